@@ -1,33 +1,123 @@
 #include "kestrel_web/clsKestrelWeb.h"
 
-#include "util/KestrelTypes.h"
+#include "kestrel_web/clsWebConnectionStub.h"
+#include "kestrel_web/engines/engines_p.h"
+#include "kestrel_web/modWeb_p.h"
+#include "kestrel_web/modWebXml_p.h"
+#include "kestrel_web/modZLibTools_p.h"
+#include "kestrel_web/webConnections_p.h"
+#include "kestrel_web/webErrors_p.h"
+
+#include "connection/clsConnection.h"
 
 #include "com/ComError.h"
-#include "util/modGlobal_errors.h"
+#include "net/InetControl.h"
+#include "os/modOSWinUtil.h"
 
 namespace kweb {
 
-clsKestrelWeb &clsKestrelWeb::Default()
+namespace {
+
+const bool kRegistered = [] {
+    engines::registerCompressionEngines();
+    engines::registerADOtoNet();
+    com::registerFactory(QStringLiteral("KestrelWeb.clsKestrelWeb"),
+                         [] { return com::DispatchPtr(std::make_shared<clsKestrelWeb>()); });
+    return true;
+}();
+
+} // namespace
+
+const com::DispatchTable<clsKestrelWeb> &clsKestrelWeb::dispatchTable()
 {
-    static clsKestrelWeb instance;
-    return instance;
+    static const auto t =
+        com::DispatchTable<clsKestrelWeb>("clsKestrelWeb")
+            .method("TestJavaMonikersForCompression", &clsKestrelWeb::TestJavaMonikersForCompression)
+            .method("TestNetCOMWrapperForCompression", &clsKestrelWeb::TestNetCOMWrapperForCompression)
+            .method("TestNetCOMWrapperForADOtoNet", &clsKestrelWeb::TestNetCOMWrapperForADOtoNet)
+            .property("CompressionType", &clsKestrelWeb::compressionTypeValue, &clsKestrelWeb::setCompressionType)
+            .property("DisableADOtoNet", &clsKestrelWeb::DisableADOtoNet, &clsKestrelWeb::setDisableADOtoNet)
+            .method("GetModuleFileName", &clsKestrelWeb::GetModuleFileName);
+    return t;
 }
 
-std::shared_ptr<clsConnection> clsKestrelWeb::GetWebConnection(const QString &, std::shared_ptr<clsDatabase> &,
-                                                               const QString &address, QObject *, const QString &,
-                                                               const QString &, std::shared_ptr<itfProgress> &, int,
-                                                               bool, bool)
+clsKestrelWeb::clsKestrelWeb()
 {
-    modGlobal::RaiseLibraryError(QStringLiteral("clsKestrelWeb"), krxrInvalidOperation,
-                                 QStringLiteral("Connessione web a [") + address
-                                     + QStringLiteral("] non disponibile: il servizio dati web non è ancora "
-                                                      "disponibile in questa versione"));
+    (void)kRegistered;
+    modZLibTools::SetUseNetCOMWrapper(modZLibTools::TestNetCOMWrapper());
+}
+
+clsKestrelWeb::~clsKestrelWeb() { modWeb::UnloadSupportForm(); }
+
+clsKestrelWeb &clsKestrelWeb::Default()
+{
+    // Never destroyed: at the process's end the thread's state it would let
+    // go of (the support object) is gone already.
+    static const auto *const instance = new std::shared_ptr<clsKestrelWeb>(std::make_shared<clsKestrelWeb>());
+    return **instance;
+}
+
+std::shared_ptr<clsConnection> clsKestrelWeb::GetWebConnection(const QString &p_strAppName,
+                                                               std::shared_ptr<clsDatabase> &p_objDatabase,
+                                                               const QString &p_strDataEngineURL,
+                                                               QObject *p_objInetControl, const QString &p_sUserID,
+                                                               const QString &p_sPassword,
+                                                               std::shared_ptr<itfProgress> &p_objProgress,
+                                                               Kestrel_WebConnectionStub p_Type)
+{
+    return GetWebConnectionEx(p_strAppName, p_objDatabase, p_strDataEngineURL, p_objInetControl, p_sUserID,
+                              p_sPassword, p_objProgress, p_Type);
+}
+
+std::shared_ptr<clsConnection> clsKestrelWeb::GetWebConnection(
+    const QString &p_strAppName, std::shared_ptr<clsDatabase> &p_objDatabase, const QString &p_strDataEngineURL,
+    QObject *p_objInetControl, const QString &p_sUserID, const QString &p_sPassword,
+    std::shared_ptr<itfProgress> &p_objProgress, Kestrel_WebConnectionStub p_Type, bool p_blnMissingStructTableInfo,
+    bool p_blnDisableUserRetry)
+{
+    return GetWebConnectionEx(p_strAppName, p_objDatabase, p_strDataEngineURL, p_objInetControl, p_sUserID,
+                              p_sPassword, p_objProgress, p_Type, p_blnMissingStructTableInfo, p_blnDisableUserRetry);
+}
+
+std::shared_ptr<clsConnection> clsKestrelWeb::GetWebConnectionEx(
+    const QString &p_strAppName, std::shared_ptr<clsDatabase> &p_objDatabase, const QString &p_strDataEngineURL,
+    QObject *p_objInetControl, const QString &p_sUserID, const QString &p_sPassword,
+    const std::shared_ptr<itfProgress> &p_objProgress, int p_Type, bool p_blnMissingStructTableInfo,
+    bool p_blnDisableUserRetry, bool p_blnDisableCompression)
+{
+    // A control busy with someone else's request is freed before a stub takes it.
+    while (modWeb::GetTransferControl(p_objInetControl).StillExecuting()) {
+        modWeb::CancelTransfer(p_objInetControl);
+        if (modWeb::GetTransferControl(p_objInetControl).StillExecuting()) modWeb::YieldToEvents();
+    }
+    WebConnection made;
+    switch (p_Type) {
+    case krwcASP:
+        made = connectAspStub(p_strAppName, p_objDatabase, p_strDataEngineURL, p_objInetControl, p_sUserID,
+                              p_sPassword, !p_blnDisableCompression, p_objProgress, p_blnDisableUserRetry);
+        break;
+    case krwcPHP:
+        made = connectPhpStub(p_strAppName, p_objDatabase, p_strDataEngineURL, p_objInetControl, p_sUserID,
+                              p_sPassword, p_objProgress, p_blnDisableUserRetry);
+        break;
+    default: return nullptr;
+    }
+    clsConnection &cn = *made.connection;
+    cn.setTableCacheSize(100);
+    cn.setMissingStructTableInfo(p_blnMissingStructTableInfo);
+    cn.setUseSimpleInfoDataSource(true);
+    // The pages are handed queries in the dialect of a local single-file archive.
+    cn.setProviderType(krxtMSJet);
+    if (p_Type == krwcPHP || p_blnDisableCompression) return made.connection;
+    if (!aspValidateCompressionSupport(*made.stub, true))
+        RaiseLibraryError(made.stub.get(), krxrInternalCancelException, QStringLiteral("COMPRESSIONE DATI NON SUPPORTATA"));
+    return made.connection;
 }
 
 QString clsKestrelWeb::HTTP_AppUpdateDownload(QObject *&, const QString &pageAddress, const QString &, int, int, int,
                                              const QString &, std::shared_ptr<itfProgress> &)
 {
-    throw com::ComError(int32_t(0x80040000) + 500, QStringLiteral("clsKestrelWeb"),
+    throw com::ComError(kCustomErrorNumber, QString::fromLatin1(kProductName),
                         QStringLiteral("Scaricamento da [") + pageAddress
                             + QStringLiteral("]: servizio di aggiornamento web non ancora disponibile"));
 }
@@ -38,6 +128,37 @@ QString clsKestrelWeb::HTTP_FileDownload(QObject *&, const QString &serverAddres
     const QString address = serverAddress.isEmpty() || remoteFile.isEmpty() ? serverAddress + remoteFile
                                                                               : serverAddress + QLatin1Char('/') + remoteFile;
     return QStringLiteral("Scaricamento di [") + address + QStringLiteral("]: servizio di scaricamento web non ancora disponibile");
+}
+
+bool clsKestrelWeb::TestJavaMonikersForCompression() const { return modZLibTools::TestJavaMonikers(); }
+
+bool clsKestrelWeb::TestNetCOMWrapperForCompression() const { return modZLibTools::TestNetCOMWrapper(); }
+
+bool clsKestrelWeb::TestNetCOMWrapperForADOtoNet() const { return modWeb::IsADOtoNetAvailable(true, false); }
+
+int32_t clsKestrelWeb::compressionTypeValue() const { return CompressionType(); }
+
+KestrelW_CompressionType clsKestrelWeb::CompressionType() const
+{
+    return modZLibTools::UseNetCOMWrapper() ? krctNetCOMWrapperNet : krctJavaMonikers;
+}
+
+void clsKestrelWeb::setCompressionType(int32_t value)
+{
+    switch (value) {
+    case krctJavaMonikers: modZLibTools::SetUseNetCOMWrapper(false); break;
+    case krctNetCOMWrapperNet: modZLibTools::SetUseNetCOMWrapper(true); break;
+    default: RaiseLibraryError(this, krxrInvalidArgument, QStringLiteral("Metodo di compressione non suppportato"));
+    }
+}
+
+bool clsKestrelWeb::DisableADOtoNet() const { return modWeb::DisableADOtoNet(); }
+
+void clsKestrelWeb::setDisableADOtoNet(bool value) { modWeb::SetDisableADOtoNet(value); }
+
+QString clsKestrelWeb::GetModuleFileName() const
+{
+    return modOSWinUtil::GetModuleFilePathOf(reinterpret_cast<const void *>(&clsKestrelWeb::Default));
 }
 
 } // namespace kweb

@@ -1,12 +1,24 @@
 #pragma once
 
 // The web data access library's entry object: connections to an archive
-// that a web data engine serves over HTTP, and the downloads of the update
-// service. Not available yet: the first connection it is asked for raises
-// the library's invalid-operation error (113) saying so, the update
-// download raises error 500 and the file download answers that text.
+// that server pages serve over HTTP (ASP and ASP.NET pages, or PHP pages),
+// the choice of the compression engine of those transfers, and the switch of
+// the ADO.NET converter. The library's default instance is Default(); the
+// factory registry makes others for "KestrelWeb.clsKestrelWeb".
 //
-//     auto cn = kweb::clsKestrelWeb::Default().GetWebConnection(app, db, url, inet, user, pwd, progress);
+//     auto &web = kweb::clsKestrelWeb::Default();
+//     auto cn = web.GetWebConnection(u"Quorvik"_s, db, u"http://server/dati/"_s, inet, user, password, progress);
+//     // cn is a custom connection: every query, write and structure check goes to the pages
+//
+// Errors: library errors numbered 80040000 hex + code with the source
+// "KestrelWeb": 105 for a compression engine that is not one, 124 when the
+// user declines to go on without compression; the stubs' errors reach the
+// caller unchanged. The update download still raises 500 (not available
+// yet) and the file download answers that text.
+
+#include "connection/itfWebLibrary.h"
+
+#include "com/Dispatchable.h"
 
 #include <QString>
 
@@ -19,21 +31,60 @@ class itfProgress;
 
 namespace kweb {
 
-class clsKestrelWeb final {
+/// The actions of the data-entry pages.
+enum KestrelW_WebAction : int32_t {
+    krwuSelectGenericLink = 0,
+    krwuUserAccess = 1,
+    krwuElementAdd = 2,
+    krwuElementEdit = 3,
+    krwuElementView = 4,
+    krwuElementDelete = 5,
+    krwuStartPayament = 6,
+};
+
+using KestrelW_ConnectionStubType = Kestrel_WebConnectionStub;
+
+/// The compression engines of the transfers.
+enum KestrelW_CompressionType : int32_t { krctJavaMonikers = 0, krctPHP = 1, krctNetCOMWrapperNet = 2 };
+
+class clsKestrelWeb final : public com::Dispatchable<clsKestrelWeb>, public itfWebLibrary {
 public:
-    /// The library's one entry object.
+    static const com::DispatchTable<clsKestrelWeb> &dispatchTable();
+
+    /// Sets the thread's compression engine from the maker's engine's test.
+    clsKestrelWeb();
+    /// Releases the library's support object (its own transfer control).
+    ~clsKestrelWeb() override;
+
+    /// The library's default instance.
     static clsKestrelWeb &Default();
 
-    /// A connection over HTTP to the archive the data engine at `address`
-    /// serves, for `database`; `progress` hears of the transfer and may be
-    /// replaced by the receiver the connection uses. Raises 113: not
-    /// available yet.
-    std::shared_ptr<clsConnection> GetWebConnection(const QString &appName, std::shared_ptr<clsDatabase> &database,
-                                                    const QString &address, QObject *inetControl,
-                                                    const QString &userId, const QString &password,
-                                                    std::shared_ptr<itfProgress> &progress, int stubType = 0,
-                                                    bool missingStructTableInfo = false,
-                                                    bool disableUserRetry = false);
+    /// GetWebConnectionEx with compression on.
+    std::shared_ptr<clsConnection> GetWebConnection(const QString &p_strAppName,
+                                                    std::shared_ptr<clsDatabase> &p_objDatabase,
+                                                    const QString &p_strDataEngineURL, QObject *p_objInetControl,
+                                                    const QString &p_sUserID, const QString &p_sPassword,
+                                                    std::shared_ptr<itfProgress> &p_objProgress,
+                                                    Kestrel_WebConnectionStub p_Type = krwcASP) override;
+    std::shared_ptr<clsConnection> GetWebConnection(const QString &p_strAppName,
+                                                    std::shared_ptr<clsDatabase> &p_objDatabase,
+                                                    const QString &p_strDataEngineURL, QObject *p_objInetControl,
+                                                    const QString &p_sUserID, const QString &p_sPassword,
+                                                    std::shared_ptr<itfProgress> &p_objProgress,
+                                                    Kestrel_WebConnectionStub p_Type,
+                                                    bool p_blnMissingStructTableInfo, bool p_blnDisableUserRetry);
+    /// A custom connection whose stub (ASP/ASP.NET or PHP pages, by `p_Type`)
+    /// posts its requests to the pages in the folder `p_strDataEngineURL`
+    /// through `p_objInetControl`; null for a kind that is neither. The
+    /// control is freed first (Nothing raises 91). With compression on the
+    /// ASP stub needs an engine, or the user's consent to go on without:
+    /// declined, library error 124 "COMPRESSIONE DATI NON SUPPORTATA".
+    std::shared_ptr<clsConnection>
+    GetWebConnectionEx(const QString &p_strAppName, std::shared_ptr<clsDatabase> &p_objDatabase,
+                       const QString &p_strDataEngineURL, QObject *p_objInetControl, const QString &p_sUserID = {},
+                       const QString &p_sPassword = {}, const std::shared_ptr<itfProgress> &p_objProgress = nullptr,
+                       int p_Type = krwcASP, bool p_blnMissingStructTableInfo = false,
+                       bool p_blnDisableUserRetry = false, bool p_blnDisableCompression = false);
 
     /// Asks the update page at `pageAddress` for `appName` at the version
     /// major.minor.revision: without `destination` the information text,
@@ -46,6 +97,24 @@ public:
     /// not available yet.
     QString HTTP_FileDownload(QObject *&inetControl, const QString &serverAddress, const QString &remoteFile,
                               const QString &destination, std::shared_ptr<itfProgress> &progress);
+
+    /// Whether the Java machine's engine answers; the switch is not changed.
+    bool TestJavaMonikersForCompression() const;
+    /// Whether the maker's engine compresses; the switch is not changed.
+    bool TestNetCOMWrapperForCompression() const;
+    /// Whether the ADO.NET converter is in use: allowed and present.
+    bool TestNetCOMWrapperForADOtoNet() const;
+    KestrelW_CompressionType CompressionType() const;
+    /// krctJavaMonikers or krctNetCOMWrapperNet, untested; any other value
+    /// raises 105 "Metodo di compressione non suppportato".
+    void setCompressionType(int32_t value);
+    bool DisableADOtoNet() const;
+    void setDisableADOtoNet(bool value);
+    /// The full path of the library's shared object.
+    QString GetModuleFileName() const;
+
+private:
+    int32_t compressionTypeValue() const;
 };
 
 } // namespace kweb

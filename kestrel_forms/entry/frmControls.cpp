@@ -1,5 +1,6 @@
 #include "kestrel_forms/entry/frmControls.h"
 
+#include "net/InetControl.h"
 #include "ui/design/FormDesign.h"
 
 namespace kforms {
@@ -19,7 +20,7 @@ frmControls::frmControls(QWidget *owner) : ui::Form(owner)
 {
     setObjectName(QStringLiteral("frmControls"));
     ui::buildForm(this, kForm, {});
-    m_inet = new QObject(this);
+    m_inet = new net::InetControl(this);
     m_inet->setObjectName(QStringLiteral("Inet"));
 }
 

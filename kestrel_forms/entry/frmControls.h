@@ -1,9 +1,9 @@
 #pragma once
 
 // The hidden support window of the entry object ("Controls Support Form"):
-// it hosts the Internet transfer control that the library lends to the web
-// library. The window is never shown and has no code of its own; the
-// transfers themselves come with the web library.
+// it hosts the Internet transfer control (net::InetControl) that the library
+// lends to the web library. The window is never shown and has no code of its
+// own.
 
 #include "ui/runtime/Form.h"
 

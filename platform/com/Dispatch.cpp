@@ -68,6 +68,12 @@ void registerFactory(const QString &progId, ObjectFactory factory)
     registry().insert(progId.toLower(), std::move(factory));
 }
 
+void unregisterFactory(const QString &progId)
+{
+    QMutexLocker lock(&g_registryMutex);
+    registry().remove(progId.toLower());
+}
+
 bool hasFactory(const QString &progId)
 {
     QMutexLocker lock(&g_registryMutex);

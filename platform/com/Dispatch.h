@@ -107,6 +107,9 @@ Variant defaultValue(const Variant &v);
 using ObjectFactory = std::function<DispatchPtr()>;
 void registerFactory(const QString &progId, ObjectFactory factory);
 bool hasFactory(const QString &progId);
+/// Takes a factory out of the registry: CreateObject then raises 429, as for
+/// a component that is not installed. Nothing when there is none.
+void unregisterFactory(const QString &progId);
 /// A new object for `progId` (case-insensitive); unknown identifiers raise 429.
 DispatchPtr CreateObject(const QString &progId);
 

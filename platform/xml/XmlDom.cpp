@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <vector>
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -51,9 +53,36 @@ void collect(const std::shared_ptr<void> &doc, xmlNode *node, const QString &nam
     }
 }
 
+// Nodes taken out of a tree stay usable while their document lives, as the
+// old DOM's did, and are freed with it.
+using Orphans = std::vector<xmlNode *>;
+
+void keepOrphan(xmlNode *node)
+{
+    xmlDoc *doc = node->doc;
+    if (!doc) return;
+    if (!doc->_private) doc->_private = new Orphans;
+    static_cast<Orphans *>(doc->_private)->push_back(node);
+}
+
+// A node put back into a tree is the tree's again.
+void adoptOrphan(xmlNode *node)
+{
+    if (!node->doc || !node->doc->_private) return;
+    auto *orphans = static_cast<Orphans *>(node->doc->_private);
+    std::erase(*orphans, node);
+}
+
 void freeDocument(void *doc)
 {
-    if (doc) xmlFreeDoc(static_cast<xmlDoc *>(doc));
+    if (!doc) return;
+    auto *d = static_cast<xmlDoc *>(doc);
+    if (auto *orphans = static_cast<Orphans *>(d->_private)) {
+        for (xmlNode *n : *orphans) xmlFreeNode(n);
+        delete orphans;
+        d->_private = nullptr;
+    }
+    xmlFreeDoc(d);
 }
 
 QString lastErrorText()
@@ -134,6 +163,89 @@ void DomNode::setAttribute(const QString &name, const QString &value)
     }
     const QByteArray n = name.toUtf8();
     xmlNewProp(node, utf8(n), utf8(v));
+}
+
+QStringList DomNode::attributeNames() const
+{
+    QStringList names;
+    xmlNode *node = nodeOf(m_node);
+    if (!node || node->type != XML_ELEMENT_NODE) return names;
+    for (xmlNs *ns = node->nsDef; ns; ns = ns->next)
+        names << (ns->prefix ? QStringLiteral("xmlns:") + fromXml(ns->prefix) : QStringLiteral("xmlns"));
+    for (xmlAttr *a = node->properties; a; a = a->next) names << qualifiedName(a);
+    return names;
+}
+
+namespace {
+
+// Every name in the tree below `node` that is in `ns` becomes its prefixed
+// name without a namespace, so that the declaration can go.
+void detachNamespace(xmlNode *node, xmlNs *ns)
+{
+    for (xmlNode *n = node; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (n->ns == ns) {
+            const QByteArray name = qualifiedName(n).toUtf8();
+            n->ns = nullptr;
+            xmlNodeSetName(n, utf8(name));
+        }
+        for (xmlAttr *a = n->properties; a; a = a->next) {
+            if (a->ns != ns) continue;
+            const QByteArray name = qualifiedName(a).toUtf8();
+            a->ns = nullptr;
+            xmlNodeSetName(reinterpret_cast<xmlNode *>(a), utf8(name));
+        }
+        detachNamespace(n->children, ns);
+    }
+}
+
+} // namespace
+
+void DomNode::removeAttribute(const QString &name)
+{
+    xmlNode *node = nodeOf(m_node);
+    if (!node || node->type != XML_ELEMENT_NODE) return;
+    if (name == QLatin1String("xmlns") || name.startsWith(QLatin1String("xmlns:"))) {
+        const QByteArray prefix = name.mid(6).toUtf8();
+        xmlNs **link = &node->nsDef;
+        for (xmlNs *ns = node->nsDef; ns; link = &ns->next, ns = ns->next) {
+            const bool same = prefix.isEmpty() ? ns->prefix == nullptr : (ns->prefix && prefix == reinterpret_cast<const char *>(ns->prefix));
+            if (!same) continue;
+            detachNamespace(node, ns);
+            *link = ns->next;
+            ns->next = nullptr;
+            xmlFreeNs(ns);
+            return;
+        }
+        return;
+    }
+    if (xmlAttr *attr = findAttribute(node, name)) xmlRemoveProp(attr);
+}
+
+DomNode DomNode::parentNode() const
+{
+    xmlNode *node = nodeOf(m_node);
+    if (!node || !node->parent || node->parent->type == XML_DOCUMENT_NODE) return DomNode();
+    return DomNode(m_doc, node->parent);
+}
+
+void DomNode::removeChild(const DomNode &child)
+{
+    xmlNode *c = nodeOf(child.m_node);
+    if (!c || c->parent != nodeOf(m_node)) return;
+    xmlUnlinkNode(c);
+    keepOrphan(c);
+}
+
+void DomNode::replaceChild(const DomNode &newChild, const DomNode &oldChild)
+{
+    xmlNode *o = nodeOf(oldChild.m_node);
+    xmlNode *n = nodeOf(newChild.m_node);
+    if (!o || !n || o->parent != nodeOf(m_node) || n == o) return;
+    xmlUnlinkNode(n);
+    adoptOrphan(n);
+    xmlReplaceNode(o, n);
+    keepOrphan(o);
 }
 
 QList<DomNode> DomNode::childElements() const

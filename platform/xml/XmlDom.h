@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -40,6 +41,20 @@ public:
     QString getAttribute(const QString &name) const;
     bool hasAttribute(const QString &name) const;
     void setAttribute(const QString &name, const QString &value);
+    /// The qualified names of the element's attributes in order, its
+    /// namespace declarations ("xmlns:rs") first, as the old DOM listed them.
+    QStringList attributeNames() const;
+    /// Removes an attribute; a namespace declaration ("xmlns", "xmlns:rs")
+    /// is removed as well, and the names that used it keep their prefix as
+    /// plain text ("rs:data"), as the old DOM's text then showed them.
+    void removeAttribute(const QString &name);
+    /// The node this one is a child of; a null node for the root's parent.
+    DomNode parentNode() const;
+    /// Takes a child out of this node (the child is then in no tree).
+    void removeChild(const DomNode &child);
+    /// Moves `newChild` from wherever it is to the place of `oldChild`, a
+    /// child of this node, which is taken out.
+    void replaceChild(const DomNode &newChild, const DomNode &oldChild);
     /// The element children, in order.
     QList<DomNode> childElements() const;
     /// The first element child of that name; a null node when none.

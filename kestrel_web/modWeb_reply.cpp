@@ -1,0 +1,211 @@
+// Reading a reply off the transfer control once it is complete: piece by
+// piece, undoing the chunked transfer coding itself when the body is read as
+// bytes, inflating a compressed body through the thread's engine, into the
+// caller's text or file, with progress and a stop between pieces.
+
+#include "kestrel_web/modWeb_p.h"
+
+#include "kestrel_web/engines/engines_p.h"
+#include "kestrel_web/modZLibTools_p.h"
+#include "kestrel_web/webErrors_p.h"
+
+#include "database/itfProgress.h"
+
+#include "com/ComError.h"
+#include "com/Dispatch.h"
+#include "com/Runtime.h"
+#include "net/InetControl.h"
+#include "os/modOSWinUtil.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+
+namespace kweb::modWeb {
+
+namespace {
+
+constexpr int kTextPiece = 16384;
+constexpr int kCompressedPiece = 32768;
+constexpr int kFirstTextOfFile = 16384;
+
+// The Java machine's objects of the thread's replies, bound on first use.
+struct JavaReader {
+    com::DispatchPtr inflater;
+    com::DispatchPtr byteStream;
+};
+JavaReader &javaReader()
+{
+    thread_local JavaReader r;
+    return r;
+}
+
+com::DispatchPtr bindOrReset(com::DispatchPtr &held, const char *progId)
+{
+    if (!held) held = com::CreateObject(QString::fromLatin1(progId));
+    else com::callMethod(held, QStringLiteral("Reset"));
+    return held;
+}
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// One chunk of the chunked coding: its data (without the line end that
+// closes it), or, where the size line is no size line, the bytes read so far
+// with the coding switched off for the rest of the reply.
+QByteArray readChunk(net::InetControl &control, bool &chunked)
+{
+    QByteArray line;
+    QByteArray sizeText;
+    bool inExtension = false;
+    for (int i = 0; i < 16; ++i) {
+        const QByteArray one = control.GetChunkBytes(1);
+        if (one.isEmpty()) {
+            // The body ended inside a size line: nothing of it is data, and a
+            // line begun is a reply cut short.
+            if (line.size() >= 2) com::raiseError(com::vbErrSubscript);
+            return {};
+        }
+        line += one;
+        const char b = one[0];
+        if (i > 0 && b == '\n' && line[i - 1] == '\r') {
+            bool ok = false;
+            const qlonglong size = sizeText.toLongLong(&ok, 16);
+            if (!ok) break;
+            const qsizetype wanted = qsizetype(size) + 2;
+            QByteArray data = control.GetChunkBytes(int(wanted));
+            if (data.size() < wanted) com::raiseError(com::vbErrSubscript);
+            if (data.endsWith("\r\n")) data.chop(2);
+            return data;
+        }
+        // What follows ";" is an extension of the chunk, not its size.
+        if (b == ';') inExtension = true;
+        else if (!inExtension && isHexDigit(b)) sizeText += b;
+    }
+    chunked = false;
+    return line;
+}
+
+} // namespace
+
+void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, bool decompress, int32_t expectedSize,
+                       int32_t &receivedSize, bool &transferError, const std::shared_ptr<itfProgress> &progress,
+                       bool showProgress)
+{
+    const int pieceSize = decompress ? kCompressedPiece : kTextPiece;
+    const bool maker = modZLibTools::UseNetCOMWrapper();
+    com::DispatchPtr zlib, inflater, byteStream;
+    com::Variant outBuffer, oneByte;
+    if (decompress && maker) {
+        zlib = modZLibTools::ZLibObject();
+        com::callMethod(zlib, QStringLiteral("StreamDecompressStart"));
+    } else if (decompress) {
+        JavaReader &java = javaReader();
+        inflater = bindOrReset(java.inflater, engines::kJavaInflater);
+        const com::DispatchPtr writer = modZLibTools::ResetJavaWriter();
+        com::callMethod(writer, QStringLiteral("Write"),
+                        {com::Variant(QString(pieceSize, QLatin1Char(' '))), com::Variant(int32_t(0)),
+                         com::Variant(int32_t(pieceSize))});
+        outBuffer = com::callMethod(writer, QStringLiteral("toCharArray"));
+        byteStream = bindOrReset(java.byteStream, engines::kJavaByteArrayOutputStream);
+        com::callMethod(byteStream, QStringLiteral("Write"), {com::Variant(int32_t(0))});
+        oneByte = com::callMethod(byteStream, QStringLiteral("toByteArray"));
+    }
+    bool chunked = !control.URL().toUpper().startsWith(QLatin1String("FTP:")) && control.Protocol() != net::icFTP
+                   && control.GetHeader().toUpper().contains(QLatin1String("TRANSFER-ENCODING: CHUNKED"));
+    const bool byteMode = file || decompress;
+    bool ended = false;
+    qsizetype n = 0;
+
+    do {
+        if (progress && progress->OnStopped()) RaiseLibraryError(QStringLiteral("Inet"), krxrInternalCancelException);
+
+        QByteArray bytes;
+        QString text;
+        if (!ended) {
+            if (!byteMode) {
+                text = control.GetChunk(pieceSize);
+                n = text.size();
+            } else {
+                bytes = chunked ? readChunk(control, chunked) : control.GetChunkBytes(pieceSize);
+                n = bytes.size();
+            }
+            if (n < 1) ended = true;
+        }
+
+        QString output;
+        if (decompress && maker) {
+            if (ended) {
+                output = com::callMethod(zlib, QStringLiteral("StreamDecompressEnd")).toString();
+            } else {
+                const QString pieceText = vb::fromAnsi(bytes);
+                try {
+                    std::vector<com::Variant> args{com::Variant(pieceText)};
+                    output = com::invoke(zlib, QStringLiteral("StreamDecompress"), com::DispKind::Method, args).toString();
+                } catch (const com::ComError &e) {
+                    SaveError(e);
+                    Saved().description += QStringLiteral("\r\r DETTAGLI: \r") + pieceText;
+                    RaiseSavedError();
+                }
+            }
+        } else if (decompress) {
+            if (!ended) {
+                com::callMethod(byteStream, QStringLiteral("Reset"));
+                for (const char b : bytes) {
+                    oneByte.arrayForWrite().set(oneByte.array().lbound(), com::Variant(uint8_t(b)));
+                    com::callMethod(byteStream, QStringLiteral("Write"),
+                                    {oneByte, com::Variant(int32_t(0)), com::Variant(int32_t(1))});
+                }
+                com::callMethod(inflater, QStringLiteral("setInput"),
+                                {com::callMethod(byteStream, QStringLiteral("toByteArray")), com::Variant(int32_t(0)),
+                                 com::Variant(int32_t(n))});
+            }
+            QByteArray produced;
+            try {
+                for (;;) {
+                    std::vector<com::Variant> args{std::move(outBuffer), com::Variant(int32_t(0)),
+                                                   com::Variant(int32_t(pieceSize))};
+                    const int32_t k = com::invoke(inflater, QStringLiteral("Inflate"), com::DispKind::Method, args).toLong();
+                    outBuffer = std::move(args[0]);
+                    n = k;
+                    if (k <= 0) break;
+                    const com::SafeArray &out = outBuffer.array();
+                    const int32_t lower = out.lbound();
+                    for (int32_t i = 0; i < k; ++i) {
+                        int v = out.get(lower + i).toLong();
+                        if (v < 0) v += 256;
+                        produced.append(char(v));
+                    }
+                }
+            } catch (const com::ComError &e) {
+                // What the server sent when it sent no zlib stream shows in
+                // the reply and the error; the waiting loop raises it.
+                SaveError(e);
+                reply = com::callMethod(byteStream, QStringLiteral("toString")).toString();
+                if (!reply.isEmpty()) Saved().description += QStringLiteral("\r\r DETTAGLI: \r") + reply;
+                transferError = true;
+                control.Cancel();
+                return;
+            }
+            output = vb::fromAnsi(produced);
+        } else if (byteMode) {
+            output = vb::fromAnsi(bytes);
+        } else {
+            output = text;
+        }
+
+        if (file) {
+            if (!output.isEmpty() && file->write(vb::toAnsi(output)) < 0) modOSWinUtil::RaiseFileError(*file, errno);
+            if (reply.isEmpty()) reply = output.left(kFirstTextOfFile);
+        } else {
+            reply += output;
+        }
+        receivedSize += int32_t(output.size());
+        if (expectedSize > 0 && showProgress && progress)
+            progress->OnProgress(krxeImportData, expectedSize, receivedSize, nullptr, nullptr);
+        if (decompress && !maker && com::callMethod(inflater, QStringLiteral("finished")).toBool()) break;
+        QCoreApplication::processEvents();
+    } while (!ended || n != 0);
+}
+
+} // namespace kweb::modWeb

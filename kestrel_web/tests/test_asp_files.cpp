@@ -1,0 +1,166 @@
+// Embedded files and application messages through the ASP stub and the
+// test pages, which keep them in a folder: stored, read, listed, moved and
+// deleted byte for byte; messages set, appended and read through the
+// connection; a page or a short body in place of a file leaves no file.
+
+#include "web_fixture.h"
+
+#include "kestrel_web/webErrors_p.h"
+
+#include "com/Runtime.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace kwtest;
+
+namespace {
+
+QByteArray allBytes()
+{
+    QByteArray b;
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 256; ++c) b += char(c);
+    return b;
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class AspFiles : public ::testing::Test, public WebArchiveBase {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(startArchive({"Files", krxtSQLite, false, true}, 3));
+        cn = connect();
+        stub = stubOf(cn);
+        localFolder = folder.filePath(QStringLiteral("locale"));
+        writeFile(localFolder + QStringLiteral("/nota.txt"), "Consegna entro venerd\xec\r\n");
+        writeFile(localFolder + QStringLiteral("/foto.bin"), allBytes());
+        writeFile(localFolder + QStringLiteral("/altro.dat"), "x");
+    }
+    QString remote(const QString &relative) const { return QDir(server->folder()).filePath(QStringLiteral("files/") + relative); }
+
+    std::shared_ptr<clsConnection> cn;
+    std::shared_ptr<kweb::clsWebConnectionStub> stub;
+    QString localFolder;
+};
+
+} // namespace
+
+TEST_F(AspFiles, FilesAreStoredReadListedMovedAndDeletedAsTheyAre)
+{
+    server->clearReceived();
+    stub->OnSetEmbeddedFile(localFolder + QStringLiteral("/*.txt"), QStringLiteral("img\\2024"));
+    stub->OnSetEmbeddedFile(localFolder + QStringLiteral("/foto.bin"), QStringLiteral("img\\2024"));
+    stub->OnSetEmbeddedFile(localFolder + QStringLiteral("/*.nessuno"), QStringLiteral("img"));
+    EXPECT_EQ(readFile(remote(QStringLiteral("img/2024/nota.txt"))), QByteArray("Consegna entro venerd\xec\r\n"));
+    EXPECT_EQ(readFile(remote(QStringLiteral("img/2024/foto.bin"))), allBytes()) << "every byte, as sent";
+    const auto stores = requestsOf(QStringLiteral("SetEmbeddedFile"));
+    ASSERT_EQ(stores.size(), 2) << "a pattern that matches nothing sends nothing";
+    EXPECT_TRUE(stores[0].body.startsWith(QStringLiteral("AppName=Negozio&#FilePath=img\\2024\\nota.txt|#|Consegna")));
+    for (const auto &r : stores) EXPECT_FALSE(r.compressed) << "files travel uncompressed";
+
+    // Without a destination: under the local folder part of the source.
+    stub->OnSetEmbeddedFile(localFolder + QStringLiteral("/altro.dat"), {});
+    EXPECT_TRUE(requestsOf(QStringLiteral("SetEmbeddedFile")).last().body.startsWith(
+        QStringLiteral("AppName=Negozio&#FilePath=") + localFolder + QStringLiteral("\\altro.dat|#|x")));
+
+    const QString copies = folder.filePath(QStringLiteral("copie"));
+    QDir().mkpath(copies);
+    stub->OnGetEmbeddedFile(QStringLiteral("img\\2024\\nota.txt,foto.bin"), copies);
+    EXPECT_EQ(readFile(copies + QStringLiteral("/nota.txt")), QByteArray("Consegna entro venerd\xec\r\n"));
+    EXPECT_EQ(readFile(copies + QStringLiteral("/foto.bin")), allBytes());
+
+    // A listing: one entry a call, then the end.
+    int32_t size = -1;
+    com::Variant when;
+    QString name;
+    stub->OnGetEmbeddedFileInfo(QStringLiteral("img\\2024\\*"), size, when, name);
+    EXPECT_EQ(size, 768);
+    EXPECT_EQ(name, QStringLiteral("foto.bin"));
+    EXPECT_EQ(when.kind(), com::Variant::Kind::Date);
+    stub->OnGetEmbeddedFileInfo({}, size, when, name);
+    EXPECT_EQ(size, 24);
+    EXPECT_EQ(name, QStringLiteral("nota.txt"));
+    stub->OnGetEmbeddedFileInfo({}, size, when, name);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(name, QString());
+    // One file: its line has no name, which the path gives.
+    stub->OnGetEmbeddedFileInfo(QStringLiteral("img\\2024\\nota.txt"), size, when, name);
+    EXPECT_EQ(size, 24);
+    EXPECT_EQ(name, QStringLiteral("nota.txt"));
+    EXPECT_EQ(requestsOf(QStringLiteral("GetEmbeddedFile")).last().body,
+              QStringLiteral("AppName=Negozio&#FilePath=img\\2024\\nota.txt&#OnlyInfo=True|#|"));
+
+    stub->OnMoveEmbeddedFile(QStringLiteral("img\\2024\\nota.txt"), QStringLiteral("archivio\\nota-2024.txt"));
+    EXPECT_FALSE(QFile::exists(remote(QStringLiteral("img/2024/nota.txt"))));
+    EXPECT_EQ(readFile(remote(QStringLiteral("archivio/nota-2024.txt"))), QByteArray("Consegna entro venerd\xec\r\n"));
+    stub->OnDelEmbeddedFile(QStringLiteral("archivio\\nota-2024.txt"));
+    EXPECT_FALSE(QFile::exists(remote(QStringLiteral("archivio/nota-2024.txt"))));
+    EXPECT_EQ(requestsOf(QStringLiteral("SetEmbeddedFile")).last().body,
+              QStringLiteral("AppName=Negozio&#FilePath=archivio\\nota-2024.txt|#|"));
+
+    const com::ComError missing = raisedBy([&] { stub->OnGetEmbeddedFile(QStringLiteral("img\\manca.jpg"), copies); });
+    EXPECT_EQ(missing.number(), kweb::kCustomErrorNumber);
+    EXPECT_EQ(missing.description(), QStringLiteral("File [img\\manca.jpg] non trovato"));
+    EXPECT_FALSE(QFile::exists(copies + QStringLiteral("/manca.jpg")));
+}
+
+TEST_F(AspFiles, APageOrAShortBodyInPlaceOfAFileLeavesNoFile)
+{
+    stub->OnSetEmbeddedFile(localFolder + QStringLiteral("/foto.bin"), QStringLiteral("img"));
+    const QString copies = folder.filePath(QStringLiteral("copie"));
+    QDir().mkpath(copies);
+
+    server->fault(QStringLiteral("html"), QStringLiteral("GetEmbeddedFile"));
+    const com::ComError page = raisedBy([&] { stub->OnGetEmbeddedFile(QStringLiteral("img\\foto.bin"), copies); });
+    EXPECT_EQ(page.description(), QStringLiteral("<html><body>Errore interno del server</body></html>"));
+    EXPECT_FALSE(QFile::exists(copies + QStringLiteral("/foto.bin")));
+
+    server->fault(QStringLiteral("short"), QStringLiteral("GetEmbeddedFile"));
+    const com::ComError cut = raisedBy([&] { stub->OnGetEmbeddedFile(QStringLiteral("img\\foto.bin"), copies); });
+    EXPECT_TRUE(cut.description().startsWith(QStringLiteral("La dimensione 768 non corrisponde a quella richiesta 868, ")))
+        << cut.description().toStdString();
+    EXPECT_FALSE(QFile::exists(copies + QStringLiteral("/foto.bin")));
+
+    stub->OnGetEmbeddedFile(QStringLiteral("img\\foto.bin"), copies);
+    EXPECT_EQ(readFile(copies + QStringLiteral("/foto.bin")), allBytes()) << "the next request brings the file";
+}
+
+TEST_F(AspFiles, MessagesAreSetAppendedAndReadThroughTheConnection)
+{
+    server->clearReceived();
+    cn->SetAppMessage(QStringLiteral("Negozio"), QStringLiteral("CASSA1"), QStringLiteral("Chiusura alle 19"), false);
+    cn->SetAppMessage(QStringLiteral("Negozio"), QStringLiteral("CASSA1"), QStringLiteral(" e la domenica è chiuso"), true);
+    EXPECT_EQ(cn->GetAppMessage(QStringLiteral("Negozio"), QStringLiteral("CASSA1"), false),
+              QStringLiteral("Chiusura alle 19 e la domenica è chiuso"));
+    EXPECT_EQ(cn->GetAppMessage(QStringLiteral("Negozio"), QStringLiteral("NESSUNO"), false), QString()) << "a message there is not";
+    const auto sets = requestsOf(QStringLiteral("SetEmbeddedFile"));
+    ASSERT_EQ(sets.size(), 2);
+    EXPECT_EQ(sets[0].body, QStringLiteral("AppName=Negozio&#FilePath=Negozio_CASSA1&#AppTextInfoFile=True|#|Chiusura alle 19"));
+    EXPECT_EQ(sets[1].body,
+              QStringLiteral("AppName=Negozio&#FilePath=Negozio_CASSA1&#AppTextInfoFile=Append|#| e la domenica è chiuso"));
+    EXPECT_EQ(requestsOf(QStringLiteral("GetEmbeddedFile")).first().body,
+              QStringLiteral("AppName=Negozio&#FilePath=Negozio_CASSA1&#AppTextInfoFile=True|#|"));
+
+    server->fault(QStringLiteral("close"), QStringLiteral("GetEmbeddedFile"), -1);
+    QString message;
+    const com::ComError e = raisedBy([&] { stub->OnGetAppMessage(QStringLiteral("Negozio_CASSA1"), message, false); });
+    server->clearFaults();
+    const QString url = server->url() + QStringLiteral("/GetEmbeddedFile.ASPX");
+    EXPECT_EQ(e.number(), int32_t(0x80047FF3));
+    EXPECT_EQ(e.description(), QStringLiteral("[clsWebConnectionStub] \rErrore durante la lettura messaggio HTTP: [") + url
+                                   + QStringLiteral("]\r(12030) Il server ha chiuso la connessione senza rispondere\rURL: ") + url);
+}

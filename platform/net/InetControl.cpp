@@ -1,0 +1,434 @@
+#include "net/InetControl.h"
+
+#include "com/ComError.h"
+#include "com/Runtime.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <deque>
+#include <map>
+
+namespace net {
+
+namespace {
+
+void globalInit()
+{
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    (void)done;
+}
+
+QString shownAddress(const QUrl &url) { return url.toDisplayString(QUrl::RemovePassword); }
+
+// What a failed transfer leaves in ResponseCode: the numbers of the
+// original platform's transfer errors, which callers test.
+int responseCodeOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT: return kInetCannotConnect;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return kInetNameNotResolved;
+    case CURLE_OPERATION_TIMEDOUT: return kInetTimeout;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE: return kInetConnectionAborted;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM: return kInetInvalidCertificate;
+    default: return kInetExtendedError;
+    }
+}
+
+QString responseInfoOf(CURLcode code, const char *errorBuffer)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT: return QStringLiteral("Impossibile connettersi al server");
+    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("Nome del server non risolto");
+    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("Il server non ha risposto entro il tempo massimo");
+    case CURLE_GOT_NOTHING: return QStringLiteral("Il server ha chiuso la connessione senza rispondere");
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR: return QStringLiteral("La connessione con il server è stata interrotta");
+    case CURLE_PARTIAL_FILE: return QStringLiteral("Il server ha chiuso la connessione prima della fine della risposta");
+    case CURLE_PEER_FAILED_VERIFICATION: return QStringLiteral("Il certificato del server non è attendibile");
+    default: break;
+    }
+    const QString text = QString::fromUtf8(errorBuffer).trimmed();
+    return text.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : text;
+}
+
+} // namespace
+
+class InetControl::Impl {
+public:
+    explicit Impl(InetControl *owner) : q(owner)
+    {
+        globalInit();
+        multi = curl_multi_init();
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::socketCallback);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::timerCallback);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, q, [this] { drive(CURL_SOCKET_TIMEOUT, 0); });
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, q, [this] { giveUp(); });
+    }
+    ~Impl()
+    {
+        dropRequest();
+        sockets.clear();
+        curl_multi_cleanup(multi);
+    }
+
+    void start(const QString &address, const QString &operation, const QByteArray &data, const QString &headerText);
+    void dropRequest();
+
+    // ---- libcurl's callbacks: they only record; states are told once
+    // libcurl has returned, so that a listener may cancel or start anew.
+    static int socketCallback(CURL *, curl_socket_t s, int what, void *userp, void *)
+    {
+        static_cast<Impl *>(userp)->watch(s, what);
+        return 0;
+    }
+    static int timerCallback(CURLM *, long timeoutMs, void *userp)
+    {
+        auto *d = static_cast<Impl *>(userp);
+        if (timeoutMs < 0) d->timer.stop();
+        else d->timer.start(int(timeoutMs));
+        return 0;
+    }
+    static size_t headerCallback(char *data, size_t size, size_t count, void *userp)
+    {
+        auto *d = static_cast<Impl *>(userp);
+        const QByteArray line(data, qsizetype(size * count));
+        if (line.startsWith("HTTP/")) {
+            // A new response (after an interim 100 or a redirect) replaces the headers.
+            d->headerLines.clear();
+            if (!d->responseStarted) {
+                d->responseStarted = true;
+                d->pending.push_back(icRequestSent);
+                d->pending.push_back(icReceivingResponse);
+            }
+        }
+        d->heard();
+        QByteArray trimmed = line;
+        while (trimmed.endsWith('\n') || trimmed.endsWith('\r')) trimmed.chop(1);
+        if (!trimmed.isEmpty()) d->headerLines.push_back(trimmed);
+        return size * count;
+    }
+    static size_t writeCallback(char *data, size_t size, size_t count, void *userp)
+    {
+        auto *d = static_cast<Impl *>(userp);
+        d->heard();
+        d->body.append(data, qsizetype(size * count));
+        return size * count;
+    }
+    static int prereqCallback(void *userp, char *, char *, int, int)
+    {
+        auto *d = static_cast<Impl *>(userp);
+        d->pending.push_back(icConnected);
+        d->pending.push_back(icRequesting);
+        return CURL_PREREQFUNC_OK;
+    }
+
+    /// The server sent something: the request's silence starts again.
+    void heard()
+    {
+        if (requestTimeout > 0) watchdog.start(requestTimeout * 1000);
+    }
+    /// No byte for RequestTimeout seconds: the request is given up.
+    void giveUp()
+    {
+        if (!easy) return;
+        finish(CURLE_OPERATION_TIMEDOUT);
+        tell();
+    }
+    void watch(curl_socket_t s, int what);
+    void drive(curl_socket_t s, int events);
+    void finish(CURLcode result);
+    void tell();
+
+    InetControl *q;
+    CURLM *multi = nullptr;
+    CURL *easy = nullptr;
+    curl_slist *headers = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    int protocol = icHTTP;
+    QString url, remoteHost, user, password;
+    int requestTimeout = 60;
+
+    bool executing = false;
+    bool finished = false;
+    bool responseStarted = false;
+    bool telling = false;
+    int responseCode = 0;
+    QString responseInfo;
+    QList<QByteArray> headerLines;
+    QByteArray body;
+    qsizetype readPos = 0;
+    uint64_t generation = 0;
+    std::deque<int> pending;
+
+    struct Watch {
+        std::unique_ptr<QSocketNotifier> read, write;
+    };
+    std::map<curl_socket_t, Watch> sockets;
+    QTimer timer;
+    QTimer watchdog;
+};
+
+void InetControl::Impl::watch(curl_socket_t s, int what)
+{
+    if (what == CURL_POLL_REMOVE) {
+        auto it = sockets.find(s);
+        if (it == sockets.end()) return;
+        // The notifier may be the one whose signal is being delivered.
+        for (auto *n : {it->second.read.release(), it->second.write.release()}) {
+            if (!n) continue;
+            n->setEnabled(false);
+            n->deleteLater();
+        }
+        sockets.erase(it);
+        return;
+    }
+    Watch &w = sockets[s];
+    auto ensure = [&](std::unique_ptr<QSocketNotifier> &n, QSocketNotifier::Type type, int events) {
+        if (!n) {
+            n = std::make_unique<QSocketNotifier>(qintptr(s), type);
+            QObject::connect(n.get(), &QSocketNotifier::activated, q, [this, s, events] { drive(s, events); });
+        }
+    };
+    if (what & CURL_POLL_IN) ensure(w.read, QSocketNotifier::Read, CURL_CSELECT_IN);
+    if (what & CURL_POLL_OUT) ensure(w.write, QSocketNotifier::Write, CURL_CSELECT_OUT);
+    if (w.read) w.read->setEnabled(what & CURL_POLL_IN);
+    if (w.write) w.write->setEnabled(what & CURL_POLL_OUT);
+}
+
+void InetControl::Impl::drive(curl_socket_t s, int events)
+{
+    int running = 0;
+    curl_multi_socket_action(multi, s, events, &running);
+    int left = 0;
+    while (CURLMsg *m = curl_multi_info_read(multi, &left)) {
+        if (m->msg == CURLMSG_DONE && m->easy_handle == easy) finish(m->data.result);
+    }
+    tell();
+}
+
+void InetControl::Impl::finish(CURLcode result)
+{
+    switch (result) {
+    case CURLE_OK:
+        responseCode = 0;
+        responseInfo.clear();
+        pending.push_back(icResponseReceived);
+        pending.push_back(icResponseCompleted);
+        break;
+    case CURLE_PARTIAL_FILE:
+        // The body the server cut short is handed over as it came: the
+        // caller compares what it received with what was announced.
+        responseCode = kInetConnectionAborted;
+        responseInfo = responseInfoOf(result, errorBuffer);
+        pending.push_back(icResponseReceived);
+        pending.push_back(icResponseCompleted);
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        responseCode = kInetTimeout;
+        responseInfo = responseInfoOf(result, errorBuffer);
+        pending.push_back(icDisconnected);
+        break;
+    default:
+        responseCode = responseCodeOf(result);
+        responseInfo = responseInfoOf(result, errorBuffer);
+        pending.push_back(icError);
+        break;
+    }
+    watchdog.stop();
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_cleanup(easy);
+    easy = nullptr;
+    curl_slist_free_all(headers);
+    headers = nullptr;
+    finished = true;
+}
+
+void InetControl::Impl::tell()
+{
+    if (telling) return;
+    telling = true;
+    const uint64_t request = generation;
+    while (!pending.empty()) {
+        const int state = pending.front();
+        pending.pop_front();
+        emit q->StateChanged(state);
+        // A listener cancelled the request, or started another.
+        if (generation != request) {
+            telling = false;
+            return;
+        }
+    }
+    if (finished) {
+        finished = false;
+        executing = false;
+    }
+    telling = false;
+}
+
+void InetControl::Impl::dropRequest()
+{
+    watchdog.stop();
+    ++generation;
+    pending.clear();
+    if (easy) {
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+        easy = nullptr;
+    }
+    curl_slist_free_all(headers);
+    headers = nullptr;
+    finished = false;
+    executing = false;
+}
+
+void InetControl::Impl::start(const QString &address, const QString &operation, const QByteArray &data,
+                              const QString &headerText)
+{
+    if (executing) {
+        throw com::ComError(kInetStillExecuting, QStringLiteral("Inet"),
+                            QStringLiteral("La richiesta precedente è ancora in esecuzione"));
+    }
+    const QUrl target(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || target.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        throw com::ComError(kInetCannotStartRequest, QStringLiteral("Inet"),
+                            QStringLiteral("Impossibile avviare la richiesta: l'indirizzo [") + shownAddress(target)
+                                + QStringLiteral("] non è un indirizzo HTTP valido"));
+    }
+    url = address;
+    remoteHost = target.host();
+
+    dropRequest();
+    ++generation;
+    body.clear();
+    readPos = 0;
+    headerLines.clear();
+    responseCode = 0;
+    responseInfo.clear();
+    responseStarted = false;
+    errorBuffer[0] = 0;
+
+    easy = curl_easy_init();
+    const QByteArray wire = target.toEncoded();
+    curl_easy_setopt(easy, CURLOPT_URL, wire.constData());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // The body exactly as sent: the reader undoes chunks and compression itself.
+    curl_easy_setopt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 0L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::headerCallback);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::writeCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Impl::prereqCallback);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    if (requestTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(requestTimeout));
+    if (!user.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(easy, CURLOPT_USERNAME, user.toUtf8().constData());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, password.toUtf8().constData());
+    }
+
+    bool callerContentType = false;
+    for (const QString &line : headerText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        if (line.trimmed().startsWith(QLatin1String("content-type:"), Qt::CaseInsensitive)) callerContentType = true;
+        headers = curl_slist_append(headers, line.trimmed().toUtf8().constData());
+    }
+    const QString verb = operation.trimmed().isEmpty() ? QStringLiteral("GET") : operation.trimmed().toUpper();
+    if (verb == QLatin1String("POST")) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(data.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, data.constData());
+        // The body is the page's to read as it is: no form encoding declared.
+        if (!callerContentType) headers = curl_slist_append(headers, "Content-Type:");
+        headers = curl_slist_append(headers, "Expect:");
+    } else if (verb != QLatin1String("GET")) {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb.toUtf8().constData());
+    }
+    if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+    executing = true;
+    heard();
+    curl_multi_add_handle(multi, easy);
+}
+
+InetControl::InetControl(QObject *parent) : QObject(parent), d(std::make_unique<Impl>(this)) {}
+
+InetControl::~InetControl() = default;
+
+int InetControl::Protocol() const { return d->protocol; }
+void InetControl::setProtocol(int protocol) { d->protocol = protocol; }
+QString InetControl::URL() const { return d->url; }
+void InetControl::setURL(const QString &url)
+{
+    d->url = url;
+    const QUrl u(url);
+    if (!u.host().isEmpty()) d->remoteHost = u.host();
+}
+QString InetControl::RemoteHost() const { return d->remoteHost; }
+void InetControl::setRemoteHost(const QString &host) { d->remoteHost = host; }
+QString InetControl::UserName() const { return d->user; }
+void InetControl::setUserName(const QString &user) { d->user = user; }
+QString InetControl::Password() const { return d->password; }
+void InetControl::setPassword(const QString &password) { d->password = password; }
+int InetControl::RequestTimeout() const { return d->requestTimeout; }
+void InetControl::setRequestTimeout(int seconds) { d->requestTimeout = std::max(0, seconds); }
+
+void InetControl::Execute(const QString &url, const QString &operation, const QByteArray &inputData,
+                          const QString &requestHeaders)
+{
+    d->start(url.isEmpty() ? d->url : url, operation, inputData, requestHeaders);
+}
+
+void InetControl::Execute(const QString &url, const QString &operation, const QString &inputData,
+                          const QString &requestHeaders)
+{
+    Execute(url, operation, vb::toAnsi(inputData), requestHeaders);
+}
+
+bool InetControl::StillExecuting() const { return d->executing; }
+int InetControl::ResponseCode() const { return d->responseCode; }
+QString InetControl::ResponseInfo() const { return d->responseInfo; }
+
+QString InetControl::GetHeader(const QString &name) const
+{
+    if (name.isEmpty()) {
+        QString all;
+        for (const QByteArray &line : d->headerLines) all += QString::fromLatin1(line) + QStringLiteral("\r\n");
+        return all;
+    }
+    const QByteArray wanted = name.trimmed().toLatin1().toLower() + ':';
+    for (const QByteArray &line : d->headerLines) {
+        if (line.toLower().startsWith(wanted)) return QString::fromLatin1(line.mid(wanted.size()).trimmed());
+    }
+    return {};
+}
+
+QByteArray InetControl::GetChunkBytes(int size)
+{
+    if (size <= 0 || d->readPos >= d->body.size()) return {};
+    const QByteArray piece = d->body.mid(d->readPos, size);
+    d->readPos += piece.size();
+    return piece;
+}
+
+QString InetControl::GetChunk(int size) { return vb::fromAnsi(GetChunkBytes(size)); }
+
+void InetControl::Cancel() { d->dropRequest(); }
+
+} // namespace net

@@ -1,0 +1,219 @@
+// The transfer control against a server of the test's own on loopback: what
+// reaches the server, the states a request goes through, the body handed out
+// as sent, and the failures as the control reports them.
+
+#include "net/InetControl.h"
+
+#include "com/ComError.h"
+#include "com/Runtime.h"
+#include "testing/HttpTestServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using quorvik::testing::HttpTestServer;
+using Reply = HttpTestServer::Reply;
+
+namespace {
+
+// The caller's wait: the request runs while the event loop does.
+void waitFor(net::InetControl &inet)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (inet.StillExecuting() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+}
+
+struct Recorder {
+    explicit Recorder(net::InetControl &inet)
+    {
+        QObject::connect(&inet, &net::InetControl::StateChanged, &inet, [this](int s) { states << s; });
+    }
+    QList<int> states;
+};
+
+int closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();  // free again once the probe goes
+}
+
+} // namespace
+
+TEST(InetControl, APostReachesThePageAsSentAndTheReplyComesThroughItsStates)
+{
+    HttpTestServer server([](const HttpTestServer::Request &) {
+        return Reply::text(QByteArray("caff\xe8 \x80 12,5"), "text/plain; charset=windows-1252");
+    });
+    net::InetControl inet;
+    Recorder recorder(inet);
+    QString replyAtEnd;
+    QObject::connect(&inet, &net::InetControl::StateChanged, &inet, [&](int s) {
+        if (s == net::icResponseCompleted) replyAtEnd = inet.GetChunk(4) + inet.GetChunk(100);
+    });
+
+    inet.Execute(server.url(QStringLiteral("/GetRecordset.ASP")), QStringLiteral("POST"),
+                 QStringLiteral("AppName=Negozio&#Query=SELECT * FROM Articoli WHERE Descrizione = 'caffè'"));
+    EXPECT_TRUE(inet.StillExecuting()) << "Execute returns at once";
+    waitFor(inet);
+
+    ASSERT_EQ(server.requests().size(), 1);
+    const auto &request = server.requests().first();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "/GetRecordset.ASP");
+    EXPECT_EQ(request.body, QByteArray("AppName=Negozio&#Query=SELECT * FROM Articoli WHERE Descrizione = 'caff\xe8'"))
+        << "a text body goes out as Windows-1252, untouched";
+    EXPECT_TRUE(request.header("Content-Type").isEmpty()) << "the body is not declared a form";
+    EXPECT_TRUE(request.header("Expect").isEmpty());
+    EXPECT_TRUE(request.header("Accept-Encoding").isEmpty());
+    EXPECT_EQ(recorder.states, (QList<int>{net::icConnected, net::icRequesting, net::icRequestSent,
+                                           net::icReceivingResponse, net::icResponseReceived,
+                                           net::icResponseCompleted}));
+    EXPECT_EQ(replyAtEnd, QStringLiteral("caffè € 12,5")) << "one character per byte, the euro at 0x80";
+    EXPECT_EQ(inet.GetChunk(10), QString()) << "nothing left";
+    EXPECT_EQ(inet.ResponseCode(), 0);
+    EXPECT_EQ(inet.GetHeader(QStringLiteral("content-length")), QStringLiteral("12"));
+    EXPECT_TRUE(inet.GetHeader().startsWith(QStringLiteral("HTTP/1.1 200 OK\r\n")));
+    EXPECT_TRUE(inet.GetHeader().contains(QStringLiteral("\r\nContent-Type: text/plain; charset=windows-1252\r\n")));
+    EXPECT_EQ(inet.URL(), server.url(QStringLiteral("/GetRecordset.ASP")));
+    EXPECT_EQ(inet.RemoteHost(), QStringLiteral("127.0.0.1"));
+}
+
+TEST(InetControl, AChunkedBodyIsHandedOutWithItsSizeLinesAndAServerErrorPageIsABody)
+{
+    const QByteArray chunked = "5\r\nciao!\r\n3;ext=1\r\nabc\r\n0\r\n\r\n";
+    HttpTestServer server([&](const HttpTestServer::Request &r) {
+        if (r.target == "/chunked") return Reply::rawChunked(chunked);
+        return Reply::text("<html>errore della pagina</html>", "text/html", 500);
+    });
+    net::InetControl inet;
+    Recorder recorder(inet);
+
+    inet.Execute(server.url(QStringLiteral("/chunked")));
+    waitFor(inet);
+    QByteArray body;
+    for (QByteArray piece; !(piece = inet.GetChunkBytes(7)).isEmpty();) body += piece;
+    EXPECT_EQ(body, chunked);
+    EXPECT_EQ(inet.GetHeader(QStringLiteral("Transfer-Encoding")), QStringLiteral("chunked"));
+
+    recorder.states.clear();
+    inet.Execute(server.url(QStringLiteral("/error")), QStringLiteral("GET"));
+    waitFor(inet);
+    EXPECT_EQ(recorder.states.last(), int(net::icResponseCompleted)) << "an HTTP status is the page's, no failure";
+    EXPECT_EQ(inet.ResponseCode(), 0);
+    EXPECT_EQ(inet.GetChunk(1000), QStringLiteral("<html>errore della pagina</html>"));
+    EXPECT_EQ(server.requests().last().method, "GET");
+}
+
+TEST(InetControl, FailedTransfersEndWithTheStateAndTheNumbersCallersTest)
+{
+    HttpTestServer server([](const HttpTestServer::Request &r) {
+        if (r.target == "/close") return Reply{.raw = {}, .stall = false, .close = true};
+        if (r.target == "/short") return Reply::shortBody("12345", 20);
+        return Reply{.raw = {}, .stall = true};
+    });
+    struct Case {
+        QString url;
+        int lastState;
+        int responseCode;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {QStringLiteral("http://127.0.0.1:%1/nessuno").arg(closedPort()), net::icError, net::kInetCannotConnect, {}},
+        {server.url(QStringLiteral("/close")), net::icError, net::kInetConnectionAborted, {}},
+        // What came of a body cut short is handed over; the code says it was cut.
+        {server.url(QStringLiteral("/short")), net::icResponseCompleted, net::kInetConnectionAborted, "12345"},
+        // No byte within the control's time: given up, for the caller's wait to judge.
+        {server.url(QStringLiteral("/stall")), net::icDisconnected, net::kInetTimeout, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        net::InetControl inet;
+        inet.setRequestTimeout(1);
+        Recorder recorder(inet);
+
+        inet.Execute(c.url, QStringLiteral("POST"), QByteArray("AppName=x"));
+        waitFor(inet);
+
+        EXPECT_FALSE(inet.StillExecuting());
+        ASSERT_FALSE(recorder.states.isEmpty());
+        EXPECT_EQ(recorder.states.last(), c.lastState);
+        EXPECT_EQ(inet.ResponseCode(), c.responseCode);
+        EXPECT_FALSE(inet.ResponseInfo().isEmpty());
+        EXPECT_EQ(inet.GetChunkBytes(100), c.body);
+    }
+}
+
+TEST(InetControl, RequestsThatCannotStartRaiseAndLeaveTheControlIdle)
+{
+    net::InetControl inet;
+    for (const QString &url : {QStringLiteral("non un indirizzo"), QStringLiteral("gopher://127.0.0.1/x"),
+                               QStringLiteral("http:///senza-server")}) {
+        try {
+            inet.Execute(url, QStringLiteral("POST"), QByteArray("x"));
+            ADD_FAILURE() << "started: " << url.toStdString();
+        } catch (const com::ComError &e) {
+            EXPECT_EQ(e.number(), net::kInetCannotStartRequest) << url.toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("non è un indirizzo HTTP valido")));
+        }
+        EXPECT_FALSE(inet.StillExecuting());
+    }
+
+    HttpTestServer server([](const HttpTestServer::Request &) { return Reply{.raw = {}, .stall = true}; });
+    inet.Execute(server.url(QStringLiteral("/a")));
+    try {
+        inet.Execute(server.url(QStringLiteral("/b")));
+        ADD_FAILURE() << "a second request started beside the first";
+    } catch (const com::ComError &e) {
+        EXPECT_EQ(e.number(), net::kInetStillExecuting);
+    }
+    inet.Cancel();
+    EXPECT_FALSE(inet.StillExecuting());
+}
+
+TEST(InetControl, AListenerThatCancelsStopsTheRequestAndTheNextOneRunsWhole)
+{
+    HttpTestServer server([](const HttpTestServer::Request &) { return Reply::text("risposta"); });
+    net::InetControl inet;
+    Recorder recorder(inet);
+    bool cancelOnRequesting = true;
+    QObject::connect(&inet, &net::InetControl::StateChanged, &inet, [&](int s) {
+        if (s == net::icRequesting && cancelOnRequesting) inet.Cancel();
+    });
+
+    inet.Execute(server.url(QStringLiteral("/uno")), QStringLiteral("POST"), QByteArray("x"));
+    waitFor(inet);
+    EXPECT_EQ(recorder.states, (QList<int>{net::icConnected, net::icRequesting})) << "nothing told after the cancel";
+
+    cancelOnRequesting = false;
+    recorder.states.clear();
+    inet.Execute(server.url(QStringLiteral("/due")), QStringLiteral("POST"), QByteArray("x"));
+    waitFor(inet);
+    EXPECT_EQ(recorder.states.last(), int(net::icResponseCompleted));
+    EXPECT_EQ(inet.GetChunk(100), QStringLiteral("risposta"));
+}
+
+TEST(InetControl, CredentialsGoAsBasicAuthenticationAndAPasswordInTheAddressIsNotShown)
+{
+    HttpTestServer server([](const HttpTestServer::Request &) { return Reply::text("ok"); });
+    net::InetControl inet;
+    inet.setUserName(QStringLiteral("mario"));
+    inet.setPassword(QStringLiteral("segreta"));
+
+    inet.Execute(server.url(QStringLiteral("/p")));
+    waitFor(inet);
+    EXPECT_EQ(server.requests().last().header("Authorization"), "Basic " + QByteArray("mario:segreta").toBase64());
+
+    try {
+        inet.Execute(QStringLiteral("ftp://mario:segreta@127.0.0.1/file"));
+        ADD_FAILURE() << "an FTP address started an HTTP request";
+    } catch (const com::ComError &e) {
+        EXPECT_FALSE(e.description().contains(QStringLiteral("segreta"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("ftp://mario@127.0.0.1/file")));
+    }
+}

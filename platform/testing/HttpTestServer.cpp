@@ -1,0 +1,127 @@
+#include "testing/HttpTestServer.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <stdexcept>
+
+namespace quorvik::testing {
+
+QByteArray HttpTestServer::Request::header(const QByteArray &name) const
+{
+    const QByteArray wanted = name.toLower() + ':';
+    for (const QByteArray &line : headerLines)
+        if (line.toLower().startsWith(wanted)) return line.mid(wanted.size()).trimmed();
+    return {};
+}
+
+HttpTestServer::Reply HttpTestServer::Reply::text(const QByteArray &body, const QByteArray &contentType, int status)
+{
+    Reply r;
+    r.raw = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error") + "\r\nContent-Type: "
+            + contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    return r;
+}
+
+HttpTestServer::Reply HttpTestServer::Reply::rawChunked(const QByteArray &chunkedBody, const QByteArray &contentType)
+{
+    Reply r;
+    r.raw = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\nTransfer-Encoding: chunked\r\n\r\n" + chunkedBody;
+    return r;
+}
+
+HttpTestServer::Reply HttpTestServer::Reply::shortBody(const QByteArray &body, int announced,
+                                                       const QByteArray &contentType)
+{
+    Reply r;
+    r.raw = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(announced)
+            + "\r\nConnection: close\r\n\r\n" + body;
+    r.close = true;
+    return r;
+}
+
+class HttpTestServer::Impl {
+public:
+    QTcpServer server;
+    Handler handler;
+    QList<Request> requests;
+    QList<QPointer<QTcpSocket>> sockets;
+
+    void serve(QTcpSocket *socket, QByteArray &buffer)
+    {
+        for (;;) {
+            const qsizetype end = buffer.indexOf("\r\n\r\n");
+            if (end < 0) return;
+            Request request;
+            const QList<QByteArray> lines = buffer.left(end).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            request.method = first.value(0);
+            request.target = first.value(1);
+            for (qsizetype i = 1; i < lines.size(); ++i) request.headerLines << lines[i].trimmed();
+            const qsizetype length = request.header("Content-Length").toLongLong();
+            if (buffer.size() < end + 4 + length) return;
+            request.body = buffer.mid(end + 4, length);
+            buffer.remove(0, end + 4 + length);
+            requests << request;
+            const Reply reply = handler ? handler(request) : Reply::text({}, "text/plain", 404);
+            if (reply.stall) return;
+            if (reply.close && reply.raw.isEmpty()) {
+                socket->abort();
+                return;
+            }
+            socket->write(reply.raw);
+            if (reply.close) {
+                socket->flush();
+                socket->disconnectFromHost();
+                return;
+            }
+        }
+    }
+};
+
+HttpTestServer::HttpTestServer(Handler handler) : d(std::make_unique<Impl>())
+{
+    d->handler = std::move(handler);
+    if (!d->server.listen(QHostAddress::LocalHost, 0))
+        throw std::runtime_error("the HTTP test server cannot listen on loopback");
+    QObject::connect(&d->server, &QTcpServer::newConnection, &d->server, [this] {
+        while (QTcpSocket *socket = d->server.nextPendingConnection()) {
+            d->sockets << socket;
+            auto buffer = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                buffer->append(socket->readAll());
+                d->serve(socket, *buffer);
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+HttpTestServer::~HttpTestServer()
+{
+    for (const auto &socket : d->sockets)
+        if (socket) socket->abort();
+}
+
+int HttpTestServer::port() const { return d->server.serverPort(); }
+
+QString HttpTestServer::url(const QString &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(port()) + path;
+}
+
+const QList<HttpTestServer::Request> &HttpTestServer::requests() const { return d->requests; }
+
+void HttpTestServer::setHandler(Handler handler) { d->handler = std::move(handler); }
+
+int HttpTestServer::openConnections() const
+{
+    int open = 0;
+    for (const auto &socket : d->sockets)
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) ++open;
+    return open;
+}
+
+} // namespace quorvik::testing
