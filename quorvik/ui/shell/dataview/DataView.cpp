@@ -107,7 +107,13 @@ DataView::DataView(ui::Form *window, QWidget *dataArea)
     // Rows also come and go without a refresh: a row deleted, a document
     // written in its own window reaching the list. The count is of the
     // rows the grid shows.
-    connect(dgView->DataGrid(), &ui::DataGrid::RowsChanged, this, [this] { SetStatusRecords(); });
+    connect(dgView->DataGrid(), &ui::DataGrid::RowsChanged, this, [this] {
+        try {
+            SetStatusRecords();
+        } catch (const com::ComError &) {
+            // The count is read again at the next change or refresh.
+        }
+    });
     DataPanel = new vy::ctlVyDataPanel(area);
     DataPanel->setObjectName(u"DataPanel"_s);
     for (QWidget *w : {static_cast<QWidget *>(ShortSearch), static_cast<QWidget *>(dgView),
