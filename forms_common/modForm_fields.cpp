@@ -13,6 +13,7 @@
 
 #include "os/modOSWinUtil.h"
 #include "com/ComError.h"
+#include "com/TextValues.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -171,6 +172,23 @@ void BindFieldControl(QWidget *editor, clsDataSource *ds, const QString &columnN
         if (binding) binding->setDataChanged(false);
     } catch (const com::ComError &) {
         // The editor keeps what it showed.
+    }
+}
+
+bool TypedTextFits(Kestrel_DataType type, const QString &text)
+{
+    switch (type) {
+    case krxdBigInt:
+    case krxdInteger:
+    case krxdSmallInt:
+    case krxdTinyInt: return com::typedTextFits(com::TypedKind::Whole, text);
+    case krxdSingle:
+    case krxdDouble: return com::typedTextFits(com::TypedKind::Real, text);
+    case krxdCurrency: return com::typedTextFits(com::TypedKind::Amount, text);
+    case krxdDate:
+    case krxdDateTime: return com::typedTextFits(com::TypedKind::Day, text);
+    case krxdTime: return com::typedTextFits(com::TypedKind::Time, text);
+    default: return true;
     }
 }
 

@@ -17,6 +17,8 @@
 #include "forms_common/modForm_grid.h"
 #include "forms_common/modForm_reference.h"
 
+#include "util/KestrelTypes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +44,12 @@ void SetupFieldControl(QWidget *editor, clsDataSource *ds, const clsDefColumn &c
 /// cannot serve, writes the column's formatted value (1 or 0 into a check
 /// box) without counting it as an edit.
 void BindFieldControl(QWidget *editor, clsDataSource *ds, const QString &columnName, bool formatAware);
+/// com::typedTextFits for a column of the type: True when the column holds
+/// the typed text whole (texts and other types always). The column would
+/// refuse such a text too, but without telling which field and why: the
+/// editor tells it with ui::TypedTextRefusal.
+bool TypedTextFits(Kestrel_DataType type, const QString &text);
+
 /// Backspace and the printable codes 32 to 126.
 bool IsPrintableKeyAscii(int16_t keyAscii);
 /// The one percentage a chain such as 10+5-2 amounts to (12.79).

@@ -51,7 +51,7 @@ void BandedReport::PrintReport(bool showDialog, int pages)
         }
     }
     const ui::PrinterInfo printer = ui::Printer();
-    if (printer.isNull()) com::raiseError(482);
+    if (printer.isNull() && !ui::printingToFile()) com::raiseError(482);
     printOn(printer.DeviceName);
 }
 

@@ -232,7 +232,7 @@ com::Variant PainterSurface::invoke(com::DispId, com::DispKind, std::span<com::V
 PrinterSurface::PrinterSurface(const QString &deviceName)
     : m_deviceName(deviceName), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    ui::printerCatalog().configure(*m_printer, ui::PrinterInfo{deviceName, {}, {}}, QStringLiteral("Report"));
+    ui::configurePrintJob(*m_printer, ui::PrinterInfo{deviceName, {}, {}}, QStringLiteral("Report"));
     m_printer->setFullPage(true);
     m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }

@@ -505,7 +505,7 @@ void PreviewWindow::chkPrintImage_Click()
             return;
         }
         QPrinter printer(QPrinter::HighResolution);
-        ui::printerCatalog().configure(printer, ui::Printer(), QStringLiteral("Anteprima"));
+        ui::configurePrintJob(printer, ui::Printer(), QStringLiteral("Anteprima"));
         const QRectF inner = printer.pageLayout().paintRect(QPageLayout::Inch);
         const double iw = imgView->width() * tppX(), ih = imgView->height() * tppY();
         const preview::Size s = preview::printedSize(iw, ih, inner.width() * 1440, inner.height() * 1440);

@@ -178,10 +178,8 @@ void frmDataForm::Impl::MaskedEditorKeyPress(ui::MaskEdBox *box, int16_t &keyAsc
 
 void frmDataForm::Impl::ShowMaskValidationError(QWidget *editor, const QString &text)
 {
-    QString message = QStringLiteral("Contenuto del campo <") + text + QStringLiteral("> non validato per il tipo impostato <");
-    if (QLabel *label = labelOf(editor)) message += label->text();
-    message += QLatin1Char('>');
-    ui::MsgBox(message, ui::vbOKOnly);
+    const QLabel *label = labelOf(editor);
+    ui::MsgBox(ui::TypedTextRefusal(text, label ? label->text() : QString()), ui::vbOKOnly);
 }
 
 // ---- selection and check-box editors --------------------------------------------------------------

@@ -25,48 +25,17 @@
 #include "ui/runtime/Screen.h"
 
 #include "com/ComError.h"
-#include "com/TextValues.h"
 #include "com/Variant.h"
 
 #include <QApplication>
 #include <QLineEdit>
 
-#include <cmath>
 
 namespace kforms {
 
 using namespace dataform;
 
 namespace {
-
-/// True when the column's type holds the typed text as it reads, whole:
-/// a number read the session's one way (an amount to its four decimals, a
-/// count without decimals), a date of the calendar. The column would refuse
-/// such a text too, but without telling which field and why.
-bool typeHoldsText(Kestrel_DataType type, const QString &text)
-{
-    double number = 0;
-    com::Date date;
-    switch (type) {
-    case krxdBigInt:
-    case krxdInteger:
-    case krxdSmallInt:
-    case krxdTinyInt:
-        return com::readNumberText(text, number) && number == std::floor(number);
-    case krxdSingle:
-    case krxdDouble:
-        return com::readNumberText(text, number);
-    case krxdCurrency:
-        return com::readNumberText(text, number)
-               && std::fabs(com::Currency::fromDouble(number).toDouble() - number) < 1e-9;
-    case krxdDate:
-    case krxdTime:
-    case krxdDateTime:
-        return com::readDateText(text, date);
-    default:
-        return true;
-    }
-}
 
 QString editorText(QWidget *editor)
 {
@@ -219,7 +188,7 @@ void frmDataForm::Impl::ValidateEditorValue(QWidget *editor, bool &cancel)
         if (type == krxdTextFileEmbedded || type == krxdImageFileEmbedded) {
             eds->setColValueFileName(com::Variant(field), text);
         } else {
-            if (!text.trimmed().isEmpty() && !typeHoldsText(type, text)) {
+            if (!text.trimmed().isEmpty() && !modForm::TypedTextFits(type, text)) {
                 refuseTypedValue(editor, text, cancel, rebind);
                 return;
             }

@@ -86,9 +86,9 @@ public:
             }
         }
         const ui::PrinterInfo printer = ui::Printer();
-        if (printer.isNull()) com::raiseError(482, QStringLiteral("WebBrowser"), QStringLiteral("Nessuna stampante"));
+        if (printer.isNull() && !ui::printingToFile()) com::raiseError(482, QStringLiteral("WebBrowser"), QStringLiteral("Nessuna stampante"));
         QPrinter out(QPrinter::HighResolution);
-        ui::printerCatalog().configure(out, printer, QStringLiteral("Pagina"));
+        ui::configurePrintJob(out, printer, QStringLiteral("Pagina"));
         m_view->document()->print(&out);
     }
 

@@ -642,4 +642,28 @@ bool parseBooleanText(const QString &text, bool &out)
     return true;
 }
 
+bool typedTextFits(TypedKind kind, const QString &text)
+{
+    double number = 0;
+    Date date;
+    switch (kind) {
+    case TypedKind::Whole: return readNumberText(text, number) && number == std::floor(number);
+    case TypedKind::Real: return readNumberText(text, number);
+    case TypedKind::Amount:
+        return readNumberText(text, number) && std::fabs(Currency::fromDouble(number).toDouble() - number) < 1e-9;
+    case TypedKind::Day:
+    case TypedKind::Time: {
+        if (readDateText(text, date)) return true;
+        const QString trimmed = text.trimmed();
+        const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+        if (blank < 0 && kind != TypedKind::Time) return false;
+        QString colons = trimmed;
+        for (qsizetype i = blank < 0 ? 0 : blank + 1; i < colons.size(); ++i)
+            if (colons[i] == QLatin1Char('.')) colons[i] = QLatin1Char(':');
+        return readDateText(colons, date);
+    }
+    }
+    return true;
+}
+
 } // namespace com

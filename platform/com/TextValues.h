@@ -72,6 +72,17 @@ bool parseNumberText(const QString &text, double &out);
 /// ("1.234,567" is 1234.567 in an Italian session, "1.5" and "12 euro" are
 /// no numbers). False when it is no such number or not finite.
 bool readNumberText(const QString &text, double &out);
+/// What a field holds of a value typed into its editor.
+enum class TypedKind { Whole, Real, Amount, Day, Time };
+/// The one reading of a text typed into a field's editor, whichever editor
+/// it is (masked box, data panel, grid cell, search field): True when a
+/// field of the kind holds the text whole, as readNumberText and
+/// readDateText read it: a count without decimals, an amount within the
+/// currency's four decimals, a real day of the calendar; a time, alone or
+/// after the day and a blank, may have "." between its parts, as the
+/// editors type them.
+bool typedTextFits(TypedKind kind, const QString &text);
+
 /// The same as parseNumberText, locale-free: "." decimal, no separators.
 bool parseNumberTextInvariant(const QString &text, double &out);
 /// "True" or "False" in any case, blanks around allowed: the texts the

@@ -358,7 +358,10 @@ void Run::copyNote(clsDataSource &note)
 
 void Run::report() const
 {
-    QString text = QStringLiteral("OPERAZIONE COMPLETATA.");
+    // A run that skipped every customer wrote nothing: it must not read as
+    // a success whose reason is left to the N.B. below.
+    const bool nothing = m_out.generated == 0 && m_out.skipped > 0;
+    QString text = nothing ? QStringLiteral("NESSUN DOCUMENTO GENERATO.") : QStringLiteral("OPERAZIONE COMPLETATA.");
     if (m_out.generated > 0) text += CR + QString::number(m_out.generated) + QStringLiteral(" aggiunte.");
     if (m_out.skipped > 0)
         text += QString(CR) + CR + QStringLiteral("N.B.:") + CR + QStringLiteral("non sono stati generati i documenti di N. ")
@@ -368,7 +371,7 @@ void Run::report() const
                 + QStringLiteral(" per elaborarli è necessario selezionare l'apposita opzione nei parametri")
                 + QStringLiteral(" di generazione (Ignora le fatture / vendita esistenti), per ulteriori dettagli")
                 + QStringLiteral(" controllare la lista dei D.D.T./Bolle dei Clienti non evasi.");
-    m_host.tell(text, BatchHost::Information);
+    m_host.tell(text, nothing ? BatchHost::Exclamation : BatchHost::Information);
 }
 
 } // namespace

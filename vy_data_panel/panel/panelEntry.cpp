@@ -127,9 +127,7 @@ void ctlVyDataPanel::Impl::wireEditor(QWidget *editor)
         });
         QObject::connect(mask, &ui::MaskEdBox::ValidationError, q, [this, mask](const QString &text, int) {
             const QLabel *label = labelOf(mask);
-            ui::MsgBox(QStringLiteral("Contenuto del campo <") + text + QStringLiteral("> non validato per il tipo impostato <")
-                           + (label ? label->text() : QString()) + QLatin1Char('>'),
-                       ui::vbOKOnly);
+            ui::MsgBox(ui::TypedTextRefusal(text, label ? label->text() : QString()), ui::vbOKOnly);
         });
         return;
     }
@@ -293,6 +291,19 @@ void ctlVyDataPanel::Impl::ValidateEditorChange(QWidget *editor, bool &cancel)
         }
         if (changed) {
             const auto column = ds->ColField(com::Variant(field));
+            if (!text.trimmed().isEmpty() && !modForm::TypedTextFits(column->dataType(), text)) {
+                // Refused with the field's message, told to the host as the
+                // row's refusals are; the field shows, and the row keeps,
+                // the value it held.
+                const QLabel *label = labelOf(editor);
+                const QString refusal = ui::TypedTextRefusal(text, label ? label->text() : QString());
+                raise([&] { emit q->OnNotifyMessages(refusal, field); });
+                ui::MsgBox(refusal, ui::vbOKOnly);
+                cancel = true;
+                modForm::BindFieldControl(editor, level.get(), field, true);
+                if (!wasBusy) SetBusy(false, false);
+                return;
+            }
             switch (column->dataType()) {
             case krxdTextFileEmbedded:
             case krxdImageFileEmbedded: level->setColValueFileName(com::Variant(field), text); break;

@@ -192,7 +192,12 @@ void ctlVyDataReference::Impl::holdHelp(kforms::frmFieldHelp &help, bool grid)
         Qt::DirectConnection));
     helpLinks.push_back(QObject::connect(help.grdFieldHelp, &ui::MSFlexGrid::MouseDown, q,
                                          [this](int button, int, double, double) {
-                                             if (button == 1 && helpForm && helpForm->isVisible()) TakeHelpRow();
+                                             if (button != 1 || !helpForm || !helpForm->isVisible()) return;
+                                             // The press picks the row under it first, as the list's does.
+                                             if (helpGrid && helpGrid->MouseRow() >= helpGrid->FixedRows())
+                                                 helpGrid->setRow(helpGrid->MouseRow());
+                                             ui::swallowRestOfClick();
+                                             TakeHelpRow();
                                          }));
     ui::setKeyDownHandler(help.lstFieldHelp, [this](int16_t &code, int16_t) { helpListKeyDown(code); });
     ui::setKeyPressHandler(help.lstFieldHelp, [this](int16_t &ascii) {
@@ -374,6 +379,7 @@ bool ctlVyDataReference::eventFilter(QObject *watched, QEvent *event)
             // The press picks the item under it first, as the list would.
             if (const auto *item = d->helpList->itemAt(e->position().toPoint()))
                 d->helpList->setListIndex(d->helpList->row(item));
+            ui::swallowRestOfClick();
             d->TakeHelpRow();
             return true;
         }

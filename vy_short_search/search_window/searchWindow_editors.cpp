@@ -186,8 +186,7 @@ void SearchWindow::rowLostFocus(QWidget *control)
 
 void SearchWindow::maskValidationError(ui::MaskEdBox *box, const QString &text)
 {
-    QString message = QStringLiteral("Contenuto del campo <") + text + QStringLiteral("> non validato per il tipo impostato <")
-                      + (rowLabel(box) ? rowLabel(box)->text() : QString()) + QLatin1Char('>');
+    QString message = ui::TypedTextRefusal(text, rowLabel(box) ? rowLabel(box)->text() : QString());
     if (com::Err().isSet()) message += QStringLiteral("\r\r") + com::Err().description;
     ui::MsgBox(message, ui::vbOKOnly);
 }
@@ -329,7 +328,8 @@ void SearchWindow::dateTimeValidate(QLineEdit *editor, bool &cancel)
 {
     QString text = editor->text();
     while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-    if (text.isEmpty() || text == QLatin1String("0") || vb::IsDate(com::Variant(text))) return;
+    // The one reading of a typed date, the row form's: no day and month swapped.
+    if (text.isEmpty() || text == QLatin1String("0") || com::typedTextFits(com::TypedKind::Day, text)) return;
     ui::MsgBox(QStringLiteral("La data/ora impostata non risulta valida\r\rPremi F2 per usare l'impostazione guidata"),
                ui::vbInformation, rowLabel(editor) ? rowLabel(editor)->text() : QString());
     cancel = true;

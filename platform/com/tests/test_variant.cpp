@@ -278,6 +278,27 @@ TEST_F(VariantItalian, TypedDatesKeepTheSessionOrderAndTheCalendar)
         EXPECT_FALSE(readDateText(QString::fromUtf8(bad), d)) << bad;
 }
 
+// What a field's editor takes of a typed text, whichever editor: the
+// readings above, whole, and a time typed with dots as the editors type it.
+TEST_F(VariantItalian, ATypedTextFitsItsKindOfFieldWholeOrNotAtAll)
+{
+    const struct {
+        TypedKind kind;
+        const char *typed;
+        bool fits;
+    } cases[] = {
+        {TypedKind::Amount, "1.234,567", true},   {TypedKind::Amount, "1,234567", false},
+        {TypedKind::Amount, "12,3456", true},     {TypedKind::Amount, "2.5", false},
+        {TypedKind::Whole, "12", true},           {TypedKind::Whole, "1,5", false},
+        {TypedKind::Real, "1,234567", true},      {TypedKind::Real, "12 euro", false},
+        {TypedKind::Day, "29/02/2024", true},     {TypedKind::Day, "31/02/2024", false},
+        {TypedKind::Day, "01/13/2026", false},    {TypedKind::Day, "14/03/2026 10.30.15", true},
+        {TypedKind::Day, "14/03/2026 25.30", false},
+        {TypedKind::Time, "10.30", true},         {TypedKind::Time, "10:30", true},
+    };
+    for (const auto &c : cases) EXPECT_EQ(typedTextFits(c.kind, QString::fromUtf8(c.typed)), c.fits) << c.typed;
+}
+
 TEST_F(VariantEnglish, TextToDateReadsMonthFirst)
 {
     Date d;

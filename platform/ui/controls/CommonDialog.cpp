@@ -23,6 +23,8 @@ void CommonDialog::ShowPrinter()
         return;
     }
     m_copies = result.copies;
+    setPrintToFile(result.outputFile);
+    if (!result.outputFile.isEmpty()) return;
     for (const PrinterInfo &p : Printers()) {
         if (p.DeviceName != result.printer) continue;
         setPrinter(p);

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -37,6 +38,7 @@ struct PrintingState {
     PrinterInfo current;
     bool currentChosen = false;
     QString store;
+    QString toFile;
 };
 
 PrintingState &state()
@@ -138,6 +140,22 @@ void setPrinter(const PrinterInfo &printer)
     state().currentChosen = true;
 }
 
+void setPrintToFile(const QString &path) { state().toFile = path; }
+
+bool printingToFile() { return !state().toFile.isEmpty(); }
+
+void configurePrintJob(QPrinter &printer, const PrinterInfo &info, const QString &jobName)
+{
+    const QString file = std::exchange(state().toFile, QString());
+    if (file.isEmpty()) {
+        printerCatalog().configure(printer, info, jobName);
+        return;
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setDocName(jobName);
+}
+
 // ---------------------------------------------------------------- the program's default
 
 namespace {
@@ -169,11 +187,11 @@ void setDefaultPrinterDevice(const QString &device)
 void PrintForm(QWidget *form)
 {
     const PrinterInfo current = Printer();
-    if (current.isNull() || !form) raisePrinterError(kErrPrinter);
+    if ((current.isNull() && !printingToFile()) || !form) raisePrinterError(kErrPrinter);
     const QPixmap image = form->grab();
 
     QPrinter printer(QPrinter::HighResolution);
-    printerCatalog().configure(printer, current, form->windowTitle());
+    configurePrintJob(printer, current, form->windowTitle());
     QPainter painter;
     if (!painter.begin(&printer)) raisePrinterError(kErrPrinter);
     // The form keeps its size on the screen: its pixels are scaled from the

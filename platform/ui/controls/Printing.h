@@ -83,6 +83,16 @@ PrinterInfo Printer();
 /// Set Printer = `printer`: a printer that is not installed raises 484.
 void setPrinter(const PrinterInfo &printer);
 
+/// The print dialog's "print to file": the next job prepared by
+/// configurePrintJob is written as a PDF file at `path`, whatever the
+/// current printer; an empty path prints again.
+void setPrintToFile(const QString &path);
+/// True while a job to a file is pending.
+bool printingToFile();
+/// Prepares `printer` for a job named `jobName` on `info` through the
+/// catalog, or, once, for the file the print dialog chose.
+void configurePrintJob(QPrinter &printer, const PrinterInfo &info, const QString &jobName);
+
 /// The settings file of the program's default printer; empty (the default)
 /// means the program's per-user settings.
 void setDefaultPrinterStore(const QString &iniFile);

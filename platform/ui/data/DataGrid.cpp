@@ -90,14 +90,16 @@ void DataGrid::Impl::bind(const ado::RecordsetPtr &rs)
                 if (!model->reader().stale() && model->reader().count() == model->rows() + 1) {
                     model->rowAppended();
                     if (!movingSource) syncFromSource();
-                    break;
+                } else {
+                    reload();
+                    if (!movingSource) syncFromSource();
                 }
-                reload();
-                if (!movingSource) syncFromSource();
+                emit q->RowsChanged();
                 break;
             default:
                 reload();
                 if (!movingSource) syncFromSource();
+                emit q->RowsChanged();
                 break;
             }
         };
@@ -109,6 +111,7 @@ void DataGrid::Impl::bind(const ado::RecordsetPtr &rs)
             model->setRecordset(source);
             syncing = false;
             syncFromSource();
+            emit q->RowsChanged();
         };
         listener = detail::RecordsetListener::attach(rs, std::move(h));
     }
@@ -363,6 +366,20 @@ void DataGrid::Impl::emitMouse(QEvent::Type type, QWidget *from, QMouseEvent *e)
 bool DataGrid::Impl::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
+    // An editor a click on the current cell opened that only shows its text
+    // (a cell that takes no typing): the second click of a double click,
+    // which the window system hands it as a double click or, the editor
+    // being new, as a press, is the grid's double click.
+    if ((t == QEvent::MouseButtonDblClick || t == QEvent::MouseButtonPress) && editor && watched == editor.data()
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && qobject_cast<QLineEdit *>(editor.data())
+        && static_cast<QLineEdit *>(editor.data())->isReadOnly()
+        && (t == QEvent::MouseButtonDblClick
+            || (editorOpenedByClick.isValid()
+                && editorOpenedByClick.elapsed() <= QApplication::doubleClickInterval()))) {
+        editorOpenedByClick.invalidate();
+        emit q->DblClick();
+        return true;
+    }
     if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseMove) return false;
     auto *w = static_cast<QWidget *>(watched);
     auto *e = static_cast<QMouseEvent *>(event);

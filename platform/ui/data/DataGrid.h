@@ -171,6 +171,8 @@ signals:
     void BeforeUpdate(int &Cancel);
     /// The rows or the columns in view moved.
     void Scroll(int &Cancel);
+    /// Rows of its recordset came or went (added, deleted, read again).
+    void RowsChanged();
 
 private:
     friend class Column;

@@ -4,7 +4,12 @@
 #include "ui/data/DataGrid.h"
 #include "datagrid_p.h"
 
+#include "ui/runtime/Prompts.h"
 #include "ui/runtime/Twips.h"
+
+#include "ado/AdoEnums.h"
+#include "ado/Recordset.h"
+#include "com/TextValues.h"
 
 #include "com/ComError.h"
 
@@ -64,6 +69,42 @@ bool DataGrid::Impl::writeCell(int column, const Variant &v)
         return false;
     }
     model->valuesChanged();
+    return true;
+}
+
+bool DataGrid::Impl::refusesTyped(int column, const QString &text)
+{
+    if (!source || column < 0 || column >= columns.Count() || text.trimmed().isEmpty()) return false;
+    int type = 0;
+    try {
+        type = source->Fields()->Item(columns.Item(column).DataField())->Type();
+    } catch (const com::ComError &) {
+        return false;
+    }
+    com::TypedKind kind = com::TypedKind::Real;
+    switch (type) {
+    case ado::adTinyInt:
+    case ado::adSmallInt:
+    case ado::adInteger:
+    case ado::adBigInt:
+    case ado::adUnsignedTinyInt:
+    case ado::adUnsignedSmallInt:
+    case ado::adUnsignedInt:
+    case ado::adUnsignedBigInt: kind = com::TypedKind::Whole; break;
+    case ado::adSingle:
+    case ado::adDouble:
+    case ado::adDecimal:
+    case ado::adNumeric:
+    case ado::adVarNumeric: kind = com::TypedKind::Real; break;
+    case ado::adCurrency: kind = com::TypedKind::Amount; break;
+    case ado::adDate:
+    case ado::adDBDate:
+    case ado::adDBTimeStamp: kind = com::TypedKind::Day; break;
+    case ado::adDBTime: kind = com::TypedKind::Time; break;
+    default: return false;
+    }
+    if (com::typedTextFits(kind, text)) return false;
+    MsgBox(TypedTextRefusal(text, columns.Item(column).Caption()), vbOKOnly);
     return true;
 }
 

@@ -94,6 +94,9 @@ void CellDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QMo
     const bool newLine = m_grid->model->isNewRowLine(index.row());
     if (!newLine && le->text() == m_grid->model->text(index.row(), index.column())) return;
     if (newLine && le->text().isEmpty()) return;
+    // A text the field cannot hold whole is told and not written: the cell
+    // shows the value it held.
+    if (m_grid->refusesTyped(index.column(), le->text())) return;
     m_grid->writeCell(index.column(), com::Variant(le->text()));
 }
 
@@ -240,7 +243,10 @@ void GridView::mouseReleaseEvent(QMouseEvent *e)
     const bool openEditor = m_pressedOnCurrent.isValid() && at == m_pressedOnCurrent && !editing();
     m_pressedOnCurrent = QModelIndex();
     m_grid->cellClicked();
-    if (openEditor && at == currentIndex()) edit(at);
+    if (openEditor && at == currentIndex()) {
+        edit(at);
+        m_grid->editorOpenedByClick.start();
+    }
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent *e)

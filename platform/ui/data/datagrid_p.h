@@ -7,6 +7,7 @@
 #include "ui/data/DataGrid.h"
 #include "recordsetmodel_p.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
@@ -169,6 +170,11 @@ public:
     /// Writes a value into the current row's column; on the new-row line a
     /// row is added first. False when the recordset refused it.
     bool writeCell(int column, const com::Variant &v);
+    /// True, with the field's message told, when the cell's field cannot
+    /// hold the text typed into it whole (com::typedTextFits).
+    bool refusesTyped(int column, const QString &text);
+    /// Since a click on the current cell opened the cell's editor.
+    QElapsedTimer editorOpenedByClick;
     /// Adds a row for the new-row line the grid stands on.
     bool addRowAtNewRowLine();
     /// The recordset is about to write its current row: what the cell editor

@@ -9,8 +9,10 @@
 #include "com/ComError.h"
 
 #include <QLabel>
+#include <QPointer>
 
 #include <algorithm>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -26,11 +28,14 @@ namespace {
                         QLatin1String(what) + QStringLiteral(": ") + QString::fromUtf8(name ? name : ""));
 }
 
-// What the builder keeps on the form: the control arrays of its design.
+// What the builder keeps on the form: the controls and control arrays of
+// its design, so that a name finds the form's own control and not one of
+// the same name inside a user control the form holds.
 class DesignRecord final : public QObject {
 public:
     explicit DesignRecord(QWidget *form) : QObject(form) { setObjectName(QStringLiteral("ui_design_record")); }
     std::map<QString, std::unique_ptr<ControlArrayBase>> arrays;
+    std::map<QString, QPointer<QWidget>> controls;
 };
 
 DesignRecord *designRecord(const QWidget *form, bool create)
@@ -215,6 +220,7 @@ void buildControls(QWidget *parent, std::span<const ControlDesign> table)
             record->arrays.at(name)->addDesigned(w, row.Props.Index);
         }
         byName.emplace(name, w);
+        if (row.Props.Index < 0) record->controls[name] = w;
         made.push_back({&row, w});
     }
     const std::vector<QWidget *> ordered = tabOrder(made);
@@ -265,6 +271,10 @@ void buildForm(Form *form, const FormDesign &design, std::span<const ControlDesi
 QWidget *controlNamed(const QWidget *form, const char *name)
 {
     const QString n = QString::fromUtf8(name);
+    if (const DesignRecord *r = designRecord(form, false)) {
+        const auto it = r->controls.find(n);
+        if (it != r->controls.end() && it->second) return it->second;
+    }
     for (QWidget *w : form->findChildren<QWidget *>(n)) {
         if (controlIndex(w) < 0) return w;
     }

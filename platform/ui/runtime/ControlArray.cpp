@@ -30,6 +30,8 @@ bool isOwnProperty(const char *name)
         // the template's, written on an element of another size, would
         // turn the difference into margins.
         "frameRect",
+        // Taken below, where an inner editor's focus is minded.
+        "focusPolicy",
     };
     return std::any_of(std::begin(own), std::end(own), [name](const char *o) { return qstrcmp(o, name) == 0; });
 }
@@ -108,7 +110,11 @@ void copyElementProperties(const QObject *from, QObject *to)
     tw->setFont(fw->font());
     tw->setPalette(fw->palette());
     tw->setToolTip(fw->toolTip());
-    tw->setFocusPolicy(fw->focusPolicy());
+    // A control whose focus goes to an inner editor keeps the policy it was
+    // built with: set on the control, Qt hands the policy on to that editor,
+    // and the template's own (a user control takes no focus itself) would
+    // leave the element deaf to clicks and Tab.
+    if (!tw->focusProxy()) tw->setFocusPolicy(fw->focusPolicy());
     // The template's own Enabled: a template in a container disabled for the
     // moment (a form behind a message) still makes enabled elements.
     tw->setEnabled(!fw->testAttribute(Qt::WA_ForceDisabled));

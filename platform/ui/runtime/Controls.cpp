@@ -3,6 +3,11 @@
 #include "ui/runtime/Twips.h"
 #include "ui/runtime/controls_p.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -193,6 +198,45 @@ void moveTwips(QWidget *control, double left, double top, double width, double h
     if (width >= 0) r.width = width;
     if (height >= 0) r.height = height;
     setTwipsGeometry(control, r);
+}
+
+namespace {
+
+class ClickRest final : public QObject {
+public:
+    ClickRest() : m_at(QCursor::pos()) { m_age.start(); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick)
+            return false;
+        if (m_age.elapsed() > QApplication::doubleClickInterval()) {
+            deleteLater();
+            return false;
+        }
+        const QPoint at = static_cast<QMouseEvent *>(e)->globalPosition().toPoint();
+        if ((at - m_at).manhattanLength() > QApplication::startDragDistance()) return false;
+        // A widget receives its press, then the release goes to the same
+        // widget: both are eaten once they reach their first receiver.
+        return true;
+    }
+
+private:
+    QPoint m_at;
+    QElapsedTimer m_age;
+};
+
+} // namespace
+
+void swallowRestOfClick()
+{
+    static QPointer<ClickRest> current;
+    if (current) current->deleteLater();
+    current = new ClickRest;
+    current->setParent(qApp);
+    qApp->installEventFilter(current);
 }
 
 } // namespace ui

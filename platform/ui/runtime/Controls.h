@@ -59,4 +59,10 @@ void setTwipsGeometry(QWidget *control, const TwipsRect &rect);
 /// negative.
 void moveTwips(QWidget *control, double left, double top, double width = -1, double height = -1);
 
+/// A pop-up that closes on the press that made a choice in it: what is left
+/// of that click (its release, and the second click of a double click) ends
+/// where the press was, for the double-click interval, instead of reaching
+/// whatever lay under the pop-up.
+void swallowRestOfClick();
+
 } // namespace ui

@@ -144,6 +144,18 @@ QString appTitle()
 
 void setAppTitle(const QString &title) { programTitle() = title; }
 
+QString TypedTextRefusal(const QString &text, const QString &label)
+{
+    QString name;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        // "&&" is an ampersand; a single one marks the access key.
+        if (label[i] == QLatin1Char('&') && ++i >= label.size()) break;
+        name += label[i];
+    }
+    return QStringLiteral("Contenuto del campo <") + text + QStringLiteral("> non validato per il tipo impostato <") + name
+           + QLatin1Char('>');
+}
+
 VbMsgBoxResult MsgBox(const QString &prompt, int32_t style, const QString &title)
 {
     return prompts().msgBox(prompt, style, title);
@@ -207,7 +219,9 @@ PrinterDialogResult WidgetPrompts::printerDialog(const PrinterDialogRequest &req
     QPrintDialog dlg(&printer, dialogParent());
     dlg.setWindowTitle(request.title);
     if (dlg.exec() != QDialog::Accepted) return PrinterDialogResult{false, request.printer, request.copies};
-    return PrinterDialogResult{true, printer.printerName(), int16_t(printer.copyCount())};
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    return PrinterDialogResult{true, printer.printerName(), int16_t(printer.copyCount()),
+                               toFile ? printer.outputFileName() : QString()};
 }
 
 FontDialogResult WidgetPrompts::fontDialog(const FontDialogRequest &request)

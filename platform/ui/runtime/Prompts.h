@@ -91,7 +91,8 @@ struct FileDialogResult {
     int filterIndex = 1;
 };
 
-/// The print dialog's question and answer: the printer and the copies.
+/// The print dialog's question and answer: the printer and the copies, or
+/// the PDF file chosen instead of a printer.
 struct PrinterDialogRequest {
     QString title;
     int32_t flags = 0;
@@ -102,6 +103,7 @@ struct PrinterDialogResult {
     bool accepted = false;  // false: the user cancelled
     QString printer;
     int16_t copies = 1;
+    QString outputFile;     // the dialog's "print to file"; empty: the printer
 };
 
 /// The font dialog's question and answer.
@@ -153,6 +155,11 @@ void setPrompts(std::shared_ptr<Prompts> p);
 
 /// The old runtime's MsgBox, InputBox and Beep, through `prompts()`.
 VbMsgBoxResult MsgBox(const QString &prompt, int32_t style = vbOKOnly, const QString &title = QString());
+/// The field's message for a typed text it cannot hold (see
+/// com::typedTextFits), `label` the field's caption: "Contenuto del campo
+/// <text> non validato per il tipo impostato <label>", the caption's
+/// access-key marks left out.
+QString TypedTextRefusal(const QString &text, const QString &label);
 QString InputBox(const QString &prompt, const QString &title = QString(), const QString &defaultText = QString(),
                  double x = -1, double y = -1);
 void Beep();

@@ -1,5 +1,6 @@
 #include "ui/testing/UiTestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -9,9 +10,11 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <QScreen>
 #include <QFontMetrics>
@@ -150,6 +153,19 @@ bool personIsOnX()
 
 namespace {
 
+/// A press through the window, to whatever widget is under the point, as
+/// the platform delivers it, and its release already on its way: a handler
+/// of the press that waits for the button to come up, letting events
+/// through, sees it come up.
+void pressAndRelease(QWindow *window, const QPoint &at)
+{
+    QPointer<QWindow> target(window);
+    QTimer::singleShot(0, [target, at] {
+        if (target) QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+    });
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+}
+
 void xdotool(const QStringList &arguments)
 {
     QProcess::execute(QStringLiteral("xdotool"), arguments);
@@ -165,15 +181,8 @@ void xdotool(const QStringList &arguments)
 void personClicks(QWidget *widget, const QPoint &at)
 {
     if (!personIsOnX()) {
-        // The hand presses what lies under it: a control made of others
-        // (a button inside its frame) gets the click in the inner one.
-        QWidget *target = widget;
-        QPoint point = at;
-        if (QWidget *inner = widget->childAt(at)) {
-            point = inner->mapFrom(widget, at);
-            target = inner;
-        }
-        QTest::mouseClick(target, Qt::LeftButton, {}, point);
+        QWidget *window = widget->window();
+        pressAndRelease(window->windowHandle(), widget->mapTo(window, at));
         settle();
         return;
     }
@@ -228,6 +237,29 @@ void personPresses(Qt::Key key, Qt::KeyboardModifiers modifiers)
     if (modifiers & Qt::ControlModifier) name.prepend(QStringLiteral("ctrl+"));
     if (modifiers & Qt::AltModifier) name.prepend(QStringLiteral("alt+"));
     xdotool({QStringLiteral("key"), name});
+}
+
+void personDoubleClicks(QWidget *widget, const QPoint &at)
+{
+    if (!personIsOnX()) {
+        QWidget *window = widget->window();
+        const QPoint global = widget->mapToGlobal(at);
+        pressAndRelease(window->windowHandle(), window->mapFromGlobal(global));
+        // The second press within the double-click time (the click left the
+        // clock a double-click time ahead to keep clicks apart), to the
+        // window now under the point: the first may have closed a pop-up.
+        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+        if (QWidget *under = QApplication::widgetAt(global)) {
+            QWidget *now = under->window();
+            pressAndRelease(now->windowHandle(), now->mapFromGlobal(global));
+        }
+        settle();
+        return;
+    }
+    const QPoint onScreen = widget->mapToGlobal(at);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onScreen.x()),
+             QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 }
 
 void personTypes(const QString &text)

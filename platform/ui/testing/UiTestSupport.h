@@ -42,11 +42,12 @@ void settle();
 /// A person's hand. On an X server with xdotool installed the click and the
 /// keys go through the server, so that a window manager sees them and hands
 /// out the keyboard as it would; elsewhere (offscreen) through the
-/// platform's event queue: the click to the control under that point of
-/// `widget` (the inner one of a control made of others), the keys to the window
-/// that has the keyboard. `at` is in `widget`'s coordinates; `text` holds
+/// platform's event queue: the click to `widget`'s window at the point,
+/// for whatever widget is there, the keys to the window that has the
+/// keyboard. `at` is in `widget`'s coordinates; `text` holds
 /// letters and digits. Both let the events that follow run.
 void personClicks(QWidget *widget, const QPoint &at);
+void personDoubleClicks(QWidget *widget, const QPoint &at);
 void personTypes(const QString &text);
 /// A key that is not a letter or digit (F9, Return, Tab, arrows, Esc ...),
 /// with the modifiers held, to the window that has the keyboard.

@@ -5,6 +5,8 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include "com/ComError.h"
+#include "com/UserLocale.h"
+#include "ui/runtime/Prompts.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -553,6 +555,48 @@ TEST_F(DataGridTest, WithUpdatesTypingWritesTheRowWhenTheGridLeavesItUnlessRefus
     EXPECT_EQ(rs->AbsolutePosition(), 3);
     auto stored = db.cn->Execute(QStringLiteral("SELECT Descrizione FROM Articoli WHERE OID = 1"));
     EXPECT_EQ(stored->Fields()->Item(0)->Value().toString(), QStringLiteral("Vite"));
+}
+
+// A number typed into a cell is read as every field editor reads it: whole
+// in the locale's form, or refused with the field's message and the old
+// value kept.
+TEST_F(DataGridTest, ANumberTypedIntoACellIsReadWholeOrRefusedWithTheFieldsMessage)
+{
+    com::ScopedUserLocale italian{QLocale(QLocale::Italian, QLocale::Italy)};
+    auto prompts = std::make_shared<ui::RecordingPrompts>();
+    ui::setPrompts(prompts);
+    grid.setAllowUpdate(true);
+    const struct Case {
+        const char *what;
+        int column;
+        const char *field, *typed;
+        double stored;
+        const char *refused;  ///< the message; null: taken
+    } cases[] = {
+        {"an amount with thousands", 3, "Prezzo", "1.234,567", 1234.567, nullptr},
+        {"six decimals", 3, "Prezzo", "1,234567", 1234.567, "Contenuto del campo <1,234567> non validato per il tipo impostato <Prezzo>"},
+        {"a point read as a decimal", 3, "Prezzo", "2.5", 1234.567, "Contenuto del campo <2.5> non validato per il tipo impostato <Prezzo>"},
+        {"a count", 5, "Quantita", "12", 12, nullptr},
+        {"a count with decimals", 5, "Quantita", "1,5", 12, "Contenuto del campo <1,5> non validato per il tipo impostato <Quantita>"},
+    };
+    view()->setFocus();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts->clear();
+        clickCell(0, c.column);
+        // The first key opens the cell's editor, which takes the others.
+        for (QChar k : QString::fromLatin1(c.typed)) QTest::keyClicks(QApplication::focusWidget(), QString(k));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        clickCell(0, c.column);
+        EXPECT_DOUBLE_EQ(rs->Fields()->Item(QString::fromLatin1(c.field))->Value().toDouble(), c.stored);
+        if (c.refused) {
+            ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+            EXPECT_EQ(prompts->msgBoxes()[0].prompt, QString::fromLatin1(c.refused));
+        } else {
+            EXPECT_TRUE(prompts->msgBoxes().empty());
+        }
+    }
+    ui::setPrompts(nullptr);
 }
 
 TEST_F(DataGridTest, TheNewRowLineAddsARowWhenSomethingIsTypedInIt)

@@ -116,6 +116,7 @@ TEST_P(InvoiceFromNotes, AMonthOfNotesBecomesOneInvoicePerCustomerNumberedFromTh
     EXPECT_TRUE(host.told[0].startsWith(u"OPERAZIONE COMPLETATA.\r3 aggiunte.\r\rN.B.:\rnon sono stati generati i "
                                         "documenti di N. 1  D.D.T./Bolle perchè"_s))
         << host.told[0].toStdString();
+    EXPECT_EQ(host.toldIcons, std::vector{quorvik::BatchHost::Information});
     EXPECT_TRUE(host.texts.contains(u" documento di Vendita del Cliente Zanetti C4 già presente..."_s))
         << host.texts.join(u'|').toStdString();
 
@@ -190,6 +191,30 @@ TEST_P(InvoiceFromNotes, StopHalfwayKeepsTheInvoicesClosedBefore)
     EXPECT_TRUE(linkedTo(c1, invoices->RowOID()));
     EXPECT_FALSE(storedNote(c2)->ColValueBool(u"Evaso"_s));
     EXPECT_EQ(storedNote(c2)->GetReference(u"VenditeAssociate"_s)->RowCount(true), 0);
+}
+
+// A month whose only customer was invoiced already: nothing is generated,
+// and the message says so first, with the reason after it, as a warning.
+TEST_P(InvoiceFromNotes, ARunThatSkipsEveryCustomerSaysNothingWasGenerated)
+{
+    auto s = sale("C4", "FATTURA");
+    s->add({articles[0], 1});
+    s->confirm();
+    noteOf("C4", {{0, 2}});
+    InvoicingHost host;
+    host.answers = {true};
+    host.inputs = {u"2"_s};  // the proposal, after the invoice number 1
+    const auto done = quorvik::batch::InvoiceFromDeliveryNotes(parameters(), host);
+
+    EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
+    EXPECT_EQ(done.generated, 0);
+    EXPECT_EQ(done.skipped, 1);
+    ASSERT_EQ(host.told.size(), 1);
+    EXPECT_TRUE(host.told[0].startsWith(u"NESSUN DOCUMENTO GENERATO.\r\rN.B.:\rnon sono stati generati i documenti di "
+                                        "N. 1  D.D.T./Bolle perchè"_s))
+        << host.told[0].toStdString();
+    EXPECT_EQ(host.toldIcons, std::vector{quorvik::BatchHost::Exclamation});
+    EXPECT_EQ(invoicesOfMonth()->RowCount(true), 1) << "only the invoice there before";
 }
 
 // What ends a run before anything is written: the start number below the

@@ -12,12 +12,14 @@
 #include <QStringList>
 
 #include <deque>
+#include <vector>
 
 namespace qvtest {
 
 class RecordedBatchHost final : public quorvik::BatchHost {
 public:
     QStringList asked, told, texts, errors;
+    std::vector<Icon> toldIcons;
     std::deque<bool> answers;
     std::deque<QString> inputs;
     QString proposal;
@@ -43,7 +45,11 @@ public:
         inputs.pop_front();
         return a;
     }
-    void tell(const QString &text, Icon) override { told << text; }
+    void tell(const QString &text, Icon icon) override
+    {
+        told << text;
+        toldIcons.push_back(icon);
+    }
     void showText(const QString &text) override { texts << text; }
     void startProgress(int32_t) override {}
     bool advance() override

@@ -190,7 +190,9 @@ void frmBackupRestore::Form_Load()
     showDays();
     m_confirmed = false;
     chkCopyRelate->setValue(store().boolean(u"CopyRelated"_s, u"True"_s) ? 1 : 0);
-    chkRemoveData->setValue(store().boolean(u"DeleteData"_s, u"True"_s) ? 1 : 0);
+    // Deleting what was copied is chosen in this run or not at all: a
+    // choice stored by an earlier run would delete at the first "Avvia".
+    chkRemoveData->setValue(0);
     txtExecProgram->setText(store().text(u"ExecuteProgram"_s));
     optMovData->setValue(true);
     if (!useSaveFunction()) {

@@ -3,6 +3,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/NewDocumentChoices.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
@@ -15,7 +16,6 @@
 #include "quorvik/services/modZentoFormUtility.h"
 
 #include "kestrel_forms/common/frmMessage.h"
-#include "kestrel_forms/entry/clsDataForm.h"
 #include "forms_common/clsGridSetting.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "vy_command/ctlVyCommand.h"
@@ -209,14 +209,6 @@ void frmVendite::Form_Activate()
 
 namespace {
 
-/// A list of rows shown for a choice: the chosen OID, Empty for none.
-com::Variant chooseFrom(const std::shared_ptr<clsDataSource> &rows, QWidget *parent, const QString &title = {})
-{
-    auto form = kforms::clsKestrelForm::Implicit()->GetDataForm(rows, parent);
-    if (!title.isEmpty()) form->setShowRowsTitle(title);
-    return form->ShowRows(-1, -1, true, {}, {}, false, false, false);
-}
-
 /// The stored default's OID when its row is among `rows`; Empty otherwise.
 com::Variant storedDefault(const QString &key, clsDataSource &rows)
 {
@@ -224,15 +216,6 @@ com::Variant storedDefault(const QString &key, clsDataSource &rows)
     if (text.isEmpty()) return {};
     const com::Variant oid(modOSWinUtil::ValInvariant(text));
     return rows.FindRowOID(oid, false) ? oid : com::Variant();
-}
-
-/// Applies the operation filter to a list's selection, as the old selection
-/// AND the filter.
-void applyFilter(clsDataSource &rows, const com::Variant &filter)
-{
-    if (filter.isNullish() || filter.toString().isEmpty()) return;
-    const QString old = rows.SelWhere();
-    rows.setSelWhere(old.isEmpty() ? filter.toString() : u'(' + old + QStringLiteral(") AND ") + filter.toString());
 }
 
 } // namespace
@@ -273,7 +256,7 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
         if (customer.isEmpty()) {
             customers = m_objVendite->GetReferenceSelection(QStringLiteral("Cliente"), {}, vybDefault, {}, 0, oqoComplete);
             customers->Refresh();
-            customer = chooseFrom(customers, this, QStringLiteral("SELEZIONE CLIENTE PER NUOVA VENDITA"));
+            customer = documentform::chooseFrom(customers, this, QStringLiteral("SELEZIONE CLIENTE PER NUOVA VENDITA"));
         }
         if (customer.isNullish()) return abandon();
         const com::Variant usualPayment = customers->ColValue(QStringLiteral("OID_TipoPagamentoAbituale"));
@@ -282,7 +265,7 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
 
         // The document type: the only candidate, else the default, else the list.
         auto types = m_objVendite->GetReferenceSelection(QStringLiteral("TipoDocumento"), {}, vybDefault, {}, 0, oqoSimple);
-        applyFilter(*types, filter);
+        documentform::applyOperationFilter(*types, filter);
         if (kind != 0) types->SelWhereAnd(QStringLiteral("TipoOperazione=") + QString::number(kind));
         com::Variant type;
         if (types->RowCount(true) == 1) {
@@ -295,11 +278,11 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
                     types->RowFirst();
                     type = types->RowOID();
                 } else {
-                    type = chooseFrom(types, this);
+                    type = documentform::chooseFrom(types, this);
                 }
             }
         } else {
-            type = chooseFrom(types, this);
+            type = documentform::chooseFrom(types, this);
         }
         if (type.isNullish()) return abandon();
         m_objVendite->SetReference(QStringLiteral("TipoDocumento"), type);
@@ -307,7 +290,7 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
         // The causale: the default among the candidates, else the only one,
         // else a choice among all of them.
         auto reasons = m_objVendite->GetReferenceSelection(QStringLiteral("Causale"), {}, vybDefault, {}, 0, oqoSimple);
-        applyFilter(*reasons, filter);
+        documentform::applyOperationFilter(*reasons, filter);
         if (kind != 0)
             reasons->SelWhereAnd(QStringLiteral("TipoOperazione=") + QString::number(kind)
                                  + QStringLiteral(" OR TipoOperazione=0"));
@@ -317,12 +300,14 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
             reason = reasons->RowOID();
         }
         if (reason.isEmpty()) {
-            // Every causale, on a data source of its own: the header's
-            // reference keeps its selection.
-            auto all = modZentoFormUtility::GetTable(QStringLiteral("Causali"))
-                           ->GetDataSource(cn, oqoComplete, false, {}, reasons->SelOrderBy());
-            all->Refresh();
-            reason = chooseFrom(all, this);
+            // The reasons of sales that the document type allows, on a
+            // selection of their own without the operation's filter, opened
+            // on the reason the new document already holds: Enter keeps it.
+            auto offered = m_objVendite->GetReferenceSelection(QStringLiteral("Causale"), {}, vybDefault, {}, 0,
+                                                               oqoComplete);
+            offered->Refresh();
+            documentform::startOnHeldReference(*m_objVendite, QStringLiteral("Causale"), *offered);
+            reason = documentform::chooseFrom(offered, this);
             if (reason.isNullish()) return abandon();
         }
 

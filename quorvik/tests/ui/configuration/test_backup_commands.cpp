@@ -10,6 +10,7 @@
 #include "../../support/SharedChecks.h"
 
 #include "quorvik/services/BackupArchive.h"
+#include "quorvik/ui/configuration/frmBackupRestore.h"
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/rules/modGlobal_dataConflicts.h"
 #include "quorvik/ui/shell/MainFrame.h"
@@ -17,6 +18,13 @@
 
 #include "ado/engine/Engine.h"
 #include "ui/controls/TreeView.h"
+#include "ui/design/FormDesign.h"
+#include "ui/plain/Buttons.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
+#include "com/Runtime.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsKestrel.h"
@@ -25,6 +33,7 @@
 #include "ui/data/DataGrid.h"
 #include "ui/data/DataGridColumns.h"
 
+#include <QAction>
 #include <QDir>
 #include <QTest>
 
@@ -124,6 +133,45 @@ TEST_P(BackupCommands, TheSelectedSalesAreCopiedAfterOneQuestionAndOneRowAsksThe
     EXPECT_TRUE(prompted()[0].contains(u"L'elemento selezionato verrà copiato nell'archivio di backup:"_s))
         << prompted()[0].toStdString();
     EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 2);
+}
+
+// "Salva dati..." opened with its keys after a run that deleted what it
+// copied, then "Ripristina dati...": each opens with "Elimina i dati dopo la
+// copia" cleared, and "Avvia" pressed at once copies the three sales and
+// leaves them in the working archive.
+TEST_P(BackupCommands, EachOpeningStartsWithTheDeletionClearedAndAvviaAtOnceDeletesNothing)
+{
+    vb::SaveSetting(u"Quorvik"_s, u"BackupRestore"_s, u"DeleteData"_s, u"True"_s);
+    program().options.BackupFuncRestoreEnabled = true;
+    bool forced = true;
+    window->StartSession(forced);  // the menus follow the options
+    bool started = false;
+    QStringList boxes;
+    kftest::whenShown<quorvik::frmBackupRestore>([&](quorvik::frmBackupRestore &d) {
+        ui::testing::saveWindowArtifact(&d, u"frmBackupRestore-save.png"_s);
+        boxes << d.Caption() + (ui::control<ui::CheckBox>(&d, "chkRemoveData")->Value() ? u": elimina"_s : u": copia"_s);
+        QWidget *avvia = ui::control<QWidget>(&d, "cmdExecute");
+        ui::testing::personClicks(avvia, avvia->rect().center());
+        started = !d.isVisible();
+    });
+    for (int i = 0; i < 4; ++i) prompts->answerMsgBox(ui::vbYes);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ui::testing::personPresses(Qt::Key_F6, Qt::ControlModifier);
+    ui::testing::settle();
+
+    EXPECT_TRUE(started);
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 3) << prompted().join(u" | "_s).toStdString();
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 3) << prompted().join(u" | "_s).toStdString();
+    closeBackupArchive();
+
+    kftest::whenShown<quorvik::frmBackupRestore>([&](quorvik::frmBackupRestore &d) {
+        boxes << d.Caption() + (ui::control<ui::CheckBox>(&d, "chkRemoveData")->Value() ? u": elimina"_s : u": copia"_s);
+        d.Unload();
+    });
+    window->menuItem(u"mnuRestore"_s)->trigger();
+    ui::testing::settle();
+    EXPECT_EQ(boxes, (QStringList{u"Salva dati...: copia"_s, u"Ripristina dati...: copia"_s}));
 }
 
 TEST_P(BackupCommands, TheSelectedSalesAreMovedOneByOneUntilNoneIsSelected)

@@ -26,8 +26,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QTableView>
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 namespace qvtest {
@@ -155,6 +159,56 @@ protected:
             }
             list.findChild<ui::DataGrid *>(QStringLiteral("dgView"))->setBookmark(mark);
             list.findChild<vy::ctlVyCommand *>(QStringLiteral("cmdSelect"))->Click();
+        });
+    }
+    /// What a list showed a person: its caption, and its rows' `column` in
+    /// the order shown, the highlighted one marked "> ".
+    struct ListSeen {
+        QString caption;
+        QStringList rows;
+    };
+    /// What a person does on a list.
+    using ListAct = std::function<void(kforms::frmDataGrid &)>;
+    /// Keys pressed on a list (Return takes the highlighted row, Esc closes it).
+    static ListAct pressing(std::vector<Qt::Key> keys)
+    {
+        return [keys](kforms::frmDataGrid &) {
+            for (Qt::Key key : keys) ui::testing::personPresses(key);
+        };
+    }
+    /// A double click on the list's highlighted row.
+    static ListAct doubleClickingTheHighlightedRow()
+    {
+        return [](kforms::frmDataGrid &list) {
+            auto *grid = list.findChild<ui::DataGrid *>(QStringLiteral("dgView"));
+            auto *view = grid->findChild<QTableView *>();
+            const QRect cell = view->visualRect(view->currentIndex());
+            ui::testing::personDoubleClicks(view->viewport(), cell.center());
+            // The list takes the row once the button is up again.
+            QPointer<kforms::frmDataGrid> shown(&list);
+            QDeadlineTimer limit(2000);
+            while (shown && shown->isVisible() && !limit.hasExpired()) QTest::qWait(10);
+        };
+    }
+    /// The next lists, as a person answers them: what each shows is
+    /// appended to `seen`, then the person acts on it. The first list is kept
+    /// as a picture named `picture`, when given.
+    void personAnswersLists(const QString &column, std::vector<ListAct> acts, std::vector<ListSeen> &seen,
+                            const QString &picture = {})
+    {
+        if (acts.empty()) return;
+        kftest::whenShown<kforms::frmDataGrid>([this, column, acts, &seen, picture](kforms::frmDataGrid &list) mutable {
+            ui::testing::settle();
+            if (!picture.isEmpty()) ui::testing::saveWindowArtifact(&list, picture);
+            auto *grid = list.findChild<ui::DataGrid *>(QStringLiteral("dgView"));
+            ListSeen s{list.Caption(), gridRows(*grid, {column}).split(u'\n', Qt::SkipEmptyParts)};
+            for (QString &row : s.rows) row.chop(1);  // the cell's "|"
+            seen.push_back(s);
+            const ListAct now = acts.front();
+            acts.erase(acts.begin());
+            now(list);
+            // The next list shows once this one has closed.
+            personAnswersLists(column, acts, seen);
         });
     }
     /// What the prompts asked since the last clear.

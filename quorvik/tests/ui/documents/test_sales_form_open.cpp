@@ -13,6 +13,8 @@
 
 #include "os/modOSWinUtil.h"
 
+#include <QTest>
+
 #include <algorithm>
 
 namespace {
@@ -42,19 +44,24 @@ TEST_P(SalesFormOpen, TheOperationKindAndTheDefaultsDecideWhatIsAskedAndTaken)
         std::vector<QStringList> listed;  ///< the rows each list offered (sorted), an empty list: not looked at
         const char *takenType, *takenReason;
     };
-    const QStringList allReasons = {u"ACQUISTO"_s, u"CONTO RIPARAZIONE"_s, u"CONTO VENDITA"_s, u"CONTO VISIONE"_s, u"NOTA DI CREDITO"_s,
-                                    u"RESO"_s, u"RESO / CONTO RIPARAZIONE"_s, u"RESO / CONTO VENDITA"_s,
-                                    u"RESO / CONTO VISIONE"_s, u"RESO RIPARAZIONE / GARANZIA"_s, u"VENDITA"_s};
+    // A causale chosen by hand is chosen among the sales' own reasons that
+    // the document type allows, whatever the operation: an invoice's
+    // (FATTURA, for any operation) include the returns, a receipt's
+    // (unload only) do not; never a supplier's or a warehouse-only one.
+    const QStringList invoiceReasons = {u"CONTO RIPARAZIONE"_s, u"CONTO VISIONE"_s, u"NOTA DI CREDITO"_s,
+                                        u"RESO / CONTO RIPARAZIONE"_s, u"RESO / CONTO VISIONE"_s,
+                                        u"RESO RIPARAZIONE / GARANZIA"_s, u"VENDITA"_s};
+    const QStringList unloadReasons = {u"CONTO VISIONE"_s, u"VENDITA"_s};
     const Case cases[] = {
         // Kind 2 with defaults: nothing asked.
         {"defaults", 2, "C1", "SCONTRINO FISCALE", "VENDITA", {}, {}, "SCONTRINO FISCALE", "VENDITA"},
         // Kind 0 without defaults: the customer, every type but returns, and
-        // (more than one candidate) every causale.
+        // (more than one candidate) the invoice's reasons.
         {"kind 0 asks", 0, nullptr, nullptr, nullptr,
          {{u"Codice"_s, u"C1"_s}, {u"Descrizione"_s, u"FATTURA"_s}, {u"Descrizione"_s, u"CONTO VISIONE"_s}},
          {{}, {u"ACCONTO FATTURA"_s, u"AUTO-FATTURA"_s, u"FATTURA"_s, u"RICEVUTA NON FISCALE"_s, u"SCONTRINO FISCALE"_s,
                u"SCONTRINO NON FISCALE"_s},
-          allReasons},
+          invoiceReasons},
          "FATTURA", "CONTO VISIONE"},
         // Kind 3: only returns; a causale default among the candidates is
         // taken (the sales' own reasons: "RESO" is a supplier's).
@@ -63,10 +70,10 @@ TEST_P(SalesFormOpen, TheOperationKindAndTheDefaultsDecideWhatIsAskedAndTaken)
         // Defaults whose rows are gone count as none.
         {"defaults gone", 2, "gone", "gone", "gone",
          {{u"Codice"_s, u"C1"_s}, {u"Descrizione"_s, u"RICEVUTA NON FISCALE"_s}, {u"Descrizione"_s, u"VENDITA"_s}},
-         {{}, {u"RICEVUTA NON FISCALE"_s, u"SCONTRINO FISCALE"_s, u"SCONTRINO NON FISCALE"_s}, allReasons},
+         {{}, {u"RICEVUTA NON FISCALE"_s, u"SCONTRINO FISCALE"_s, u"SCONTRINO NON FISCALE"_s}, unloadReasons},
          "RICEVUTA NON FISCALE", "VENDITA"},
         // A causale default outside what the operation allows is not taken.
-        {"default not allowed", 2, "C1", "SCONTRINO FISCALE", "RESO", {{u"Descrizione"_s, u"VENDITA"_s}}, {allReasons},
+        {"default not allowed", 2, "C1", "SCONTRINO FISCALE", "RESO", {{u"Descrizione"_s, u"VENDITA"_s}}, {unloadReasons},
          "SCONTRINO FISCALE", "VENDITA"},
     };
     for (const Case &c : cases) {
@@ -243,6 +250,106 @@ TEST_P(SalesFormOpen, TheDefaultCustomersDiscountStatusAndPriceListShowFromTheOp
     EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
 }
 
+// A receipt begun with F9 and an invoice with "Nuovo" on the sales section,
+// as a person begins them with no stored reason: the list offers the
+// reasons of sales that the document type allows, with the new document's
+// own reason highlighted; Enter or a double click takes it, and the article scanned next
+// comes in sold: 10,00 + 22 % VAT = 12,20, not a return of -12,20.
+TEST_P(SalesFormOpen, EnterOnTheReasonsListTakesTheSalesOwnReasonAndTheArticleComesInSold)
+{
+    const struct Case {
+        const char *what, *type;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        ListAct take;
+        QStringList offered;
+    } cases[] = {
+        {"a receipt with F9", "SCONTRINO FISCALE", Qt::Key_F9, Qt::NoModifier, pressing({Qt::Key_Return}),
+         {u"CONTO VISIONE"_s, u"> VENDITA"_s}},
+        // A double click on the highlighted row is a choice too, not a cell
+        // to edit.
+        {"a receipt with F9, the list double-clicked", "SCONTRINO FISCALE", Qt::Key_F9, Qt::NoModifier,
+         doubleClickingTheHighlightedRow(), {u"CONTO VISIONE"_s, u"> VENDITA"_s}},
+        {"an invoice with Nuovo", "FATTURA", Qt::Key_I, Qt::ControlModifier, pressing({Qt::Key_Return}),
+         {u"CONTO RIPARAZIONE"_s, u"CONTO VISIONE"_s, u"NOTA DI CREDITO"_s, u"RESO / CONTO RIPARAZIONE"_s,
+          u"RESO / CONTO VISIONE"_s, u"RESO RIPARAZIONE / GARANZIA"_s, u"> VENDITA"_s}},
+    };
+    show(u"Vendite"_s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        defaults("C1", c.type, nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        std::vector<ListSeen> seen;
+        personAnswersLists(u"Descrizione"_s, {c.take}, seen,
+                           u"SalesReasons-"_s + QString::fromUtf8(c.type).replace(u' ', u'_') + u".png"_s);
+
+        ui::testing::personPresses(c.key, c.modifiers);
+        for (int i = 0; i < 100 && !(quorvik::frmVendite::existing() && form().header()); ++i) ui::testing::settle();
+
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].rows, c.offered);
+        ASSERT_TRUE(quorvik::frmVendite::existing() && form().header());
+        EXPECT_EQ(described("TipoDocumento"), QString::fromUtf8(c.type));
+        EXPECT_EQ(described("Causale"), u"VENDITA"_s);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+        ui::testing::personTypes(u"A1"_s);
+        ui::testing::personPresses(Qt::Key_Return);
+        EXPECT_EQ(text("lblTotale"), u"12,20"_s);
+        EXPECT_EQ(form().activeRows()->ColValueNum(u"QuantitàScarico"_s).toDouble(), 1.0);
+        form().Unload();
+        delete &form();
+    }
+}
+
+// "Annulla" as a person presses it, with the mouse: with a row, the
+// question, No keeping the sale and Yes removing it (then No to another
+// one closes the window); without rows the window just closes.
+TEST_P(SalesFormOpen, AClickOnAnnullaAsksForASaleWithRowsAndClosesAnEmptyOne)
+{
+    const auto annulla = [this] {
+        // The window's own button: the header panel holds one of that name.
+        for (auto *b : form().findChildren<vy::ctlVyCommand *>(u"cmdCancel"_s))
+            if (b->isVisible()) return static_cast<QWidget *>(b);
+        return static_cast<QWidget *>(nullptr);
+    };
+    defaults("C1", "FATTURA", "VENDITA");
+    const int before = complete(u"Vendite"_s)->RowCount(false);
+    ASSERT_TRUE(newSale(0));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    ui::testing::personTypes(u"A1"_s);
+    ui::testing::personPresses(Qt::Key_Return);
+    ASSERT_EQ(form().activeRows()->RowCount(false), 1);
+
+    QWidget *button = annulla();
+    ASSERT_NE(button, nullptr);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbNo);
+    ui::testing::personClicks(button, button->rect().center());
+    EXPECT_EQ(asked(), QStringList{u"Confermi l'annullamento della vendita ?"_s});
+    ASSERT_TRUE(form().isLoaded());
+    EXPECT_EQ(form().activeRows()->RowCount(false), 1) << "No keeps the sale";
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);  // Vuoi effettuarne un'altra ?
+    ui::testing::personClicks(button, button->rect().center());
+    EXPECT_EQ(asked(), (QStringList{u"Confermi l'annullamento della vendita ?"_s,
+                                    u"OPERAZIONE ANNULLATA.\r\rVuoi effettuarne un'altra ?"_s}));
+    EXPECT_FALSE(form().isLoaded());
+    EXPECT_EQ(complete(u"Vendite"_s)->RowCount(false), before);
+
+    ASSERT_TRUE(newSale(0));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    prompts->clear();
+    button = annulla();
+    ui::testing::personClicks(button, button->rect().center());
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_FALSE(form().isLoaded());
+    EXPECT_EQ(complete(u"Vendite"_s)->RowCount(false), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormOpen, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
+

@@ -28,7 +28,13 @@
 #include "printing/frmCustomReportPreview.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -196,6 +202,43 @@ TEST_P(FixedLayouts, TheArticlesListPrintsOnThePdfPrinterWithItsPagesAndTotalsAs
     EXPECT_EQ(sum->Fields()->Item(1)->Value().toDouble(), 3803.0);
     EXPECT_EQ(text.count(u"Numero degli articoli: 1003"_s), 1);
     EXPECT_EQ(text.count(QRegularExpression(u"(^| )3\\.803( |$)"_s)), 1) << "the stock's sum, once";
+}
+
+// F8 with the system's print window, where a person picks its last printer,
+// "print to file", types the file's name and clicks "Print": the list is
+// that PDF file, written with no other question.
+TEST_P(FixedLayouts, TheListPrintedToAFileFromThePrintWindowIsWrittenThere)
+{
+    show(u"Articoli"_s);
+    const QString file = dir.filePath(u"lista articoli.pdf"_s);
+    ui::setPrompts(std::make_shared<ui::WidgetPrompts>());
+    const auto back = qScopeGuard([this] { ui::setPrompts(prompts); });
+    QString printerChosen;
+    kftest::whenShown<QPrintDialog>([&](QPrintDialog &dialog) {
+        ui::testing::saveWindowArtifact(&dialog, u"PrintDialog.png"_s);
+        auto *printers = dialog.findChild<QComboBox *>(u"printers"_s);
+        auto *name = dialog.findChild<QLineEdit *>(u"filename"_s);
+        auto *buttons = dialog.findChild<QDialogButtonBox *>();
+        ASSERT_TRUE(printers && name && buttons);
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        printers->setFocus(Qt::OtherFocusReason);
+        ui::testing::personPresses(Qt::Key_End);
+        printerChosen = printers->currentText();
+        ui::testing::personClicks(name, QPoint(4, name->height() / 2));
+        ui::testing::personPresses(Qt::Key_A, Qt::ControlModifier);
+        ui::testing::personTypes(file);
+        QPushButton *print = buttons->button(QDialogButtonBox::Ok);
+        ui::testing::personClicks(print, print->rect().center());
+    });
+    ASSERT_TRUE(window->frame().runCommand(u"mnuPrint"_s));
+    ui::testing::settle();
+
+    EXPECT_EQ(printerChosen, QPrintDialog::tr("Print to File (PDF)"));
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(qvtest::pdfText(file).contains(u"Codice Descrizione Giacenza Vendita Acquisto Acq. Medio"_s));
+    EXPECT_EQ(unanswered, 0) << "no save-as window of a printer";
+    EXPECT_EQ(boxes(), QStringList());
 }
 
 TEST_P(FixedLayouts, TheFreeSoldArticlesListHasNoCodeColumnAndTheCatalogueOneHasIt)

@@ -31,7 +31,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qvtest {
@@ -163,6 +165,43 @@ inline void whenExtendedFormShown(std::function<void(kforms::frmDataFormEx &)> d
         ui::testing::settle();
         drive(form);
         ui::testing::settle();
+    });
+}
+
+/// Waits, as a person does, until `w` shows where it lies and takes a
+/// click: a panel lays out its editors a moment after it is resized, and
+/// until then what lies under them is the panel's ground.
+inline void waitUntilClickable(QWidget *w)
+{
+    QWidget *window = w->window();
+    const auto under = [&] {
+        QWidget *hit = window->childAt(w->mapTo(window, QPoint(4, w->height() / 2)));
+        return hit && (hit == w || w->isAncestorOf(hit));
+    };
+    QDeadlineTimer limit(5000);
+    while (!under() && !limit.hasExpired()) QTest::qWait(10);
+    if (!under()) ADD_FAILURE() << w->objectName().toStdString() << " never took a click";
+}
+
+/// Runs `act` once a window named `name` is on screen (one whose class a
+/// control library keeps a copy of, which a cast would not find); the window
+/// still open after it fails the test and is closed.
+inline void whenWindowShown(const QString &name, std::function<void(QWidget &)> act,
+                            QDeadlineTimer limit = QDeadlineTimer(kftest::kShowLimitMs))
+{
+    QTimer::singleShot(10, [name, act = std::move(act), limit]() mutable {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != name || !w->isVisible()) continue;
+            QPointer<QWidget> alive(w);
+            act(*w);
+            if (alive && alive->isVisible()) {
+                ADD_FAILURE() << "the window " << name.toStdString() << " is still open";
+                alive->hide();
+            }
+            return;
+        }
+        if (!limit.hasExpired()) whenWindowShown(name, std::move(act), limit);
+        else ADD_FAILURE() << "the window " << name.toStdString() << " did not show";
     });
 }
 

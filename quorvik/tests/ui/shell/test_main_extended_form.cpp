@@ -16,11 +16,18 @@
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "ui/data/FlexGrid.h"
+#include "ui/runtime/Twips.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 
 #include "datasource/clsDataSource.h"
 
 #include "ui/testing/UiTestSupport.h"
+
+#include <QApplication>
+
+#include <algorithm>
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -113,6 +120,152 @@ TEST_P(MainExtendedForm, LeavingAfterAChangeAsksAndYesLeavesTheArticleAsItWas)
     EXPECT_FALSE(shown("Descrizione").contains(u"Descrizione cambiata"_s));
 }
 
+// A number or a date typed into the row form as a person types it, then
+// Tab and "OK": read whole, or refused with the field's message, the
+// focus kept in the field and the old value stored. The amount box turns
+// the first "." of "1.234,567" into its decimal comma and drops the second
+// comma: "1,234567" has six decimals, which an amount's four cannot hold.
+TEST_P(MainExtendedForm, ANumberOrDateTypedInTheRowFormIsReadWholeOrRefusedWithTheFieldsMessage)
+{
+    add("Clienti", {{"RagioneSociale", "Bianchi Anna"}, {"Codice", "C2"}, {"PEC", "b@pec.it"}});
+    cn->ExecuteQueryDirect(u"UPDATE Clienti SET DataNascita = '1980-05-20' WHERE Codice = 'C2'"_s);
+    QTemporaryDir base;
+    const struct Case {
+        const char *what, *section, *code, *field, *typed;
+        const char *refused;  ///< the message; null: taken
+        const char *stored;   ///< what the archive holds afterwards
+    } cases[] = {
+        {"an amount with thousands", "Articoli", "A2", "PrezzoVendita", "1.234,567",
+         "Contenuto del campo <1,234567> non validato per il tipo impostato <Prezzo V.>", "10"},
+        {"an amount", "Articoli", "A2", "PrezzoVendita", "12,5", nullptr, "12,5"},
+        // The date's box types its blank before the time.
+        {"an impossible day", "Clienti", "C2", "DataNascita", "31/02/2024",
+         "Contenuto del campo <31/02/2024 > non validato per il tipo impostato <Data Nascita>", "20/05/1980"},
+        {"a real day", "Clienti", "C2", "DataNascita", "29/02/2024", nullptr, "29/02/2024"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        show(QString::fromUtf8(c.section));
+        goTo("Codice", c.code);
+        view().m_objCurDataSource->setRelativeBaseFilePath(base.path());
+        prompts->clear();
+        QString focused;
+        qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+            vy::ctlVyDataPanel *panel = form.impl().cdpControls;
+            QDeadlineTimer limit(5000);
+            while (!panel->ExistFieldControl(QString::fromUtf8(c.field)) && !limit.hasExpired()) QTest::qWait(10);
+            QWidget *editor = panel->GetFieldControl(QString::fromUtf8(c.field));
+            qvtest::waitUntilClickable(editor);
+            ui::testing::personClicks(editor, QPoint(4, editor->height() / 2));
+            ui::testing::personPresses(Qt::Key_End);
+            ui::testing::personPresses(Qt::Key_Home, Qt::ShiftModifier);
+            ui::testing::personTypes(QString::fromUtf8(c.typed));
+            ui::testing::personPresses(Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            focused = now == editor || editor->isAncestorOf(now) ? QString::fromUtf8(c.field) : QString();
+            form.impl().cmdOk_Click();
+            if (form.isVisible()) {
+                // Kept open by a refusal: left without saving.
+                prompts->answerMsgBox(ui::vbYes);
+                form.impl().cmdCancel_Click();
+            }
+        });
+        emit view().dgView->DblClick();
+        ui::testing::settle();
+
+        const QString table = QString::fromUtf8(c.section);
+        const QString stored = row(table, u"Codice"_s, QString::fromUtf8(c.code))->ColValueStr(QString::fromUtf8(c.field));
+        EXPECT_EQ(stored, QString::fromUtf8(c.stored));
+        if (c.refused) {
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_EQ(messages()[0], QString::fromUtf8(c.refused)) << messages().join(u'|').toStdString();
+            EXPECT_EQ(focused, QString::fromUtf8(c.field)) << "the focus stays in the field";
+        } else {
+            EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+        }
+    }
+}
+
+// An article's fields as a person reaches them: a click in the yellow box
+// of IVA, Settore or Deposito, or in the final price, puts the typing
+// there, Shift+Tab after a Tab out of IVA goes back into it, and a double
+// click on a row of the list its arrow opens takes that row, the rest of
+// the double click reaching nothing beneath the list.
+TEST_P(MainExtendedForm, TheReferenceFieldsTakeClicksAndShiftTabAndTheirListTheRowDoubleClicked)
+{
+    show(u"Articoli"_s);
+    goTo("Codice", "A2");
+    QTemporaryDir base;
+    view().m_objCurDataSource->setRelativeBaseFilePath(base.path());
+    QStringList reached;
+    QString chosen, focusedAfterList;
+    qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+        vy::ctlVyDataPanel *panel = form.impl().cdpControls;
+        const auto editor = [&](const char *field) {
+            QDeadlineTimer limit(5000);
+            while (!panel->ExistFieldControl(QString::fromUtf8(field)) && !limit.hasExpired()) QTest::qWait(10);
+            QWidget *w = panel->GetFieldControl(QString::fromUtf8(field));
+            qvtest::waitUntilClickable(w);
+            return w;
+        };
+        const auto focusedField = [&]() -> QString {
+            QWidget *now = QApplication::focusWidget();
+            for (const char *f : {"IVA", "Settore", "Deposito", "PrezzoAcquisto", "Descrizione", "PrezzoFinale",
+                                  "PrezzoVenditaListino"}) {
+                QWidget *w = panel->GetFieldControl(QString::fromUtf8(f));
+                if (now && (now == w || w->isAncestorOf(now))) return QString::fromUtf8(f);
+            }
+            return now ? now->objectName() : QString();
+        };
+        for (const char *f : {"Descrizione", "IVA", "Settore", "Deposito", "PrezzoFinale"}) {
+            QWidget *w = editor(f);
+            ui::testing::personClicks(w, QPoint(8, w->height() / 2));
+            reached << focusedField();
+        }
+        // Out of IVA with Tab and back with Shift+Tab.
+        QWidget *vatBox = editor("IVA");
+        ui::testing::personClicks(vatBox, QPoint(8, vatBox->height() / 2));
+        ui::testing::personPresses(Qt::Key_Tab);
+        ui::testing::personPresses(Qt::Key_Backtab);
+        reached << focusedField();
+
+        // The controls' own copy of the help window: found by its name.
+        qvtest::whenWindowShown(u"frmFieldHelp"_s, [&](QWidget &help) {
+            ui::testing::saveWindowArtifact(&help, u"ReferenceList-IVA.png"_s);
+            auto *grid = help.findChild<ui::MSFlexGrid *>(u"grdFieldHelp"_s);
+            ASSERT_NE(grid, nullptr);
+            int row = -1;
+            for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 0) == u"IVA10"_s) row = r;
+            ASSERT_GT(row, 0) << "IVA10 offered";
+            // The heading, then the rows from the first one shown.
+            double top = 0;
+            for (int r = 0; r < grid->FixedRows(); ++r) top += grid->RowHeight(r);
+            for (int r = std::max(grid->TopRow(), grid->FixedRows()); r < row; ++r) top += grid->RowHeight(r);
+            const int y = ui::twipsToPixelsY(top + grid->RowHeight(row) / 2);
+            ui::testing::personDoubleClicks(grid->viewport(), QPoint(grid->viewport()->width() / 2, y));
+        });
+        QWidget *vat = editor("IVA");
+        QWidget *arrow = vat->findChild<QWidget *>(u"cmdRefSel"_s);
+        ui::testing::personClicks(arrow, arrow->rect().center());
+        for (int i = 0; i < 50 && !panel->GetFieldValue(u"IVA"_s).toString().trimmed().startsWith(u"IVA10"_s); ++i)
+            QTest::qWait(10);
+        ui::testing::settle();
+        chosen = panel->GetFieldValue(u"IVA"_s).toString().trimmed();
+        focusedAfterList = focusedField();
+        prompts->answerMsgBox(ui::vbYes);
+        form.impl().cmdCancel_Click();
+    });
+    emit view().dgView->DblClick();
+    ui::testing::settle();
+
+    EXPECT_EQ(reached,
+              (QStringList{u"Descrizione"_s, u"IVA"_s, u"Settore"_s, u"Deposito"_s, u"PrezzoFinale"_s, u"IVA"_s}));
+    EXPECT_TRUE(chosen.startsWith(u"IVA10"_s)) << chosen.toStdString();
+    EXPECT_EQ(focusedAfterList, u"IVA"_s) << "the double click's second press stayed on the list";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MainExtendedForm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
+

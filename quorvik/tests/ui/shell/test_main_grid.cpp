@@ -37,6 +37,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QToolButton>
 
@@ -394,6 +395,49 @@ TEST_P(MainGrid, LeavingThePanelWhileItsRowIsEditedAsksToWriteOrCancelIt)
     table().setFocus();
     ui::testing::settle();
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// The sales section as it shows two receipts, A1 x 1 and A2 x 2 at 10,00
+// each plus 22 % VAT: the rows counted in the status bar, and the totals
+// strip summing what the rows show: 10,00 + 20,00 = 30,00 taxable and
+// 2,20 + 4,40 = 6,60 VAT, 1 + 2 = 3 pieces; then a search narrows the rows
+// to the first receipt, and the count and totals follow it.
+TEST_P(MainGrid, TheSalesSectionsCountAndTotalsAreThoseOfTheRowsShown)
+{
+    auto first = receipt();
+    first->add({articles[0], 1});
+    first->confirm();
+    auto second = receipt();
+    second->add({articles[1], 2});
+    second->confirm();
+    show(u"Vendite"_s);
+    ui::testing::settle();
+    auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
+    ASSERT_TRUE(bar);
+    const auto status = [&] { return bar->Panels().Item(com::Variant(int32_t(2)))->Text(); };
+    const auto totals = [&] {
+        // Heading and value of each totals column, once the strip's refresh ran.
+        QDeadlineTimer limit(5000);
+        ui::MSFlexGrid *strip = view().dgView->TotalsGrid();
+        while (strip->Cols() < 2 && !limit.hasExpired()) QTest::qWait(10);
+        QStringList out;
+        for (int c = 1; c < strip->Cols(); ++c) out << strip->TextMatrix(0, c) + u'=' + strip->TextMatrix(1, c);
+        return out;
+    };
+    EXPECT_EQ(shown("ImportoTotale"), (QStringList{u"10"_s, u"20"_s}));
+    EXPECT_EQ(status(), u"2 Elementi"_s);
+    const QStringList both = totals();
+    for (const QString &t : {u"Totale (€)=30,00"_s, u"IVA (€)=6,60"_s, u"Totale (Q)=3"_s})
+        EXPECT_TRUE(both.contains(t)) << t.toStdString() << " in " << both.join(u" | "_s).toStdString();
+
+    auto ds = view().m_objCurDataSource;
+    // As the search bar narrows them: a filter on the rows read.
+    ds->setFilter(u"ImportoTotale < 15"_s);
+    ui::testing::settle();
+    EXPECT_EQ(status(), u"1 Elementi"_s);
+    const QStringList one = totals();
+    for (const QString &t : {u"Totale (€)=10,00"_s, u"IVA (€)=2,20"_s, u"Totale (Q)=1"_s})
+        EXPECT_TRUE(one.contains(t)) << t.toStdString() << " in " << one.join(u" | "_s).toStdString();
 }
 
 TEST_P(MainGrid, OnlyTheCashBooksAmountsAreTotalledWithTheOpeningBalance)

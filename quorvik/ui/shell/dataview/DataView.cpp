@@ -104,6 +104,16 @@ DataView::DataView(ui::Form *window, QWidget *dataArea)
     dgView->setObjectName(u"dgView"_s);
     // A plain table section has no selection: the grid reads its rows itself.
     dgView->setKeepDataOpen(true);
+    // Rows also come and go without a refresh: a row deleted, a document
+    // written in its own window reaching the list. The count is of the
+    // rows the grid shows.
+    connect(dgView->DataGrid(), &ui::DataGrid::RowsChanged, this, [this] {
+        try {
+            SetStatusRecords();
+        } catch (const com::ComError &) {
+            // The count is read again at the next change or refresh.
+        }
+    });
     DataPanel = new vy::ctlVyDataPanel(area);
     DataPanel->setObjectName(u"DataPanel"_s);
     for (QWidget *w : {static_cast<QWidget *>(ShortSearch), static_cast<QWidget *>(dgView),
@@ -406,6 +416,11 @@ void DataView::followDataSource()
     QPointer<DataView> self(this);
     m_objCurDSEvents->OnRefreshRecordset.connect(links, [self](clsDataSource &ds) {
         if (self) self->dataSourceRefreshed(ds);
+    });
+    // A filter narrows the rows without reading them again: the count
+    // follows it, as the grid's totals do.
+    m_objCurDSEvents->OnSetFilter.connect(links, [self](clsDataSource &) {
+        if (self) self->SetStatusRecords();
     });
     // A copied document about to change keeps the key its copy is filed
     // under, so that the next copy replaces that copy.
