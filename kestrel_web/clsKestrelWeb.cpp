@@ -1,4 +1,4 @@
-#include "kestrel_web/clsKestrelWeb.h"
+#include "kestrel_web/clsKestrelWeb_p.h"
 
 #include "kestrel_web/clsWebConnectionStub.h"
 #include "kestrel_web/engines/engines_p.h"
@@ -41,13 +41,17 @@ const com::DispatchTable<clsKestrelWeb> &clsKestrelWeb::dispatchTable()
     return t;
 }
 
-clsKestrelWeb::clsKestrelWeb()
+clsKestrelWeb::clsKestrelWeb() : m_transfer(std::make_unique<Transfer>())
 {
     (void)kRegistered;
     modZLibTools::SetUseNetCOMWrapper(modZLibTools::TestNetCOMWrapper());
 }
 
-clsKestrelWeb::~clsKestrelWeb() { modWeb::UnloadSupportForm(); }
+clsKestrelWeb::~clsKestrelWeb()
+{
+    m_transfer->watch(*this, nullptr);
+    modWeb::UnloadSupportForm();
+}
 
 clsKestrelWeb &clsKestrelWeb::Default()
 {
@@ -112,22 +116,6 @@ std::shared_ptr<clsConnection> clsKestrelWeb::GetWebConnectionEx(
     if (!aspValidateCompressionSupport(*made.stub, true))
         RaiseLibraryError(made.stub.get(), krxrInternalCancelException, QStringLiteral("COMPRESSIONE DATI NON SUPPORTATA"));
     return made.connection;
-}
-
-QString clsKestrelWeb::HTTP_AppUpdateDownload(QObject *&, const QString &pageAddress, const QString &, int, int, int,
-                                             const QString &, std::shared_ptr<itfProgress> &)
-{
-    throw com::ComError(kCustomErrorNumber, QString::fromLatin1(kProductName),
-                        QStringLiteral("Scaricamento da [") + pageAddress
-                            + QStringLiteral("]: servizio di aggiornamento web non ancora disponibile"));
-}
-
-QString clsKestrelWeb::HTTP_FileDownload(QObject *&, const QString &serverAddress, const QString &remoteFile,
-                                        const QString &, std::shared_ptr<itfProgress> &)
-{
-    const QString address = serverAddress.isEmpty() || remoteFile.isEmpty() ? serverAddress + remoteFile
-                                                                              : serverAddress + QLatin1Char('/') + remoteFile;
-    return QStringLiteral("Scaricamento di [") + address + QStringLiteral("]: servizio di scaricamento web non ancora disponibile");
 }
 
 bool clsKestrelWeb::TestJavaMonikersForCompression() const { return modZLibTools::TestJavaMonikers(); }
