@@ -66,8 +66,13 @@ public:
             }
         }
         // A line always takes one character at least, or a first character
-        // wider than the whole width would print nothing for ever.
-        return std::max(n, 1);
+        // wider than the whole width would print nothing for ever; it is
+        // as wide as that character.
+        if (n < 1) {
+            n = 1;
+            w = width(detail::trimRight(text.left(1)));
+        }
+        return n;
     }
 
     float print(float nY, float nX, const QString &source, float nWrapLen, bool keepBreaks, float nMaxWrapHeight,

@@ -5,11 +5,12 @@ QUORVIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QUORVIK_BUILD=${QUORVIK_BUILD:-$QUORVIK_ROOT/build}
 
 # Debian packages the code uses so far; kept in one list so that both
-# commands install the same set.
+# commands install the same set. Qt Charts' CMake files need Qt OpenGL's,
+# which its development package does not pull in.
 QUORVIK_PACKAGES=(
   g++ cmake ninja-build ccache
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
-  qt6-base-dev qt6-svg-dev qt6-serialport-dev qt6-translations-l10n
+  qt6-base-dev qt6-svg-dev qt6-serialport-dev qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev
   fonts-liberation2 fonts-dejavu-core
   libsqlite3-dev libxml2-dev libxslt1-dev libxlsxwriter-dev zlib1g-dev
   unixodbc-dev odbcinst odbc-mariadb mariadb-server

@@ -11,6 +11,7 @@
 #include "ui/runtime/Screen.h"
 #include "ui/runtime/SendKeys.h"
 
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 
 #include <QEvent>
@@ -120,20 +121,7 @@ com::Variant clsDataForm::fieldList(const std::vector<com::Variant> &values) con
     return com::Variant(com::SafeArray::fromList(values));
 }
 
-void clsDataForm::showCaughtError()
-{
-    try {
-        throw;
-    } catch (const com::ComError &e) {
-        modForm::ShowError(e);
-    } catch (const std::bad_alloc &) {
-        modForm::ShowError(com::ComError::runtime(7, kClassName));
-    } catch (const std::exception &e) {
-        modForm::ShowError(com::ComError(51, kClassName, QString::fromLocal8Bit(e.what())));
-    } catch (...) {
-        modForm::ShowError(com::ComError::runtime(51, kClassName));
-    }
-}
+void clsDataForm::showCaughtError() { modForm::ShowError(com::caughtError(kClassName)); }
 
 // The one place where the dispatcher chooses between the row forms: the
 // extended form when the switch asks for it and that form exists, else the

@@ -11,7 +11,8 @@
 //
 // The run keeps one page object between runs, so that runs which do not end
 // the document fill one document; the first run that ends it releases it.
-// The designer says "not available yet" (error 113 of the forms library).
+// The designer (frmLabelPrintSetting::EditSetting) opens its window over the
+// given form, modal.
 
 #include "com/Variant.h"
 

@@ -155,14 +155,12 @@ TEST(ParamFormTypes, TheListStartsAndEndsAsItsOptionsSay)
 
 TEST_F(EntryServices, ToolsNotAvailableYetSayWhichAndLeaveTheCallersVariablesAlone)
 {
-    std::shared_ptr<clsDataSource> noRows;
     QString emptyPath, reportName = QStringLiteral("Listino"), url = QStringLiteral("pagina.htm");
     struct Case {
         const char *member;
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"ShowGrid", [&] { forms->EditBiDimDataGrid(noRows); }},
         {"ImageManager", [&] { forms->ShowImageManagerEx(nullptr, emptyPath); }},
         {"Edit", [&] { forms->ShowHtmlEdit(url, QStringLiteral("Pagina")); }},
         {"ReportAddProfilesTable",

@@ -10,7 +10,6 @@
 #include "connection/itfCustomConnection.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
-#include "database/clsTables.h"
 #include "table/clsTable.h"
 #include "util/lib/hearing.h"
 #include "util/lib/sqlDialect.h"
@@ -111,17 +110,6 @@ int32_t clsConnectionLibrary::ExecuteCountedInternal(clsConnection &cn, const QS
 }
 
 // ------------------------------------------------------------------ recordset queries
-
-void clsConnectionLibrary::LoginAtFirstQuery(clsConnection &cn, const std::shared_ptr<clsDatabase> &database,
-                                             const QString &tableName)
-{
-    const auto &d = cn.d;
-    if (!d->customConnection && !d->userName.isEmpty() && !d->loginRow && database && !tableName.isEmpty()
-        && database->Tables()->Exist(tableName) && !database->Tables()->Item(tableName)->SystemTable()) {
-        std::shared_ptr<clsDatabase> loginDatabase = database;
-        clsConnectionInternal::RegisterUserLogin(cn, loginDatabase);
-    }
-}
 
 std::optional<com::Variant> clsConnectionLibrary::FirstValueBound(clsConnection &cn, const QString &sql,
                                                                   const std::vector<com::Variant> &values,

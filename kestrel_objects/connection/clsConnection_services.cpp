@@ -1,7 +1,7 @@
 // The small services of a connection: named values that travel with it,
-// table existence and renames (physical objects and the system rows that
-// name them), the base folder of embedded files, and the text messages that
-// the workstations of one database leave for each other in a shared folder.
+// table existence and the rename of a column, the base folder of embedded
+// files, and the text messages that the workstations of one database leave
+// for each other in a shared folder.
 
 #include "connection/clsConnection.h"
 
@@ -10,11 +10,6 @@
 #include "connection/itfCustomConnection.h"
 #include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_recordset.h"
-#include "database/clsDatabase.h"
-#include "database/clsTables.h"
-#include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumns.h"
-#include "table/clsTable.h"
 #include "util/modGlobal_config.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
@@ -118,45 +113,6 @@ void clsConnection::setRelativeBaseFilePath(const QString &p_strAppName, const Q
     modGlobal::SetRelativeBaseFilePath(GetConnectionAppID(p_strAppName), value);
 }
 
-namespace {
-
-/// The folder of a column's embedded files under the base folder: the
-/// table's object name and the column's name, one folder inside the other.
-QString columnSubFolder(const std::shared_ptr<clsDefColumn> &column)
-{
-    if (!column) return {};
-    const auto columns = column->Columns();
-    const auto table = columns ? columns->Table() : nullptr;
-    return (table ? table->ObjectName() : QString()) + QLatin1Char('/') + column->Name(false);
-}
-
-} // namespace
-
-QString clsConnection::GetEmbeddedFilePathRelative(const QString &p_strAppName, const QString &p_strAbsoluteFilePath,
-                                                   const std::shared_ptr<clsDefColumn> &p_objColumnContext) const
-{
-    QString base = RelativeBaseFilePath(p_strAppName);
-    if (base.isEmpty()) base = modGlobal::GetRelativeBaseFilePath(GetConnectionAppID(p_strAppName), true);
-    return modGlobal::GetRelativeFilePathBase(base, p_strAbsoluteFilePath, columnSubFolder(p_objColumnContext));
-}
-
-QString clsConnection::GetEmbeddedFilePathAbsolute(const QString &p_strAppName, const QString &p_strRelativeFilePath,
-                                                   const std::shared_ptr<clsDefColumn> &p_objColumnContext) const
-{
-    return modGlobal::GetAbsoluteFilePathBase(RelativeBaseFilePath(p_strAppName), p_strRelativeFilePath,
-                                              columnSubFolder(p_objColumnContext));
-}
-
-std::pair<QString, QString> clsConnectionLibrary::EmbeddedFilePathsAbsolute(const clsConnection &cn,
-                                                                            const QString &appName,
-                                                                            const QString &first, const QString &second,
-                                                                            const std::shared_ptr<clsDefColumn> &column)
-{
-    const QString base = cn.RelativeBaseFilePath(appName);
-    const QString sub = columnSubFolder(column);
-    return {modGlobal::GetAbsoluteFilePathBase(base, first, sub), modGlobal::GetAbsoluteFilePathBase(base, second, sub)};
-}
-
 void clsConnection::setForceRelativeBaseFilePath(const QString &value) { d->forcedBaseFolder = value; }
 QString clsConnection::DorceRelativeBaseFilePath() const { return d->forcedBaseFolder; }
 bool clsConnection::IgnoreEmbeddedFilesCopy() const { return d->ignoreEmbeddedFilesCopy; }
@@ -226,14 +182,4 @@ QString clsConnection::FormatValueForQuery(const com::Variant &p_vntValue, Kestr
 {
     return modGlobal::FormatValueForQuery(p_vntValue, p_dteType, d->providerType, false, false, QStringLiteral("%"),
                                           false);
-}
-
-std::shared_ptr<clsDataSource> clsConnection::GetDataSource(const com::Variant &p_vntItem,
-                                                            const std::shared_ptr<clsDatabase> &p_objDatabase,
-                                                            const QString &p_strSQLWhere, const QString &p_strSQLOrderBy,
-                                                            int32_t p_intMaxRows, bool p_blnReadOnly)
-{
-    if (!p_objDatabase) com::raiseError(com::vbErrObjectNotSet);
-    return p_objDatabase->Tables()->Item(p_vntItem)->GetDataSource(shared_from_this(), p_strSQLWhere, p_strSQLOrderBy,
-                                                                   p_intMaxRows, p_blnReadOnly);
 }

@@ -12,7 +12,6 @@
 #include "database/databaseState_p.h"
 #include "database/itfNotifyEvent.h"
 #include "database/modGlobal_schemaSource.h"
-#include "datasource/clsDataSource.h"
 #include "definitions/modGlobal_joins.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_captions.h"

@@ -152,42 +152,12 @@ void DSL::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
     d.binding.setParentTable(table->ParentTable());
     d.binding.setConnection(connection, clsConnectionLibrary::LifeToken(*connection));
     d.binding.setConnectionEvents(connection->Events());
-    d.query.setCompleteInfo(completeInfo);
-    d.query.setExcludeMultipleReferenceCountFields(excludeMultipleReferenceCountFields);
-    d.query.setShapeHierarchy(shapeHierarchy);
-    d.query.setShapeTableList(shapeTableList);
-    d.query.setIncludeCurrencyConversionFields(includeCurrencyConversionFields);
-    d.query.setIncludeContainerTableFields(includeContainerTableFields);
+    d.query.define(completeInfo, excludeMultipleReferenceCountFields, shapeHierarchy, shapeTableList,
+                   includeCurrencyConversionFields, includeContainerTableFields);
     d.binding.setReadOnly(readOnly);
     d.query.requestExcludeAllSysField(excludeAllSysField);
 
-    d.options.setMultiUserPessimisticAccess(connection->MultiUserPessimisticAccess());
-    d.options.setUseSystemAccess(clsConnectionLibrary::UseSystemConnection(*connection, *table));
-    d.options.setIgnoreEmbeddedFilesCopy(connection->IgnoreEmbeddedFilesCopy());
-    if (kestrel::sqlDialect(connection->ProviderType()).writesRowsBySql) d.options.setUseDirectSqlForUpdate(true);
-    if (table->SystemTable()) {
-        d.options.setIgnoreMultiUserAccess(true);
-        d.options.setDataCacheable(false);
-        d.options.setMultiUserDataLock(oloLockNone);
-        d.options.setQueryModeAsync(false);
-    } else {
-        d.options.setMultiUserDataLock(connection->MultiUserDataLock() == oloLockDefault ? oloLockNone
-                                                                                : connection->MultiUserDataLock());
-        if (const auto database = table->Database())
-            d.listeners.setGlobalNotification(database->EventNotificationObject());
-        d.options.setDataCacheable(true);
-        d.options.setQueryModeAsync(connection->QueryModeAsync());
-    }
-
-    d.listeners.setEvents(EvI::Create());
-    EvI::SetTable(*d.listeners.events(), table);
-    kestrel::noteHearingChanged();
-
-    const auto indexes = table->Indexes();
-    if (connection->CustomConnection() && indexes && indexes->UniqueIndexCount() > 0) {
-        if (const auto first = indexes->GetFirstUniqueIndex())
-            d.options.setQueryUniqueIndexRelateFields(first->HaveReference());
-    }
+    DSI::DefineOptionsAndEvents(ds, connection, table);
     d.columns.resetStatus(size_t(std::max<int16_t>(table->Columns()->ProgressiveCount(), 0)));
     d.binding.setDefined(true);
     datasource::connectSinks(ds);
@@ -260,12 +230,10 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
         ds.setSelFields(s.selection.fields());
         ds.setSelHaving(s.selection.having());
         ds.setSelPassThroughQuery(s.selection.passThroughQuery());
-        ds.d->selection.setFilterFixed(s.selection.filterFixed());
-        ds.d->selection.setFilter(s.selection.filter());
-        ds.d->selection.setSortOrder(s.selection.sortOrder());
+        ds.d->selection.takeFilterAndSortOf(s.selection);
         ds.setDisableAutoReferesh(s.refresh.autoRefreshDisabled());
-        ds.d->query.setIncludeContainerTableFields(s.query.includeContainerTableFields());
-        ds.d->options.setInvertParentAddPresentation(s.options.invertParentAddPresentation());
+        ds.d->query.takeContainerTableFieldsOf(s.query);
+        ds.d->options.takeInvertParentAddPresentationOf(s.options);
     }
     if (integrity) {
         ds.setHierarchyIntegrityDisabled(source.HierarchyIntegrityDisabled());
@@ -276,7 +244,7 @@ void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
     if (multiUser) {
         ds.setMultiUserPessimisticAccess(s.options.multiUserPessimisticAccess());
         if (!s.binding.table()->SystemTable()) {
-            ds.d->options.setMultiUserDataLock(s.options.multiUserDataLock());
+            ds.d->options.takeMultiUserDataLockOf(s.options);
             ds.setIgnoreMultiUserAccess(s.options.ignoreMultiUserAccess());
         }
     }
@@ -322,7 +290,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceCore::Clone(bool requery)
     }
     copyCloneSwitches(*clone, self());
     // The clone's rows are this selection's: nothing is to be read again.
-    clone->d->selection.setParamChanged(false);
+    clone->d->selection.paramsRead();
     return clone;
 }
 
@@ -373,7 +341,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
 {
     auto &d = *ds.d;
     const datasource::RowWorkScope running;
-    d.refresh.setContainerRowsUnread(false);
+    d.refresh.containerRowsForgotten();
     // What an integrity check collected goes with the data: after the row's
     // pending change is cancelled, which takes the collected rows' changes
     // back with it.
@@ -386,8 +354,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
     if (ds.DataClosed()) releaseCollected();
     bool wasClone = false, wasReferenceHolder = false;
     if (d.rows.recordset()) LeaveRecordsetCounters(ds, wasClone, wasReferenceHolder);
-    d.refresh.setTestPending(false);
-    d.refresh.forgetRequeryError();
+    d.refresh.dataClosed();
 
     if (!ds.DataClosed()) {
         bool closeIt = false;
@@ -429,12 +396,12 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
     }
     if (d.rows.recordset()) {
         datasource::detachRecordset(ds);
-        d.rows.setRecordset(nullptr);
+        d.rows.released();
         SetParentDataSource(ds, nullptr);
         ResetChangedRows(ds);
         ResetRowState(ds, true);
     }
-    d.currentRow.forgetOid();
+    d.currentRow.keyUnknown();
 }
 
 void DSI::ResetRowState(DS &ds, bool keepEventLevels)
@@ -446,16 +413,11 @@ void DSI::ResetRowState(DS &ds, bool keepEventLevels)
                             modLibTools::vbOKOnly, {});
     if (d.listeners.events()) EvI::setChangingColValueEventPending(*d.listeners.events(), 0);
     d.editor.resetUpdateSections();
-    d.references.forgetLinkChanges();
+    d.references.linkChangesSettled();
     if (!keepEventLevels) EventLevelNotifyData(ds)->Reset();
     ds.RaiseConfirmationReset();
     ClearColumnsChanged(ds);
-    d.editor.setRemarkableField({});
-}
-
-void DSI::ClearColumnsChanged(DS &ds)
-{
-    ds.d->columns.forgetChanges();
+    d.editor.remarkableFieldForgotten();
 }
 
 clsDataSource::~clsDataSource()
@@ -464,7 +426,7 @@ clsDataSource::~clsDataSource()
     // next raiser of a saved error, and the members go with the object.
     const bool tracing = modLibTools::IsTraceEnabled();
     const float started = tracing ? modOSWinUtil::GetTimer() : 0;
-    d->rows.setFixed(false);
+    d->rows.unfixed();
     if (d->binding.defined()) {
         // Closing the data runs no table's rules: a row left in edit is
         // given up, and its rules would reach this object, whose owners are
@@ -488,3 +450,16 @@ clsDataSource::~clsDataSource()
                                           + QLatin1Char(']'),
                                 true);
 }
+
+// The read-only switch of the binding.
+
+bool datasource::DataSourceCore::ReadOnly() const
+{
+    // A read-only connection makes every application table read-only.
+    // Asked at every value written: the connection is looked at without a share.
+    const clsConnection *cn = d->binding.connection().get();
+    if (cn && cn->AccessType() == kratReadOnly && d->binding.table() && !d->binding.table()->SystemTable()) return true;
+    return d->binding.readOnly();
+}
+
+void datasource::DataSourceCore::setReadOnly(bool value) { d->binding.setReadOnly(value); }

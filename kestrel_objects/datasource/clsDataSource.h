@@ -190,11 +190,17 @@ public:
 
 private:
     // What only the library may call is in clsDataSourceLibrary
-    // (datasource_p.h, for the other folders) and clsDataSourceInternal
-    // (clsDataSourceInternal_p.h, for the data source's own files); the
+    // (datasource_p.h, for the other folders), clsDataSourceInternal
+    // (clsDataSourceInternal_p.h, for the data source's roads) and each
+    // road's own class (<road>/<road>Road_p.h, for that road's files); the
     // state is in dataSource_p.h.
     friend class clsDataSourceInternal;
     friend class clsDataSourceLibrary;
+    friend class clsDataSourceEventsRoad;
+    friend class clsDataSourceLinksRoad;
+    friend class clsDataSourceQueryRoad;
+    friend class clsDataSourceRowsRoad;
+    friend class clsDataSourceValuesRoad;
     friend struct datasource::Access;
     clsDataSource();
 };

@@ -10,7 +10,7 @@
 #include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/values/columnValues_p.h"
 #include "datasource/query/currentRow_p.h"
-#include "datasource/rows/editRecords_p.h"
+#include "datasource/query/editRecords_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/query/fieldNames_p.h"
 #include "datasource/values/memos_p.h"

@@ -279,3 +279,16 @@ void clsConnectionLibrary::DeleteUserLockRows(clsDataSource &loginRow)
         clsDataSourceLibrary::DeleteRecordsetRows(
             *loginRow.GetContainer(clsDatabase::GetSysTableName_LockedCustomRows() + QStringLiteral(".LoggedUser")));
 }
+
+// A user named on the connection is logged in at the first query of one of
+// the database's own tables.
+void clsConnectionLibrary::LoginAtFirstQuery(clsConnection &cn, const std::shared_ptr<clsDatabase> &database,
+                                             const QString &tableName)
+{
+    const auto &d = cn.d;
+    if (!d->customConnection && !d->userName.isEmpty() && !d->loginRow && database && !tableName.isEmpty()
+        && database->Tables()->Exist(tableName) && !database->Tables()->Item(tableName)->SystemTable()) {
+        std::shared_ptr<clsDatabase> loginDatabase = database;
+        Library::RegisterUserLogin(cn, loginDatabase);
+    }
+}

@@ -244,6 +244,19 @@ TEST_P(TypedValues, PositionsNameTheFieldAndConversionsKeepPlainValues)
     EXPECT_EQ(unknown.first, modGlobal::kErrorBase + krxrInvalidArgument);
 }
 
+TEST_P(TypedValues, AnExpressionOfTheSelectionIsFormattedAsItsRowsGiveIt)
+{
+    auto ds = listini->GetDataSource(cn, oqoSimple, false, QStringLiteral("Codice = 'L1      '"), {}, {}, 0,
+                                     QStringLiteral("Codice,(Quantita * 4) AS Quattro"));
+    ASSERT_TRUE(ds->RowFirst());
+
+    // 2,5 four times: a field of the selection, no column of the table.
+    EXPECT_EQ(ds->FormattedColValue(QStringLiteral("Quattro")), QStringLiteral("10"));
+    EXPECT_EQ(ds->ConvertedColValue(QStringLiteral("Quattro")).toDouble(), 10.0);
+    const auto unknown = kotest::failureOf([&] { ds->FormattedColValue(QStringLiteral("Cinque")); });
+    EXPECT_EQ(unknown.first, modGlobal::kErrorBase + krxrInvalidArgument) << "a field of neither still fails";
+}
+
 TEST_P(TypedValues, AnEmbeddedFileShowsItsPathUnderTheBaseFolder)
 {
     QTemporaryDir base;

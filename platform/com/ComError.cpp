@@ -1,11 +1,15 @@
 #include "ComError.h"
+#include "CaughtError.h"
 
 #include <atomic>
+#include <new>
 #include <ostream>
 
 namespace com {
 
 namespace {
+
+constexpr int32_t kInternalError = 51;
 
 // The runtime's own descriptions, in the words users of the original saw.
 constexpr ErrorText kErrorTexts[] = {
@@ -137,6 +141,21 @@ const char *ComError::what() const noexcept
         m_what = QStringLiteral("[%1] %2: %3").arg(n, m_source, m_description).toStdString();
     }
     return m_what.c_str();
+}
+
+ComError caughtError(const QString &source)
+{
+    try {
+        throw;
+    } catch (const ComError &e) {
+        return e;
+    } catch (const std::bad_alloc &) {
+        return ComError::runtime(vbErrOutOfMemory, source);
+    } catch (const std::exception &e) {
+        return ComError(kInternalError, source, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return ComError::runtime(kInternalError, source);
+    }
 }
 
 void raiseError(int32_t runtimeNumber) { throw ComError::runtime(runtimeNumber); }

@@ -42,6 +42,13 @@ TEST_F(TextOutput, TxtOutWrapsAsTheSearchFindsTheLines)
         {"height limit of two lines", QStringLiteral("uno due tre quattro"), 15, false, 8, false, {"uno due", "tre"}, 12},
         {"centred", QStringLiteral("ab"), 10, false, 0, true, {"ab"}, 7, 8},
         {"own line ends wrapped", QStringLiteral("uno due tre\rx"), 15, true, 0, false, {"uno due", "tre", "x"}, 12},
+        // Narrower than one character: a character a line, each 2 mm wide.
+        {"narrower than a character", QStringLiteral("abc"), 1, false, 0, false, {"a", "b", "c"}, 2},
+        // Blanks before the text's own line end make the piece narrower than
+        // it measures: the search stays within the line, whose last blank
+        // ends it, and takes nothing of the next line (18 less a blank: 16).
+        {"blanks before a line end", QStringLiteral("ab") + QString(20, u' ') + QStringLiteral("\rc d"), 30, true, 0,
+         false, {"ab", "c d"}, 16},
     };
     for (const WrapCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -332,7 +332,9 @@ ReceiptLine ArticleReceiptLine(const ArticleRowValues &row, const FiscalPrinterP
 
 ReceiptLine FreeReceiptLine(const FreeRowValues &row, const FiscalPrinterParam &settings, const ReceiptRounding &round)
 {
-    const double a = round(row.amount);
+    // The amount and its VAT are divided as they are stored, and rounded
+    // once: rounding the sum first can move the unit price by a cent.
+    const double a = row.amount;
     const double q = row.quantity;
     ReceiptLine line;
     line.description = row.description;
@@ -341,7 +343,7 @@ ReceiptLine FreeReceiptLine(const FreeRowValues &row, const FiscalPrinterParam &
         line.price = round(a / q);
         line.count = q;
     } else {
-        line.price = a;
+        line.price = round(a);
         line.count = 1;
     }
     return line;

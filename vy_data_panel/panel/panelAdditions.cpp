@@ -27,18 +27,6 @@ namespace {
 
 const QString kCustomPrefix = QStringLiteral("CUSTOM:");
 
-// The forms library's error box with the message, or a plain one.
-void showAddError(const com::ComError &e, const QString &message)
-{
-    com::Err().set(e);
-    if (const auto &forms = modForm::FormsLibraryObject()) {
-        forms->ShowException(message);
-        return;
-    }
-    ui::MsgBox(message + QStringLiteral("\r\r") + modGlobal::ExtractPlainMessage(e.description()),
-               ui::vbOKOnly | ui::vbCritical);
-}
-
 // "Impossibile aggiungere il Campo [Qta] nel pannello corrente, gruppo [GENERALE]" and the hint.
 QString failedAddition(const QString &what, const QString &name, const QString &group)
 {
@@ -75,7 +63,7 @@ bool ctlVyDataPanel::AddField(const QString &p_strFieldName, float p_nXDim, floa
                     p_nYDim != 0 ? ui::pixelsToTwipsY(p_nYDim) : 0, 35);
         return *built;
     } catch (const com::ComError &e) {
-        showAddError(e, failedAddition(QStringLiteral("il Campo"), p_strFieldName, d->currentGroup));
+        d->showError(e, failedAddition(QStringLiteral("il Campo"), p_strFieldName, d->currentGroup));
         return built.value_or(false);
     }
 }
@@ -91,7 +79,7 @@ bool ctlVyDataPanel::AddReference(const QString &p_strRefName, bool p_blnUseBoun
         resizeAdded(*d, d->GetFieldEditor(p_strRefName), p_nXDim, p_nYDim, 36);
         return *built;
     } catch (const com::ComError &e) {
-        showAddError(e, failedAddition(QStringLiteral("la Reference"), p_strRefName, d->currentGroup));
+        d->showError(e, failedAddition(QStringLiteral("la Reference"), p_strRefName, d->currentGroup));
         return built.value_or(false);
     }
 }
@@ -106,7 +94,7 @@ bool ctlVyDataPanel::Impl::addGridValues(DataSourcePtr &base, const QString &nam
         if (*built) bind(*static_cast<ctlVyBidimData *>(GetFieldEditor(kCustomPrefix + name)));
         return *built;
     } catch (const com::ComError &e) {
-        showAddError(e, QStringLiteral("Impossibile aggiungere la griglia [") + name
+        showError(e, QStringLiteral("Impossibile aggiungere la griglia [") + name
                             + QStringLiteral("] di gestione valori nel pannello corrente, gruppo [") + currentGroup
                             + QStringLiteral("]"));
         return built.value_or(false);

@@ -11,6 +11,7 @@
 
 #include "vy_command/ctlVyCommand.h"
 
+#include "forms_common/itfKestrelForms.h"
 #include "forms_common/modForm_fields.h"
 
 #include "datasource/clsDataSource.h"
@@ -62,6 +63,18 @@ void ctlVyDataPanel::Impl::hookEvents()
 void ctlVyDataPanel::Impl::showMessage(const QString &text, const QString &title) const
 {
     ui::MsgBox(modGlobal::ExtractPlainMessage(text), ui::vbOKOnly | ui::vbExclamation, title);
+}
+
+void ctlVyDataPanel::Impl::showError(const com::ComError &e, const QString &text) const
+{
+    com::Err().set(e);
+    if (const auto &forms = modForm::FormsLibraryObject()) {
+        forms->ShowException(text);
+        return;
+    }
+    // Without the forms library: the same texts in a plain box.
+    const QString plain = modGlobal::ExtractPlainMessage(e.description());
+    ui::MsgBox(text.isEmpty() ? plain : text + QStringLiteral("\r\r") + plain, ui::vbOKOnly | ui::vbCritical);
 }
 
 void ctlVyDataPanel::Impl::ManageDataSource(DataSourcePtr &p_objDS, bool forceOpen)

@@ -139,8 +139,18 @@ void ctlVyDataPanel::Impl::Compose(DataSourcePtr &p_objDS, bool add, bool readOn
             } else {
                 currentGroup = QStringLiteral("GENERALE");
             }
-            if (findPair(fields, QStringLiteral("@InitialFocusedFieldName@"), option))
+            if (findPair(fields, QStringLiteral("@InitialFocusedFieldName@"), option)) {
                 initialFocusedField = option.toString();
+                // A field the host sends the user to that holds a value
+                // already: assisted entry would pass over it.
+                bool holdsValue = false;
+                try {
+                    holdsValue = !initialFocusedField.isEmpty() && !q->IsEmptyValue(p_objDS->ColValue(initialFocusedField));
+                } catch (const com::ComError &) {
+                    // A name the row cannot read holds nothing to pass over.
+                }
+                if (holdsValue) q->setAutoCompile(false);
+            }
             if (initialFocusedField.isEmpty()) {
                 initialFocusedField = p_objDS->RemarkableFieldName();
                 p_objDS->setRemarkableFieldName({});
@@ -188,7 +198,11 @@ void ctlVyDataPanel::Impl::Compose(DataSourcePtr &p_objDS, bool add, bool readOn
         QApplication::restoreOverrideCursor();
         composing = false;
         if (!wasBusy) SetBusy(false, false);
-        if (q->hasFocus() && wasEmpty && fieldIndex && !fieldIndex->isEmpty()) q->focusNextChild();
+        // The focus lands as when the user enters the panel.
+        if (q->hasFocus() && wasEmpty && fieldIndex && !fieldIndex->isEmpty()) {
+            ValidateControlActivation(true);
+            EnterFocus(QApplication::focusWidget());
+        }
         if (dataInvalid) NotifyDataInvalid();
     } catch (const com::ComError &) {
         composing = false;

@@ -36,6 +36,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <memory>
+
 namespace vy {
 
 namespace {
@@ -142,8 +144,20 @@ void ctlVyDataPanel::Impl::wireEditor(QWidget *editor)
     if (!line) return;
     line->installEventFilter(new EntrySelection(line));
     if (line->objectName() == QLatin1String("atxtDateTime")) {
-        ui::setKeyPressHandler(line, [](int16_t &keyAscii) {
-            if (keyAscii == '+') keyAscii = 0;
+        // Insert and the keypad's + and - open the date and time editor, as
+        // a double click and F2 do; the character of the key that opened it
+        // is not typed.
+        auto opened = std::make_shared<bool>(false);
+        ui::setKeyPressHandler(line, [opened](int16_t &keyAscii) {
+            if (keyAscii == '+' || (*opened && keyAscii == '-')) keyAscii = 0;
+            *opened = false;
+        });
+        ui::setKeyDownHandler(line, [this, line, opened](int16_t &code, int16_t shift) {
+            *opened = false;
+            if (shift != 0 || (code != ui::vbKeyInsert && code != ui::vbKeyAdd && code != ui::vbKeySubtract)) return;
+            *opened = true;
+            OpenDateTimeEditor(line);
+            code = 0;
         });
         QObject::connect(line, &QLineEdit::textEdited, q, [this, line] { dateTimeTyped(line); });
         QObject::connect(line, &QLineEdit::textChanged, q, [this](const QString &text) { lastDateTimeText = text; });
@@ -154,20 +168,51 @@ void ctlVyDataPanel::Impl::wireEditor(QWidget *editor)
             if (ds->ColField(com::Variant(field))->dataType() == krxdUCaseText && keyAscii > 0)
                 keyAscii = int16_t(QChar(keyAscii).toUpper().unicode());
         });
-        ui::setKeyDownHandler(line, [line](int16_t &code, int16_t shift) {
-            // A padded text: the typed key replaces it whole, or goes in
-            // front of it without its trailing blanks.
-            QString keyText;
-            if (shift != 0 || line->cursorPosition() != 0 || !::modOSWinUtil::KeyCodeToSendKeys(code, keyText)) return;
-            const QString trimmed = trimmedRight(line->text());
-            if (trimmed.size() == line->text().size()) return;
-            const int selected = int(line->selectedText().size());
-            if (selected >= trimmed.size()) line->clear();
-            else if (selected == 0) {
-                line->setText(trimmed);
-                line->setCursorPosition(0);
-            }
-        });
+        ui::setKeyDownHandler(line, [this, line](int16_t &code, int16_t shift) { stringKeyDown(line, code, shift); });
+    }
+}
+
+void ctlVyDataPanel::Impl::OpenDateTimeEditor(QLineEdit *editor)
+{
+    editor->deselect();
+    RequestFieldManager(editor);
+}
+
+void ctlVyDataPanel::Impl::stringKeyDown(QLineEdit *line, int16_t &code, int16_t shift)
+{
+    QString keyText;
+    const bool hasText = ::modOSWinUtil::KeyCodeToSendKeys(code, keyText);
+    try {
+        if (code == ui::vbKeyF2 && shift == ui::vbCtrlMask) {
+            if (cmdViewImage->isVisible()) ViewFieldFile(ui::Tag(cmdViewImage));
+            code = 0;
+            return;
+        }
+        // A key typed into a locked key field searches the stored rows for
+        // it (Tab still moves on).
+        const QString field = GetControlFieldName(line, false);
+        if (hasText && code != ui::vbKeyTab && !field.isEmpty() && IsFieldLocked(field, false) && cmdFind->isVisible()
+            && cmdFind->isEnabled()) {
+            pendingSendKeys = keyText;
+            cmdFindClick();
+            code = 0;
+            return;
+        }
+    } catch (const com::ComError &e) {
+        showError(e, QStringLiteral("String_KeyDown"));
+        code = 0;
+        return;
+    }
+    // A padded text: the typed key replaces it whole, or goes in front of
+    // it without its trailing blanks.
+    if (shift != 0 || line->cursorPosition() != 0 || !hasText) return;
+    const QString trimmed = trimmedRight(line->text());
+    if (trimmed.size() == line->text().size()) return;
+    const int selected = int(line->selectedText().size());
+    if (selected >= trimmed.size()) line->clear();
+    else if (selected == 0) {
+        line->setText(trimmed);
+        line->setCursorPosition(0);
     }
 }
 

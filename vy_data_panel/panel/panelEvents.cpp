@@ -60,13 +60,22 @@ void ctlVyDataPanel::Impl::connectEvents()
     dsEvents->OnUpdateField.connect(token, [this](clsDataSource &s, QString &column) {
         const HandlerScope inHandler(handlerDepth);
         if (ds && ds->RowCanceling()) return;
-        onUpdateField(s, column);
+        try {
+            onUpdateField(s, column);
+        } catch (const com::ComError &e) {
+            showError(e, QStringLiteral("OnUpdateField"));
+        }
     });
     dsEvents->OnSetParent.connect(token, [this](clsDataSource &s, QString &) {
         const HandlerScope inHandler(handlerDepth);
         if (!ds || ds->RowCanceling()) return;
-        RefreshDataBinding(ds);
-        onUpdateField(s, s.Table()->ParentOIDColumnName({}, false));
+        try {
+            // Every level is bound again, the new parent's among them.
+            RefreshDataBinding(ds);
+            onUpdateField(s, s.Table()->ParentOIDColumnName({}, false));
+        } catch (const com::ComError &e) {
+            showError(e, QStringLiteral("OnSetParent"));
+        }
     });
     dsEvents->OnNewRow.connect(token, [this](clsDataSource &) {
         const HandlerScope inHandler(handlerDepth);
@@ -106,26 +115,33 @@ void ctlVyDataPanel::Impl::connectEvents()
 void ctlVyDataPanel::Impl::onMove(clsDataSource &source)
 {
     if (source.RowDeleting() || source.RefreshInProgress() || !q->window()) return;
-    CloseFieldContentHelp();
-    ResetChangedFieldLists();
-    showRequiredActivated = false;
-    if (source.RowDeleted() || source.DataEmpty()) {
-        RefreshAllStatusHeaders();
-        if (busy) dataInvalid = true;
-        else NotifyDataInvalid();
+    try {
+        CloseFieldContentHelp();
+        ResetChangedFieldLists();
+        showRequiredActivated = false;
+        if (source.RowDeleted() || source.DataEmpty()) {
+            RefreshAllStatusHeaders();
+            if (busy) dataInvalid = true;
+            else NotifyDataInvalid();
+            return;
+        }
+        dataInvalid = false;
+        movedToNewRow = source.RowAdding();
+        rowLocked = source.RowAdding() ? false : source.LockedRowByOther();
+        const bool rebuild = rebuildOnNextMove;
+        rebuildOnNextMove = false;
+        if (rebuild || tsFieldGroups->Tabs().Count() == 0) q->ReBuildPanel();
+        else RefreshDataBinding(ds);
+    } catch (const com::ComError &e) {
+        showError(e, QStringLiteral("OnMove"));
         return;
     }
-    dataInvalid = false;
-    movedToNewRow = source.RowAdding();
-    rowLocked = source.RowAdding() ? false : source.LockedRowByOther();
-    const bool rebuild = rebuildOnNextMove;
-    rebuildOnNextMove = false;
-    if (rebuild || tsFieldGroups->Tabs().Count() == 0) q->ReBuildPanel();
-    else RefreshDataBinding(ds);
     try {
         const com::Variant before = ds->RowInvalid() ? com::Variant() : ds->RowOID(false);
         raise([&] { emit q->OnMoveRow(ds); });
         if (ds && (ds->RowInvalid() || !modGlobal::IsSameOID(before, ds->RowOID(false)))) RefreshDataBinding(ds);
+        // The user goes on in the field he was in, on the row moved to.
+        if (ds && !ds->RowCanceling() && !ds->EOF_() && !ds->BOF() && hasFocus) q->ActivateLastValidInputControl();
     } catch (const com::ComError &) {
         // The host's handler cannot stop the panel following its row.
     }
@@ -134,6 +150,15 @@ void ctlVyDataPanel::Impl::onMove(clsDataSource &source)
 void ctlVyDataPanel::Impl::onStateChange(clsDataSource &source)
 {
     if (!q->window() || !ds) return;
+    try {
+        stateChanged(source);
+    } catch (const com::ComError &e) {
+        showError(e, QStringLiteral("OnStateChange"));
+    }
+}
+
+void ctlVyDataPanel::Impl::stateChanged(clsDataSource &source)
+{
     if (dataInvalid) dataInvalid = source.RowInvalid();
     RefreshAllStatusHeaders();
     if (tsFieldGroups->Tabs().Count() > 0) {
@@ -172,15 +197,21 @@ QString ctlVyDataPanel::Impl::lockAndColourKey() const
 void ctlVyDataPanel::Impl::onRefreshRecordset()
 {
     if (!ds || ds->RowCanceling()) return;
-    ResetChangedFieldLists();
-    dataInvalid = false;
-    if (tsFieldGroups->Tabs().Count() > 0) {
-        RefreshDataBinding(ds);
-    } else {
-        com::Variant none;
-        Compose(ds, ds->RowAdding(), composeReadOnly, invertParent, none);
+    try {
+        ResetChangedFieldLists();
+        dataInvalid = false;
+        if (tsFieldGroups->Tabs().Count() > 0) {
+            RefreshDataBinding(ds);
+        } else {
+            com::Variant none;
+            Compose(ds, ds->RowAdding(), composeReadOnly, invertParent, none);
+        }
+        RefreshControlsLockState();
+    } catch (const com::ComError &e) {
+        // The last step the layout passed tells which field failed.
+        showError(e, QStringLiteral("OnRefreshRecordset (") + QString::number(traceStep) + QStringLiteral("): ")
+                         + traceFieldName);
     }
-    RefreshControlsLockState();
 }
 
 void ctlVyDataPanel::Impl::onUpdateField(clsDataSource &source, const QString &column)

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -60,6 +61,8 @@ protected:
             if (array == QLatin1String("atxtString") || array == QLatin1String("atxtLargeText")
                 || array == QLatin1String("atxtMultiLine"))
                 m_panel->ShowFieldFunctionMenu(m_panel->GetControlFieldName(w, false));
+            else if (auto *line = qobject_cast<QLineEdit *>(w); line && array == QLatin1String("atxtDateTime"))
+                m_panel->OpenDateTimeEditor(line);
         } else if (e->type() == QEvent::Wheel) {
             m_panel->wheel(static_cast<QWheelEvent *>(e)->angleDelta().y());
         }

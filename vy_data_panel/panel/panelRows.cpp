@@ -110,12 +110,9 @@ bool ctlVyDataPanel::Update(com::Variant &p_vntUpdatedOID)
         }
         d->updating = false;
     } catch (const com::ComError &e) {
-        d->showMessage(e.description());
+        d->showError(e);
         d->updating = false;
-        if (d->ds) {
-            const QString field = d->ds->RemarkableFieldName();
-            if (!field.isEmpty() && SetFocusControl(field, false)) d->lastActiveField = field;
-        }
+        d->focusRemarkableField();
         return false;
     }
     return answer;
@@ -132,8 +129,16 @@ void ctlVyDataPanel::Cancel()
             throw;
         }
     } catch (const com::ComError &e) {
-        d->showMessage(e.description(), QStringLiteral("Cancel"));
+        d->showError(e, QStringLiteral("Cancel"));
+        d->focusRemarkableField();
     }
+}
+
+void ctlVyDataPanel::Impl::focusRemarkableField()
+{
+    if (!ds) return;
+    const QString field = ds->RemarkableFieldName();
+    if (!field.isEmpty() && q->SetFocusControl(field, false)) lastActiveField = field;
 }
 
 ctlVyDataPanel::DataSourcePtr ctlVyDataPanel::AddNew(const com::Variant &p_vntFields)
@@ -150,13 +155,17 @@ ctlVyDataPanel::DataSourcePtr ctlVyDataPanel::AddNew(const com::Variant &p_vntFi
     try {
         BusyScope busy(*d);
         try {
-            return d->ds->NewRow(pairs);
+            auto row = d->ds->NewRow(pairs);
+            // The editors took the new row's values when it began (OnNewRow),
+            // before the values given here replaced its defaults.
+            if (!pairs.empty()) d->RefreshDataBinding(d->ds);
+            return row;
         } catch (const com::ComError &) {
             busy.failed();
             throw;
         }
     } catch (const com::ComError &e) {
-        d->showMessage(e.description(), QStringLiteral("AddNew"));
+        d->showError(e, QStringLiteral("AddNew"));
         return nullptr;
     }
 }
@@ -172,7 +181,7 @@ void ctlVyDataPanel::Delete()
             throw;
         }
     } catch (const com::ComError &e) {
-        d->showMessage(e.description(), QStringLiteral("Delete"));
+        d->showError(e, QStringLiteral("Delete"));
     }
 }
 

@@ -427,6 +427,12 @@ public:
     void RefreshAllStatusHeaders();
     void hookEvents();
     void showMessage(const QString &text, const QString &title = {}) const;
+    /// The forms library's error box on `e`: `text` (the error's own
+    /// description when empty), "Visualizzare dettagli ?" and the viewer.
+    void showError(const com::ComError &e, const QString &text = {}) const;
+    /// After a failed write or cancel: the focus to the field the data
+    /// source names as remarkable, which becomes the last active one.
+    void focusRemarkableField();
     /// The stored properties, every key in order (panelProperties.cpp).
     void writeStore(ui::PropertyBag &bag) const;
     // ---- typed entry (panelEntry.cpp)
@@ -449,6 +455,7 @@ public:
     void connectEvents();
     void onMove(clsDataSource &source);
     void onStateChange(clsDataSource &source);
+    void stateChanged(clsDataSource &source);
     /// What the editors' lock state and colours follow besides their own
     /// values: the editors made, the overrides, the colour map and
     /// switches, and the state of every level's row.
@@ -528,6 +535,11 @@ public:
     void SelectReferencedRows(QWidget *editor);
     void RemoveReference(QWidget *editor);
     void RequestFieldManager(QWidget *editor);
+    /// The date and time editor of a date/time field's editor.
+    void OpenDateTimeEditor(QLineEdit *editor);
+    /// A string editor's keys: Ctrl+F2 the file view, a key typed into a
+    /// locked key field the find button, then the padded-text rule.
+    void stringKeyDown(QLineEdit *line, int16_t &code, int16_t shift);
     void ShowAllElements(const QString &field);
     void ReloadReferenceEditor(QWidget *editor, DataSourcePtr refDS, bool removed, bool full);
     void RebuildReference();

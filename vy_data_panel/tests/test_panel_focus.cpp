@@ -13,9 +13,12 @@
 #include "ui/controls/Menus.h"
 #include "ui/plain/Graphics.h"
 #include "ui/runtime/Controls.h"
+#include "ui/runtime/Form.h"
 #include "ui/runtime/Prompts.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -138,6 +141,91 @@ TEST_P(PanelFocus, TheNumericFunctionsNameTheConversionCurrencyOnceThePanelIsLai
     EXPECT_EQ(menuItem("mnuCurrencySetFrom")->Caption(), u"Imposta da Lire...   (£)"_s);
     EXPECT_TRUE(menuItem("mnuCurrencyConvert")->Enabled());
     EXPECT_TRUE(menuItem("mnuCurrencySetFrom")->Enabled());
+}
+
+// The host's initial field: one that holds a value already turns assisted
+// entry off (and tells the host), an empty one leaves it on; a panel that
+// has the focus while it is composed for the first time hands it to that
+// field, as when the user enters the panel.
+TEST_P(PanelFocus, TheInitialFieldTurnsAssistedEntryOffWhenFilledAndTakesTheFocusOfAnEmptyPanel)
+{
+    QList<bool> heard;
+    QObject::connect(panel, &vy::ctlVyDataPanel::OnChangeAutoCompile, panel, [&](bool on) { heard << on; });
+    const auto initial = [](const char *field) {
+        return com::Variant(com::SafeArray::fromList(
+            {com::Variant(u"@InitialFocusedFieldName@"_s), com::Variant(QString::fromLatin1(field))}));
+    };
+    panel->setAutoCompile(true);
+    heard.clear();
+    com::Variant empty = initial("Note");
+    panel->ComposeDataControls(ds, false, false, true, empty);
+    EXPECT_TRUE(panel->AutoCompile()) << "the notes hold nothing";
+    EXPECT_TRUE(heard.isEmpty());
+    com::Variant filled = initial("Descrizione");
+    panel->ComposeDataControls(ds, false, false, true, filled);
+    EXPECT_FALSE(panel->AutoCompile());
+    EXPECT_EQ(heard, QList<bool>{false});
+
+    auto *other = new vy::ctlVyDataPanel(&form);
+    other->setGeometry(0, 0, 880, 580);
+    other->show();
+    other->raise();
+    other->setFocus();
+    ui::testing::settle();
+    ASSERT_TRUE(other->hasFocus());
+    other->setInitialFields(initial("Quantita"));
+    auto rows = openArticles();
+    other->ManageDataSource(rows);
+    ui::testing::settle();
+
+    QWidget *quantity = other->GetFieldControl(u"Quantita"_s);
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && (focus == quantity || quantity->isAncestorOf(focus)))
+        << (focus ? focus->objectName().toStdString() : "nothing");
+}
+
+// Insert, the keypad's + and - and a double click open the date editor of
+// a date field; Ctrl+Insert and a typed + do not.
+TEST_P(PanelFocus, TheKeysAndTheDoubleClickOfADateFieldOpenItsDateEditor)
+{
+    // On a form of the program's, which routes the keys to the editors.
+    ui::Form host;
+    host.resize(900, 600);
+    auto *onForm = new vy::ctlVyDataPanel(&host);
+    onForm->setGeometry(0, 0, 880, 580);
+    auto rows = openArticles();
+    onForm->ManageDataSource(rows);
+    host.show();
+    ui::testing::settle();
+    QStringList asked;
+    QObject::connect(onForm, &vy::ctlVyDataPanel::OnRequestDataFieldManager, onForm,
+                     [&](std::shared_ptr<clsDataSource> &, const com::Variant &item, const com::Variant &, int32_t,
+                         int32_t, bool, bool &managed) {
+                         asked << item.toString();
+                         managed = true;
+                     });
+    auto *date = qobject_cast<QLineEdit *>(onForm->GetFieldControl(u"Data"_s));
+    ASSERT_TRUE(date);
+    ASSERT_EQ(date->objectName(), u"atxtDateTime"_s);
+    date->setFocus();
+    ui::testing::settle();
+    const QString shown = date->text();
+
+    QTest::keyClick(date, Qt::Key_Insert, Qt::ControlModifier);
+    QTest::keyClick(date, '+');
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u',').toStdString();
+    QTest::keyClick(date, Qt::Key_Insert);
+    EXPECT_EQ(asked.size(), 1);
+    QTest::keyClick(date, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(asked.size(), 2);
+    QTest::keyClick(date, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(asked.size(), 3);
+    QTest::mouseDClick(date, Qt::LeftButton);
+    ui::testing::settle();
+
+    EXPECT_EQ(asked.size(), 4) << asked.join(u',').toStdString();
+    for (const QString &item : asked) EXPECT_TRUE(item.contains(u"Data"_s)) << item.toStdString();
+    EXPECT_EQ(date->text(), shown) << "the keys typed nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PanelFocus, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

@@ -4,6 +4,8 @@
 
 #include "PanelFixture.h"
 
+#include "vy_data_panel_manager/tests/RecordingFormsLibrary.h"
+
 #include "ado/Recordset.h"
 
 #include "ui/controls/KeyboardState.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace {
 
@@ -220,6 +223,66 @@ TEST_P(PanelRows, AHostsOwnCompositionIsComposedAgainForTheNextRow)
 
     EXPECT_EQ(asked, 2) << "the composition depends on the row";
     EXPECT_EQ(shown(u"Codice"_s), u"ART000002"_s);
+}
+
+// A row command that fails shows the forms library's error box (its text,
+// "Visualizzare dettagli ?" and the viewer) with the command's name, and no
+// plain box of the panel's own.
+TEST_P(PanelRows, AFailedRowCommandShowsTheFormsLibrarysErrorBoxWithTheCommandsName)
+{
+    auto forms = std::make_shared<vytest::RecordingFormsLibrary>();
+    panel->setKestrelForms(forms);
+    const auto noForms = qScopeGuard([this] { panel->setKestrelForms(nullptr); });
+
+    // Rows that may only be read.
+    auto readOnly = table("Articoli")->GetDataSource(cn, u"1=1"_s, u"Codice"_s, 0, true);
+    panel->ManageDataSource(readOnly);
+    EXPECT_FALSE(panel->AddNew());
+    // A category that its articles still refer to.
+    auto categories = table("Categorie")->GetDataSource(cn, u"1=1"_s);
+    panel->ManageDataSource(categories);
+    panel->Delete();
+    ui::testing::settle();
+
+    EXPECT_EQ(forms->calls, (QStringList{u"ShowException AddNew"_s, u"ShowException Delete"_s}));
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+    EXPECT_EQ(cn->ExecuteQueryDirect(u"SELECT COUNT(*) FROM Categorie"_s)->Fields()->Item(0)->Value().toLong(), 1);
+}
+
+// A failure inside the panel's handling of a state change is told in the
+// error box named after the handler; the value typed is written all the same.
+TEST_P(PanelRows, AFailureInsideAStateChangeIsToldInTheErrorBoxOfItsHandler)
+{
+    auto forms = std::make_shared<vytest::RecordingFormsLibrary>();
+    panel->setKestrelForms(forms);
+    const auto noForms = qScopeGuard([this] { panel->setKestrelForms(nullptr); });
+    QObject::connect(
+        panel, &vy::ctlVyDataPanel::OnDataStateChange, panel,
+        [](std::shared_ptr<clsDataSource> &) { throw com::ComError(5, u"Host"_s, u"Stato rifiutato"_s); },
+        Qt::DirectConnection);
+
+    typeAndLeave(u"Descrizione"_s, u"Cambiata"_s, u"Codice"_s);
+
+    EXPECT_TRUE(forms->calls.contains(u"ShowException OnStateChange"_s)) << vytest::lines(forms->calls);
+    EXPECT_EQ(ds->ColValue(com::Variant(u"Descrizione"_s)).toString(), u"Cambiata"_s);
+}
+
+// After the rows move on, the user is back in the field he was in.
+TEST_P(PanelRows, AfterAMoveTheFocusGoesBackToTheFieldLastEntered)
+{
+    QWidget *description = editor(u"Descrizione"_s);
+    description->setFocus();
+    ui::testing::settle();
+    ASSERT_EQ(QApplication::focusWidget(), description);
+    panel->setFocus();
+    ui::testing::settle();
+    ASSERT_NE(QApplication::focusWidget(), description);
+
+    ASSERT_TRUE(ds->RowNext());
+    ui::testing::settle();
+
+    EXPECT_EQ(shown(u"Descrizione"_s), u"Articolo 2"_s);
+    EXPECT_EQ(QApplication::focusWidget(), description);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PanelRows, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

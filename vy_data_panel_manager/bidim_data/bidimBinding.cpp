@@ -250,7 +250,9 @@ void ctlVyBidimData::Impl::prepareItems(bool xAxis, DataSourcePtr &given)
         if (isRef) {
             items = base.GetReferenceSelection(field, {}, vybDefault, {}, 0, oqoSimple, false, false);
         } else {
-            items = base.Clone(true);
+            // The elements of a field of the base rows are among those rows:
+            // the clone reads them with the base instead of querying again.
+            items = base.Clone(false);
             items->setCompleteInfo(oqoSimple);
             items->setQueryModeAsync(false);
         }

@@ -286,7 +286,7 @@ void ctlVyBidimData::Impl::UpdateCellValue(const QString &yCaption, const QStrin
         } else {
             const bool numeric = ::modOSWinUtil::IsNumericValue(value);
             if (!g.TextMatrix(row, col).isEmpty() && numeric) {
-                value = com::Variant(value.toDouble() + old);
+                value = com::Variant(bidim::addAmounts(value.toDouble(), old));
                 q->SetCellValue(row, col, value);
             } else if (value.isNullish()) {
                 value = com::Variant(QString());
@@ -294,7 +294,7 @@ void ctlVyBidimData::Impl::UpdateCellValue(const QString &yCaption, const QStrin
             } else if (!cellText(value).isEmpty() || old == 0) {
                 q->SetCellValue(row, col, value);
             }
-            if (::modOSWinUtil::IsNumericValue(value)) value = com::Variant(value.toDouble() - old);
+            if (::modOSWinUtil::IsNumericValue(value)) value = com::Variant(bidim::addAmounts(value.toDouble(), -old));
         }
         if (::modOSWinUtil::IsNumericValue(value)) {
             m_adblRowTotals.add(rk, value.toDouble());

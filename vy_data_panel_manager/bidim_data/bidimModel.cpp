@@ -178,6 +178,8 @@ double roundHalfEven(double v, int decimals)
 
 } // namespace
 
+double addAmounts(double a, double b) { return roundHalfEven(a + b, 10); }
+
 bool grandTotalAgrees(double rowTotalsSum, double colTotalsSum)
 {
     return roundHalfEven(rowTotalsSum, 5) == roundHalfEven(colTotalsSum, 5);

@@ -141,6 +141,10 @@ struct GridShape {
 /// Whether the grand total is written: the two sums agree to 5 decimal
 /// places, each rounded half to even (always with the totals column kept).
 bool grandTotalAgrees(double rowTotalsSum, double colTotalsSum);
+/// The sum of two of the grid's numbers as decimal amounts add up: binary
+/// fractions leave noise in the last digits (0,1 + 0,2, or a column of
+/// amounts of cents), which rounding to ten decimal places takes away.
+double addAmounts(double a, double b);
 
 /// The running totals of the data rows or columns: element k (from 1) is
 /// data row or column k; element 0 is never read.
@@ -155,7 +159,7 @@ public:
     double at(int k) const { return reaches(k) ? m_values[size_t(k)] : 0.0; }
     void add(int k, double v)
     {
-        if (reaches(k)) m_values[size_t(k)] += v;
+        if (reaches(k)) m_values[size_t(k)] = addAmounts(m_values[size_t(k)], v);
     }
     void set(int k, double v)
     {

@@ -69,7 +69,7 @@ void ctlVyBidimData::Impl::RefreshTotals(bool valuesOnly, bool keepTotalsColumn)
             if (changed(m_shownRowTotals, k, m_adblRowTotals.at(k)))
                 g.setTextMatrix(r, lastCol, totalText(m_adblRowTotals.at(k)));
             paint(r, lastCol);
-            rowSum += m_adblRowTotals.at(k);
+            rowSum = bidim::addAmounts(rowSum, m_adblRowTotals.at(k));
         }
     }
     if (totalsRow) {
@@ -78,7 +78,7 @@ void ctlVyBidimData::Impl::RefreshTotals(bool valuesOnly, bool keepTotalsColumn)
             if (changed(m_shownColTotals, k, m_adblColTotals.at(k)))
                 g.setTextMatrix(lastRow, c, totalText(m_adblColTotals.at(k)));
             paint(lastRow, c);
-            colSum += m_adblColTotals.at(k);
+            colSum = bidim::addAmounts(colSum, m_adblColTotals.at(k));
         }
     }
     if (totalsRow && totalsCol && (keepTotalsColumn || bidim::grandTotalAgrees(rowSum, colSum))) {

@@ -144,6 +144,7 @@ ctlVyBidimData::ctlVyBidimData(QWidget *parent) : ui::UserControl(parent), d(std
     d->dgData->setAllowUserResizing(ui::flexResizeColumns);
     d->mebValue = new ui::MaskEdBox(this);
     d->mebValue->setObjectName(QStringLiteral("mebValue"));
+    d->mebValue->setToolTip(QStringLiteral("Valore dell'elemento corrente"));
     d->mebValue->hide();
     d->udValue = new ui::UpDown(this);
     d->udValue->setObjectName(QStringLiteral("udValue"));

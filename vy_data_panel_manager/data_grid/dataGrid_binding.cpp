@@ -8,7 +8,7 @@
 #include "vy_data_panel_manager/data_grid/gridLayout.h"
 
 #include "forms_common/clsGridSetting.h"
-#include "forms_common/itfKestrelForms.h"
+#include "forms_common/frmFieldSelection.h"
 #include "forms_common/modForm_grid.h"
 
 #include "datasource/clsDataSource.h"
@@ -192,12 +192,10 @@ bool ctlVyDataGrid::Impl::SelectFieldSequence(bool temporary)
     if (!fieldsGuard()) return false;
     bool result = false;
     try {
-        const auto forms = modForm::FormsLibraryObject();
-        if (!forms) com::raiseError(com::vbErrObjectNotSet);
-        auto source = ds;
-        const auto form = forms->GetDataForm(source, nullptr, {});
         QString sequence = gridSetting->CustomSequence();
-        if (!form->ShowFieldsSelection(sequence, QStringLiteral("Sequenza di Visualizzazione Campi"), false)) return false;
+        kforms::frmFieldSelection selection;
+        if (!selection.ShowSelection(nullptr, ds, sequence, QStringLiteral("Sequenza di Visualizzazione Campi"), false))
+            return false;
         const QString before = gridSetting->CustomSequence();
         gridSetting->setCustomSequence(sequence);
         result = !sequence.isEmpty();
@@ -235,7 +233,7 @@ void ctlVyDataGrid::ShowFieldsAll()
         d->gridSetting->setCustomSequence(kept);
     } catch (const com::ComError &e) {
         d->gridSetting->setCustomSequence(kept);
-        ui::MsgBox(modGlobal::ExtractPlainMessage(e.description()), ui::vbOKOnly | ui::vbCritical);
+        showCommonError(e, {});
     }
 }
 

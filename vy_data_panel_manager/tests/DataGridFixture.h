@@ -5,14 +5,19 @@
 // emptied for each test.
 
 #include "kestrel_forms/tests/BrowserArchive.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
 #include "RecordingFormsLibrary.h"
 
 #include "vy_data_panel_manager/KestrelForms.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
+#include "vy_command/ctlVyCommand.h"
 
+#include "forms_common/frmFieldSelection.h"
 #include "forms_common/modForm_config.h"
 
 #include "ui/controls/Timer.h"
+#include "ui/design/FormDesign.h"
+#include "ui/plain/ListControls.h"
 #include "ui/data/DataGrid.h"
 #include "ui/data/FlexGrid.h"
 #include "ui/testing/UiTestSupport.h"
@@ -21,6 +26,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QWidget>
+
+#include <functional>
 
 namespace vytest {
 
@@ -64,6 +71,26 @@ protected:
         emit refreshTimer()->Timer();
     }
     QString totals(int row, int col) const { return grid->TotalsGrid()->TextMatrix(row, col); }
+    /// The field selection window, once it shows (and `seen` has looked at
+    /// it), answered as a user does: its selection emptied, the fields named
+    /// moved into it in that order, confirmed.
+    static void chooseFields(const QStringList &fields, std::function<void(kforms::frmFieldSelection &)> seen = {})
+    {
+        kftest::whenShown<kforms::frmFieldSelection>([fields, seen](kforms::frmFieldSelection &dialog) {
+            if (seen) seen(dialog);
+            auto *excluded = ui::control<ui::ListBox>(&dialog, "lstUnselected");
+            auto *selected = ui::control<ui::ListBox>(&dialog, "lstSelected");
+            while (selected->ListCount() > 0) dialog.MoveItem(selected, 0, excluded);
+            for (const QString &field : fields) {
+                for (int i = 0; i < excluded->ListCount(); ++i) {
+                    if (dialog.GetFieldName(excluded->ItemData(i)) != field) continue;
+                    dialog.MoveItem(excluded, i, selected);
+                    break;
+                }
+            }
+            ui::control<vy::ctlVyCommand>(&dialog, "cmdSelect")->Click();
+        });
+    }
 
     std::shared_ptr<vytest::RecordingFormsLibrary> forms = std::make_shared<vytest::RecordingFormsLibrary>();
     QWidget form;

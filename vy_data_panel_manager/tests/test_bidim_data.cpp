@@ -6,6 +6,7 @@
 #include "BidimArchive.h"
 
 #include "connection/clsConnection.h"
+#include "connection/clsConnectionEvents.h"
 #include "datasource/clsDataSource.h"
 
 #include "ui/controls/KeyboardState.h"
@@ -68,6 +69,31 @@ TEST_P(BidimDataControl, APlainFieldListsTheDistinctValuesOfTheBaseRows)
                        "Chiodi|||\n"
                        "Dadi||3,1|3,1\n"
                        "Viti|19,75|8|27,75")
+        << messages();
+}
+
+// The elements of a field of grouped base rows come from those rows: the
+// grouping is queried once, not again for each axis.
+TEST_P(BidimDataControl, AGroupedBaseIsQueriedOnceForItsElementsAndItsCells)
+{
+    struct Counter final : ConnectionEventsListener {
+        void OnQueryComplete(const QString &, const QString &query, float) override { queries << query; }
+        QStringList queries;
+    };
+    auto base = table("Movimenti")->GetDataSource(cn, oqoSimple, false, u"1=1"_s, {}, u"Anno,Reparto"_s, 0,
+                                                  u"Anno,Reparto,SUM(Importo) AS Importo"_s);
+    const auto counter = std::make_shared<Counter>();
+    cn->Events()->addListener(counter);
+
+    bind(base, u"Importo"_s, u"Reparto"_s, u"Anno"_s);
+
+    cn->Events()->removeListener(counter.get());
+    EXPECT_EQ(counter->queries.filter(u"GROUP BY"_s).size(), 1) << counter->queries.join(u'\n').toStdString();
+    // 2025: V 12,50 + 7,25 - 1,40, A 3,10; 2024: A 8,00; in the grouping's order.
+    EXPECT_EQ(texts(), "ANNO / REPARTO|A|V|[ TOT ]\n"
+                       "2024|8||8\n"
+                       "2025|3,1|18,35|21,45\n"
+                       "[ TOT ]|11,1|18,35|29,45")
         << messages();
 }
 
@@ -194,6 +220,32 @@ TEST_P(BidimDataControl, TotalsOnOneAxisOrNone)
         EXPECT_EQ(all.section(QLatin1Char('\n'), -1), QString::fromUtf8(c.lastLine)) << all.toStdString();
         EXPECT_EQ(grid->InternalGrid()->Cols(), c.cols);
     }
+}
+
+// Amounts of cents add up as written: 88 sales of 0,35 make 30,80 in their
+// row's and their column's totals, where adding the binary fractions one by
+// one left 30,8000000000001.
+TEST_P(BidimDataControl, AmountsOfCentsAddUpToTheCent)
+{
+    auto ds = table("Movimenti")->GetDataSource(cn, u"1=0"_s);
+    for (int i = 0; i < 88; ++i)
+        ds->AddRow({{u"Anno"_s, com::Variant(int16_t(2025))},
+                    {u"Importo"_s, com::Variant(com::Currency::fromDouble(0.35))},
+                    {u"OID_Prodotto"_s, products[u"Chiodi"_s]},
+                    {u"OID_Zona"_s, zones[u"Est"_s]}});
+
+    bind(sales(), u"Importo"_s, u"Zona"_s, u"Prodotto"_s);
+
+    // The earlier sales: Viti 12,50 + 7,25 in the north and 8,00 in the
+    // south, Dadi 3,10 in the south, Bulloni -1,40 in the centre; all with
+    // the 30,80 of Chiodi: 60,25.
+    EXPECT_EQ(texts(), "PRODOTTO / ZONA|Centro|Est|Nord|Sud|[ TOT ]\n"
+                       "Bulloni|-1,4||||-1,4\n"
+                       "Chiodi||30,8|||30,8\n"
+                       "Dadi||||3,1|3,1\n"
+                       "Viti|||19,75|8|27,75\n"
+                       "[ TOT ]|-1,4|30,8|19,75|11,1|60,25")
+        << messages();
 }
 
 TEST_P(BidimDataControl, ABindingWhileHiddenWaitsForTheControlToBeShown)

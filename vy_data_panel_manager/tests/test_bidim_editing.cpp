@@ -68,6 +68,7 @@ TEST_P(BidimEditing, ADigitTypedOnACellReplacesItsValueAndEnterWritesItIntoItsBa
     enter(u"Dadi"_s, u"Sud"_s);
     ASSERT_TRUE(editor()->isVisible());
     EXPECT_EQ(editor()->Text(), u"4"_s);
+    EXPECT_EQ(editor()->toolTip(), u"Valore dell'elemento corrente"_s);
 
     type(u"9"_s);
     EXPECT_EQ(editor()->Text(), u"9"_s) << "the digit replaced the cell's text";

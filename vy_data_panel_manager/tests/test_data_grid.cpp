@@ -9,6 +9,7 @@
 #include "vy_data_panel_manager/KestrelForms.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 
+
 #include "forms_common/clsGridSetting.h"
 #include "forms_common/modForm_config.h"
 
@@ -20,12 +21,16 @@
 #include "ui/controls/Timer.h"
 #include "ui/data/DataGrid.h"
 #include "ui/data/FlexGrid.h"
+#include "ui/design/FormDesign.h"
 #include "ui/runtime/PropertyBag.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include "os/modOSWinUtil_ini.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
 #include <QFile>
 #include <QMenu>
 
@@ -181,6 +186,53 @@ TEST_P(DataGridControl, AHeadingClickSortsUnlessTheHostManagesIt)
 
     EXPECT_EQ(ds->SortOrder(), u"Codice ASC"_s);
     EXPECT_EQ(heard, (QStringList{u"Codice"_s, u"order"_s, u"Codice"_s, u"order"_s, u"Descrizione"_s}));
+}
+
+// The same sort as a person gives it: a click on the column's heading.
+TEST_P(DataGridControl, AHeadingClickedByAPersonSortsByItsColumnAndAgainTheOtherWay)
+{
+    fillArticles(3);
+    auto ds = openArticles();
+    showBound(ds);
+    auto *view = grid->DataGrid()->findChild<QTableView *>();
+    ASSERT_TRUE(view);
+    QHeaderView *heading = view->horizontalHeader();
+    const auto clickHeading = [&](const QString &field) {
+        const int c = grid->DataGrid()->columns().Item(field).ColIndex();
+        ui::testing::personClicks(heading->viewport(),
+                                  {heading->sectionViewportPosition(c) + heading->sectionSize(c) / 2, heading->height() / 2});
+    };
+    const auto firstShown = [&] { return view->model()->index(0, 0).data().toString(); };
+
+    clickHeading(u"Codice"_s);
+    EXPECT_EQ(ds->SortOrder(), u"Codice DESC"_s) << "ordered by code already: the other way";
+    EXPECT_EQ(firstShown(), u"ART000003"_s);
+    clickHeading(u"Codice"_s);
+    EXPECT_EQ(ds->SortOrder(), u"Codice ASC"_s);
+    EXPECT_EQ(firstShown(), u"ART000001"_s);
+}
+
+// The sequence of fields is chosen in the field selection window, with no
+// forms library object needed: the first two fields offered, in the order
+// moved, become the grid's columns and are kept.
+TEST_P(DataGridControl, TheFieldSequenceIsChosenInTheFieldSelectionWindowAndKept)
+{
+    fillArticles(2);
+    showBound(openArticles());
+    QString description;
+    chooseFields({u"Descrizione"_s, u"Codice"_s}, [&](kforms::frmFieldSelection &dialog) {
+        description = ui::control<QLabel>(&dialog, "lblDescription")->text();
+    });
+
+    grid->ShowFieldsSelect();
+    ui::testing::settle();
+
+    EXPECT_EQ(description, u"Sequenza di Visualizzazione Campi"_s);
+    EXPECT_EQ(columns(), (QStringList{u"Descrizione"_s, u"Codice"_s}));
+    EXPECT_EQ(grid->GridSetting()->CustomSequence(), u"Descrizione,Codice"_s);
+    EXPECT_EQ(::modOSWinUtil::ReadIniString(modForm::GetConfigINIFile(), u"Articoli_Articoli_"_s, u"CustomSequence"_s),
+              u"Descrizione,Codice"_s);
+    EXPECT_TRUE(prompts->msgBoxes().empty());
 }
 
 TEST_P(DataGridControl, ReadsItsStoredPropertiesAsTheyWereWritten)

@@ -32,7 +32,7 @@ TEST_P(StoredLayout, ThePermanentSequenceSurvivesARestartAndTheTemporaryOneTheBi
 {
     fillArticles(2);
     showBound(openArticles());
-    forms->chosenFields = u"Prezzo,Codice"_s;
+    chooseFields({u"Prezzo"_s, u"Codice"_s});
 
     vytest::menuItem(grid, u"Imposta &sequenza campi permanente..."_s)->trigger();
     ASSERT_EQ(columns(), (QStringList{u"Prezzo"_s, u"Codice"_s}));
@@ -42,7 +42,7 @@ TEST_P(StoredLayout, ThePermanentSequenceSurvivesARestartAndTheTemporaryOneTheBi
     EXPECT_EQ(columns(), (QStringList{u"Prezzo"_s, u"Codice"_s})) << "found again after the restart";
     EXPECT_TRUE(vytest::menuItem(grid, u"Imposta &sequenza campi permanente..."_s)->isChecked());
 
-    forms->chosenFields = u"Descrizione"_s;
+    chooseFields({u"Descrizione"_s});
     QAction *temporary = vytest::menuItem(grid, u"Imposta &sequenza campi temporanea..."_s);
     temporary->trigger();
     EXPECT_EQ(columns(), QStringList{u"Descrizione"_s});
@@ -62,7 +62,7 @@ TEST_P(StoredLayout, AContextNameHoldingABracketShowsTheRowsAndSaysTheLayoutCann
 {
     fillArticles(2);
     grid->setContextName(u"Vend]ite_"_s);
-    forms->chosenFields = u"Prezzo,Codice"_s;
+    chooseFields({u"Prezzo"_s, u"Codice"_s});
     showBound(openArticles());
 
     vytest::menuItem(grid, u"Imposta &sequenza campi permanente..."_s)->trigger();

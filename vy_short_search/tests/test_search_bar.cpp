@@ -209,6 +209,36 @@ TEST_P(SearchBar, TypingQueriesOnceAfterThePauseAndNotOncePerKey)
     EXPECT_TRUE(prompts->msgBoxes().empty()) << "the pause's search is silent";
 }
 
+// What a person types into the box is searched once, at Enter or at a click
+// on the search button, and not while he types.
+TEST_P(SearchBar, APersonsTypedValueIsSearchedAtEnterOrAtTheSearchButton)
+{
+    fillArticles(20);
+    form.show();
+    for (const bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "Enter" : "the button");
+        bind(articles());
+        log.clear();
+        QLineEdit *box = text();
+        box->clear();
+        ui::testing::personClicks(box, box->rect().center());
+        ui::testing::personTypes(u"ART00001"_s);
+        ASSERT_EQ(box->text(), u"ART00001"_s);
+        EXPECT_EQ(log.count(u"OnQuery"_s), 0) << "nothing runs while the user types";
+
+        if (enter) {
+            QTest::keyClick(box, Qt::Key_Return);
+            ui::testing::settle();
+        } else {
+            QToolButton *search = buttonWidget("Search");
+            ui::testing::personClicks(search, QPoint(4, search->height() / 2));
+        }
+
+        EXPECT_EQ(log.count(u"OnQuery"_s), 1);
+        EXPECT_EQ(bound->RowCount(true), 10) << "ART000010 to ART000019";
+    }
+}
+
 TEST_P(SearchBar, UnbindingWhileTheTimerIsArmedRunsNothingAfterwards)
 {
     fillArticles(3);

@@ -6,6 +6,7 @@
 #include "database/clsItemCount.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/events/eventsRoad_p.h"
 #include "datasource/events/events_p.h"
 #include "datasource/links/ancestorReads_p.h"
 #include "definitions/clsDefColumn.h"
@@ -20,6 +21,7 @@
 
 using Internal = clsDataSourceEventsInternal;
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceEventsRoad;
 
 namespace {
 
@@ -211,7 +213,7 @@ bool Internal::NotifyOnUpdateReference(Events &ev, clsDataSource &ds, DSPtr &ref
         const int32_t countBefore = ev.d->changeCount;
 
         if ((L.intBaseLevel & 1) && (L.intProcessingLevel == 0 || L.intProcessingLevel >= 1)) {
-            if (referenced) DSI::setReferenceEventNotifyData(*referenced, level);
+            if (referenced) Road::setReferenceEventNotifyData(*referenced, level);
             processing.raiseTo(1);
             phase = 1;
             L.intBaseLevel &= ~1;
@@ -334,7 +336,7 @@ bool Internal::NotifyOnBeforeUpdateReference(Events &ev, clsDataSource &ds, DSPt
             L.intUpdateLevelError = 0;
             processing.raiseTo(1);
             phase = 1;
-            if (referenced) DSI::setReferenceEventNotifyData(*referenced, level);
+            if (referenced) Road::setReferenceEventNotifyData(*referenced, level);
             datasource::raiseEvent(ev.OnBeforeUpdateReference, {}, ds, referenced, referenceName, deleting, inMemory);
             processing.back();
             if (referenced) reposition(referenced, remembered, false);

@@ -7,6 +7,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/events/eventsRoad_p.h"
 #include "datasource/events/events_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefReference.h"
@@ -21,6 +22,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceEventsRoad;
 using EvI = clsDataSourceEventsInternal;
 
 // ------------------------------------------------------------------ routing
@@ -129,19 +131,19 @@ void DSI::RaiseOnExChangeRowNotifyChild(DS &ds, bool &end, QString &originTable)
     EvI::NotifyOnExChangeRowNotifyChild(*ds.d->listeners.events(), ds, end, originTable);
 }
 
-void DSI::RaiseOnExChangeRowNotifyContainer(DS &ds, bool &end, QString &originTable)
+void Road::RaiseOnExChangeRowNotifyContainer(DS &ds, bool &end, QString &originTable)
 {
     if (auto *ext = externOf(ds)) EvI::NotifyOnExChangeRowNotifyContainer(*ext, ds, end, originTable);
     EvI::NotifyOnExChangeRowNotifyContainer(*ds.d->listeners.events(), ds, end, originTable);
 }
 
-void DSI::RaiseOnCancelField(DS &ds, QString &columnName)
+void Road::RaiseOnCancelField(DS &ds, QString &columnName)
 {
     if (auto *ext = externOf(ds)) EvI::NotifyOnCancelField(*ext, ds, columnName);
     EvI::NotifyOnCancelField(*ds.d->listeners.events(), ds, columnName);
 }
 
-void DSI::RaiseOnCancelReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting, bool &inMemory)
+void Road::RaiseOnCancelReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting, bool &inMemory)
 {
     if (auto *ext = externOf(ds)) EvI::NotifyOnCancelReference(*ext, ds, referenced, referenceName, deleting, inMemory);
     EvI::NotifyOnCancelReference(*ds.d->listeners.events(), ds, referenced, referenceName, deleting, inMemory);
@@ -237,7 +239,7 @@ bool DSI::RaiseOnTestChild(DS &ds, QString &childTable, com::Variant &rowOID, DS
     return ask(*ds.d->listeners.events());
 }
 
-void DSI::RaiseOnMove(DS &ds) { EvI::NotifyOnMove(*ds.d->listeners.events(), ds, false); }
+void Road::RaiseOnMove(DS &ds) { EvI::NotifyOnMove(*ds.d->listeners.events(), ds, false); }
 void DSI::RaiseOnRefreshRecordset(DS &ds) { EvI::NotifyOnRefreshRecordset(*ds.d->listeners.events(), ds); }
 void DSI::RaiseOnSetFilter(DS &ds) { EvI::NotifyOnSetFilter(*ds.d->listeners.events(), ds); }
 void DSI::RaiseOnClose(DS &ds) { EvI::NotifyOnClose(*ds.d->listeners.events(), ds); }

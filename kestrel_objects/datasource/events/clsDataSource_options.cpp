@@ -1,20 +1,24 @@
-// The switches of a data source, the user's rights on its table, the
-// read-only rule, lock modes, the row transaction, update sections, the
-// fixed-row guard and the function locks of its events object.
+// The switches of a data source, the user's rights on its table, lock modes,
+// update sections and the function locks of its events object.
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/events/eventsRoad_p.h"
+#include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
+#include "util/lib/hearing.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
+using Road = clsDataSourceEventsRoad;
 using EvI = clsDataSourceEventsInternal;
 
-bool datasource::DataSourceCore::DisableAutoReferesh() const { return d->refresh.autoRefreshDisabled(); }
-void datasource::DataSourceCore::setDisableAutoReferesh(bool value) { d->refresh.setAutoRefreshDisabled(value); }
 bool datasource::DataSourceCore::DataCacheable() const { return d->options.dataCacheable(); }
 void datasource::DataSourceCore::setDataCacheable(bool value) { d->options.setDataCacheable(value); }
 bool datasource::DataSourceCore::ReleaseRecordsetWithoutClose() const
@@ -25,16 +29,6 @@ void datasource::DataSourceCore::setReleaseRecordsetWithoutClose(bool value)
 {
     d->options.setReleaseRecordsetWithoutClose(value);
 }
-
-bool datasource::DataSourceCore::ReadOnly() const
-{
-    // A read-only connection makes every application table read-only.
-    // Asked at every value written: the connection is looked at without a share.
-    const clsConnection *cn = d->binding.connection().get();
-    if (cn && cn->AccessType() == kratReadOnly && d->binding.table() && !d->binding.table()->SystemTable()) return true;
-    return d->binding.readOnly();
-}
-void datasource::DataSourceCore::setReadOnly(bool value) { d->binding.setReadOnly(value); }
 
 bool datasource::DataSourceCore::IgnoreMultiUserAccess() const { return d->options.ignoreMultiUserAccess(); }
 void datasource::DataSourceCore::setIgnoreMultiUserAccess(bool value)
@@ -70,8 +64,6 @@ void datasource::DataSourceCore::setMultiUserPessimisticAccess(bool value)
 {
     d->options.setMultiUserPessimisticAccess(value);
 }
-bool datasource::DataSourceCore::JoinChildTableSupport() const { return d->selection.joinChildTables(); }
-void datasource::DataSourceCore::setJoinChildTableSupport(bool value) { d->selection.setJoinChildTables(value); }
 bool datasource::DataSourceCore::InvertParentAddPresentation() const
 {
     return d->options.invertParentAddPresentation();
@@ -81,18 +73,6 @@ void datasource::DataSourceCore::setInvertParentAddPresentation(bool value)
     d->options.setInvertParentAddPresentation(value);
 }
 
-QString datasource::DataSourceCore::RemarkableFieldName() const
-{
-    if (!d->editor.remarkableField().isEmpty()) return d->editor.remarkableField();
-    return d->links.parent() ? d->links.parent()->RemarkableFieldName() : QString();
-}
-
-void datasource::DataSourceCore::setRemarkableFieldName(const QString &value)
-{
-    d->editor.setRemarkableField(value);
-    if (value.isEmpty() && d->links.parent()) d->links.parent()->setRemarkableFieldName({});
-}
-
 bool datasource::DataSourceCore::UseSystemAccess() const { return d->options.useSystemAccess(); }
 void datasource::DataSourceCore::setUseSystemAccess(bool value) { d->options.setUseSystemAccess(value); }
 bool datasource::DataSourceCore::IgnoreEmbeddedFilesCopy() const { return d->options.ignoreEmbeddedFilesCopy(); }
@@ -100,25 +80,12 @@ void datasource::DataSourceCore::setIgnoreEmbeddedFilesCopy(bool value)
 {
     d->options.setIgnoreEmbeddedFilesCopy(value);
 }
-bool datasource::DataSourceCore::DisableAutoResync() const { return d->refresh.autoResyncDisabled(); }
-void datasource::DataSourceCore::setDisableAutoResync(bool value) { d->refresh.setAutoResyncDisabled(value); }
 bool datasource::DataSourceCore::UseDirectSqlForUpdate() const { return d->options.useDirectSqlForUpdate(); }
 void datasource::DataSourceCore::setUseDirectSqlForUpdate(bool value) { d->options.setUseDirectSqlForUpdate(value); }
 bool datasource::DataSourceCore::QueryModeAsync() const { return d->options.queryModeAsync(); }
 void datasource::DataSourceCore::setQueryModeAsync(bool value) { d->options.setQueryModeAsync(value); }
 int datasource::DataSourceCore::ReadOnDemand() const { return d->options.readOnDemand(); }
 void datasource::DataSourceCore::setReadOnDemand(int firstRows) { d->options.setReadOnDemand(firstRows); }
-
-QString datasource::DataSourceCore::UserSchema() const
-{
-    if (!d->selection.userSchema().isEmpty()) {
-        QString schema = d->selection.userSchema();
-        while (schema.endsWith(QLatin1Char(' '))) schema.chop(1);
-        return schema;
-    }
-    return d->binding.connection() ? d->binding.connection()->UserSchema() : QString();
-}
-void datasource::DataSourceCore::setUserSchema(const QString &value) { d->selection.setUserSchema(value); }
 
 bool datasource::DataSourceCore::ForceServerCursor() const { return d->options.forceServerCursor(); }
 void datasource::DataSourceCore::setForceServerCursor(bool value)
@@ -136,11 +103,8 @@ void datasource::DataSourceCore::setQueryUniqueIndexRelateFields(bool value)
     d->options.setQueryUniqueIndexRelateFields(value);
 }
 float datasource::DataSourceCore::LastAccessTimer() const { return d->refresh.lastAccess(); }
-void DSI::setLastAccessTimer(DS &ds, float value) { ds.d->refresh.setLastAccess(value); }
 bool datasource::DataSourceCore::RecordFixed() const { return d->rows.fixed(); }
-void DSI::setRecordFixed(DS &ds, bool value) { ds.d->rows.setFixed(value); }
 com::Variant datasource::DataSourceCore::TransID() const { return d->refresh.transID(); }
-void DSI::setTransID(DS &ds, const com::Variant &value) { ds.d->refresh.setTransID(value); }
 
 void DSI::CheckRecordFixed(const DS &ds)
 {
@@ -190,29 +154,6 @@ void datasource::DataSourceCore::LockFunctionResetAll() { d->listeners.events()-
 
 // ------------------------------------------------------------------ row transaction and update sections
 
-bool datasource::DataSourceCore::RowTransStarted() const { return d->editor.rowTransStarted(); }
-
-bool datasource::DataSourceCore::RowTransStart()
-{
-    const auto cn = Connection();
-    if (cn->TransStarted()) return false;
-    // A connection that keeps its transactions off keeps them off for its
-    // rows too; the numbers taken for a row force one of their own.
-    cn->BeginTrans(false);
-    d->editor.setRowTransStarted(true);
-    return true;
-}
-
-bool datasource::DataSourceCore::RowTransEnd(bool rollback)
-{
-    if (!d->editor.rowTransStarted()) return false;
-    const auto cn = Connection();
-    if (rollback) cn->RollbackTrans(false);
-    else cn->CommitTrans(false);
-    d->editor.setRowTransStarted(false);
-    return true;
-}
-
 int16_t datasource::DataSourceCore::UpdateSectionCount() const { return d->editor.updateSections(); }
 
 int16_t datasource::DataSourceCore::UpdateSectionStart()
@@ -224,4 +165,55 @@ int16_t datasource::DataSourceCore::UpdateSectionStart()
 int16_t datasource::DataSourceCore::UpdateSectionEnd()
 {
     return d->editor.closeUpdateSection();
+}
+
+// The names of the file columns a resync copies, and the index a custom
+// connection writes rows by, among the options.
+
+QString datasource::DataSourceReading::ForceCopyFileFieldNames() const { return d->options.forceCopyFileFieldNames(); }
+
+void datasource::DataSourceReading::setForceCopyFileFieldNames(const QString &value)
+{
+    d->options.setForceCopyFileFieldNames(value);
+}
+
+void DSL::setUseIndexForCustomConnection(DS &ds, const QString &value)
+{
+    ds.d->options.setUseIndexForCustomConnection(value);
+}
+
+// The events road's part of a data source's definition: the options its
+// connection and its table give, the database's notification object, and an
+// events object of its own.
+void DSI::DefineOptionsAndEvents(DS &ds, const std::shared_ptr<clsConnection> &connection,
+                                 const std::shared_ptr<clsTable> &table)
+{
+    auto &d = *ds.d;
+    d.options.setMultiUserPessimisticAccess(connection->MultiUserPessimisticAccess());
+    d.options.setUseSystemAccess(clsConnectionLibrary::UseSystemConnection(*connection, *table));
+    d.options.setIgnoreEmbeddedFilesCopy(connection->IgnoreEmbeddedFilesCopy());
+    if (kestrel::sqlDialect(connection->ProviderType()).writesRowsBySql) d.options.setUseDirectSqlForUpdate(true);
+    if (table->SystemTable()) {
+        d.options.setIgnoreMultiUserAccess(true);
+        d.options.setDataCacheable(false);
+        d.options.setMultiUserDataLock(oloLockNone);
+        d.options.setQueryModeAsync(false);
+    } else {
+        d.options.setMultiUserDataLock(connection->MultiUserDataLock() == oloLockDefault ? oloLockNone
+                                                                                : connection->MultiUserDataLock());
+        if (const auto database = table->Database())
+            d.listeners.setGlobalNotification(database->EventNotificationObject());
+        d.options.setDataCacheable(true);
+        d.options.setQueryModeAsync(connection->QueryModeAsync());
+    }
+
+    d.listeners.setEvents(EvI::Create());
+    EvI::SetTable(*d.listeners.events(), table);
+    kestrel::noteHearingChanged();
+
+    const auto indexes = table->Indexes();
+    if (connection->CustomConnection() && indexes && indexes->UniqueIndexCount() > 0) {
+        if (const auto first = indexes->GetFirstUniqueIndex())
+            d.options.setQueryUniqueIndexRelateFields(first->HaveReference());
+    }
 }

@@ -9,6 +9,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/events/eventsRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -27,6 +28,7 @@
 #include <optional>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceEventsRoad;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
 using datasource::italian;
@@ -178,7 +180,7 @@ void datasource::RecordsetSink::MoveComplete(EventReasonEnum reason, const com::
     try {
         DSI::MoveCompleteInternal(*ds, false);
     } catch (const com::ComError &e) {
-        d.currentRow.setRaisingMove(false);
+        d.currentRow.moveNoticeEnds();
         report(*ds, e, status);
     }
 }
@@ -198,19 +200,18 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
 {
     auto &d = *ds.d;
     try {
-        d.currentRow.forgetOid();
         // A key read after a write names the written row only while the cursor stays there.
-        d.currentRow.setOidReadAfterWrite(false);
+        d.currentRow.cursorMoved();
         bool moved = false, keyed = false;
         const auto placedKey = afterDelete ? std::nullopt : placedNewRowKey(ds);
         if (placedKey) {
             // The new row: its key is kept as GetCurrentRowOID keeps it.
             keyed = true;
-            d.currentRow.setOid(*placedKey);
+            d.currentRow.keyKnown(*placedKey);
             const com::Variant current = placedKey->isEmpty() ? com::Variant::null() : *placedKey;
             if (!modGlobal::IsSameOID(current, d.currentRow.previousOid())) {
                 moved = true;
-                d.currentRow.setPreviousOid(current);
+                d.currentRow.moveToldOf(current);
                 if (d.options.multiUserDataLock() == oloLockReadRow) LockRowIfNeeded(ds);
             }
         } else if (!d.selection.passThroughQuery().isEmpty()) {
@@ -227,14 +228,14 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                 const com::Variant current = GetCurrentRowOID(ds);
                 if (!modGlobal::IsSameOID(current, d.currentRow.previousOid())) {
                     moved = true;
-                    d.currentRow.setPreviousOid(current);
+                    d.currentRow.moveToldOf(current);
                     if (d.options.multiUserDataLock() == oloLockReadRow) LockRowIfNeeded(ds);
                 }
             } else if (d.currentRow.previousOid().isEmpty()) {
-                d.currentRow.setPreviousOid(com::Variant::null());
+                d.currentRow.moveToldOf(com::Variant::null());
             } else {
                 moved = !d.currentRow.previousOid().isNull();
-                d.currentRow.setPreviousOid(com::Variant::null());
+                d.currentRow.moveToldOf(com::Variant::null());
             }
         }
         if (moved) {
@@ -242,7 +243,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             if (EvI::HierarchyIntegrityStarted(*d.listeners.events()) && !d.records.externRecord())
                 EndDataHierarchyIntegrity(ds, false);
             if (!keyed) {
-                d.currentRow.setPreviousOid(com::Variant::null());
+                d.currentRow.moveToldOf(com::Variant::null());
             } else {
                 if (d.links.parent() && !StandsUnderLinkedParent(ds)) SetParentDataSource(ds, nullptr);
                 if (d.links.container() && !ds.RowInvalid() && !d.links.containerForSelection() && !ds.RowAdding()) {
@@ -261,10 +262,9 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                 if (d.links.container() && d.links.containerBoundForIntegrity())
                     ds.SetContainerReference(nullptr, nullptr, false);
             }
-            d.editor.setRemarkableField({});
-            d.currentRow.setChangeNotified(false);
-            d.links.setIgnoreContainerRowOID(com::Variant());
-            d.links.setBoundWhileChanging(false);
+            d.editor.remarkableFieldForgotten();
+            d.currentRow.changeNoticeEnds();
+            d.links.cursorMoved();
             if (!d.listeners.events()->RefreshInProgress()) ResetRowState(ds, false);
         }
         (void)afterDelete;
@@ -279,20 +279,20 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             OpenTemporaryRecordIfNeeded(ds, false, false);
         if (moved) {
             if (d.currentRow.raisingMove()) {
-                RaiseOnMove(ds);
+                Road::RaiseOnMove(ds);
             } else {
-                d.currentRow.setRaisingMove(true);
+                d.currentRow.moveNoticeBegins();
                 try {
-                    RaiseOnMove(ds);
+                    Road::RaiseOnMove(ds);
                 } catch (...) {
-                    d.currentRow.setRaisingMove(false);
+                    d.currentRow.moveNoticeEnds();
                     throw;
                 }
-                d.currentRow.setRaisingMove(false);
+                d.currentRow.moveNoticeEnds();
             }
         }
     } catch (const com::ComError &e) {
-        d.currentRow.setRaisingMove(false);
+        d.currentRow.moveNoticeEnds();
         throw modGlobal::ErrorWithDescription(e, (italian(ds) ? QStringLiteral("Operazioni di spostamento non completate, ")
                                                                : QStringLiteral("Move operation fail, "))
                                                      + e.description());
@@ -316,7 +316,7 @@ void writeThroughHandler(clsDataSource &ds, clsConnection &cn, std::optional<boo
     cn.CustomSetRecordset(ds.Recordset(), DSI::GetUpdateKeyFields(ds), d.binding.table()->Name(), true);
     EvI::setResyncInProgress(*d.listeners.events(), *resyncWas);
     resyncWas.reset();
-    d.currentRow.forgetOid();
+    d.currentRow.keyUnknown();
     if (ds.ColExistOID() && !d.binding.table()->SystemTable() && modGlobal::IsBlankValue(DSI::GetCurrentRowOID(ds)))
         modGlobal::RaiseLibraryError(&ds, krxrCustomError,
                                      QStringLiteral("Il gestore di dati (Custom) non supporta la generazione dei "
@@ -366,7 +366,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
             // read before another workstation's write would be written over it.
             bool unlocked = false;
             if (!ds->RowChangeEventInProgress(false)) {
-                d.refresh.setTestPending(false);
+                d.refresh.tested();
                 unlocked = ds->Connection()->AccessType() == kratMultiUser && !d.options.ignoreMultiUserAccess()
                            && !DSI::LockedRowByConnection(*ds);
                 integrityCheck = true;
@@ -420,7 +420,7 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
             if (reason == adRsnUpdate) {
                 // A row just added has no OID kept yet: asked first, it spares the lookup.
                 if (modGlobal::IsBlankValue(d.currentRow.oid()) || !ds->RowAdded()) {
-                    d.currentRow.forgetOid();
+                    d.currentRow.keyUnknown();
                     // The own recordset in view (so open) on a connection not
                     // closed: the data are open, and the row's validity is the record's.
                     const auto &record = datasource::currentRecord(*ds);
@@ -429,8 +429,8 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
                                                  && (!cn || cn->State() != krcsClosed)
                                              ? DSI::IsRecordInvalid(*ds, record)
                                              : ds->RowInvalid();
-                    d.currentRow.setPreviousOid(invalid ? com::Variant::null() : DSI::GetCurrentRowOID(*ds));
-                    d.currentRow.setOidReadAfterWrite(!invalid);
+                    d.currentRow.moveToldOf(invalid ? com::Variant::null() : DSI::GetCurrentRowOID(*ds));
+                    d.currentRow.keyReadAfterWrite(!invalid);
                 }
             } else if (reason == adRsnDelete) {
                 DSI::MoveCompleteInternal(*ds, true);
@@ -548,7 +548,7 @@ void datasource::RecordsetSink::WillChangeField(int count, const std::vector<Fie
         }
     } catch (const com::ComError &e) {
         EvI::setRowChangeEventInProgress(ev, false);
-        d.editor.setRemarkableField(current);
+        d.editor.remarkableFieldIs(current);
         if (!current.isEmpty()) DSI::SetColStatus(*ds, current, 3, true);
         EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
         report(*ds, e, status);
@@ -585,7 +585,7 @@ void datasource::RecordsetSink::FieldChangeComplete(int count, const std::vector
             }
         }
     } catch (const com::ComError &e) {
-        d.editor.setRemarkableField(current);
+        d.editor.remarkableFieldIs(current);
         if (!current.isEmpty()) DSI::SetColStatus(*ds, current, 3, true);
         ev.setColExceptionCanceling(exceptionCanceling);
         EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
@@ -635,7 +635,7 @@ const std::shared_ptr<clsEventLevelNotifyData> &DSI::EventLevelNotifyData(DS &ds
 }
 
 DSI::LevelPtr DSI::ReferenceEventNotifyData(const DS &ds) { return ds.d->listeners.referenceLevel(); }
-void DSI::setReferenceEventNotifyData(DS &ds, const LevelPtr &level) { ds.d->listeners.setReferenceLevel(level); }
+void Road::setReferenceEventNotifyData(DS &ds, const LevelPtr &level) { ds.d->listeners.setReferenceLevel(level); }
 
 void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
 {
@@ -643,12 +643,12 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
     auto &ev = *d.listeners.events();
     if (ev.RowChangeEventInProgress()) {
         RaiseOnExChangeRowNotifyChild(ds, end, originTable);
-        RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
+        Road::RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
         return;
     }
     EvI::setRowChangeEventInProgress(ev, true);
     try {
-        if (!end) d.currentRow.setChangeNotified(true);
+        if (!end) d.currentRow.changeNoticeBegins();
         // The table hears of the start only (when another than this data
         // source listens to it); the row writer, the cancel and the delete
         // engine tell it of the end. The key is read, and so kept for the
@@ -663,9 +663,9 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
         }
         if (!IsRecordChanging(ds, true) || force) {
             RaiseOnExChangeRowNotifyChild(ds, end, originTable);
-            if (containerNoticeHeard(ds)) RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
+            if (containerNoticeHeard(ds)) Road::RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
         }
-        if (end) d.currentRow.setChangeNotified(false);
+        if (end) d.currentRow.changeNoticeEnds();
     } catch (...) {
         EvI::setRowChangeEventInProgress(ev, false);
         throw;
@@ -718,7 +718,7 @@ void DSI::NotifyContainerRowChange(DS &ds, bool end)
                         auto &hears = container->Events()->UseExternEvents() ? *container->Events()->UseExternEvents()
                                                                              : *container->Events();
                         EvI::setLastUpdatedReferenceName(hears, name);
-                        d.links.setOpenedContainerEdit(true);
+                        d.links.containerEditOpened();
                     }
                 } else {
                     bool deleting = false;

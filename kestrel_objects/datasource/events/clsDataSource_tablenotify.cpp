@@ -319,9 +319,9 @@ void datasource::TableSink::OnDeleteRowIgnoreContainer(const std::shared_ptr<cls
         if (!disable) {
             if (!ds->DataClosed() && ds->ColExistOID() && !ds->RowInvalid()
                 && modGlobal::IsSameValue(oid, DSI::GetCurrentRowOID(*ds)))
-                d.links.setIgnoreContainerRowOID(oid);
+                d.links.ignoreContainerRow(oid);
         } else if (modGlobal::IsSameValue(oid, d.links.ignoreContainerRowOID())) {
-            d.links.setIgnoreContainerRowOID(com::Variant());
+            d.links.stopIgnoringContainerRow();
         }
     });
 }

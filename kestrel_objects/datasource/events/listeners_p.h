@@ -75,6 +75,11 @@ public:
     /// A container was bound: the reference level starts again, made when missing.
     void resetReferenceLevel();
 
+    // What the other roads make of the listeners.
+
+    /// The sink that heard another data source's record is let go.
+    void externRecordSinkDropped() { forgetExternRecordSink(); }
+
 private:
     std::shared_ptr<clsDataSourceEvents> m_events;
     QStringList m_parentReferencesHeard;

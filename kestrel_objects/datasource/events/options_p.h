@@ -71,6 +71,18 @@ public:
     bool invertParentAddPresentation() const { return m_invertParentAddPresentation; }
     void setInvertParentAddPresentation(bool value) { m_invertParentAddPresentation = value; }
 
+    // What the other roads make of the options.
+
+    void takeInvertParentAddPresentationOf(const Options &other)
+    {
+        setInvertParentAddPresentation(other.invertParentAddPresentation());
+    }
+    void takeMultiUserDataLockOf(const Options &other) { setMultiUserDataLock(other.multiUserDataLock()); }
+    /// The recordset is another data source's, lent (released without a close or not).
+    void recordsetLent(bool releaseWithoutClose) { setReleaseRecordsetWithoutClose(releaseWithoutClose); }
+    /// The recordset is the data source's own again: closed when released.
+    void recordsetOwned() { setReleaseRecordsetWithoutClose(false); }
+
 private:
     bool m_dataCacheable = false, m_releaseRecordsetWithoutClose = false;
     bool m_ignoreMultiUserAccess = false, m_multiUserPessimisticAccess = false;

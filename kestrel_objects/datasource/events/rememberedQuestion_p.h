@@ -34,6 +34,11 @@ public:
     const com::Variant &rowOID() const { return m_rowOID; }
     bool lastAnswer() const { return m_lastAnswer; }
 
+    // What the other roads make of the remembered question.
+
+    /// The row's cancel or write is done: the answer kept for it goes.
+    void rowDone() { forgetRow(); }
+
 private:
     Kestrel_QueryMessageType m_type = oqmtGeneric;
     QString m_text;

@@ -4,6 +4,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/links/linksRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
@@ -15,6 +16,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceLinksRoad;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
 
@@ -76,7 +78,7 @@ std::shared_ptr<clsDefReference> datasource::DataSourceReferences::ContainerRefe
     return d->binding.table()->ContainerReferenced(item, false);
 }
 
-bool DSI::ContainerBoundForIntegrity(const DS &ds) { return ds.d->links.containerBoundForIntegrity(); }
+bool Road::ContainerBoundForIntegrity(const DS &ds) { return ds.d->links.containerBoundForIntegrity(); }
 void DSI::setContainerBoundForIntegrity(DS &ds, bool value) { ds.d->links.setContainerBoundForIntegrity(value); }
 
 void datasource::DataSourceReferences::SetContainerReference(const std::shared_ptr<clsDefReference> &reference,
@@ -185,7 +187,7 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
             DSPtr returned;
             clsTableLibrary::RaiseOnQueryShareDataSource(*containerTable, built, returned, false, true);
             if (returned && returned != built && returned->RowCount(false) == 1) {
-                returned->d->refresh.setTestPending(true);
+                returned->d->refresh.testAtNextUse();
                 setRecordFixed(*returned, true);
                 if (link == vylLink) passContainerSwitches(ds, *returned);
                 result = returned;
@@ -204,7 +206,7 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
         }
     }
     if (ds.HierarchyIntegrityDisabled()) result->setHierarchyIntegrityDisabled(true);
-    PassConfirmationsAndAccess(ds, *result);
+    Road::PassConfirmationsAndAccess(ds, *result);
     result->setIgnoreEmbeddedFilesCopy(ds.IgnoreEmbeddedFilesCopy());
     return result;
 }

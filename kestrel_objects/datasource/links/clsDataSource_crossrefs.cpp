@@ -6,6 +6,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/links/linksRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
@@ -19,6 +20,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceLinksRoad;
 
 namespace {
 
@@ -63,10 +65,10 @@ QString columnCriterion(clsDataSource &ds, const clsDefColumn &column, const com
 std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetCrossReference(const com::Variant &item,
                                                                                    const com::Variant &referencedOID, int32_t maxRows)
 {
-    return DSI::GetCrossReferenceInternal(self(), item, referencedOID, maxRows, false, true);
+    return Road::GetCrossReferenceInternal(self(), item, referencedOID, maxRows, false, true);
 }
 
-std::shared_ptr<clsDataSource> DSI::GetCrossReferenceInternal(DS &ds, const com::Variant &item,
+std::shared_ptr<clsDataSource> Road::GetCrossReferenceInternal(DS &ds, const com::Variant &item,
                                                               const com::Variant &referencedOID, int32_t maxRows,
                                                               bool allContainers, bool readOnly)
 {

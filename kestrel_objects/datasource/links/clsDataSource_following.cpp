@@ -5,6 +5,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/links/linksRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
@@ -17,6 +18,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceLinksRoad;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
 
@@ -167,14 +169,14 @@ void datasource::checkKeptRowOID(clsDataSource &ds)
     // The cached OID is kept only while it still names the row.
     if (modGlobal::IsBlankValue(d.currentRow.oid())) return;
     if (!ds.ColExistOID()) {
-        d.currentRow.forgetOid();
+        d.currentRow.keyUnknown();
         return;
     }
     const com::Variant original = ds.ColValueOriginal(d.binding.table()->OIDColumnName());
     if (!modGlobal::IsBlankValue(original)
         && (!original.isNumericType()
             || (original.toDouble() != 0 && !modGlobal::IsSameOID(original, d.currentRow.oid()))))
-        d.currentRow.forgetOid();
+        d.currentRow.keyUnknown();
 }
 
 namespace {
@@ -289,7 +291,7 @@ void parentAfterUpdateRow(clsDataSource &ds, clsDataSource &parent, bool parentU
         // old parent's key until now: it takes the key the parent's write gave.
         const com::Variant parentOID = DSI::GetCurrentRowOID(parent);
         if (!modGlobal::IsBlankValue(parentOID) && !modGlobal::IsSameValue(DSI::GetParentOIDValue(ds), parentOID))
-            DSI::SetParentOIDValue(ds, parentOID, false);
+            Road::SetParentOIDValue(ds, parentOID, false);
     }
     auto &d = Access::d(ds);
     if (!ds.RowUpdating() && !d.listeners.events()->RowCreating() && !ds.RowAdding())
@@ -471,7 +473,7 @@ bool DSI::SetContainerReferenceInternal(DS &ds, const std::shared_ptr<clsDefRefe
         follow(ev.OnCancelRow, self, [](clsDataSource &me, clsDataSource &c) { containerCancelRow(me, c); });
         follow(ev.OnClose, self, [](clsDataSource &me, clsDataSource &) { containerClose(me); });
         follow(ev.OnMove, self, [](clsDataSource &me, clsDataSource &c) { containerMove(me, c); });
-        follow(ev.OnUnbindRequest, self, [](clsDataSource &me, clsDataSource &) { DSI::UnbindContainerAndChild(me); });
+        follow(ev.OnUnbindRequest, self, [](clsDataSource &me, clsDataSource &) { Road::UnbindContainerAndChild(me); });
         follow(ev.OnUpdateField, self,
                [](clsDataSource &me, clsDataSource &c, QString &column) { containerUpdateField(me, c, column); });
     }
@@ -593,9 +595,9 @@ void datasource::bindExtern(clsDataSource &ds, const std::shared_ptr<clsDataSour
         ev.OnUnbindRequest.disconnect(&ds);
     }
     if (d.records.externRecord()) d.listeners.stopListeningToExternRecord(*d.records.externRecord());
-    d.records.setExtern(events, record);
+    d.records.takeExtern(events, record);
     kestrel::noteHearingChanged();
-    d.listeners.forgetExternRecordSink();
+    d.listeners.externRecordSinkDropped();
     EvI::setUseExternEvents(*d.listeners.events(), events);
     if (!events) return;
     const auto self = ds.shared_from_this();
@@ -620,7 +622,7 @@ void datasource::bindExtern(clsDataSource &ds, const std::shared_ptr<clsDataSour
                std::shared_ptr<clsEventLevelNotifyData> level;
                EvI::NotifyOnUpdateReference(*me.Events(), me, r, name, del, mem, level, false, false, true);
            });
-    follow(ev.OnUnbindRequest, self, [](clsDataSource &me, clsDataSource &) { DSI::UnbindContainerAndChild(me); });
+    follow(ev.OnUnbindRequest, self, [](clsDataSource &me, clsDataSource &) { Road::UnbindContainerAndChild(me); });
     if (record) d.listeners.listenToExternRecord(*record, self);
 }
 
@@ -639,7 +641,7 @@ void datasource::connectSinks(clsDataSource &ds)
     follow(ev.OnExChangeRowNotifyContainer, self, [](clsDataSource &me, clsDataSource &, bool end, const QString &) {
         if (!idle()) DSI::NotifyContainerRowChange(me, end);
     });
-    follow(ev.OnUnbindRequest, self, [](clsDataSource &me, clsDataSource &) { DSI::UnbindContainerAndChild(me); });
+    follow(ev.OnUnbindRequest, self, [](clsDataSource &me, clsDataSource &) { Road::UnbindContainerAndChild(me); });
 }
 
 void datasource::disconnectSinks(clsDataSource &ds)

@@ -3,6 +3,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/links/linksRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
@@ -14,11 +15,12 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceLinksRoad;
 using DSL = clsDataSourceLibrary;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
 
-void DSI::UnbindContainerAndChild(DS &ds)
+void Road::UnbindContainerAndChild(DS &ds)
 {
     auto &d = *ds.d;
     const QString criteria = ds.GetQueryWhere(false, com::Variant::missing());

@@ -7,6 +7,7 @@
 #include "database/clsItemCount.h"
 #include "database/clsTables.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/links/linksRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
@@ -14,6 +15,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceLinksRoad;
 using DSL = clsDataSourceLibrary;
 using EvI = clsDataSourceEventsInternal;
 
@@ -35,7 +37,7 @@ datasource::DataSourceRows::GetDataSource(const QString &objectName, Kestrel_Que
                                    includeContainerTableFields, readOnly, joinChildTableSupport, disableOnSelectEvent);
     ds->setDisableAutoReferesh(DisableAutoReferesh());
     ds->setIgnoreEmbeddedFilesCopy(IgnoreEmbeddedFilesCopy());
-    DSI::PassConfirmationsAndAccess(self(), *ds);
+    Road::PassConfirmationsAndAccess(self(), *ds);
     DSI::SetRowCopying(*ds, RowCopying());
     return ds;
 }
@@ -48,7 +50,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetDataSource(const Q
     return ds;
 }
 
-void DSI::PassConfirmationsAndAccess(DS &from, DS &to)
+void Road::PassConfirmationsAndAccess(DS &from, DS &to)
 {
     // A confirmation is only ever switched on, never back off.
     if (from.ConfirmAllHierarchyModify()) to.setConfirmAllHierarchyModify(true);
@@ -61,8 +63,6 @@ void DSI::PassConfirmationsAndAccess(DS &from, DS &to)
         to.setIgnoreMultiUserAccess(from.IgnoreMultiUserAccess());
     }
 }
-
-void DSL::SetOnlyForAddingRecords(DS &ds, bool value) { ds.d->selection.setOnlyForAdding(value); }
 
 // ------------------------------------------------------------------ integrity-collected data sources
 

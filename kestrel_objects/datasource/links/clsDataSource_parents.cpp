@@ -4,6 +4,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/links/linksRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -18,6 +19,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceLinksRoad;
 using DSL = clsDataSourceLibrary;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
@@ -96,14 +98,14 @@ void DSL::SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy, boo
         // A parent row still being added has no key yet: the row's write
         // stores the parent first and takes its key then.
         const com::Variant oid = GetCurrentRowOID(*parent);
-        if (!parent->RowAdding() || !modGlobal::IsBlankValue(oid)) DSI::SetParentOIDValue(ds, oid, false);
+        if (!parent->RowAdding() || !modGlobal::IsBlankValue(oid)) Road::SetParentOIDValue(ds, oid, false);
     }
     if (!parent->HierarchyIntegrityDisabled() && EvI::HierarchyIntegrityStarted(*d.listeners.events())
         && !EvI::HierarchyIntegrityStarted(*parent->d->listeners.events()))
         DSI::setHierarchyIntegrityInfoNotifyed(*parent, true);
 }
 
-void DSI::SetParentOIDValue(DS &ds, const com::Variant &oid, bool markResync)
+void Road::SetParentOIDValue(DS &ds, const com::Variant &oid, bool markResync)
 {
     auto &events = *ds.d->listeners.events();
     const bool resyncing = events.ResyncInProgress();
@@ -177,7 +179,7 @@ bool datasource::DataSourceRows::ParentRowEditing(const QString &objectName) con
     return parent && parent->RowEditing(false, false);
 }
 
-bool DSI::ParentRecordEditing(const DS &ds, const QString &objectName)
+bool Road::ParentRecordEditing(const DS &ds, const QString &objectName)
 {
     const auto parent = GetLinkedParent(ds, objectName, false);
     return parent && IsRecordEditing(*parent, false);
@@ -197,7 +199,7 @@ bool datasource::DataSourceRows::ParentRowChanging(const QString &objectName) co
     return parent && parent->RowChanging(false, false);
 }
 
-bool DSI::ParentRecordChanging(const DS &ds, const QString &objectName)
+bool Road::ParentRecordChanging(const DS &ds, const QString &objectName)
 {
     if (ds.ParentRowOIDIsNull(objectName)) return true;
     const auto parent = GetLinkedParent(ds, objectName, false);
@@ -310,7 +312,7 @@ void passSettings(clsDataSource &from, clsDataSource &to)
     if (from.HierarchyIntegrityDisabled()) to.setHierarchyIntegrityDisabled(true);
     to.setIgnoreEmbeddedFilesCopy(from.IgnoreEmbeddedFilesCopy());
     DSI::CopyEventSwitches(from, to);
-    DSI::PassConfirmationsAndAccess(from, to);
+    Road::PassConfirmationsAndAccess(from, to);
 }
 
 /// passSettings to the linked parent, asked for at nearly every read of an
@@ -347,7 +349,7 @@ DSPtr sharedParent(clsDataSource &ds, const DSPtr &built)
         || returned->RowCount(false) != 1)
         return built;
     if (returned->RowInvalid()) returned->RowFirst();
-    Access::d(*returned).refresh.setTestPending(true);
+    Access::d(*returned).refresh.testAtNextUse();
     DSI::setRecordFixed(*returned, true);
     return returned;
 }

@@ -12,6 +12,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/links/linksRoad_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/events/events_p.h"
 #include "datasource/links/dataSourceRefs_p.h"
@@ -33,6 +34,7 @@
 #include <optional>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceLinksRoad;
 using DSL = clsDataSourceLibrary;
 using EvI = clsDataSourceEventsInternal;
 using Options = DSI::ReferenceElementOptions;
@@ -252,7 +254,7 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
 
     if (reference->MultipleElements()) {
         const bool wasEditing = ds.RowEditing(false, false);
-        const bool added = o.elementNumbered ? DSI::AddNumberedElementLink(ds, reference, element)
+        const bool added = o.elementNumbered ? Road::AddNumberedElementLink(ds, reference, element)
                                              : DSI::AddCrossReferenceElement(ds, reference, element, false);
         if (!added) return false;
         if (!reference->CrossReferenceTableIsVirtual())
@@ -607,7 +609,7 @@ bool handleFailure(clsDataSource &ds, const QString &name, Run &run, const Optio
         // set for an owned one of this row: it was never stored as the row's.
         if (restore)
             recover(ds, description, "TENTATIVO DI RIPRISTINO REFERENCE:", "TRY TO RESTORE REFERENCE:", [&] {
-                DSI::RestoreReferenceValue(ds, name, run.oldElement, o.skipBeforeUpdateNotify, true, level);
+                Road::RestoreReferenceValue(ds, name, run.oldElement, o.skipBeforeUpdateNotify, true, level);
             });
     }
 
@@ -619,7 +621,7 @@ bool handleFailure(clsDataSource &ds, const QString &name, Run &run, const Optio
         } else if (!containerEventsOff(run.referenced)) {
             bool write = false;
             recover(ds, description, "TENTATIVO DI RIPRISTINO REFERENCE:", "TRY TO RESTORE REFERENCE:",
-                    [&] { write = DSI::RenotifyReferenceUpdate(ds, name, run.referenced, run.element, level); });
+                    [&] { write = Road::RenotifyReferenceUpdate(ds, name, run.referenced, run.element, level); });
             if (write)
                 recover(ds, description, "TENTATIVO DI RIPRISTINO REFERENCE:", "TRY TO RESTORE REFERENCE:",
                         [&] { writeRow(ds); });
@@ -633,7 +635,7 @@ bool handleFailure(clsDataSource &ds, const QString &name, Run &run, const Optio
                         [&] { ds.CancelRow(); });
         } else {
             recover(ds, description, "TENTATIVO DI ANNULLAMENTO REFERENCE:", "TRY TO CANCEL REFERENCE:", [&] {
-                DSI::RestoreReferenceValue(ds, name, run.oldElement, o.skipBeforeUpdateNotify, true, level);
+                Road::RestoreReferenceValue(ds, name, run.oldElement, o.skipBeforeUpdateNotify, true, level);
             });
             if (!run.wasChanging && !ds.RowAdding()) {
                 bool written = false;

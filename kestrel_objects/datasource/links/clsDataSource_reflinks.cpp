@@ -11,6 +11,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/links/linksRoad_p.h"
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceLinksRoad;
 using datasource::Access;
 
 std::shared_ptr<clsDataSource> datasource::linkRowsOf(clsDataSource &ds,
@@ -399,7 +401,7 @@ bool DSI::AddCrossReferenceElement(DS &ds, const std::shared_ptr<clsDefReference
     return true;
 }
 
-bool DSI::AddNumberedElementLink(DS &ds, const std::shared_ptr<clsDefReference> &reference,
+bool Road::AddNumberedElementLink(DS &ds, const std::shared_ptr<clsDefReference> &reference,
                                  const com::Variant &referencedOID)
 {
     NewLinkRows links(ds, reference, true);
@@ -500,7 +502,7 @@ void DSI::ForgetLinkChanges(DS &ds) { ds.d->references.forgetLinkChanges(); }
 
 // ------------------------------------------------------------------ recovery steps
 
-void DSI::RestoreReferenceValue(DS &ds, const QString &referenceName, const com::Variant &value,
+void Road::RestoreReferenceValue(DS &ds, const QString &referenceName, const com::Variant &value,
                                 bool skipBeforeNotify, bool disableOwner, LevelPtr &level)
 {
     auto &ev = *ds.d->listeners.events();
@@ -515,7 +517,7 @@ void DSI::RestoreReferenceValue(DS &ds, const QString &referenceName, const com:
     ev.setRowCanceling(canceling);
 }
 
-bool DSI::RenotifyReferenceUpdate(DS &ds, const QString &referenceName, DSPtr &referenced, const com::Variant &value,
+bool Road::RenotifyReferenceUpdate(DS &ds, const QString &referenceName, DSPtr &referenced, const com::Variant &value,
                                   LevelPtr &level)
 {
     auto &ev = *ds.d->listeners.events();

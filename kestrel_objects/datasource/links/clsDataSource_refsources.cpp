@@ -5,6 +5,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/links/linksRoad_p.h"
 #include "datasource/links/dataSourceRefs_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -18,6 +19,7 @@
 #include "util/modOSWinUtil.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceLinksRoad;
 using DSPtr = std::shared_ptr<clsDataSource>;
 
 namespace {
@@ -59,7 +61,7 @@ void takeEventSwitches(clsDataSource &from, clsDataSource &to)
 void takeWorkingOptions(clsDataSource &from, clsDataSource &to)
 {
     if (from.HierarchyIntegrityDisabled()) to.setHierarchyIntegrityDisabled(true);
-    DSI::PassConfirmationsAndAccess(from, to);
+    Road::PassConfirmationsAndAccess(from, to);
     to.setIgnoreEmbeddedFilesCopy(from.IgnoreEmbeddedFilesCopy());
 }
 
@@ -204,7 +206,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReference(co
         if (shared != result) {
             result = shared;
             result->SetContainerReference(reference, shared_from_this(), false);
-            datasource::Access::d(*result).refresh.setTestPending(true);
+            datasource::Access::d(*result).refresh.testAtNextUse();
             takeEventSwitches(self(), *result);
         }
     }

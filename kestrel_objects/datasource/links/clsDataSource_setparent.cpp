@@ -6,6 +6,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsTables.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/links/linksRoad_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/events/sinks_p.h"
 #include "datasource/links/dataSourceRefs_p.h"
@@ -23,6 +24,7 @@
 #include <optional>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceLinksRoad;
 using DSL = clsDataSourceLibrary;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
@@ -76,15 +78,15 @@ bool identificationOff(const clsTable &table, const com::Variant &pairs)
 
 void datasource::DataSourceRows::SetParent(const com::Variant &parentOID, const QString &parentName)
 {
-    DSI::SetParentEx(self(), parentOID, nullptr, parentName);
+    Road::SetParentEx(self(), parentOID, nullptr, parentName);
 }
 
 void datasource::DataSourceRows::SetParent(const std::shared_ptr<clsDataSource> &parent, const QString &parentName)
 {
-    DSI::SetParentEx(self(), com::Variant::missing(), parent, parentName);
+    Road::SetParentEx(self(), com::Variant::missing(), parent, parentName);
 }
 
-void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, const QString &parentName)
+void Road::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, const QString &parentName)
 {
     // A data source may come as a value, as field/value pairs carry one.
     if (!parentDS)

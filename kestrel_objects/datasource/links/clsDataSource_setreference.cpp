@@ -7,6 +7,7 @@
 #include "connection/clsConnection.h"
 #include "datasource/links/dataSourceRefs_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/links/linksRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceLinksRoad;
 using Options = DSI::ReferenceElementOptions;
 using datasource::italian;
 
@@ -422,7 +424,7 @@ void DSI::SetReferenceData(DS &ds, const QString &referenceName, const Reference
     runCommand(ds, reference, value.toString(), options, remove);
 }
 
-clsDataSource::FieldValues DSI::PendingNewRowFields(const DS &ds)
+clsDataSource::FieldValues Road::PendingNewRowFields(const DS &ds)
 {
     return ds.d->editor.pendingValues() ? *ds.d->editor.pendingValues() : DS::FieldValues{};
 }
@@ -510,7 +512,7 @@ void datasource::DataSourceReferences::RefAdd(const QString &referenceName, cons
 void datasource::DataSourceReferences::RefDelete(const QString &referenceName, const com::Variant &data,
                                                  bool skipDeleteOwnedIfReferenced)
 {
-    DSI::RefDeleteEx(self(), referenceName, data, skipDeleteOwnedIfReferenced, false);
+    Road::RefDeleteEx(self(), referenceName, data, skipDeleteOwnedIfReferenced, false);
 }
 
 void datasource::DataSourceReferences::RefDeleteAll(const QString &referenceName, bool skipDeleteOwnedIfReferenced)
@@ -518,7 +520,7 @@ void datasource::DataSourceReferences::RefDeleteAll(const QString &referenceName
     DSI::ClearReference(self(), referenceName, skipDeleteOwnedIfReferenced, false);
 }
 
-void DSI::RefDeleteEx(DS &ds, const QString &referenceName, const com::Variant &data,
+void Road::RefDeleteEx(DS &ds, const QString &referenceName, const com::Variant &data,
                       bool skipDeleteOwnedIfReferenced, bool forceDelete)
 {
     ds.SetReference(referenceName, data, true, false, false, forceDelete, skipDeleteOwnedIfReferenced);

@@ -136,6 +136,19 @@ public:
     void setChildFilterCriteria(const QString &where, const QString &having);
     void forgetChildFilter();
 
+    // What the other roads make of the links.
+
+    /// The cursor moved: no container row ignored, nothing bound while the row changed.
+    void cursorMoved()
+    {
+        setIgnoreContainerRowOID(com::Variant());
+        setBoundWhileChanging(false);
+    }
+    /// The container row whose deletion the data source ignores, or none.
+    void ignoreContainerRow(const com::Variant &oid) { setIgnoreContainerRowOID(oid); }
+    void stopIgnoringContainerRow() { setIgnoreContainerRowOID(com::Variant()); }
+    void containerEditOpened() { setOpenedContainerEdit(true); }
+
 private:
     ParentLink m_parent;
     std::shared_ptr<clsDataSourceEvents> m_parentEvents;

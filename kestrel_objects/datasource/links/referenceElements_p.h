@@ -56,6 +56,11 @@ public:
     std::vector<LinkChange> takeLinkChangesAfter(size_t kept);
     void forgetLinkChanges() { m_linkChanges.clear(); }
 
+    // What the other roads make of the reference elements.
+
+    /// The row's work is over: the link changes recorded during it are settled.
+    void linkChangesSettled() { forgetLinkChanges(); }
+
 private:
     /// By key: "True"/"False" + "," + the value the answer was found for.
     std::shared_ptr<QHash<QString, QString>> m_emptyAnswers;

@@ -8,6 +8,7 @@
 #include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/query/queryRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceQueryRoad;
 using datasource::Access;
 
 namespace {
@@ -195,7 +197,7 @@ void holdNumbers(clsDataSource &ds, const clsDefColumn &column)
         // The row's transaction, begun at the provider also where the
         // connection keeps its transactions off: without one nothing holds.
         clsConnectionLibrary::BeginAllOrNothing(*cn);
-        Access::d(ds).editor.setRowTransStarted(true);
+        Access::d(ds).editor.rowTransactionBegun();
     }
     const NumberLock lock = numberLock(ds, column);
     clsConnectionLibrary::TakeNumberLock(*cn, lock.schema, lock.name);
@@ -244,7 +246,7 @@ com::Variant datasource::DataSourceValues::CalculateColValue(const QString &item
             QLatin1String(functionName(func)) + QLatin1Char('(') + expression + QLatin1Char(')') + aliasText;
         d->selection.setWhere(where);
         try {
-            d->selection.setLastSummaryQuery(DSI::GetQueryStringInternal(
+            d->selection.setLastSummaryQuery(Road::GetQueryStringInternal(
                 self(), com::Variant(selection), ownColumn ? 0 : -1, true, true, true, 0, false, ownColumn,
                 com::Variant::missing(), nullptr, vybTrue, dbType, UserSchema(), vybDefault, vybTrue, vybDefault,
                 vybDefault));

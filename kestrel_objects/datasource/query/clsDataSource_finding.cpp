@@ -6,6 +6,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/query/queryRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
@@ -18,6 +19,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceQueryRoad;
 using DSL = clsDataSourceLibrary;
 
 namespace {
@@ -146,7 +148,7 @@ void datasource::DataSourceReading::MoveToRowOID(const com::Variant &oid) { Move
 bool datasource::DataSourceReading::FindRowOID(const com::Variant &oid, bool setSelWhereAndRefresh)
 {
     datasource::readRowsLeftUnread(self());
-    return DSI::FindRowByColumnValue(self(), nullptr, oid, setSelWhereAndRefresh);
+    return Road::FindRowByColumnValue(self(), nullptr, oid, setSelWhereAndRefresh);
 }
 
 bool datasource::DataSourceReading::FindRowColValue(const com::Variant &item, const com::Variant &value, bool setSelWhereAndRefresh)
@@ -162,17 +164,17 @@ bool datasource::DataSourceReading::FindRowColValue(const com::Variant &item, co
     if (!column)
         modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
                                      QStringLiteral("Colonna [") + item.toString() + QStringLiteral("] non trovata"));
-    return DSI::FindRowByColumnValue(self(), column, value, setSelWhereAndRefresh);
+    return Road::FindRowByColumnValue(self(), column, value, setSelWhereAndRefresh);
 }
 
 bool datasource::DataSourceReading::FindRowOIDByReference(const std::shared_ptr<clsDefReference> &reference, const com::Variant &oid,
                                                           bool setSelWhereAndRefresh)
 {
     datasource::readRowsLeftUnread(self());
-    return DSI::FindRowByColumnValue(self(), reference->LinkedReferenceOID(), oid, setSelWhereAndRefresh);
+    return Road::FindRowByColumnValue(self(), reference->LinkedReferenceOID(), oid, setSelWhereAndRefresh);
 }
 
-bool DSI::FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &keyOrColumn, const com::Variant &value,
+bool Road::FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &keyOrColumn, const com::Variant &value,
                                bool setSelection)
 {
     // Already at the row with that key (one just written): found without
@@ -229,7 +231,7 @@ bool DSL::ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, 
         }
         if (setSelection) {
             ds.setSelWhere(criteria);
-            if (d.selection.paramChanged()) DSI::RefreshKeepPosition(ds, false, false);
+            if (d.selection.paramChanged()) Road::RefreshKeepPosition(ds, false, false);
             const auto rs = ds.Recordset();
             if (!(rs->BOF() && rs->EOF_())) ds.RowFirst();
             return !ds.EOF_();
@@ -292,7 +294,7 @@ bool datasource::DataSourceReading::FindFilterEx(const QString &criteria, bool f
     QString text = criteria;
     text.replace(QStringLiteral(" IS "), QStringLiteral(" = "), Qt::CaseInsensitive);
     try {
-        clone->setFilter(com::Variant(DSI::CombineFilter(self(), text)));
+        clone->setFilter(com::Variant(Road::CombineFilter(self(), text)));
         if (!rs->Sort().isEmpty()) clone->setSort(rs->Sort());
     } catch (const com::ComError &e) {
         throw modGlobal::ErrorWithDescription(e, QStringLiteral("FIND FILTER ") + ObjectName() + QStringLiteral(" [")

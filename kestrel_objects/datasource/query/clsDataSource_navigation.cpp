@@ -6,6 +6,7 @@
 #include "connection/connection_p.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/query/queryRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceQueryRoad;
 using DSL = clsDataSourceLibrary;
 using datasource::Access;
 
@@ -138,7 +140,7 @@ ado::RecordsetPtr datasource::DataSourceReading::Recordset()
 
 ado::RecordsetPtr DSL::GetRecordsetNoRefresh(const DS &ds) { return ds.d->rows.recordset(); }
 
-void DSI::SetRecordset(DS &ds, const ado::RecordsetPtr &rs)
+void Road::SetRecordset(DS &ds, const ado::RecordsetPtr &rs)
 {
     if (rs == ds.d->rows.recordset()) return;
     if (ds.d->rows.recordset()) ds.CloseData(false);
@@ -200,7 +202,7 @@ int32_t datasource::DataSourceReading::RowLast()
     return RowCount(false);
 }
 
-void DSI::RaisePositioningError(DS &ds)
+void Road::RaisePositioningError(DS &ds)
 {
     ds.RaiseException(QStringLiteral("Impossibile completare l'operazione di posizionamento perchè è necessario prima "
                                      "aggiornare i dati, ")
@@ -216,7 +218,8 @@ void DSI::RaisePositioningError(DS &ds)
 bool datasource::DataSourceReading::RowNext()
 {
     datasource::readRowsLeftUnread(self());
-    if (!d->refresh.requeryError().isEmpty() && !d->listeners.events()->RowCanceling()) DSI::RaisePositioningError(self());
+    if (!d->refresh.requeryError().isEmpty() && !d->listeners.events()->RowCanceling())
+        Road::RaisePositioningError(self());
     self().CancelRowIfNeeded(false);
     const auto rs = Recordset();
     kestrel::SavedErrorScope scope;
@@ -250,7 +253,8 @@ bool datasource::DataSourceReading::RowNext()
 bool datasource::DataSourceReading::RowPrevious()
 {
     datasource::readRowsLeftUnread(self());
-    if (!d->refresh.requeryError().isEmpty() && !d->listeners.events()->RowCanceling()) DSI::RaisePositioningError(self());
+    if (!d->refresh.requeryError().isEmpty() && !d->listeners.events()->RowCanceling())
+        Road::RaisePositioningError(self());
     self().CancelRowIfNeeded(false);
     const auto rs = Recordset();
     kestrel::SavedErrorScope scope;
@@ -399,7 +403,16 @@ int32_t datasource::DataSourceReading::DataAdded() const
 int32_t datasource::DataSourceReading::DataCopied() const { return d->rowChanges.copied(); }
 int32_t DSL::AddDataCopied(DS &ds, int32_t count) { return ds.d->rowChanges.addCopied(count); }
 bool DSI::RowsAddedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::RowAdded); }
-bool DSI::RowsUpdatedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::RowUpdated); }
-bool DSI::RowsDeletedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::RowDeleted); }
-bool DSI::DataChangedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::DataChanged); }
+bool Road::RowsUpdatedElsewhere(const DS &ds)
+{
+    return ds.d->rowChanges.noted(datasource::RowChanges::Change::RowUpdated);
+}
+bool Road::RowsDeletedElsewhere(const DS &ds)
+{
+    return ds.d->rowChanges.noted(datasource::RowChanges::Change::RowDeleted);
+}
+bool Road::DataChangedElsewhere(const DS &ds)
+{
+    return ds.d->rowChanges.noted(datasource::RowChanges::Change::DataChanged);
+}
 bool datasource::DataSourceReading::TestForRefreshNeeded() const { return d->refresh.testPending(); }

@@ -9,6 +9,7 @@
 #include "database/clsItemCount.h"
 #include "database/clsTables.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/query/queryRoad_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumn.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceQueryRoad;
 using EvI = clsDataSourceEventsInternal;
 
 namespace {
@@ -199,7 +201,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReading::OpenData()
     return shared_from_this();
 }
 
-std::shared_ptr<clsDataSource> DSI::RefreshKeepPosition(DS &ds, bool currentRow, bool forceNewQuery)
+std::shared_ptr<clsDataSource> Road::RefreshKeepPosition(DS &ds, bool currentRow, bool forceNewQuery)
 {
     return RefreshInternal(ds, currentRow, forceNewQuery, ds.d->selection.onlyForAdding(), vybTrue, false);
 }
@@ -284,7 +286,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             newQuery = true;
             if (!ds.DataClosed()) ds.CloseData(false);
         }
-        if (newQuery) ClearLastQuery(ds);
+        if (newQuery) Road::ClearLastQuery(ds);
         d.selection.setParamChanged(false);
         d.rowChanges.resetCopied();
 
@@ -299,9 +301,10 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             noteTableDataChanges(ds);
             ado::RecordsetPtr opened;
             retryingDeadlock(ds, [&] {
-                opened = OpenQueryRecordset(ds, d.selection.lastQuery(), RowsRecordset(ds), d.options.queryModeAsync());
+                opened = OpenQueryRecordset(ds, d.selection.lastQuery(), Road::RowsRecordset(ds),
+                                            d.options.queryModeAsync());
             });
-            AttachOwnRecordset(ds, opened);
+            Road::AttachOwnRecordset(ds, opened);
             d.refresh.setContainerRowsUnread(false);
             if (passThrough == vybTrue)
                 d.query.setExcludeAllSysField(ds.ColExistOID() ? d.query.requestedExcludeAllSysField() : false);
@@ -313,7 +316,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             ForgetChangedRow(ds, GetCurrentRowOID(ds));
         } else if (d.rowChanges.anyNoted()) {
             const bool forAdding = ds.GetQueryWhere(false).isEmpty() ? onlyForAddingRecords : false;
-            retryingDeadlock(ds, [&] { RequeryData(ds, newData, rebuilt, forAdding); });
+            retryingDeadlock(ds, [&] { Road::RequeryData(ds, newData, rebuilt, forAdding); });
             ResetChangedRows(ds);
             d.refresh.setLastAccess(modOSWinUtil::GetTimer());
         } else {
@@ -336,7 +339,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                             // Its own write read it back, and nothing may have changed it since.
                             // Once only: another workstation's later change is read by the next refresh.
                             rememberedRead = modGlobal::IsSameOID(GetCurrentRowOID(ds), remembered);
-                            d.rowChanges.forgetReadBack();
+                            d.rowChanges.readBackTaken();
                         } else if (!ResyncRecordKept(ds, rs)) {
                             requery = true;
                             d.refresh.setResyncMethod(3);
@@ -355,11 +358,11 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                         }
                     }
                     if (requery) {
-                        retryingDeadlock(ds, [&] { RequeryData(ds, newData, rebuilt, forAdding); });
+                        retryingDeadlock(ds, [&] { Road::RequeryData(ds, newData, rebuilt, forAdding); });
                         newData = true;
                     }
                 } else {
-                    retryingDeadlock(ds, [&] { RequeryData(ds, newData, rebuilt, forAdding); });
+                    retryingDeadlock(ds, [&] { Road::RequeryData(ds, newData, rebuilt, forAdding); });
                     currentRow = false;
                 }
                 if (!currentRow || patched) ResetChangedRows(ds);
@@ -381,7 +384,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 rs->setUpdateCriteria(d.binding.table()->SystemTable() ? ado::adCriteriaKey : ado::adCriteriaUpdCols);
             }
             ApplyFilter(ds, rs);
-            ApplyRecordsetSort(ds, rs, d.selection.sortOrder());
+            Road::ApplyRecordsetSort(ds, rs, d.selection.sortOrder());
         }
 
         // Rows read without their OID column cannot be searched by OID.
@@ -439,7 +442,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
     return self;
 }
 
-ado::RecordsetPtr DSI::RowsRecordset(DS &ds)
+ado::RecordsetPtr Road::RowsRecordset(DS &ds)
 {
     auto &d = *ds.d;
     ado::RecordsetPtr rs = d.rows.recordset();
@@ -482,7 +485,7 @@ ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ad
     }
 }
 
-void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
+void Road::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
 {
     auto &d = *ds.d;
     noteTableDataChanges(ds);
@@ -559,7 +562,7 @@ bool datasource::DataSourceReading::RowTransitionState(bool ignoreParent) const
 
 std::shared_ptr<clsDataSource> datasource::DataSourceReading::RefreshIfNeeded()
 {
-    if (NeedRefresh()) return DSI::RefreshKeepPosition(self(), false, false);
+    if (NeedRefresh()) return Road::RefreshKeepPosition(self(), false, false);
     if (d->refresh.testPending()) {
         d->refresh.setTestPending(false);
         const auto &ev = *d->listeners.events();
@@ -581,3 +584,18 @@ std::shared_ptr<clsDataSource> datasource::DataSourceReading::RefreshIfNeeded()
     }
     return shared_from_this();
 }
+
+// The switches of the automatic refresh and resync, and the marks of the last
+// access and the transaction, which the query road keeps.
+
+bool datasource::DataSourceCore::DisableAutoReferesh() const { return d->refresh.autoRefreshDisabled(); }
+
+void datasource::DataSourceCore::setDisableAutoReferesh(bool value) { d->refresh.setAutoRefreshDisabled(value); }
+
+bool datasource::DataSourceCore::DisableAutoResync() const { return d->refresh.autoResyncDisabled(); }
+
+void datasource::DataSourceCore::setDisableAutoResync(bool value) { d->refresh.setAutoResyncDisabled(value); }
+
+void Road::setLastAccessTimer(DS &ds, float value) { ds.d->refresh.setLastAccess(value); }
+
+void DSI::setTransID(DS &ds, const com::Variant &value) { ds.d->refresh.setTransID(value); }

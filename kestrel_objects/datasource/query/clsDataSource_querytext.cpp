@@ -4,6 +4,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/query/queryRoad_p.h"
 #include "datasource/query/queryComposer_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefIndexes.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceQueryRoad;
 
 namespace {
 
@@ -91,13 +93,13 @@ QString datasource::DataSourceReading::GetQueryStringEx(const com::Variant &selF
                                                         const QString &userSchema)
 {
     // The data source's own JoinChildTableSupport reaches the composer.
-    return DSI::GetQueryStringInternal(self(), selFields, includeParents, excludeGroupBy, excludeOrderBy,
+    return Road::GetQueryStringInternal(self(), selFields, includeParents, excludeGroupBy, excludeOrderBy,
                                        disableShapeHierarchy, maxRows, onlyForAdding, disableCompleteInfo,
                                        substSelWhere, returnSQLWhere, excludeAllSysFields, dbType, userSchema,
                                        vybDefault, vybDefault, vybDefault, vybDefault);
 }
 
-bool DSI::ExcludesExternalPaths(DS &ds, bool onlyForAdding, bool disableCompleteInfo,
+bool Road::ExcludesExternalPaths(DS &ds, bool onlyForAdding, bool disableCompleteInfo,
                                 Kestrel_OptionBoolean excludeExternalPathFields)
 {
     auto &d = *ds.d;
@@ -112,7 +114,7 @@ bool DSI::ExcludesExternalPaths(DS &ds, bool onlyForAdding, bool disableComplete
     return false;
 }
 
-QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32_t includeParents,
+QString Road::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32_t includeParents,
                                     bool excludeGroupBy, bool excludeOrderBy, bool disableShapeHierarchy,
                                     int32_t maxRows, bool onlyForAdding, bool disableCompleteInfo,
                                     const com::Variant &substSelWhere, QString *returnSQLWhere,
@@ -217,7 +219,7 @@ QString datasource::DataSourceReading::GetSubQueryString(const com::Variant &sel
     // The composer reads "PREFIX:" in the shape list as the alias prefix of
     // a sub-query's tables.
     return d->query.withSubQueryPrefix(subQryPrefix, [&] {
-        return DSI::GetQueryStringInternal(self(), selFields, includeParents, excludeGroupBy, true, true, maxRows,
+        return Road::GetQueryStringInternal(self(), selFields, includeParents, excludeGroupBy, true, true, maxRows,
                                            false, disableCompleteInfo, substSelWhere, returnSQLWhere,
                                            excludeAllSysFields, dbType, userSchema, excludeExternalPathFields,
                                            disableNestedQuery, excludeInvisibleFields, excludeSegmentedFields);
@@ -362,13 +364,13 @@ QString datasource::DataSourceReading::GetQueryWhereContainer(Kestrel_DatabaseTy
             return links.containerWhere();
     }
     ContainerWhereInputs inputs;
-    QString where = DSI::ComposeContainerWhere(self(), dbType, userSchema, {}, &inputs);
+    QString where = Road::ComposeContainerWhere(self(), dbType, userSchema, {}, &inputs);
     links.containerWhereInputs() = std::move(inputs);
     links.containerWhere() = where;
     return where;
 }
 
-QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QString &userSchema,
+QString Road::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QString &userSchema,
                                    const QString &prefix, datasource::ContainerWhereInputs *inputs)
 {
     auto &d = *ds.d;

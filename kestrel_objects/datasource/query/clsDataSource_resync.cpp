@@ -11,6 +11,7 @@
 #include "database/clsKestrel.h"
 #include "database/database_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/query/queryRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
@@ -34,6 +35,7 @@
 #include <vector>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceQueryRoad;
 using EvI = clsDataSourceEventsInternal;
 
 namespace {
@@ -129,7 +131,7 @@ std::optional<ResyncInputs> resyncInputsOf(clsDataSource &ds, const com::Variant
     in.passThrough = !d.selection.passThroughQuery().isEmpty();
     in.selectionFields = d.selection.fields();
     in.completeInfo = d.query.completeInfo();
-    in.externalPathsLeftOut = DSI::ExcludesExternalPaths(ds, false, simple, vybDefault);
+    in.externalPathsLeftOut = Road::ExcludesExternalPaths(ds, false, simple, vybDefault);
     in.containerReference = d.links.containerReference().get();
     in.excludeMultipleReferenceCountFields = d.query.excludeMultipleReferenceCountFields();
     in.shapeTableList = d.query.shapeTableList();
@@ -142,7 +144,7 @@ std::optional<ResyncInputs> resyncInputsOf(clsDataSource &ds, const com::Variant
 
 // ------------------------------------------------------------------ the resync command
 
-QString DSI::BuildResyncCommand(DS &ds, const com::Variant &fields, bool simple, const com::Variant &keyValue,
+QString Road::BuildResyncCommand(DS &ds, const com::Variant &fields, bool simple, const com::Variant &keyValue,
                                 const QString &extra)
 {
     auto &d = *ds.d;
@@ -200,7 +202,7 @@ void DSI::SetResyncCommand(DS &ds, const ado::RecordsetPtr &rsIn, const com::Var
         if (clientCursor(rs)) rs->setResyncCommand(d.refresh.defaultResyncCommand());
         return;
     }
-    const QString command = BuildResyncCommand(
+    const QString command = Road::BuildResyncCommand(
         ds, d.selection.passThroughQuery().isEmpty() ? fields : com::Variant(QString()), simple, keyValue, extra);
     if (command.isEmpty()) return;
     if (clientCursor(rs)) rs->setResyncCommand(command);
@@ -274,12 +276,12 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
         try {
             rs->setActiveConnection(com::Variant::nothing());
             const com::Variant key = oid.isMissing() ? GetCurrentRowOID(ds) : oid;
-            const QString query = BuildResyncCommand(ds, com::Variant::missing(), false, key, QString());
+            const QString query = Road::BuildResyncCommand(ds, com::Variant::missing(), false, key, QString());
             const auto read = OpenQueryRecordset(ds, query, nullptr, false);
             if (read && !read->EOF_()) {
                 // The copy's handlers report through the saved error.
                 kestrel::SavedErrorScope copying(kestrel::SavedErrorScope::Earlier::Dropped);
-                result = CopyRecordValues(ds, rs, read);
+                result = Road::CopyRecordValues(ds, rs, read);
                 if (copying.failed()) {
                     const com::ComError &e = *copying.error();
                     captured = com::ComError(e.number(), e.source(), e.description());
@@ -335,7 +337,7 @@ bool DSI::ResyncRecordKept(DS &ds, const ado::RecordsetPtr &rs)
     return !(record->BOF() || record->EOF_() || datasource::recordDeleted(*record));
 }
 
-bool DSI::CopyRecordValues(DS &ds, const ado::RecordsetPtr &localIn, const ado::RecordsetPtr &source)
+bool Road::CopyRecordValues(DS &ds, const ado::RecordsetPtr &localIn, const ado::RecordsetPtr &source)
 {
     const ado::RecordsetPtr local = localIn ? localIn : ds.d->rows.recordset();
     ValueCopyFlag copying;
@@ -428,12 +430,6 @@ bool datasource::DataSourceReading::ResyncCurrentRow(bool onlyIfNeeded)
     if (DSI::ResyncRecord(self(), Record(), QString(), com::Variant::missing())) return true;
     DSI::ForgetChangedRow(self(), DSI::GetCurrentRowOID(self()));
     return false;
-}
-
-QString datasource::DataSourceReading::ForceCopyFileFieldNames() const { return d->options.forceCopyFileFieldNames(); }
-void datasource::DataSourceReading::setForceCopyFileFieldNames(const QString &value)
-{
-    d->options.setForceCopyFileFieldNames(value);
 }
 
 // ------------------------------------------------------------------ a container row told of a change

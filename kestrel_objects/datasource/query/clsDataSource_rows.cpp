@@ -51,3 +51,5 @@ bool clsDataSourceLibrary::DeleteRecordsetRows(DS &ds)
     ds.d->rowChanges.note(datasource::RowChanges::Change::RowDeleted);
     return true;
 }
+
+void DSI::setRecordFixed(DS &ds, bool value) { ds.d->rows.setFixed(value); }

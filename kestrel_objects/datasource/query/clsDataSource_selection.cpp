@@ -3,6 +3,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/query/queryRoad_p.h"
 #include "datasource/query/queryComposer_p.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
@@ -14,6 +15,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceQueryRoad;
 using DSL = clsDataSourceLibrary;
 
 namespace {
@@ -59,7 +61,7 @@ void datasource::DataSourceReading::SetSelection(const QString &where, const QSt
 
 QString datasource::DataSourceReading::SelWhere() const { return d->selection.where(); }
 
-bool DSI::SelWhereDiffers(DS &ds, const QString &value)
+bool Road::SelWhereDiffers(DS &ds, const QString &value)
 {
     if (ds.d->selection.where() != value) return true;
     return ds.d->selection.lastQueryWhere() != ds.GetQueryWhere(ds.d->selection.onlyForAdding(), com::Variant(value));
@@ -67,7 +69,7 @@ bool DSI::SelWhereDiffers(DS &ds, const QString &value)
 
 void datasource::DataSourceReading::setSelWhere(const QString &value)
 {
-    if (!DSI::SelWhereDiffers(self(), value)) {
+    if (!Road::SelWhereDiffers(self(), value)) {
         if (DataChanged(false)) setSelParamChanged(true);
         return;
     }
@@ -210,11 +212,11 @@ QString datasource::DataSourceReading::SelPassThroughQueryAdjust(const QString &
 bool datasource::DataSourceReading::SelParamChanged() const { return d->selection.paramChanged(); }
 void datasource::DataSourceReading::setSelParamChanged(bool value)
 {
-    if (value || d->selection.paramChanged()) DSI::ClearLastQuery(self());
+    if (value || d->selection.paramChanged()) Road::ClearLastQuery(self());
     d->selection.setParamChanged(value);
 }
 
-void DSI::ClearLastQuery(DS &ds)
+void Road::ClearLastQuery(DS &ds)
 {
     ds.d->selection.forgetLastQuery();
 }
@@ -297,12 +299,12 @@ void datasource::DataSourceReading::setSortOrder(const QString &value)
         return;
     }
     if (value == d->selection.sortOrder()) return;
-    if (d->rows.recordset()) DSI::ApplyRecordsetSort(self(), d->rows.recordset(), value);
+    if (d->rows.recordset()) Road::ApplyRecordsetSort(self(), d->rows.recordset(), value);
     d->selection.setSortOrder(value);
     if (value.isEmpty() && d->rows.recordset()) DSI::RaiseOnRefreshRecordset(self());
 }
 
-void DSI::ApplyRecordsetSort(DS &, const ado::RecordsetPtr &rs, const QString &sort)
+void Road::ApplyRecordsetSort(DS &, const ado::RecordsetPtr &rs, const QString &sort)
 {
     if (!rs || rs->Sort() == sort) return;
     try {
@@ -331,10 +333,10 @@ void datasource::DataSourceReading::setFilterFixed(const QString &value)
 
 QString datasource::DataSourceReading::FilterComplete() const
 {
-    return DSI::CombineFilter(self(), d->selection.filter());
+    return Road::CombineFilter(self(), d->selection.filter());
 }
 
-QString DSI::CombineFilter(const DS &ds, const QString &filter)
+QString Road::CombineFilter(const DS &ds, const QString &filter)
 {
     QString combined = ds.d->selection.filterFixed();
     if (!filter.isEmpty()) {
@@ -413,3 +415,23 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
         if (rs->AbsolutePosition() != 1) datasource::eventFrame([&] { rs->MoveFirst(); });
     }
 }
+
+// The selection's switches: the join of child tables and the user's schema.
+
+bool datasource::DataSourceCore::JoinChildTableSupport() const { return d->selection.joinChildTables(); }
+
+void datasource::DataSourceCore::setJoinChildTableSupport(bool value) { d->selection.setJoinChildTables(value); }
+
+QString datasource::DataSourceCore::UserSchema() const
+{
+    if (!d->selection.userSchema().isEmpty()) {
+        QString schema = d->selection.userSchema();
+        while (schema.endsWith(QLatin1Char(' '))) schema.chop(1);
+        return schema;
+    }
+    return d->binding.connection() ? d->binding.connection()->UserSchema() : QString();
+}
+
+void datasource::DataSourceCore::setUserSchema(const QString &value) { d->selection.setUserSchema(value); }
+
+void DSL::SetOnlyForAddingRecords(DS &ds, bool value) { ds.d->selection.setOnlyForAdding(value); }

@@ -6,6 +6,7 @@
 #include "connection/connection_p.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/query/queryRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
@@ -16,6 +17,7 @@
 #include "ado/Recordset.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceQueryRoad;
 
 std::shared_ptr<clsItemCount> clsDataSourceLibrary::RecordsetRefCounter(DS &ds)
 {
@@ -60,14 +62,14 @@ void takeChangeRecords(clsDataSource &ds, const DSI::SharedDataArgs &a)
     d.rowChanges.take(a.changes);
     d.selection.takeLastQuery(a.lastQueryWhere, a.lastQuery);
     d.selection.setPassThroughQuery(a.passThroughQuery);
-    d.options.setReleaseRecordsetWithoutClose(a.releaseRecordsetWithoutClose);
+    d.options.recordsetLent(a.releaseRecordsetWithoutClose);
 }
 
 } // namespace
 
 void DSI::ShareDataByReference(DS &ds, const SharedDataArgs &a)
 {
-    SetRecordset(ds, a.recordset);
+    Road::SetRecordset(ds, a.recordset);
     ds.d->shares.takeByReference(a.refCounter);
     ds.d->shares.setHoldsByReference(false);
     UpdateShareCounter(ds, false);
@@ -82,7 +84,7 @@ void DSI::ShareDataByClone(DS &ds, const SharedDataArgs &a)
     ds.d->shares.takeByReference(a.refCounter);
     takeChangeRecords(ds, a);
     const auto clone = a.recordset->Clone(ado::adLockUnspecified);
-    SetRecordset(ds, clone);
+    Road::SetRecordset(ds, clone);
     clone->setFilter(a.recordset->Filter());
     clone->setSort(a.recordset->Sort());
 }
@@ -96,12 +98,12 @@ void ownRecordset(clsDataSource &ds)
     d.shares.dropByReference();
     DSI::UpdateShareCounter(ds, false);
     d.shares.dropClones();
-    d.options.setReleaseRecordsetWithoutClose(false);
+    d.options.recordsetOwned();
 }
 
 } // namespace
 
-void DSI::AttachOwnRecordset(DS &ds, const ado::RecordsetPtr &rs)
+void Road::AttachOwnRecordset(DS &ds, const ado::RecordsetPtr &rs)
 {
     SetRecordset(ds, rs);
     ownRecordset(ds);

@@ -31,6 +31,29 @@ public:
     bool raisingMove() const { return m_raisingMove; }
     void setRaisingMove(bool value) { m_raisingMove = value; }
 
+    // What the other roads make of the current row, each a step of its own;
+    // the setters above are the query road's.
+
+    /// The key is no longer known: it is read again from the row at its next use.
+    void keyUnknown() { forgetOid(); }
+    /// The cursor moved: the key is read again from the row it stands on, and
+    /// a key read after a write names that row no more.
+    void cursorMoved()
+    {
+        forgetOid();
+        setOidReadAfterWrite(false);
+    }
+    /// The key of the row just placed or written.
+    void keyKnown(const com::Variant &oid) { setOid(oid); }
+    /// Whether the record sink read the key from the row a write just stored.
+    void keyReadAfterWrite(bool value) { setOidReadAfterWrite(value); }
+    /// The row the move notice tells of now.
+    void moveToldOf(const com::Variant &oid) { setPreviousOid(oid); }
+    void moveNoticeBegins() { setRaisingMove(true); }
+    void moveNoticeEnds() { setRaisingMove(false); }
+    void changeNoticeBegins() { setChangeNotified(true); }
+    void changeNoticeEnds() { setChangeNotified(false); }
+
 private:
     com::Variant m_oid;
     bool m_oidReadAfterWrite = false;

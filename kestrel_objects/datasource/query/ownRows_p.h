@@ -19,6 +19,13 @@ public:
     bool fixed() const { return m_fixed; }
     void setFixed(bool value) { m_fixed = value; }
 
+    // What the other roads make of the own rows.
+
+    /// The rows are let go (the data closed).
+    void released() { setRecordset(nullptr); }
+    /// The rows are no longer fixed in place (the data source ends).
+    void unfixed() { setFixed(false); }
+
 private:
     ado::RecordsetPtr m_recordset;
     bool m_fixed = false;

@@ -73,6 +73,26 @@ public:
             && m_includeContainerTableFields == other.m_includeContainerTableFields;
     }
 
+    // What the other roads make of the query options.
+
+    /// The options a data source is defined with.
+    void define(Kestrel_QueryOptions completeInfo, bool excludeMultipleReferenceCountFields, bool shapeHierarchy,
+                const QString &shapeTableList, bool includeCurrencyConversionFields,
+                const QString &includeContainerTableFields)
+    {
+        setCompleteInfo(completeInfo);
+        setExcludeMultipleReferenceCountFields(excludeMultipleReferenceCountFields);
+        setShapeHierarchy(shapeHierarchy);
+        setShapeTableList(shapeTableList);
+        setIncludeCurrencyConversionFields(includeCurrencyConversionFields);
+        setIncludeContainerTableFields(includeContainerTableFields);
+    }
+    /// The container tables' fields that another data source's query includes.
+    void takeContainerTableFieldsOf(const QueryOptions &other)
+    {
+        setIncludeContainerTableFields(other.includeContainerTableFields());
+    }
+
 private:
     Kestrel_QueryOptions m_completeInfo = oqoSimple;
     bool m_excludeAllSysField = false, m_requestedExcludeAllSysField = false;

@@ -80,6 +80,26 @@ public:
     bool querying() const { return m_querying; }
     void setQuerying(bool value) { m_querying = value; }
 
+    // What the other roads make of the refresh state.
+
+    /// The data closed: no test of the rows pending, no requery failure kept.
+    void dataClosed()
+    {
+        setTestPending(false);
+        forgetRequeryError();
+    }
+    void containerRowsForgotten() { setContainerRowsUnread(false); }
+    void containerRowsLeftUnread() { setContainerRowsUnread(true); }
+    void openingWithoutContainerRowsBegins() { setOpeningWithoutContainerRows(true); }
+    void openingWithoutContainerRowsEnds() { setOpeningWithoutContainerRows(false); }
+    /// The rows are tested at the data source's next use, or were just now.
+    void testAtNextUse() { setTestPending(true); }
+    void tested() { setTestPending(false); }
+    /// A read of the rows again failed, which the next positioning reports;
+    /// or the failure is dealt with.
+    void requeryFailed(const QString &description) { setRequeryError(description); }
+    void requeryFailureHandled() { forgetRequeryError(); }
+
 private:
     bool m_testPending = false, m_autoRefreshDisabled = false, m_autoResyncDisabled = false;
     bool m_needTestRunning = false, m_querying = false;

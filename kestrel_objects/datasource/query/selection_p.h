@@ -124,6 +124,26 @@ public:
     /// The definition of a column defined here under the upper-cased name; null when none.
     std::shared_ptr<clsDefColumn> localColumn(const QString &upperName) const;
 
+    // What the other roads make of the selection.
+
+    /// The local filters and sort order of another data source's selection.
+    void takeFilterAndSortOf(const Selection &other)
+    {
+        setFilterFixed(other.filterFixed());
+        setFilter(other.filter());
+        setSortOrder(other.sortOrder());
+    }
+    /// The rows read are this selection's: nothing is to be read again.
+    void paramsRead() { setParamChanged(false); }
+    /// A criterion joined to the WHERE of the next query (the criterion alone
+    /// where the WHERE is empty, as "() AND" is no SQL), which the next
+    /// RefreshIfNeeded reads.
+    void narrowTo(const QString &criterion)
+    {
+        setWhere(where().isEmpty() ? criterion : QLatin1Char('(') + where() + QStringLiteral(") AND ") + criterion);
+        setParamChanged(true);
+    }
+
 private:
     QString m_where, m_whereFixed, m_orderBy, m_groupBy, m_having, m_fields, m_passThroughQuery, m_userSchema;
     int32_t m_maxRows = 0;

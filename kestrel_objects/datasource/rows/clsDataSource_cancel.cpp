@@ -7,6 +7,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -21,6 +22,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using datasource::recordOpen;
 
 namespace {
@@ -184,18 +186,18 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
                 datasource::eventFrame([&] { record->CancelBatch(ado::adAffectCurrent); });
             if (ds.RowEditing(false, false)) datasource::eventFrame([&] { record->CancelUpdate(); });
             changed = true;
-            d.currentRow.setChangeNotified(false);
-            d.currentRow.setRaisingMove(false);
-            d.question.forgetRow();
+            d.currentRow.changeNoticeEnds();
+            d.currentRow.moveNoticeEnds();
+            d.question.rowDone();
         } else if (d.currentRow.changeNotified()) {
             // A first change refused before it reached the record has told
             // the container that the row began to change, and nothing told
             // it the change ended: the cancel does, so that what the
             // container took out of its totals for the row comes back.
             changed = true;
-            d.currentRow.setChangeNotified(false);
+            d.currentRow.changeNoticeEnds();
         }
-        d.currentRow.forgetOid();
+        d.currentRow.keyUnknown();
         d.editor.resetUpdateSections();
         // Owned elements recorded during the edit that the row no longer
         // names go, while the cancel still runs: their deletions are part of it.
@@ -261,7 +263,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
     }
 }
 
-void DSI::CancelPendingBatch(DS &ds)
+void Road::CancelPendingBatch(DS &ds)
 {
     const auto parent = GetLinkedParent(ds);
     if (ds.d->binding.table()->HaveParent() && parent) CancelPendingBatch(*parent);

@@ -14,6 +14,7 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/rows/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumn.h"
@@ -35,6 +36,7 @@
 #include <vector>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using EvI = clsDataSourceEventsInternal;
 using DSPtr = std::shared_ptr<clsDataSource>;
 using datasource::Access;
@@ -221,7 +223,7 @@ void deleteReread(clsDataSource &ds, const com::Variant &oid, const modGlobal::E
     try {
         DSI::ResyncRecord(ds, nullptr);
     } catch (const com::ComError &e) {
-        d.refresh.setRequeryError(datasource::takeFailure(e).Description);
+        d.refresh.requeryFailed(datasource::takeFailure(e).Description);
     }
 }
 
@@ -367,7 +369,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
                 ds.CancelRow();
             } else {
                 if (!ds.DataClosed() && ds.Record() && datasource::editMode(*ds.Record()) != ado::adEditNone)
-                    DSI::CancelPendingBatch(ds);
+                    Road::CancelPendingBatch(ds);
                 if (!ds.RowInvalid()) {
                     if (cn->IsCustom()) {
                         const auto clone = ds.Clone(false);
@@ -432,7 +434,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         kestrel::SavedErrorScope cleanup;
         if (ignoring && d.links.ignoreContainerRowOID().isNullish() == false
             && modGlobal::IsSameValue(d.links.ignoreContainerRowOID(), oid))
-            d.links.setIgnoreContainerRowOID(com::Variant());
+            d.links.stopIgnoringContainerRow();
         progressLoan.giveBack();
         switches.restore();
         ev.setRowDeleting(false);
@@ -444,7 +446,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
                                                       : QStringLiteral("TRY TO RESTORE DATA:"))
                                        + QLatin1Char('\r') + cancel.error()->description();
         }
-        d.refresh.forgetRequeryError();
+        d.refresh.requeryFailureHandled();
         // The rows read may show what the rollback put back: they are read again.
         ds.setSelParamChanged(true);
         if (d.options.multiUserDataLock() != oloLockManual)

@@ -9,6 +9,7 @@
 #include "database/clsItemCount.h"
 #include "database/clsTables.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using EvI = clsDataSourceEventsInternal;
 
 namespace {
@@ -117,7 +119,7 @@ void collectChildren(clsDataSource &ds, std::shared_ptr<clsIntegrityInfo> &count
                     }
                     DSI::setHierarchyIntegrityInfoNotifyed(*element, true);
                     int16_t unused = 0;
-                    DSI::StartDataHierarchyIntegrity(*element, counts, unused);
+                    Road::StartDataHierarchyIntegrity(*element, counts, unused);
                     DSI::SetParentDataSource(*element, ds.shared_from_this(), false, true);
                 }
             }
@@ -180,7 +182,7 @@ void collectContainers(clsDataSource &ds, std::shared_ptr<clsIntegrityInfo> &cou
             }
             if (element) {
                 int16_t fresh = 0;
-                DSI::StartDataHierarchyIntegrity(*element, counts, fresh);
+                Road::StartDataHierarchyIntegrity(*element, counts, fresh);
                 if (fresh > 0) --added;
             }
             if (owner) break;
@@ -204,7 +206,7 @@ QString DSI::HierarchyIntegrityTimeQuestion(double estimateSeconds, const QStrin
         + QStringLiteral("] prima della modifica, continuare ?");
 }
 
-void DSI::StartDataHierarchyIntegrity(DS &ds, std::shared_ptr<clsIntegrityInfo> &counts, int16_t &collected)
+void Road::StartDataHierarchyIntegrity(DS &ds, std::shared_ptr<clsIntegrityInfo> &counts, int16_t &collected)
 {
     if (checkRuns(ds) || ds.RowAdding() || ds.DataEmpty()) return;
     auto &events = *ds.Events();
@@ -264,7 +266,7 @@ void DSI::LetGoRowsOfLinkedChildren(DS &ds)
     }
 }
 
-void DSI::NotifyHierarchyIntegrityInfo(DS &ds)
+void Road::NotifyHierarchyIntegrityInfo(DS &ds)
 {
     auto &events = *ds.Events();
     const auto counts = EvI::DataIntegrityInfoManaged(events);
@@ -302,12 +304,12 @@ void DSI::CheckHierarchyIntegrityOnChange(DS &ds)
     const auto container = ds.ContainerDataSource();
     if (ds.Events()->DisableEvents() || checkRuns(ds)
         || (container && ds.ContainerReference() && ds.ContainerReference()->ReferencedOwner() && checkRuns(*container))) {
-        NotifyHierarchyIntegrityInfo(ds);
+        Road::NotifyHierarchyIntegrityInfo(ds);
         return;
     }
     std::shared_ptr<clsIntegrityInfo> counts;
     int16_t collected = 0;
-    StartDataHierarchyIntegrity(ds, counts, collected);
+    Road::StartDataHierarchyIntegrity(ds, counts, collected);
 }
 
 void DSI::ParentAsksHierarchyObjects(DS &ds, QString &tableOIDs, bool startIntegrity,
@@ -320,7 +322,7 @@ void DSI::ParentAsksHierarchyObjects(DS &ds, QString &tableOIDs, bool startInteg
         || (container && ds.ContainerReference() && ds.ContainerReference()->ReferencedOwner() && checkRuns(*container)))
         return;
     int16_t unused = 0;
-    StartDataHierarchyIntegrity(ds, counts, unused);
+    Road::StartDataHierarchyIntegrity(ds, counts, unused);
 }
 
 // ------------------------------------------------------------------ the public face

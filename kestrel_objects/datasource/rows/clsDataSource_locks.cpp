@@ -8,6 +8,7 @@
 #include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
@@ -20,6 +21,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using EvI = clsDataSourceEventsInternal;
 
 namespace {
@@ -202,14 +204,14 @@ QString datasource::DataSourceCore::LockRowInfo(const com::Variant &oid)
 void DSI::LockRow(DS &ds, bool lock, const com::Variant &oid)
 {
     try {
-        if (lock) LockRowTake(ds, oid);
-        else LockRowRelease(ds, oid);
+        if (lock) Road::LockRowTake(ds, oid);
+        else Road::LockRowRelease(ds, oid);
     } catch (const com::ComError &e) {
         throw modGlobal::ErrorWithDescription(e, lockFailurePrefix(ds, lock, oid) + e.description());
     }
 }
 
-void DSI::LockRowTake(DS &ds, const com::Variant &oid)
+void Road::LockRowTake(DS &ds, const com::Variant &oid)
 {
     auto &d = *ds.d;
     auto &ev = *d.listeners.events();
@@ -234,7 +236,7 @@ void DSI::LockRowTake(DS &ds, const com::Variant &oid)
     LockRowNative(ds);
 }
 
-void DSI::LockRowNative(DS &ds)
+void Road::LockRowNative(DS &ds)
 {
     auto &d = *ds.d;
     const auto cn = ds.Connection();
@@ -275,7 +277,7 @@ void DSI::LockRowNative(DS &ds)
                                      + kCR + report);
 }
 
-void DSI::LockRowRelease(DS &ds, const com::Variant &oid)
+void Road::LockRowRelease(DS &ds, const com::Variant &oid)
 {
     auto &d = *ds.d;
     auto &ev = *d.listeners.events();
@@ -310,10 +312,10 @@ void DSI::LockRowRelease(DS &ds, const com::Variant &oid)
     if (!key.isEmpty() && modGlobal::IsSameOID(key, EvI::LockedRowOID(ev))) {
         EvI::setLockedRowOID(ev, com::Variant());
         d.locks.rowReleased();
-        d.currentRow.forgetOid();
+        d.currentRow.keyUnknown();
     } else if (!key.isEmpty() && modGlobal::IsSameOID(key, d.locks.row())) {
         d.locks.rowReleased();
-        d.currentRow.forgetOid();
+        d.currentRow.keyUnknown();
     }
 }
 
@@ -321,10 +323,10 @@ void DSI::LockRowIfNeeded(DS &ds)
 {
     const auto &d = *ds.d;
     if (d.options.multiUserDataLock() <= oloLockManual || d.options.ignoreMultiUserAccess() || ds.RowInvalid()) return;
-    LockRowIfNeededEx(ds, com::Variant::missing());
+    Road::LockRowIfNeededEx(ds, com::Variant::missing());
 }
 
-void DSI::LockRowIfNeededEx(DS &ds, const com::Variant &oid)
+void Road::LockRowIfNeededEx(DS &ds, const com::Variant &oid)
 {
     if (LockedRowByThis(ds, oid) || LockedRowByConnection(ds, oid)) return;
     const bool current = oid.isMissing()
@@ -334,7 +336,7 @@ void DSI::LockRowIfNeededEx(DS &ds, const com::Variant &oid)
 }
 
 void datasource::DataSourceCore::LockRow(bool lock, const com::Variant &oid) { DSI::LockRow(self(), lock, oid); }
-void datasource::DataSourceCore::LockRowIfNeeded(const com::Variant &oid) { DSI::LockRowIfNeededEx(self(), oid); }
+void datasource::DataSourceCore::LockRowIfNeeded(const com::Variant &oid) { Road::LockRowIfNeededEx(self(), oid); }
 
 // ------------------------------------------------------------------ table locks
 

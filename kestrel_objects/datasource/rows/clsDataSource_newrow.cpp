@@ -191,15 +191,15 @@ void openForNewRow(clsDataSource &ds)
         ds.Refresh(false, false, true);
         return;
     }
-    d.refresh.setOpeningWithoutContainerRows(true);
+    d.refresh.openingWithoutContainerRowsBegins();
     try {
         ds.Refresh(false, false, true);
     } catch (...) {
-        d.refresh.setOpeningWithoutContainerRows(false);
+        d.refresh.openingWithoutContainerRowsEnds();
         throw;
     }
-    d.refresh.setOpeningWithoutContainerRows(false);
-    d.refresh.setContainerRowsUnread(true);
+    d.refresh.openingWithoutContainerRowsEnds();
+    d.refresh.containerRowsLeftUnread();
 }
 
 std::atomic<uint64_t> g_creationsBegun{0};
@@ -270,7 +270,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
     // only the closing of a temporary record (none is open) leaves its mark.
     const bool atRest = atRestOnStoredRow(self());
     if (atRest) {
-        d->records.setTemporaryChecked(false);
+        d->records.temporaryMarkedClosed();
         d->editor.setNewRowPreviousOid(DSI::GetCurrentRowOID(self()));
     } else {
         CancelRowIfNeeded(false);
@@ -281,7 +281,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldVal
     // The program told may have moved or changed the rows.
     const bool stillAtRest = atRest && (!told || atRestOnStoredRow(self()));
     if (stillAtRest) {
-        d->records.setTemporaryChecked(false);
+        d->records.temporaryMarkedClosed();
     } else {
         if (DataClosed()) {
             openForNewRow(self());

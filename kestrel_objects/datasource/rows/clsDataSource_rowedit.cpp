@@ -6,6 +6,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
@@ -15,6 +16,7 @@
 
 using com::Variant;
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using datasource::Access;
 
 namespace {
@@ -83,7 +85,7 @@ bool datasource::DataSourceRows::EditRowEx(bool /*ignoreResyncOperations: the pr
     // waits in the program's batch is added no more: it is edited again.
     if (datasource::addingInOwnRows(self()) && datasource::rowEditMode(*d->rows.recordset()) == ado::adEditAdd
         && !d->rows.recordset()->BOF() && !d->rows.recordset()->EOF_()) {
-        DSI::RefreshRowSignatureOf(self(), false, true);
+        Road::RefreshRowSignatureOf(self(), false, true);
         return false;
     }
     if (!Record() || RowInvalid()) return false;
@@ -114,4 +116,41 @@ bool datasource::DataSourceRows::EditRowEx(bool /*ignoreResyncOperations: the pr
     // must still be in edit.
     if (wasIdle && record == Record() && datasource::rowEditMode(*record) == ado::adEditNone) touch();
     return result;
+}
+
+// The field a row's edit names as remarkable, and the row transaction.
+
+QString datasource::DataSourceCore::RemarkableFieldName() const
+{
+    if (!d->editor.remarkableField().isEmpty()) return d->editor.remarkableField();
+    return d->links.parent() ? d->links.parent()->RemarkableFieldName() : QString();
+}
+
+void datasource::DataSourceCore::setRemarkableFieldName(const QString &value)
+{
+    d->editor.setRemarkableField(value);
+    if (value.isEmpty() && d->links.parent()) d->links.parent()->setRemarkableFieldName({});
+}
+
+bool datasource::DataSourceCore::RowTransStarted() const { return d->editor.rowTransStarted(); }
+
+bool datasource::DataSourceCore::RowTransStart()
+{
+    const auto cn = Connection();
+    if (cn->TransStarted()) return false;
+    // A connection that keeps its transactions off keeps them off for its
+    // rows too; the numbers taken for a row force one of their own.
+    cn->BeginTrans(false);
+    d->editor.setRowTransStarted(true);
+    return true;
+}
+
+bool datasource::DataSourceCore::RowTransEnd(bool rollback)
+{
+    if (!d->editor.rowTransStarted()) return false;
+    const auto cn = Connection();
+    if (rollback) cn->RollbackTrans(false);
+    else cn->CommitTrans(false);
+    d->editor.setRowTransStarted(false);
+    return true;
 }

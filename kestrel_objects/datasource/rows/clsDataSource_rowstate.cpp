@@ -4,6 +4,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
@@ -13,6 +14,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using DSL = clsDataSourceLibrary;
 using datasource::Access;
 
@@ -202,7 +204,7 @@ bool datasource::DataSourceRows::ColExceptionCanceling() const { return d->liste
 void DSL::SetRowCopying(DS &ds, bool value) { ds.d->editor.setCopying(value); }
 bool clsDataSource::MultipleOperation() const { return d->editor.multipleOperation(); }
 void DSL::SetMultipleOperation(DS &ds, bool value) { ds.d->editor.setMultipleOperation(value); }
-void DSI::setRowValidating(DS &ds, bool value) { ds.d->editor.setValidating(value); }
+void Road::setRowValidating(DS &ds, bool value) { ds.d->editor.setValidating(value); }
 
 bool datasource::DataSourceRows::RowProcessing(bool ignoreParent) const
 {
@@ -227,11 +229,6 @@ QString datasource::DataSourceRows::UseIndexForCustomConnection() const
     if (!d->options.useIndexForCustomConnection().isEmpty()) return d->options.useIndexForCustomConnection();
     const auto index = d->binding.table()->Indexes()->GetFirstUniqueIndex();
     return index ? index->Name() : QString();
-}
-
-void DSL::setUseIndexForCustomConnection(DS &ds, const QString &value)
-{
-    ds.d->options.setUseIndexForCustomConnection(value);
 }
 
 // ------------------------------------------------------------------ rows added and updated here

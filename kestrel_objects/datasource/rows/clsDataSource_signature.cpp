@@ -8,6 +8,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/events/sinks_p.h"
 #include "datasource/rows/writtenNames_p.h"
@@ -29,6 +30,7 @@
 #include <optional>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using datasource::Access;
 
 namespace {
@@ -149,9 +151,12 @@ double datasource::DataSourceCore::RowSignature(bool formattedForQuery)
     return modOSWinUtil::ValInvariant(self().ColValueForQuery(column));
 }
 
-void datasource::DataSourceCore::RefreshRowSignature(bool forceSign) { DSI::RefreshRowSignatureOf(self(), forceSign, false); }
+void datasource::DataSourceCore::RefreshRowSignature(bool forceSign)
+{
+    Road::RefreshRowSignatureOf(self(), forceSign, false);
+}
 
-void DSI::RefreshRowSignatureOf(DS &ds, bool forceSign, bool addingInOwnRows)
+void Road::RefreshRowSignatureOf(DS &ds, bool forceSign, bool addingInOwnRows)
 {
     auto &d = *ds.d;
     bool sign = !d.binding.table()->Columns()->DisableSignatureColumn();
@@ -184,7 +189,7 @@ bool datasource::DataSourceCore::RowSignatureChanged()
 {
     QString text;
     double stored = 0;
-    return DSI::TestRowSignature(self(), text, stored);
+    return Road::TestRowSignature(self(), text, stored);
 }
 
 namespace {
@@ -247,7 +252,7 @@ com::Variant storedSignature(clsDataSource &ds, const QString &column, bool &fou
 
 } // namespace
 
-bool DSI::TestRowSignature(DS &ds, QString &text, double &stored)
+bool Road::TestRowSignature(DS &ds, QString &text, double &stored)
 {
     const auto table = ds.d->binding.table();
     if (table->Columns()->DisableSignatureColumn()) return false;
@@ -367,11 +372,11 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
         return;
     QString text;
     double stored = 0;
-    if (!TestRowSignature(ds, text, stored)) return;
-    ReportRowChangedByOthers(ds, text, stored, false);
+    if (!Road::TestRowSignature(ds, text, stored)) return;
+    Road::ReportRowChangedByOthers(ds, text, stored, false);
 }
 
-void DSI::ReportRowChangedByOthers(DS &ds, const QString &signatureText, double stored, bool evenUnnamed)
+void Road::ReportRowChangedByOthers(DS &ds, const QString &signatureText, double stored, bool evenUnnamed)
 {
     const auto table = ds.d->binding.table();
     const auto database = ds.Database();
@@ -416,7 +421,7 @@ void DSI::ReportRowChangedByOthers(DS &ds, const QString &signatureText, double 
                   + QStringLiteral(", Date/Time: ") + time + QStringLiteral(", ") + signatureText);
 }
 
-QString DSI::SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record, const com::Variant &storedByParent)
+QString Road::SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record, const com::Variant &storedByParent)
 {
     const auto table = ds.d->binding.table();
     if (table->Columns()->DisableSignatureColumn()) return {};
@@ -437,7 +442,7 @@ QString DSI::SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record, const 
            + QStringLiteral(" AND ") + column + QStringLiteral(" < ") + bound(signature + kSameSignature);
 }
 
-void DSI::RefuseWriteOverChange(DS &ds)
+void Road::RefuseWriteOverChange(DS &ds)
 {
     const auto table = ds.d->binding.table();
     const QString column = table->SignatureColumnName(false);
@@ -462,7 +467,7 @@ void DSI::RefuseWriteOverChange(DS &ds)
 
 // ------------------------------------------------------------------ a row shared with the parent
 
-bool DSI::SharesRowWith(const DS &child, const DS &parent)
+bool Road::SharesRowWith(const DS &child, const DS &parent)
 {
     const auto &table = child.d->binding.table();
     const auto &parentTable = parent.d->binding.table();
@@ -519,14 +524,14 @@ void settleSignature(clsDataSource &ds, const com::Variant &signature, const com
 
 } // namespace
 
-com::Variant DSI::SignatureAsRead(DS &ds, const ado::RecordsetPtr &record, const com::Variant &storedByParent)
+com::Variant Road::SignatureAsRead(DS &ds, const ado::RecordsetPtr &record, const com::Variant &storedByParent)
 {
     if (!storedByParent.isEmpty()) return storedByParent;
     const auto field = ColExistInternal(ds, ds.d->binding.table()->SignatureColumnName(false), record);
     return field ? field->OriginalValue() : com::Variant();
 }
 
-com::Variant DSI::SignatureStoredByParent(DS &ds, DS &parent, bool adding)
+com::Variant Road::SignatureStoredByParent(DS &ds, DS &parent, bool adding)
 {
     if (!SharesRowWith(ds, parent)) return {};
     // A new part of the row goes into the parent's row as the parent holds it.
@@ -542,7 +547,7 @@ com::Variant DSI::SignatureStoredByParent(DS &ds, DS &parent, bool adding)
     return heldSignature(parent);
 }
 
-void DSI::SignApartFrom(DS &ds, const com::Variant &storedByParent)
+void Road::SignApartFrom(DS &ds, const com::Variant &storedByParent)
 {
     const auto field = signatureFieldOf(ds);
     if (!field || modOSWinUtil::IsNullOrEmpty(field->Value())) return;
@@ -555,7 +560,7 @@ void DSI::SignApartFrom(DS &ds, const com::Variant &storedByParent)
     ds.SetColValueInternal(com::Variant(ds.d->binding.table()->SignatureColumnName(false)), value, true);
 }
 
-void DSI::SettleSharedRow(DS &ds)
+void Road::SettleSharedRow(DS &ds)
 {
     const auto parent = GetLinkedParent(ds);
     if (!parent || !SharesRowWith(ds, *parent)) return;
@@ -564,7 +569,7 @@ void DSI::SettleSharedRow(DS &ds)
     settleSignature(ds, heldSignature(*parent), parent->d->written.signatureReplaced());
 }
 
-void DSI::SettleSharedParents(DS &ds)
+void Road::SettleSharedParents(DS &ds)
 {
     auto parent = GetLinkedParent(ds);
     const com::Variant &replaced = ds.d->written.signatureReplaced();
@@ -576,7 +581,7 @@ void DSI::SettleSharedParents(DS &ds)
     }
 }
 
-void DSI::RefuseSharedRowReadApart(DS &ds, DS &parent)
+void Road::RefuseSharedRowReadApart(DS &ds, DS &parent)
 {
     const auto own = signatureFieldOf(ds);
     const auto theirs = signatureFieldOf(parent);

@@ -12,6 +12,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -33,6 +34,7 @@
 #include <utility>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using EvI = clsDataSourceEventsInternal;
 
 namespace {
@@ -172,8 +174,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
     const auto fail = [&](const com::ComError &e) {
         auto failure = datasource::takeFailure(e);
         ev.setRowUpdating(false);
-        RecoverFailedUpdate(ds, failure.Description, adding, afterUpdateRunning);
-        d.question.forgetRow();
+        Road::RecoverFailedUpdate(ds, failure.Description, adding, afterUpdateRunning);
+        d.question.rowDone();
         if (passUnchanged) throw com::ComError(failure.Number, failure.Source, failure.Description);
         const QString source = d.binding.table()->PresentationName(false);
         if (datasource::cancelLikeNumber(failure.Number))
@@ -198,9 +200,9 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         if (!IsRecordChanging(*parent, false) || parent->RowTransitionState(false)) {
             if (LockedRowByThis(*parent)) LockRow(*parent, false);
         } else {
-            if (changingOwn && !adding && SharesRowWith(ds, *parent)) {
+            if (changingOwn && !adding && Road::SharesRowWith(ds, *parent)) {
                 try {
-                    RefuseSharedRowReadApart(ds, *parent);
+                    Road::RefuseSharedRowReadApart(ds, *parent);
                 } catch (const com::ComError &e) {
                     fail(e);
                 }
@@ -230,7 +232,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
 
     // A child that extends its parent: the parent's part of the one
     // physical row may have been written just now, with its own signature.
-    const com::Variant storedByParent = parent ? SignatureStoredByParent(ds, *parent, adding) : com::Variant();
+    const com::Variant storedByParent = parent ? Road::SignatureStoredByParent(ds, *parent, adding) : com::Variant();
 
     com::Variant result;
     try {
@@ -251,7 +253,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             // The parent's part already numbered the row it shares.
             const bool numbered = adding && storedByParent.isEmpty() && !cn->AutoIncFieldSupported();
             if (numbered) numberAutoincrementColumns(ds);
-            if (!storedByParent.isEmpty()) SignApartFrom(ds, storedByParent);
+            if (!storedByParent.isEmpty()) Road::SignApartFrom(ds, storedByParent);
             bool stateKnown = untouched && !numbered;
             // The key the server's counter gives at this insert is one no
             // link row names yet: the elements held for the row need not be
@@ -264,7 +266,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             for (;;) {
                 try {
                     inserted = stateKnown ? adding : ds.RowAdding();
-                    keyFresh = WriteRowInternal(ds, inserted, storedByParent);
+                    keyFresh = Road::WriteRowInternal(ds, inserted, storedByParent);
                     break;
                 } catch (const com::ComError &e) {
                     auto failure = datasource::takeFailure(e);
@@ -280,7 +282,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             }
             numberedNow = inserted && keyLeftToServer;
             d.editor.resetUpdateSections();
-            SettleSharedParents(ds);
+            Road::SettleSharedParents(ds);
             result = GetCurrentRowOID(ds);
             keyFresh = keyFresh && !d.locks.holdsRow();
             if (EvI::HoldsSharedCaches(ev)) {
@@ -307,7 +309,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 othersRun([&] { datasource::tellProgram(ds, done, *d.binding.table()); });
             }
         } else {
-            SettleSharedRow(ds);
+            Road::SettleSharedRow(ds);
             result = GetCurrentRowOID(ds);
         }
 

@@ -11,6 +11,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
@@ -26,6 +27,7 @@
 #include <optional>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using datasource::Access;
 
 namespace {
@@ -71,7 +73,7 @@ bool userMayChange(const clsDataSource &ds, const Definition &item)
 
 // ------------------------------------------------------------------ one item
 
-Kestrel_ErrorCode DSI::ValidateRequiredValue(DS &ds, const QString &item, QString &message)
+Kestrel_ErrorCode Road::ValidateRequiredValue(DS &ds, const QString &item, QString &message)
 {
     std::shared_ptr<clsDefReference> reference;
     ds.d->binding.table()->SearchRefInTableChainEx(item, reference);
@@ -135,7 +137,7 @@ private:
 
     Kestrel_ErrorCode check(const QString &name, bool nullAllowed)
     {
-        const Kestrel_ErrorCode code = DSI::ValidateRequiredValue(m_ds, name, m_message);
+        const Kestrel_ErrorCode code = Road::ValidateRequiredValue(m_ds, name, m_message);
         return code == krxrValidateNullValue && nullAllowed ? krxrNone : code;
     }
 
@@ -217,24 +219,24 @@ private:
 /// parent first, so that their handlers fill and check the row as on update.
 void raiseValidatingUpdate(clsDataSource &ds)
 {
-    DSI::setRowValidating(ds, true);
+    Road::setRowValidating(ds, true);
     if (ds.Table()->HaveParent()) {
         for (int level = ds.Table()->GetParentTableCount(); level >= 1; --level) {
             const auto parent = linkedParentAt(ds, level);
             if (!parent || !DSI::IsRecordChanging(*parent, true)) continue;
-            DSI::setRowValidating(*parent, true);
+            Road::setRowValidating(*parent, true);
             std::optional<com::ComError> failure;
             try {
                 DSI::RaiseOnUpdateRow(*parent);
             } catch (const com::ComError &e) {
                 failure = e;
             }
-            DSI::setRowValidating(*parent, false);
+            Road::setRowValidating(*parent, false);
             if (failure) throw *failure;
         }
     }
     DSI::RaiseOnUpdateRow(ds);
-    DSI::setRowValidating(ds, false);
+    Road::setRowValidating(ds, false);
 }
 
 } // namespace
@@ -249,7 +251,7 @@ Kestrel_ErrorCode datasource::DataSourceRows::ValidateRowValues(QString &colName
         if (processOnUpdateEvent && DSI::IsRecordChanging(self(), false)) raiseValidatingUpdate(self());
         return RowCheck(self(), colName, message, customSequence).run();
     } catch (...) {
-        DSI::setRowValidating(self(), false);
+        Road::setRowValidating(self(), false);
         throw;
     }
 }
@@ -321,11 +323,7 @@ QString datasource::DataSourceRows::AddQueryReferenceSelectionEx(const QString &
                                      QStringLiteral("Reference [") + referenceName
                                          + QStringLiteral("] non trovata nella tabella o nelle Parent"));
     const QString criterion = reference->GetContainerQuerySelectionEx(referencedOID, true, dbType, {}, {});
-    // Straight into the selection: the next RefreshIfNeeded reads it. An
-    // empty selection gives the criterion alone ("() AND" is no SQL).
-    d->selection.setWhere(d->selection.where().isEmpty()
-                              ? criterion
-                              : QLatin1Char('(') + d->selection.where() + QStringLiteral(") AND ") + criterion);
-    d->selection.setParamChanged(true);
+    // Straight into the selection: the next RefreshIfNeeded reads it.
+    d->selection.narrowTo(criterion);
     return {};
 }

@@ -9,6 +9,7 @@
 #include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "datasource/rows/writtenNames_p.h"
 #include "definitions/clsDefColumn.h"
@@ -36,6 +37,7 @@
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 using EvI = clsDataSourceEventsInternal;
 
 namespace {
@@ -334,7 +336,7 @@ bool changesOnlyPlainColumns(clsDataSource &ds, const ado::RecordsetPtr &record,
 
 } // namespace
 
-bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByParent)
+bool Road::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByParent)
 {
     auto &d = *ds.d;
     auto &ev = *d.listeners.events();
@@ -349,7 +351,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     QString cursorError;
     // The row's key as the record sink reads it once the cursor stored the
     // row stays right unless something else rewrites the record after.
-    d.currentRow.setOidReadAfterWrite(false);
+    d.currentRow.keyReadAfterWrite(false);
     bool oidStillRight = false;
     bool bySql = false;
     // The parent's part of a row shared with it was written just now: this
@@ -411,7 +413,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
         bySql = useSql;
         if (useSql) {
             // The parent's write gave the shared row its key just now.
-            if (intoParentsRow && adding) d.currentRow.forgetOid();
+            if (intoParentsRow && adding) d.currentRow.keyUnknown();
             ado::CommandPtr cmd;
             const QString text =
                 inserting ? RowInsertStatement(ds, cmd) : ds.GetQueryUpdateString(nullptr, nullptr, &cmd);
@@ -476,11 +478,11 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
         }
         else if (rowStored) clsConnectionLibrary::ForgetWrittenRows(*cn, *table);
         if (failure.Number == 0) {
-            if (!resynced && !newOID.isEmpty() && zeroOrBlank(d.currentRow.oid())) d.currentRow.setOid(newOID);
+            if (!resynced && !newOID.isEmpty() && zeroOrBlank(d.currentRow.oid())) d.currentRow.keyKnown(newOID);
             // No key known before the write (a new row's own key is in the
             // row now): it is read again at the next use.
-            else if (modGlobal::IsBlankValue(d.currentRow.oid())) d.currentRow.forgetOid();
-            else if (!adding && !ds.RowAdded()) d.currentRow.forgetOid();
+            else if (modGlobal::IsBlankValue(d.currentRow.oid())) d.currentRow.keyUnknown();
+            else if (!adding && !ds.RowAdded()) d.currentRow.keyUnknown();
             // A row kept unsent has nothing stored to read back (nor, for a
             // key still to be numbered, a key to read it by).
             if (!d.refresh.autoResyncDisabled() && !resynced && d.selection.passThroughQuery().isEmpty()
@@ -534,24 +536,24 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     ev.setRowCreating(false);
     d.editor.setCreating(false);
     clsConnectionLibrary::AddTransUpdate(*cn);
-    d.currentRow.setOidReadAfterWrite(false);
+    d.currentRow.keyReadAfterWrite(false);
     if (failure.Number != 0) modGlobal::RaiseErrorInfo(failure);
     d.written.setSignatureReplaced(replaced);
-    if (!oidStillRight) d.currentRow.forgetOid();
+    if (!oidStillRight) d.currentRow.keyUnknown();
     // Completed in the local rows without their notices, a row written by
     // statement becomes the row the data source stands at as the cursor's
     // write makes it: the next row reached is a move away from it.
     if (bySql)
-        d.currentRow.setPreviousOid(IsRecordInvalid(ds, ds.Record()) ? com::Variant::null() : GetCurrentRowOID(ds));
+        d.currentRow.moveToldOf(IsRecordInvalid(ds, ds.Record()) ? com::Variant::null() : GetCurrentRowOID(ds));
     if (!d.records.externRecord() && datasource::rowNoticeHeard(ds, false) && ds.ColExistOID()) {
         oidStillRight = false;
         datasource::raiseTableRowChangeNotify(ds, GetCurrentRowOID(ds), true);
     }
-    d.currentRow.setChangeNotified(false);
+    d.currentRow.changeNoticeEnds();
     return oidStillRight;
 }
 
-bool DSI::CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com::Variant &newOID, bool adding,
+bool Road::CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com::Variant &newOID, bool adding,
                              modGlobal::ErrorInfo &failure)
 {
     auto &d = *ds.d;
@@ -582,13 +584,13 @@ bool DSI::CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com:
     bool resynced = false;
     if (!newOID.isEmpty() && batchDone && oidSetFailed) {
         resynced = kestrel::runIgnoringFailure([&] { record->Resync(ado::adAffectCurrent, ado::adResyncAllValues); });
-        if (!resynced) d.currentRow.setOid(newOID);
+        if (!resynced) d.currentRow.keyKnown(newOID);
     }
     EvI::setResyncInProgress(ev, resyncing);
     return resynced;
 }
 
-void DSI::RecoverFailedUpdate(DS &ds, QString &description, bool wasAdding, bool inAfterUpdate)
+void Road::RecoverFailedUpdate(DS &ds, QString &description, bool wasAdding, bool inAfterUpdate)
 {
     if (IsRecordChanging(ds, false) || ds.Connection()->IsCustom()) return;
     auto &d = *ds.d;

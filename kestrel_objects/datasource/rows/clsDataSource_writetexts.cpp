@@ -5,6 +5,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/rows/rowsRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
@@ -17,6 +18,7 @@
 #include "ado/Recordset.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceRowsRoad;
 
 namespace {
 
@@ -168,7 +170,7 @@ QString datasource::DataSourceReading::GetQueryInsertString(QString *retAddCols,
     return insertText(self(), *d->binding.table(), st, false, retAddCols, retAddValues);
 }
 
-QString DSI::RowInsertStatement(DS &ds, ado::CommandPtr &cmd)
+QString Road::RowInsertStatement(DS &ds, ado::CommandPtr &cmd)
 {
     Statement st(ds, cmd);
     return insertText(ds, *ds.d->binding.table(), st, true, nullptr, nullptr);

@@ -53,7 +53,7 @@ bool datasource::fieldChangesUnheard(clsDataSource &ds)
     const uint64_t now = kestrel::hearingGeneration();
     if (d.columns.unheardAt() == now) return true;
     if (!DSI::FieldEventsUnheard(ds)) return false;
-    d.columns.setUnheardAt(now);
+    d.columns.noteUnheardAt(now);
     return true;
 }
 
@@ -68,7 +68,7 @@ bool quietAndWritable(clsDataSource &ds)
     const uint64_t now = kestrel::hearingGeneration();
     if (d.columns.quietWritesAt() == now) return true;
     if (d.listeners.events()->ResyncInProgress() || ds.ReadOnly() || !datasource::fieldChangesUnheard(ds)) return false;
-    d.columns.setQuietWritesAt(now);
+    d.columns.noteQuietWritesAt(now);
     return true;
 }
 

@@ -142,6 +142,12 @@ public:
     Shared shared() const { return {m_added, m_updated, m_noted}; }
     void take(const Shared &shared);
 
+    // What the other roads make of the row changes.
+
+    /// The row read back after its own write was taken once: another
+    /// workstation's later change is read by the next refresh.
+    void readBackTaken() { forgetReadBack(); }
+
 private:
     /// What was noted, as it stands (the lists may be shared with other data sources).
     struct Stamp {

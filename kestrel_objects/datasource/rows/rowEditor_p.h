@@ -74,6 +74,14 @@ public:
     const QString &remarkableField() const { return m_remarkableField; }
     void setRemarkableField(const QString &name) { m_remarkableField = name; }
 
+    // What the other roads make of the row editor.
+
+    /// The field a change of the row names as remarkable, or none.
+    void remarkableFieldIs(const QString &name) { setRemarkableField(name); }
+    void remarkableFieldForgotten() { setRemarkableField({}); }
+    /// The row's transaction began at the provider.
+    void rowTransactionBegun() { setRowTransStarted(true); }
+
 private:
     bool m_rowTransStarted = false, m_copying = false, m_validating = false, m_multipleOperation = false;
     bool m_creating = false;

@@ -2,6 +2,7 @@
 // small readers over the resolver of clsDataSource_colread.cpp.
 
 #include "datasource/dataSource_p.h"
+#include "datasource/values/valuesRoad_p.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
@@ -10,6 +11,7 @@
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceValuesRoad;
 
 namespace {
 
@@ -26,7 +28,7 @@ QString columnTraceText(const com::Variant &value)
 
 } // namespace
 
-void DSI::TraceColumn(const DS &ds, const QString &verb, const com::Variant &item, const com::Variant &value,
+void Road::TraceColumn(const DS &ds, const QString &verb, const com::Variant &item, const com::Variant &value,
                       float started)
 {
     try {
@@ -39,16 +41,16 @@ void DSI::TraceColumn(const DS &ds, const QString &verb, const com::Variant &ite
 
 com::Variant datasource::DataSourceValues::ColValueOriginalNum(const com::Variant &item) const
 {
-    return DSI::ToNumericValue(ColValueOriginal(item));
+    return Road::ToNumericValue(ColValueOriginal(item));
 }
 
 com::Variant datasource::DataSourceValues::ColValueDifferentialNum(const com::Variant &item) const
 {
-    return com::Variant(DSI::ToNumericValue(ColValue(item)).toDouble()
-                        - DSI::ToNumericValue(ColValueOriginal(item)).toDouble());
+    return com::Variant(Road::ToNumericValue(ColValue(item)).toDouble()
+                        - Road::ToNumericValue(ColValueOriginal(item)).toDouble());
 }
 
-com::Variant DSI::ToNumericValue(const com::Variant &value)
+com::Variant Road::ToNumericValue(const com::Variant &value)
 {
     if (value.kind() == com::Variant::Kind::Boolean) return com::Variant(int16_t(value.rawBool() ? -1 : 0));
     // A numeric text stays a text: it is read in the user's locale when used.

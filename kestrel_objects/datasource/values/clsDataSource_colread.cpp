@@ -7,6 +7,7 @@
 #include "database/clsDatabase.h"
 #include "datasource/links/ancestorReads_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/values/valuesRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/definitions_p.h"
 #include "definitions/clsDefColumns.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceValuesRoad;
 using datasource::Access;
 
 namespace {
@@ -154,7 +156,7 @@ bool readFromParentRow(clsDataSource &ds, const QString &name, bool original, bo
         const auto parent = ds.GetParent(true);
         value = valueOfParentRow(*parent, name, original, dbForm, customValue, nullState);
     } catch (const com::ComError &e) {
-        DSI::RaiseReadFailure(ds, name, e);
+        Road::RaiseReadFailure(ds, name, e);
     }
     if (nothing(customValue) || nothing(value)) nullState = true;
     return true;
@@ -258,7 +260,7 @@ bool datasource::readFromLinkedParentRow(clsDataSource &ds, const QString &name,
     try {
         value = valueOfParentRow(*parent, name, false, false, customValue, nullState);
     } catch (const com::ComError &e) {
-        DSI::RaiseReadFailure(ds, name, e);
+        Road::RaiseReadFailure(ds, name, e);
     }
     if (nothing(customValue) || nothing(value)) nullState = true;
     return true;
@@ -273,7 +275,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
     auto &d = *ds.d;
     if (!record) {
         com::Variant value;
-        if (ReadStoredColumn(ds, item, dbForm, value, &customValue, &nullState, &column, original)) {
+        if (Road::ReadStoredColumn(ds, item, dbForm, value, &customValue, &nullState, &column, original)) {
             record = d.rows.recordset();
             return value;
         }
@@ -318,7 +320,8 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
             }
         }
     }
-    if (name.contains(QLatin1Char('.'))) return ColValuePath(ds, name, original, dbForm, customValue, nullState, column);
+    if (name.contains(QLatin1Char('.')))
+        return Road::ColValuePath(ds, name, original, dbForm, customValue, nullState, column);
     if (ownRow) {
         com::Variant value;
         if (readFromParentRow(ds, name, original, dbForm, customValue, nullState, value)) return value;
@@ -417,7 +420,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                 }
                 modGlobal::RaiseErrorInfo(pending);
             }
-            PresentColumnValue(ds, *ownColumn, value, dbForm, &customValue, &nullState);
+            Road::PresentColumnValue(ds, *ownColumn, value, dbForm, &customValue, &nullState);
         } else {
             std::shared_ptr<clsDefReference> reference;
             if (table->References()->ExistEx(name, reference)) {
@@ -439,12 +442,12 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                     customValue = value;
                 }
             } else {
-                value = ColValueOther(ds, name, value, found, inChange, original, dbForm, customValue, nullState,
+                value = Road::ColValueOther(ds, name, value, found, inChange, original, dbForm, customValue, nullState,
                                       record);
             }
         }
     } catch (const com::ComError &e) {
-        RaiseReadFailure(ds, name, e);
+        Road::RaiseReadFailure(ds, name, e);
     }
     if (nothing(customValue) || nothing(value)) nullState = true;
     return value;
@@ -488,9 +491,9 @@ bool readEntry(clsDataSource &ds, const datasource::FieldNameCache::Entry &known
     }
     if (column) *column = known.column;
     try {
-        DSI::PresentColumnValue(ds, declared, value, dbForm, customValue, nullState);
+        Road::PresentColumnValue(ds, declared, value, dbForm, customValue, nullState);
     } catch (const com::ComError &e) {
-        DSI::RaiseReadFailure(ds, known.name, e);
+        Road::RaiseReadFailure(ds, known.name, e);
     }
     if (nullState && ((customValue && nothing(*customValue)) || nothing(value))) *nullState = true;
     return true;
@@ -505,7 +508,7 @@ bool DSI::ReadStoredKey(DS &ds, com::Variant &value)
     return storedColumn(known) && readEntry(ds, *known, false, value, nullptr, nullptr, nullptr, false);
 }
 
-bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
+bool Road::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
                            com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column,
                            bool original)
 {
@@ -518,7 +521,7 @@ bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::V
     return storedColumn(known) && readEntry(ds, *known, dbForm, value, customValue, nullState, column, original);
 }
 
-void DSI::PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &value, bool dbForm,
+void Road::PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &value, bool dbForm,
                              com::Variant *customValue, bool *nullState)
 {
     // The stored form becomes the presented one.
@@ -543,7 +546,7 @@ void DSI::PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &v
     }
 }
 
-void DSI::RaiseReadFailure(DS &ds, const QString &name, const com::ComError &e)
+void Road::RaiseReadFailure(DS &ds, const QString &name, const com::ComError &e)
 {
     const auto failure = datasource::takeFailure(e);
     modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + name,
@@ -552,7 +555,7 @@ void DSI::RaiseReadFailure(DS &ds, const QString &name, const com::ComError &e)
                                  failure.Description, failure.Number);
 }
 
-com::Variant DSI::ColValueOther(DS &ds, const QString &name, com::Variant value, bool found, bool inChange,
+com::Variant Road::ColValueOther(DS &ds, const QString &name, com::Variant value, bool found, bool inChange,
                                 bool original, bool dbForm, com::Variant &customValue, bool &nullState,
                                 const ado::RecordsetPtr &record)
 {
@@ -669,7 +672,7 @@ namespace {
 [[gnu::noinline]] com::Variant readElsewhere(clsDataSource &ds, const com::Variant &item, bool original, bool dbForm)
 {
     com::Variant value;
-    if (original && DSI::ReadStoredColumn(ds, item, dbForm, value, nullptr, nullptr, nullptr, original)) return value;
+    if (original && Road::ReadStoredColumn(ds, item, dbForm, value, nullptr, nullptr, nullptr, original)) return value;
     com::Variant custom = com::Variant::missing();
     bool nullState = false;
     ado::RecordsetPtr record;
@@ -683,9 +686,9 @@ namespace {
                                      com::Variant &value)
 {
     try {
-        DSI::PresentColumnValue(ds, *known.column, value, dbForm, nullptr, nullptr);
+        Road::PresentColumnValue(ds, *known.column, value, dbForm, nullptr, nullptr);
     } catch (const com::ComError &e) {
-        DSI::RaiseReadFailure(ds, known.name, e);
+        Road::RaiseReadFailure(ds, known.name, e);
     }
 }
 
@@ -722,7 +725,7 @@ namespace {
 {
     const float started = modOSWinUtil::GetTimer();
     com::Variant value = read(ds, item, false, false);
-    DSI::TraceColumn(ds, QStringLiteral("ColGet"), item, value, started);
+    Road::TraceColumn(ds, QStringLiteral("ColGet"), item, value, started);
     return value;
 }
 

@@ -335,3 +335,9 @@ std::shared_ptr<clsDefColumn> DSI::FindColField(const DS &ds, const QString &nam
     if (known == found.names.constEnd()) known = found.names.insert(name, resolve());
     return *known;
 }
+
+
+void DSI::ClearColumnsChanged(DS &ds)
+{
+    ds.d->columns.forgetChanges();
+}

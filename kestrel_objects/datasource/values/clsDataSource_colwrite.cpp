@@ -10,6 +10,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/values/valuesRoad_p.h"
 #include "datasource/events/sinks_p.h"
 #include "datasource/values/writeByFacts_p.h"
 #include "datasource/rows/writtenNames_p.h"
@@ -38,6 +39,7 @@
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceValuesRoad;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
 using datasource::knownName;
@@ -109,7 +111,7 @@ namespace {
 /// Writes the value under a resolved name: a column of the table or of a
 /// parent table, a reference, a reference's query field or a data path.
 void writeNamed(clsDataSource &ds, const QString &name, com::Variant &value, bool disableCustomDBEncode);
-/// DSI::SetTextFieldValue; `held`, when given, is what the field holds (see writeFieldByFacts).
+/// Road::SetTextFieldValue; `held`, when given, is what the field holds (see writeFieldByFacts).
 void setTextField(clsDataSource &ds, const ado::FieldPtr &field, const com::Variant &value, const com::Variant *held);
 } // namespace
 
@@ -143,7 +145,7 @@ namespace {
     } catch (const com::ComError &e) {
         datasource::raiseWriteFailure(e, item, value);
     }
-    if (trace) DSI::TraceColumn(ds, QStringLiteral("ColSet"), item, value, started);
+    if (trace) Road::TraceColumn(ds, QStringLiteral("ColSet"), item, value, started);
 }
 
 } // namespace
@@ -204,7 +206,7 @@ void writeNamed(clsDataSource &ds, const QString &name, com::Variant &value, boo
     if (knownName(ds, name) || !name.contains(QLatin1Char('.'))) {
         std::shared_ptr<clsDefColumn> column;
         if (writtenColumn(ds, name, column) || keyField(*table, name)) {
-            DSI::WriteColumn(ds, name, column, value, disableCustomDBEncode);
+            Road::WriteColumn(ds, name, column, value, disableCustomDBEncode);
             return;
         }
         const auto owner = table->SearchColInTableChain(name, false);
@@ -223,7 +225,7 @@ void writeNamed(clsDataSource &ds, const QString &name, com::Variant &value, boo
             if (queried && queried->IsCodeQueryField(name)) {
                 // A code without its prefix is a code all the same.
                 const QString code = value.toString();
-                DSI::SetReferenceByCode(ds, queried->Name(),
+                Road::SetReferenceByCode(ds, queried->Name(),
                                         code.left(5).toUpper() == QStringLiteral("CODE:")
                                             ? code.mid(5)
                                             : code);
@@ -256,7 +258,7 @@ bool DSI::SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::
     return CancelReferenceInternal(ds, referenceName, oid, nullptr, options, level);
 }
 
-void DSI::SetReferenceByCode(DS &ds, const QString &referenceName, const QString &code)
+void Road::SetReferenceByCode(DS &ds, const QString &referenceName, const QString &code)
 {
     std::shared_ptr<clsDefReference> reference;
     ds.d->binding.table()->SearchRefInTableChainEx(referenceName, reference);
@@ -275,7 +277,7 @@ void DSI::SetReferenceByCode(DS &ds, const QString &referenceName, const QString
 
 // ------------------------------------------------------------------ writing a column of this table
 
-void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefColumn> &column, com::Variant &value,
+void Road::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefColumn> &column, com::Variant &value,
                       bool disableCustomDBEncode)
 {
     auto &d = *ds.d;
@@ -422,7 +424,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
     ds.SetParent(value);
 }
 
-void DSI::FailWrite(DS &ds, const QString &name, const std::shared_ptr<clsDefColumn> &column,
+void Road::FailWrite(DS &ds, const QString &name, const std::shared_ptr<clsDefColumn> &column,
                     const ado::FieldPtr &field, const com::Variant &oldValue, const com::Variant &newValue,
                     const com::Variant &given, bool wasNotEditing, int32_t number, QString description)
 {
@@ -440,7 +442,7 @@ void DSI::FailWrite(DS &ds, const QString &name, const std::shared_ptr<clsDefCol
     if ((oldValue.isEmpty() || wasNotEditing) && !ev.RowCanceling() && ev.ChangingColValueEventPending() == 0
         && !ds.RowAdding())
         CancelRowOnError(ds, description);
-    d.editor.setRemarkableField(name);
+    d.editor.remarkableFieldIs(name);
     if (field && column && field->DefinedSize() > 0 && column->StringFieldTypeDB(false) && !newValue.isEmpty()
         && !newValue.isNull() && newValue.toString().size() > field->DefinedSize())
         description += QStringLiteral("\rLa dimensione del campo (") + QString::number(field->DefinedSize())
@@ -460,7 +462,7 @@ void DSI::FailWrite(DS &ds, const QString &name, const std::shared_ptr<clsDefCol
     modGlobal::RaiseLibraryError(source, krxrSetDataError, description, number);
 }
 
-void DSI::WriteCustomColumn(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &oldValue,
+void Road::WriteCustomColumn(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &oldValue,
                             const com::Variant &newValue, bool disableCustomDBEncode)
 {
     const auto write = [&](const QString &text) { SetCustomFieldValue(ds, column, text); };
@@ -584,7 +586,7 @@ void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &fac
     writeByFacts(facts, field, oldValue, newValue, to);
 }
 
-void DSI::SetTextFieldValue(DS &ds, const ado::FieldPtr &field, const com::Variant &value)
+void Road::SetTextFieldValue(DS &ds, const ado::FieldPtr &field, const com::Variant &value)
 {
     setTextField(ds, field, value, nullptr);
 }
@@ -632,7 +634,7 @@ void setTextField(clsDataSource &ds, const ado::FieldPtr &field, const com::Vari
 
 // ------------------------------------------------------------------ putting things back after a failure
 
-void DSI::RestoreColValueOnError(DS &ds, const QString &name, const com::Variant &value, QString &description)
+void Road::RestoreColValueOnError(DS &ds, const QString &name, const com::Variant &value, QString &description)
 {
     auto &ev = *ds.d->listeners.events();
     const bool canceling = ev.ColExceptionCanceling();
@@ -644,14 +646,14 @@ void DSI::RestoreColValueOnError(DS &ds, const QString &name, const com::Variant
     ev.setColExceptionCanceling(canceling);
 }
 
-void DSI::CancelRowOnError(DS &ds, QString &description)
+void Road::CancelRowOnError(DS &ds, QString &description)
 {
     kestrel::SavedErrorScope scope;
     if (!scope.run([&] { ds.CancelRow(); }) && scope.error())
         description += QStringLiteral("\r\rTENTATIVO DI RIPRISTINO VALORI:\r") + scope.error()->description();
 }
 
-bool DSI::TryRefreshRecord(DS &ds)
+bool Road::TryRefreshRecord(DS &ds)
 {
     kestrel::SavedErrorScope scope;  // a failed re-read is dropped, not what the caller kept
     bool refreshed = false;
@@ -678,6 +680,6 @@ bool DSI::CheckPessimisticRowRefresh(DS &ds)
     const float elapsed = std::abs(modOSWinUtil::GetTimer() - ds.d->refresh.lastAccess());
     if (elapsed >= ds.Connection()->MultiUserPessimisticTime() && ds.d->listeners.events()->ChangingColValueEventPending() == 0
         && !ds.DataClosed() && !ds.RowChanging(false, false) && ds.RowSignatureChanged())
-        TryRefreshRecord(ds);
+        Road::TryRefreshRecord(ds);
     return false;
 }

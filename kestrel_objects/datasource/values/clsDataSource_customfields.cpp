@@ -5,6 +5,7 @@
 // asked.
 
 #include "datasource/dataSource_p.h"
+#include "datasource/values/valuesRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/modGlobal_segments.h"
 #include "table/clsTable.h"
@@ -17,6 +18,7 @@
 #include "com/Runtime.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceValuesRoad;
 
 namespace {
 
@@ -203,7 +205,7 @@ com::Variant DSI::ParseCustomFieldDefinition(DS &ds, const QString &definition, 
     return com::Variant(result);
 }
 
-QString DSI::SetCustomFieldValue(DS &ds, const std::shared_ptr<clsDefColumn> &column, const QString &requested)
+QString Road::SetCustomFieldValue(DS &ds, const std::shared_ptr<clsDefColumn> &column, const QString &requested)
 {
     // Another write of the column already running keeps its status word.
     const bool markedHere = (SetColStatusOf(ds, *column, 0, false) & 1) == 0;

@@ -4,6 +4,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/values/valuesRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
@@ -11,6 +12,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceValuesRoad;
 
 namespace {
 
@@ -97,7 +99,7 @@ DSI::DSPtr DSI::WalkDataPath(DS &ds, const QString &path, bool forWrite, QString
     return current;
 }
 
-com::Variant DSI::ColValuePath(DS &ds, const QString &path, bool original, bool dbForm, com::Variant &customValue,
+com::Variant Road::ColValuePath(DS &ds, const QString &path, bool original, bool dbForm, com::Variant &customValue,
                                bool &nullState, std::shared_ptr<clsDefColumn> &column)
 {
     QString name;

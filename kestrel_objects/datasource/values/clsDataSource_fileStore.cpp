@@ -14,6 +14,7 @@
 #include "database/clsKestrel.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/values/valuesRoad_p.h"
 #include "datasource/rows/dataSourceDelete_p.h"
 #include "datasource/values/fileChecks_p.h"
 #include "definitions/clsDefColumn.h"
@@ -42,6 +43,7 @@
 #include <optional>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceValuesRoad;
 using DSL = clsDataSourceLibrary;
 using datasource::Access;
 using namespace datasource::files;
@@ -273,7 +275,7 @@ com::Variant removal(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &col
             if (ds.RaiseConfirmation(oqmtDataDelete,
                                      QStringLiteral("Confermi l'eliminazione del file: ") + path + QStringLiteral(" ?"),
                                      false, true))
-                DSI::AddPendingFileDelete(ds, path);
+                Road::AddPendingFileDelete(ds, path);
             else
                 d.pendingFiles.unlist(path);
         }
@@ -491,10 +493,10 @@ com::Variant DSL::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
         throw extended;
     }
 
-    if (targetValue != currentText && !currentText.isEmpty()) DSI::AddPendingFileDelete(ds, currentPath);
+    if (targetValue != currentText && !currentText.isEmpty()) Road::AddPendingFileDelete(ds, currentPath);
     // Only what this edit brought in is listed: a file that was there already
     // may be another row's, and a cancel must not take it.
-    for (const QString &path : copied) DSI::AddPendingFileDelete(ds, path);
+    for (const QString &path : copied) Road::AddPendingFileDelete(ds, path);
     return targetValue == currentText ? current : com::Variant(targetValue);
 }
 
@@ -532,11 +534,11 @@ com::Variant DSL::CopyEmbeddedFiles(DS &ds, const std::shared_ptr<clsDefColumn> 
         throw failed.error;
     }
     if (rowEdited)
-        for (const QString &path : copied) DSI::AddPendingFileDelete(ds, path);
+        for (const QString &path : copied) Road::AddPendingFileDelete(ds, path);
     return value;
 }
 
-void DSI::AddPendingFileDelete(DS &ds, const QString &absolutePath)
+void Road::AddPendingFileDelete(DS &ds, const QString &absolutePath)
 {
     ds.d->pendingFiles.list(cleaned(absolutePath));
 }
@@ -611,7 +613,7 @@ void DSI::DeletePendingFiles(DS &ds, bool rowWritten)
     }
 }
 
-void DSI::DeleteColumnFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column)
+void Road::DeleteColumnFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column)
 {
     auto &d = Access::d(ds);
     const QString text = valueText(ds.ColValue(com::Variant(column->Name())));

@@ -10,6 +10,7 @@
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/values/valuesRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceValuesRoad;
 
 namespace {
 
@@ -112,7 +114,7 @@ bool datasource::DataSourceValues::TestColFileExist(const com::Variant &item) co
 void datasource::DataSourceValues::DeleteColEmbeddedFilePath(const com::Variant &item)
 {
     const auto column = itemColumn(self(), item);
-    if (embedded(*column)) DSI::DeleteColumnFiles(self(), column);
+    if (embedded(*column)) Road::DeleteColumnFiles(self(), column);
 }
 
 void datasource::DataSourceValues::DeleteAllColEmbeddedFilePath()
@@ -121,7 +123,7 @@ void datasource::DataSourceValues::DeleteAllColEmbeddedFilePath()
     const auto fields = d->rows.recordset()->Fields();
     for (int i = 0; i < fields->Count(); ++i) {
         const auto column = ColField(fields->Item(i)->Name());
-        if (column && embedded(*column)) DSI::DeleteColumnFiles(self(), column);
+        if (column && embedded(*column)) Road::DeleteColumnFiles(self(), column);
     }
 }
 

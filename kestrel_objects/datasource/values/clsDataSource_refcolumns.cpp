@@ -4,6 +4,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/values/valuesRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
@@ -20,6 +21,7 @@
 #include <limits>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceValuesRoad;
 
 namespace {
 
@@ -130,7 +132,7 @@ com::Variant DSI::GetColReferenceOIDInternal(DS &ds, const com::Variant &item, b
         const QString link = reference->UniqueContainerRefOIDColName(false);
         if (formatted) return com::Variant(ds.FormattedColValue(link, false, true, refOID, false, false));
         if (!refOID.isMissing()) return refOID;
-        if (byDefinition) return GetColValueByDef(ds, *reference->UniqueContainerRefOIDColumn());
+        if (byDefinition) return Road::GetColValueByDef(ds, *reference->UniqueContainerRefOIDColumn());
         return ds.ColValue(link);
     }
     // The row stores another key, or (a multiple reference) nothing: the
@@ -219,12 +221,12 @@ com::Variant datasource::DataSourceReferences::QueryColValue(const QString &item
     return value;
 }
 
-com::Variant DSI::GetColValueByDef(DS &ds, const clsDefColumn &column)
+com::Variant Road::GetColValueByDef(DS &ds, const clsDefColumn &column)
 {
     return ds.DataClosed() ? QueryColValueByDef(ds, column) : ds.ColValue(column.Name());
 }
 
-com::Variant DSI::QueryColValueByDef(DS &ds, const clsDefColumn &column)
+com::Variant Road::QueryColValueByDef(DS &ds, const clsDefColumn &column)
 {
     return ds.QueryColValue(column.CompleteObjectName());
 }

@@ -6,6 +6,7 @@
 #include "connection/clsConnection.h"
 #include "datasource/links/ancestorReads_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/values/valuesRoad_p.h"
 #include "datasource/rows/writtenNames_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -26,6 +27,7 @@
 #include <optional>
 
 using DSI = clsDataSourceInternal;
+using Road = clsDataSourceValuesRoad;
 
 namespace {
 
@@ -51,7 +53,10 @@ com::Date timeOfDay(com::Date date)
 
 // ------------------------------------------------------------------ readers
 
-com::Variant datasource::DataSourceValues::ColValueNum(const com::Variant &item) const { return DSI::ToNumericValue(ColValue(item)); }
+com::Variant datasource::DataSourceValues::ColValueNum(const com::Variant &item) const
+{
+    return Road::ToNumericValue(ColValue(item));
+}
 
 QString datasource::DataSourceValues::ColValueStr(const com::Variant &item) const
 {
@@ -145,12 +150,12 @@ com::Variant datasource::DataSourceValues::ColValueFilledEx(const com::Variant &
 
 // ------------------------------------------------------------------ writers
 
-void DSI::SetColValueStr(DS &ds, const com::Variant &item, const com::Variant &value)
+void Road::SetColValueStr(DS &ds, const com::Variant &item, const com::Variant &value)
 {
     ds.setColValue(item, com::Variant(modOSWinUtil::IsNullOrEmpty(value) ? QString() : value.toString()));
 }
 
-void DSI::SetColValueBool(DS &ds, const com::Variant &item, const com::Variant &value)
+void Road::SetColValueBool(DS &ds, const com::Variant &item, const com::Variant &value)
 {
     if (value.kind() == com::Variant::Kind::Boolean) {
         ds.setColValue(item, value);
@@ -160,7 +165,7 @@ void DSI::SetColValueBool(DS &ds, const com::Variant &item, const com::Variant &
     ds.setColValue(item, com::Variant(modOSWinUtil::TextToBoolean(text)));
 }
 
-void DSI::SetColValueTime(DS &ds, const com::Variant &item, const com::Variant &value)
+void Road::SetColValueTime(DS &ds, const com::Variant &item, const com::Variant &value)
 {
     // toDate raises for what cannot be a date, before anything is written.
     ds.setColValue(item, com::Variant(timeOfDay(value.toDate())));
@@ -168,17 +173,17 @@ void DSI::SetColValueTime(DS &ds, const com::Variant &item, const com::Variant &
 
 void datasource::DataSourceValues::setColValueStr(const com::Variant &item, const QString &value)
 {
-    DSI::SetColValueStr(self(), item, com::Variant(value));
+    Road::SetColValueStr(self(), item, com::Variant(value));
 }
 
 void datasource::DataSourceValues::setColValueBool(const com::Variant &item, bool value)
 {
-    DSI::SetColValueBool(self(), item, com::Variant(value));
+    Road::SetColValueBool(self(), item, com::Variant(value));
 }
 
 void datasource::DataSourceValues::setColValueTime(const com::Variant &item, const com::Variant &value)
 {
-    DSI::SetColValueTime(self(), item, value);
+    Road::SetColValueTime(self(), item, value);
 }
 
 namespace {
@@ -236,7 +241,7 @@ std::optional<AncestorColumn> ancestorColumnOf(clsDataSource &ds, const com::Var
         if (!datasource::hasColumn(ds, road->link)) return std::nullopt;
         found.parent = ds.GetParent(true);
     } catch (const com::ComError &e) {
-        DSI::RaiseReadFailure(ds, found.name, e);
+        Road::RaiseReadFailure(ds, found.name, e);
     }
     return found;
 }
@@ -253,9 +258,9 @@ com::Variant ancestorValueNum(clsDataSource &ds, const AncestorColumn &ancestor)
         value = DSI::GetColValueInternal(*ancestor.parent, com::Variant(ancestor.name), false, false, custom,
                                          nullState, none, fresh);
     } catch (const com::ComError &e) {
-        DSI::RaiseReadFailure(ds, ancestor.name, e);
+        Road::RaiseReadFailure(ds, ancestor.name, e);
     }
-    return DSI::ToNumericValue(value);
+    return Road::ToNumericValue(value);
 }
 
 /// Whether the row would hand out the same parent row again, doing nothing
@@ -311,8 +316,8 @@ template <class Next> void changeRelatively(clsDataSource &ds, const com::Varian
     com::Variant current;
     std::shared_ptr<clsDefColumn> column;
     if (!modLibTools::IsTraceEnabled()
-        && DSI::ReadStoredColumn(ds, item, false, current, nullptr, nullptr, &column, false)) {
-        current = DSI::ToNumericValue(current);
+        && Road::ReadStoredColumn(ds, item, false, current, nullptr, nullptr, &column, false)) {
+        current = Road::ToNumericValue(current);
     } else {
         current = ds.ColValueNum(item);
         column = columnInChain(ds, DSI::ItemName(ds, item));
@@ -322,7 +327,7 @@ template <class Next> void changeRelatively(clsDataSource &ds, const com::Varian
 
 } // namespace
 
-std::shared_ptr<clsDataSource> DSI::HoldRowForRelativeChange(DS &ds, const com::Variant &item)
+std::shared_ptr<clsDataSource> Road::HoldRowForRelativeChange(DS &ds, const com::Variant &item)
 {
     // Only workstations that lock the rows they edit wait for each other.
     if (ds.d->options.ignoreMultiUserAccess() || ds.d->options.multiUserDataLock() != oloLockEditRow) return nullptr;
@@ -353,7 +358,7 @@ std::shared_ptr<clsDataSource> DSI::HoldRowForRelativeChange(DS &ds, const com::
     return lockedHere ? holder : nullptr;
 }
 
-void DSI::LetGoOfUnchangedHeldRow(const std::shared_ptr<DS> &held)
+void Road::LetGoOfUnchangedHeldRow(const std::shared_ptr<DS> &held)
 {
     if (!held || held->DataClosed() || IsRecordChanging(*held, false) || !LockedRowByThis(*held)) return;
     // Inside a transaction the connection keeps the lock to its end.
@@ -366,14 +371,14 @@ namespace {
 /// and the change did not start editing is let go, also when it fails.
 template <class Change> void heldRelativeChange(clsDataSource &ds, const com::Variant &item, Change &&change)
 {
-    const auto held = DSI::HoldRowForRelativeChange(ds, item);
+    const auto held = Road::HoldRowForRelativeChange(ds, item);
     try {
         change();
     } catch (...) {
-        DSI::LetGoOfUnchangedHeldRow(held);
+        Road::LetGoOfUnchangedHeldRow(held);
         throw;
     }
-    DSI::LetGoOfUnchangedHeldRow(held);
+    Road::LetGoOfUnchangedHeldRow(held);
 }
 
 } // namespace

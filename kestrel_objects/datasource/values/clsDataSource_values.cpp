@@ -33,6 +33,17 @@ using datasource::columnOf;
 std::shared_ptr<clsDefColumn> datasource::requireColumn(const clsDataSource &ds, const QString &name)
 {
     auto column = DSI::FindColField(ds, name);
+    if (!column) {
+        // A field of the data source's own selection (an expression named
+        // with AS) is no column of the table: its definition comes from the
+        // rows read, as ColField gives it.
+        try {
+            QString path;
+            column = DSI::GetColFieldInternal(const_cast<clsDataSource &>(ds), com::Variant(name), path, false);
+        } catch (const com::ComError &) {
+            column.reset();   // no such field either: the error below names the column
+        }
+    }
     if (!column)
         modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + name, krxrInvalidArgument,
                                      QStringLiteral("Colonna [") + name + QStringLiteral("] non trovata nella tabella"));

@@ -65,6 +65,13 @@ public:
     uint64_t unheardAt() const { return m_unheardAt; }
     void setUnheardAt(uint64_t generation) { m_unheardAt = generation; }
 
+    // What the other roads make of the column values.
+
+    /// The hearing generations at which nobody heard of a column's change,
+    /// alone or together with what else stops a quiet write.
+    void noteUnheardAt(uint64_t generation) { setUnheardAt(generation); }
+    void noteQuietWritesAt(uint64_t generation) { setQuietWritesAt(generation); }
+
 private:
     bool within(int number) const { return number >= 1 && size_t(number) <= m_status.size(); }
 

@@ -12,13 +12,26 @@ namespace {
 
 // The few operations the two Qt lists name differently.
 int chosen(const QListWidget *l) { return l->currentRow(); }
-int chosen(const QComboBox *c) { return c->currentIndex(); }
+// A combo box with a text box holds free text once its text is no longer
+// the chosen item's: no item is chosen then, as the old control had it.
+int chosen(const QComboBox *c)
+{
+    const int index = c->currentIndex();
+    if (index >= 0 && c->isEditable() && c->currentText() != c->itemText(index)) return -1;
+    return index;
+}
 void choose(QListWidget *l, int index)
 {
     l->setCurrentRow(index);
     if (index < 0) l->clearSelection();
 }
-void choose(QComboBox *c, int index) { c->setCurrentIndex(index); }
+void choose(QComboBox *c, int index)
+{
+    // Free text typed over the chosen item: choosing that item again is a
+    // new choice, which puts its text back and raises Click.
+    if (index >= 0 && index == c->currentIndex() && chosen(c) < 0) c->setCurrentIndex(-1);
+    c->setCurrentIndex(index);
+}
 QString textAt(const QListWidget *l, int index) { return l->item(index)->text(); }
 QString textAt(const QComboBox *c, int index) { return c->itemText(index); }
 void setTextAt(QListWidget *l, int index, const QString &text) { l->item(index)->setText(text); }

@@ -12,7 +12,9 @@
 //     connect(lst, &ui::ListBox::Click, form, [=] { use(lst->ItemData(lst->ListIndex())); });
 //
 // Adding and removing items never raise Click: the chosen item stays chosen
-// where it moves, and removing it leaves nothing chosen.
+// where it moves, and removing it leaves nothing chosen. A combo box with a
+// text box whose text is no longer the chosen item's holds free text: no
+// item is chosen (ListIndex -1) until one is chosen again.
 // Errors: a ListIndex outside -1 .. ListCount - 1 raises 380; ItemData of a
 // position that holds no item 381; AddItem past the end and RemoveItem of a
 // missing item 5.

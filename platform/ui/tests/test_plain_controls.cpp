@@ -146,6 +146,31 @@ TEST(ComboBoxStyles, ADropDownListTakesOnlyTheTextOfAnItem)
     EXPECT_EQ(errorNumberOf([&] { combo->setStyle(3); }), 380);
 }
 
+TEST(ComboBoxStyles, TextTypedOverTheChosenItemIsFreeTextUntilAnItemIsChosenAgain)
+{
+    QWidget form;
+    auto *combo = new ComboBox(&form);
+    combo->AddItem(QStringLiteral("Cliente"));
+    combo->AddItem(QStringLiteral("Data"));
+    QSignalSpy clicks(combo, &ComboBox::Click);
+    combo->setListIndex(1);
+    form.show();
+    combo->setFocus();
+
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("strftime('%m', Data)"));
+
+    EXPECT_EQ(combo->ListIndex(), -1) << "typing leaves no item chosen";
+    EXPECT_EQ(combo->Text(), QStringLiteral("strftime('%m', Data)"));
+    combo->setText(QStringLiteral("Data"));
+    EXPECT_EQ(combo->ListIndex(), 1) << "the item's own text is that item again";
+    combo->setText(QStringLiteral("Altro"));
+    combo->setListIndex(1);
+    EXPECT_EQ(combo->Text(), QStringLiteral("Data"));
+    EXPECT_EQ(combo->ListIndex(), 1);
+    EXPECT_EQ(clicks.count(), 2) << "choosing the item again is a choice";
+}
+
 TEST(CheckAndOptionValues, ValueFollowsTheUserAndCodeAndRaisesClick)
 {
     QWidget form;

@@ -5,12 +5,14 @@
 // options, and the next activation opens again); the splash's update
 // reminder and check.
 
+#include "../support/FailingPrompts.h"
 #include "../support/SessionFixture.h"
 #include "../support/SharedChecks.h"
 
 #include "quorvik/services/AppUpdate.h"
 #include "quorvik/ui/configuration/SoftwareUpdate.h"
 #include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/MainMenus.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/configuration/frmOptionsAdvanced.h"
@@ -339,6 +341,51 @@ TEST_F(Session, InBackupModeTheCommandsAreOffAndNoReminderIsShown)
     EXPECT_EQ(prompts->msgBoxes().size(), asked + 2);
 }
 
+// The backup archive cannot be opened (the backup folder holds a file that
+// is no archive): the failure is told in the error box, backup mode is left
+// and the working archive opens again with the login.
+TEST_F(Session, ABackupArchiveThatCannotBeOpenedIsToldAndTheWorkingArchiveComesBack)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().database);
+    const QString working = program().profile.RootDir;
+    const QString backup = folders.path() + u"/Backup"_s;
+    ASSERT_TRUE(QDir().mkpath(backup));
+    QFile junk(QDir(backup).filePath(u"Quorvik.sqlite"_s));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("questo non e' un archivio");
+    junk.close();
+    program().options.BackupDir = backup;
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);   // ... Continuare ?
+    prompts->answerMsgBox(ui::vbNo);    // Visualizzare dettagli ?
+    prompts->answerMsgBox(ui::vbNo);    // ... i dati identificativi dell'attività ...
+    prompts->answerMsgBox(ui::vbNo);    // La percentuale IVA predefinita ...
+    answerLogin(u"Amministratore"_s);
+
+    main->frame().runCommand(u"mnuBackupAppMode"_s);
+    ui::testing::settle();
+
+    const QStringList asked = qvtest::promptTexts(*prompts);
+    ASSERT_EQ(asked.size(), 4) << asked.join(u'|').toStdString();
+    EXPECT_TRUE(asked[0].startsWith(u"< ATTENZIONE >"_s)) << asked[0].toStdString();
+    // The common error box, on the working archive's opening again.
+    EXPECT_TRUE(asked[1].endsWith(u"\r\rVisualizzare dettagli ?"_s)) << asked[1].toStdString();
+    EXPECT_TRUE(asked[2].startsWith(u"E' necessario impostare i dati identificativi"_s)) << asked[2].toStdString();
+    EXPECT_TRUE(asked[3].startsWith(u"La percentuale IVA predefinita"_s)) << asked[3].toStdString();
+    EXPECT_FALSE(program().BackupMode);
+    EXPECT_FALSE(main->frame().menus().isChecked(u"mnuBackupAppMode"_s));
+    EXPECT_EQ(program().profile.RootDir, working);
+    ASSERT_TRUE(program().database);
+    ASSERT_TRUE(program().connection);
+    EXPECT_TRUE(program().database->Tables()->Item(com::Variant(u"Operatori"_s))
+                    ->GetDataSource(program().connection, u"Nome='Amministratore'"_s)
+                    ->RowFirst())
+        << "the working archive answers";
+    EXPECT_TRUE(main->menuItem(u"mnuChangeArchive"_s)->isEnabled()) << "out of backup mode";
+    EXPECT_FALSE(main->Caption().startsWith(u"BACKUP - "_s));
+}
+
 TEST_F(Session, EachWindowOfTheProgramTakesTheProgramsFormFontWhenItLoads)
 {
     using Make = std::function<std::unique_ptr<ui::Form>()>;
@@ -377,35 +424,6 @@ TEST_F(Session, EachWindowOfTheProgramTakesTheProgramsFormFontWhenItLoads)
     program().FormFontSizeStep = 0;
 }
 
-/// The fixture's boxes, except that the box whose text holds `failOn` fails
-/// once answered, as a step of the start that fails there would.
-class FailingBox final : public ui::Prompts {
-public:
-    FailingBox(std::shared_ptr<ui::RecordingPrompts> record, QString failOn)
-        : m_record(std::move(record)), m_failOn(std::move(failOn))
-    {
-    }
-    ui::VbMsgBoxResult msgBox(const QString &prompt, int32_t style, const QString &title) override
-    {
-        const ui::VbMsgBoxResult answer = m_record->msgBox(prompt, style, title);
-        if (prompt.contains(m_failOn)) throw com::ComError(70, u"Test"_s, u"Permesso negato"_s);
-        return answer;
-    }
-    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
-                     double y) override
-    {
-        return m_record->inputBox(prompt, title, defaultText, x, y);
-    }
-    ui::FileDialogResult fileDialog(const ui::FileDialogRequest &request) override
-    {
-        return m_record->fileDialog(request);
-    }
-
-private:
-    std::shared_ptr<ui::RecordingPrompts> m_record;
-    QString m_failOn;
-};
-
 /// The boxes of a first start with the daily backup reminder on, whose box
 /// fails, and the release notes of the running version when `newNotes`.
 class FailingReminder : public Session {
@@ -425,7 +443,9 @@ protected:
         for (const auto &[key, value] : {std::pair{"BackupDir", folders.path()}, {"BackupFuncSaveEnabled", u"True"_s},
                                          {"BkpSaveNotify", u"1"_s}})
             vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, QString::fromUtf8(key), value);
-        ui::setPrompts(std::make_shared<FailingBox>(prompts, u"< BACKUP >"_s));
+        ui::setPrompts(std::make_shared<qvtest::FailingPrompts>(prompts, u"< BACKUP >"_s, [] {
+            throw com::ComError(70, u"Test"_s, u"Permesso negato"_s);
+        }));
 
         quorvik::frmMain *main = startOn(u"Amministratore"_s);
 

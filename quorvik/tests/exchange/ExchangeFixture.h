@@ -17,6 +17,7 @@
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "testing/MariaDbTestServer.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include <QDir>
 #include <QStringList>

@@ -8,6 +8,7 @@
 
 #include "testing/ScopedEnvironment.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,6 +71,9 @@ TEST(RunLog, EachLevelHasItsWordInTheLogAndTheNoticesCaption)
         EXPECT_EQ(notice()->findChild<QPlainTextEdit *>(u"txtMsg"_s)->toPlainText(),
                   caption.isEmpty() ? u"passo 2"_s : text);
     }
+
+    mx::LogMessage(QString(), 7);
+    EXPECT_EQ(lastLogLine(), u"passo -1"_s) << "an empty message of no level keeps the log";
 
     mx::LogMessage(u"a\rb"_s, 1);
     EXPECT_EQ(lastLogLine(), u"AVVISO - a, b"_s);

@@ -203,6 +203,11 @@ TEST(FiscalText, ReceiptLinesOfArticleAndFreeRows)
         {"free 120", true, false, true, 120.00, 120, 0, 0, {120.00, 1, pane, 2, 0, 0}},
         {"free conversion on", true, true, true, 5.00, 2, 0, 0, {5.00, 1, pane, 2, 0, 0}},
         {"free rounding", true, false, true, 10.005, 1, 0, 0, {10.01, 1, pane, 2, 0, 0}},
+        // Importo 8.2016 + ImportoIVA 1.8044 = 10.0060 for 2: 5.003 gives 5.00
+        // (rounded first, 10.01 / 2 = 5.005 would give 5.01).
+        {"free 2 on 10.006", true, false, true, 8.2016 + 1.8044, 2, 0, 0, {5.00, 2, pane, 2, 0, 0}},
+        // 10.006 for 120: a whole-amount line, rounded once to 10.01.
+        {"free 120 on 10.006", true, false, true, 8.2016 + 1.8044, 120, 0, 0, {10.01, 1, pane, 2, 0, 0}},
     };
     for (const Case &c : cases) {
         FiscalPrinterParam settings;

@@ -380,8 +380,9 @@ void frmArchiveConfig::cboArchiveSelection_Change()
 {
     if (!isVisible()) return;
     if (m_selectionOnly) {
-        // No typing: the text stays the chosen entry's.
-        const int chosen = cboArchiveSelection->ListIndex();
+        // No typing: the text goes back to the entry chosen before it (the
+        // list's own current item: typed text leaves ListIndex at -1).
+        const int chosen = cboArchiveSelection->currentIndex();
         cboArchiveSelection->setEditText(chosen >= 0                           ? cboArchiveSelection->List(chosen)
                                          : cboArchiveSelection->ListCount() > 0 ? cboArchiveSelection->List(0)
                                                                                 : QString());

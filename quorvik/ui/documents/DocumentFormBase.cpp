@@ -53,7 +53,6 @@ DocumentFormBase::DocumentFormBase(const DocumentFormTraits &traits, QWidget *ow
     : ui::Form(owner), m_traits(traits)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    addFunction(QStringLiteral("Form_Resize"), [this] { arrangeForm(); });
 }
 
 DocumentFormBase::~DocumentFormBase() = default;
@@ -291,10 +290,8 @@ void DocumentFormBase::Form_Unload(bool &cancel)
 
 void DocumentFormBase::Form_Resize()
 {
-    if (!m_traits.immediateLayout) {
-        queueFunction(QStringLiteral("Form_Resize"));
-        return;
-    }
+    // Laid out at once: the command timer carries the imports, which a
+    // queued layout would replace.
     // Moving the grids resizes them, which must not lay the form out again.
     if (m_arranging) return;
     m_arranging = true;

@@ -25,9 +25,9 @@
 // show the form. What the frame does itself: Form_Load (the switches, the
 // required tables, placement, sectors, grid settings), the first
 // activation, the close box refused on a half-done document, Form_Unload
-// (the form's cancellation, placement, grid settings), the layout as a
-// deferred "Form_Resize", the header panel's events, the totals and the
-// focus back to the article entry.
+// (the form's cancellation, placement, grid settings), the layout at each
+// resize, the header panel's events, the totals and the focus back to the
+// article entry.
 
 #include "ui/runtime/Form.h"
 
@@ -125,9 +125,6 @@ struct DocumentFormTraits {
     /// instead of the purchasing forms' keys above.
     std::optional<deliverynote::QuickCommand> (*keyTable)(int16_t keyCode, int16_t shift,
                                                           const deliverynote::KeyState &state) = nullptr;
-    /// The layout is made at once on every resize instead of as a deferred
-    /// command (a form whose timer also carries its imports).
-    bool immediateLayout = false;
 };
 
 class DocumentFormBase : public ui::Form {

@@ -149,14 +149,13 @@ ArticleRowOutcome AddArticleRow(QWidget *form, clsDataSource &header, const std:
         rows->UpdateRow(false);
         return out;
     }
-    // The article first: a row takes its columns from its article, so what
-    // the code says comes after and stays.
-    clsDataSource::FieldValues values{{rows->Table()->ParentReferenceName(), article}, {qty, quantity}};
+    // The quantity, the amount, the discount, then the article.
+    clsDataSource::FieldValues values{{qty, quantity}};
     // The rows declare no amount of their own to load or unload: a
-    // barcode's amount is the row's Importo, from which its table derives
-    // the quantity.
+    // barcode's amount is the row's Importo, what the row is worth.
     if (withAmount) values.emplace_back(QStringLiteral("Importo"), com::Variant(amount));
     if (!entry.purchase) values.emplace_back(QStringLiteral("PercentualeSconto"), entry.discount);
+    values.emplace_back(rows->Table()->ParentReferenceName(), article);
     out.row = rows->AddRow(values);
     bool edited = false;
     if (!withAmount && rows->ColValueNum(QStringLiteral("PrezzoUnitario")).toDouble() == 0) {

@@ -85,8 +85,8 @@ void AskDiscountFormula(ui::MaskEdBox *box)
             result = 0;
         }
         if (result != 0) {
-            box->setText(QString::number(vb::Round(com::Variant(result), com::Variant(int16_t(1))).toDouble(), 'f', 1)
-                             .replace(u'.', u','));
+            // The rounded number as text: "20" stays "20", 14.5 is "14,5".
+            box->setText(vb::Round(com::Variant(result), com::Variant(int16_t(1))).toString().replace(u'.', u','));
             break;
         }
         ui::MsgBox(QStringLiteral("Formula non valida"), ui::vbOKOnly);

@@ -33,7 +33,8 @@ bool ApplyDiscountToRows(QWidget *form, ui::MaskEdBox *box, const std::shared_pt
                          const std::shared_ptr<clsDataSource> &others);
 
 /// The discount formula asked until it gives a value (or is left empty),
-/// which goes into `box` rounded to one decimal with a decimal comma.
+/// which goes into `box` rounded to one decimal, as the number's text with a
+/// decimal comma ("20", "14,5").
 void AskDiscountFormula(ui::MaskEdBox *box);
 
 /// A customer-side free row of the panel's entry: its sale price net of VAT

@@ -86,7 +86,6 @@ const DocumentFormTraits kTraits = {
     .freePriceColumn = QStringLiteral("PrezzoVendita"),
     .enterTakesHelpChoice = false,
     .keyTable = &deliverynote::quickKey,
-    .immediateLayout = true,
 };
 
 constexpr const char *kBottom = "pnlBottom";

@@ -33,6 +33,7 @@
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
 
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 #include "com/Runtime.h"
 #include "com/TextValues.h"
@@ -190,7 +191,9 @@ void frmVendite::cmdConfirm_Click()
         }
         ui::Beep();
         if (!addVendita(kept, nullptr, 0)) Unload();
-    } catch (const com::ComError &e) {
+    } catch (...) {
+        // Whatever failed: the document and its transaction stay open.
+        const com::ComError e = com::caughtError(QStringLiteral("frmVendite"));
         com::Err().set(e);
         modZentoFormUtility::ShowError(QStringLiteral("Errore in conferma dati: ") + CR + CR + e.description(), {});
         ui::Screen::setMousePointer(ui::vbDefault);

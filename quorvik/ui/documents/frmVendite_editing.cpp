@@ -4,6 +4,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/SalesRowEntry.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
 #include "quorvik/services/ProgramState.h"
@@ -200,27 +201,7 @@ void frmVendite::txtSconto_LostFocus()
     }
 }
 
-void frmVendite::cmdScontoFormula_Click()
-{
-    for (;;) {
-        const QString formula = ui::InputBox(QStringLiteral("< CALCOLO SCONTO DA FORMULA >") + CR + CR
-                                                 + QStringLiteral("supportati i segni '+' e '-'"),
-                                             QStringLiteral("SCONTO FORMULA"));
-        if (formula.isEmpty()) break;
-        double result = 0;
-        try {
-            result = modZentoFormUtility::EvalPercFormula(formula);
-        } catch (const com::ComError &) {
-            result = 0;
-        }
-        if (result != 0) {
-            txtSconto->setText(QString::number(vb::Round(com::Variant(result), com::Variant(int16_t(1))).toDouble(), 'f', 1).replace(u'.', u','));
-            break;
-        }
-        ui::MsgBox(QStringLiteral("Formula non valida"), ui::vbOKOnly);
-    }
-    txtSconto->setFocus();
-}
+void frmVendite::cmdScontoFormula_Click() { documentform::AskDiscountFormula(txtSconto); }
 
 void frmVendite::cmdAddRiferimento_Click()
 {

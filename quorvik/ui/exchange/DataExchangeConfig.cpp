@@ -1,19 +1,53 @@
+// The entry points of the two configuration windows: one window each,
+// made when first shown and dropped when the program ends.
+
 #include "quorvik/ui/exchange/DataExchangeConfig.h"
 
-#include "ui/runtime/Prompts.h"
+#include "com/ComError.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace quorvik {
 
-void frmDataMigrationConfig::Show(int16_t, QWidget *)
+frmDataMigrationConfig &frmDataMigrationConfig::Instance()
 {
-    ui::MsgBox(QStringLiteral("Configurazione della migrazione dati: funzione non ancora disponibile."),
-               ui::vbInformation);
+    static QPointer<frmDataMigrationConfig> window;
+    if (!window) {
+        window = new frmDataMigrationConfig;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    }
+    return *window;
 }
 
-void frmDataExportConfig::Show(int16_t, QWidget *)
+void frmDataMigrationConfig::Show(int16_t modal, QWidget *owner)
 {
-    ui::MsgBox(QStringLiteral("Configurazione dell'esportazione dati: funzione non ancora disponibile."),
-               ui::vbInformation);
+    try {
+        Instance().ui::Form::Show(modal, owner);
+    } catch (const com::ComError &e) {
+        showCaught(e);
+    }
+}
+
+frmDataExportConfig &frmDataExportConfig::Instance()
+{
+    static QPointer<frmDataExportConfig> window;
+    if (!window) {
+        window = new frmDataExportConfig;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    }
+    return *window;
+}
+
+void frmDataExportConfig::Show(int16_t modal, QWidget *owner)
+{
+    try {
+        Instance().ui::Form::Show(modal, owner);
+    } catch (const com::ComError &e) {
+        showCaught(e);
+    }
 }
 
 } // namespace quorvik

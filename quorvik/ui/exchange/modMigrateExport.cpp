@@ -51,10 +51,13 @@ private:
 
 void LogMessage(const QString &message, int level)
 {
-    modLogManager::WriteLog(message, levelWord(level), true);
+    const QString word = levelWord(level);
+    // Two empty texts are the log writer's request to delete the log: an
+    // empty message of no level writes nothing instead.
+    if (!message.isEmpty() || !word.isEmpty()) modLogManager::WriteLog(message, word, true);
     if (level == 3) return;
     try {
-        ShowFloatMessage(u"< "_s + levelWord(level) + u" >"_s, message);
+        ShowFloatMessage(u"< "_s + word + u" >"_s, message);
     } catch (...) {
         // The notice is a courtesy: the log holds the message.
     }

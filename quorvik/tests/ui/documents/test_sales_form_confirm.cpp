@@ -5,6 +5,7 @@
 
 #include "SalesFormFixture.h"
 
+#include "../../support/FailingPrompts.h"
 #include "../../support/PurchaseSequence.h"
 
 #include "quorvik/services/Configuration.h"
@@ -13,6 +14,8 @@
 
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -115,6 +118,35 @@ TEST_P(SalesFormConfirm, TheOpenDeliveryNoteIsOfferedAndLinkedAndBecomesFulfille
     auto sales = linked->GetReference(u"VenditeAssociate"_s);
     ASSERT_EQ(sales->RowCount(false), 1);
     EXPECT_EQ(sales->RowOID().toLong(), sale.toLong());
+}
+
+// A failure of any kind inside the confirmation, here a fault that is no
+// error of the program's own kind where the receipt question is answered,
+// is told in the error box; the sale stays in the form, unconfirmed, with
+// its transaction open and both buttons usable.
+TEST_P(SalesFormConfirm, AnyFailureInsideTheConfirmationIsToldAndLeavesTheSaleOpen)
+{
+    defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+    ASSERT_TRUE(newSale());
+    scan(u"A1"_s);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // ... senza stampare lo scontrino ?
+    ui::setPrompts(std::make_shared<qvtest::FailingPrompts>(prompts, u"senza stampare lo scontrino"_s, [] {
+        throw std::runtime_error("guasto della periferica");
+    }));
+
+    confirm();
+
+    ui::setPrompts(prompts);
+    const QStringList said = asked();
+    ASSERT_EQ(said.size(), 2) << said.join(u'|').toStdString();
+    EXPECT_TRUE(said[1].startsWith(u"Errore in conferma dati: \r\rguasto della periferica"_s)) << said[1].toStdString();
+    ASSERT_TRUE(form().isLoaded());
+    ASSERT_TRUE(form().header());
+    EXPECT_FALSE(form().header()->ColValueBool(u"Archiviato"_s));
+    EXPECT_TRUE(quorvik::program().connection->TransStarted());
+    EXPECT_TRUE(control<vy::ctlVyCommand>("cmdConfirm")->isEnabled());
+    EXPECT_TRUE(control<vy::ctlVyCommand>("cmdCancel")->isEnabled());
 }
 
 // The register enabled but printing nothing: the sale is kept, the form's

@@ -170,6 +170,9 @@ TEST_P(SalesFormImports, AnOrderBringsItsOpenQuantitiesAndIsFulfilledAtTheConfir
     confirm();
     EXPECT_EQ(rowsOf(sale), QStringList{u"A1x6"_s});
     EXPECT_TRUE(fulfilled("OrdiniClienti", ordered)) << "4 + 6 of 10, and A2 all delivered";
+    auto linked = stored("OrdiniClienti", ordered)->GetReference(u"VenditeAssociate"_s);
+    ASSERT_EQ(linked->RowCount(true), 1) << "one link to the sale";
+    EXPECT_EQ(linked->RowOID().toLong(), sale.toLong());
 }
 
 // All the customer's open notes dated up to the sale's day under its

@@ -102,7 +102,8 @@ TEST_P(SalesFormRows, TheDiscountFormulaChainsPercentagesAndRefusesWhatGivesNoth
     const Case cases[] = {
         {{u"10+5"_s}, "14,5", 0},           // 10 + 5 - 10 x 5 / 100
         {{u"10+5-2"_s}, "12,8", 0},         // 14.5 - 2 + 0.29 = 12.79
-        {{u"0"_s, u"abc"_s, u"20"_s}, "20,0", 2},
+        {{u"0"_s, u"abc"_s, u"20"_s}, "20", 2},  // the number as text: no decimal of its own
+        {{u"10-10"_s}, "1", 0},             // 10 - 10 + 10 x 10 / 100
         {{u""_s}, "0", 0},                  // nothing typed: the field keeps its value
     };
     for (const Case &c : cases) {

@@ -185,6 +185,29 @@ TEST_P(SupplyFormImport, WithoutOpenDocumentsTheImportsSaySoAndAddNothing)
     EXPECT_EQ(supplyForm().activeRows()->RowCount(false), 0);
 }
 
+// The form resized while an import waits for its tick is laid out at once,
+// and the import still runs at the tick.
+TEST_P(SupplyFormImport, AResizeWhileAnImportWaitsIsLaidOutAtOnceAndLeavesTheImportQueued)
+{
+    ASSERT_TRUE(newSupply());
+    prompts->clear();
+    QAction *action = supplyForm().findChild<QAction *>(u"mnuLoadFrom_Ordine"_s);
+    ASSERT_TRUE(action);
+    action->trigger();
+    auto *timer = supplyForm().findChild<ui::TimerControl *>(u"tmFunc"_s);
+    ASSERT_TRUE(timer->Enabled());
+
+    supplyForm().setHeight(supplyForm().Height() + 600);
+
+    auto *rows = supplyControl<QWidget>("dgDettagli");
+    auto *bottom = supplyControl<QWidget>("pnlBottom");
+    EXPECT_NEAR(rows->geometry().bottom() + 1, bottom->geometry().top(), 1) << "laid out before the tick";
+    EXPECT_EQ(timer->Tag(), u"mnuLoadFrom_Ordine"_s);
+    emit timer->Timer();
+    ui::testing::settle();
+    EXPECT_EQ(asked(), QStringList{u"Non sono presenti Ordini / Preventivi da selezionare per questo fornitore..."_s});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace

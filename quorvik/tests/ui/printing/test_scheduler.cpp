@@ -228,6 +228,32 @@ TEST_P(Scheduler, NothingRunsWhileADocumentFormOrAnImportIsOpenOrAnEventRuns)
     EXPECT_EQ(logLines().value(0), u"INFO - INIZIO EVENTO 'Attesa'"_s);
 }
 
+TEST_P(Scheduler, TheTicksFollowTheWholeSecondsOfTheParameterAndNoneStopsThem)
+{
+    auto *timer = window->findChild<QTimer *>(u"tmProcessControl"_s);
+    ASSERT_TRUE(timer);
+    switchOn(ui::vbNo);
+    const struct {
+        const char *seconds;
+        int interval;   // ms; 0: stopped
+    } cases[] = {
+        {"30", 30000},
+        {"2.7", 2000},     // the whole seconds
+        {"2,7", 2000},     // read up to the comma
+        {"abc", 5000},     // not a number: the period stays
+        {"0", 0},
+        {"-5", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        timer->start(5000);
+        database->DB_SetParam(*cn, u"SecondiIntervalloEventi"_s, QString::fromLatin1(c.seconds));
+        scheduler().tick();
+        EXPECT_EQ(timer->isActive(), c.interval != 0);
+        if (c.interval != 0) EXPECT_EQ(timer->interval(), c.interval);
+    }
+}
+
 TEST_P(Scheduler, AStandbyReleasesTheDatabaseUntilSevenAndOpensItAgain)
 {
     fixClock(at(28, 23));

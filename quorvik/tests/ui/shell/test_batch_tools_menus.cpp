@@ -6,6 +6,7 @@
 #include "dataview/DataViewFixture.h"
 #include "../../support/SharedChecks.h"
 
+#include "quorvik/ui/exchange/DataExchangeConfig.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/tools/MainBatchTools.h"
 #include "quorvik/ui/documents/frmParam_Fatturazione.h"
@@ -306,8 +307,7 @@ TEST_P(BatchToolsMenus, AnImportFromAFileThatIsNoArchiveSaysSo)
 
 // The full migration: the first from the zero date, the next from the day
 // the last one completed, which the archive keeps as a short date; one
-// that does not complete leaves it. The configuration windows are not
-// built yet and say so.
+// that does not complete leaves it.
 TEST_P(BatchToolsMenus, TheMigrationRemembersTheDayItLastCompleted)
 {
     std::vector<double> restarts;
@@ -338,10 +338,17 @@ TEST_P(BatchToolsMenus, TheMigrationRemembersTheDayItLastCompleted)
     EXPECT_EQ(restarts[1], 0.0);
     EXPECT_EQ(restarts[2], quorvik::clock::today().serial);
 
+    // Without the advanced option the archive has no steps' table: the
+    // window still opens, its list's failure in the common error box.
     prompts->clear();
-    prompts->answerMsgBox(ui::vbOK);
+    prompts->answerMsgBox(ui::vbNo);
     ASSERT_TRUE(window->frame().runCommand(u"mnuAdvDataMigrationSet"_s));
-    EXPECT_EQ(asked(), QStringList{u"Configurazione della migrazione dati: funzione non ancora disponibile."_s});
+    auto &configuration = quorvik::frmDataMigrationConfig::Instance();
+    EXPECT_TRUE(configuration.isVisible());
+    EXPECT_EQ(configuration.windowTitle(), u"Configurazione Migrazione Dati"_s);
+    ASSERT_EQ(asked().size(), 1) << asked().join(u'|').toStdString();
+    EXPECT_TRUE(asked()[0].endsWith(u"\r\rVisualizzare dettagli ?"_s)) << asked()[0].toStdString();
+    configuration.Unload();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchToolsMenus, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -41,6 +41,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace quorvik {
 
@@ -182,8 +183,16 @@ void MainScheduler::readInterval()
 {
     const QString seconds = schedulerParam("SecondiIntervalloEventi", u"10"_s);
     if (!vb::IsNumeric(com::Variant(seconds))) return;
-    if (QTimer *timer = m_envoice.processControl())
-        timer->setInterval(int(std::max(1.0, std::floor(vb::Val(com::Variant(seconds))))) * 1000);
+    QTimer *timer = m_envoice.processControl();
+    if (!timer) return;
+    // A period of no seconds stops the ticks, the invoice cycle's with them,
+    // until the program starts again.
+    const double whole = std::floor(vb::Val(com::Variant(seconds)));
+    if (whole < 1) {
+        timer->stop();
+        return;
+    }
+    timer->setInterval(int(std::min(whole, double(std::numeric_limits<int>::max() / 1000))) * 1000);
 }
 
 void MainScheduler::handleDueEvent()

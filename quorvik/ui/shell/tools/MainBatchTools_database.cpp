@@ -88,7 +88,7 @@ void MainBatchTools::mnuAdvDBManager_Click()
         kforms::clsKestrelForm::Implicit()->ShowAnalyzerEx(m_window, database, connection, &path, &fields, &where,
                                                            &order, &group, &having, &rows);
     } catch (const com::ComError &e) {
-        // The analyzer not available yet says so here.
+        // What the analyzer refuses (a path of the section it cannot follow) is shown here.
         com::Err().set(e);
         BatchHostWindow(m_window).showError({});
     }

@@ -38,6 +38,16 @@ public:
     bool unsharing() const { return m_unsharing; }
     void setUnsharing(bool unsharing) { m_unsharing = unsharing; }
 
+    // What the other roads make of the edit records.
+
+    /// The record of another data source, heard by its events, stands for the row.
+    void takeExtern(std::shared_ptr<clsDataSourceEvents> events, ado::RecordsetPtr record)
+    {
+        setExtern(std::move(events), std::move(record));
+    }
+    /// What closing a temporary record leaves, where none is open.
+    void temporaryMarkedClosed() { setTemporaryChecked(false); }
+
 private:
     ado::RecordsetPtr m_temporary;
     bool m_temporaryChecked = false;
