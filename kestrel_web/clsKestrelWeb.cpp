@@ -1,5 +1,7 @@
 #include "kestrel_web/clsKestrelWeb_p.h"
 
+#include "kestrel_web/clsASPBuilder.h"
+
 #include "kestrel_web/clsWebConnectionStub.h"
 #include "kestrel_web/engines/engines_p.h"
 #include "kestrel_web/modWeb_p.h"
@@ -116,6 +118,13 @@ std::shared_ptr<clsConnection> clsKestrelWeb::GetWebConnectionEx(
     if (!aspValidateCompressionSupport(*made.stub, true))
         RaiseLibraryError(made.stub.get(), krxrInternalCancelException, QStringLiteral("COMPRESSIONE DATI NON SUPPORTATA"));
     return made.connection;
+}
+
+std::shared_ptr<clsASPBuilder> clsKestrelWeb::GetAspBuilder(const QString &appName, const com::Variant &destination)
+{
+    auto builder = std::make_shared<clsASPBuilder>();
+    builder->InitBuilder(appName, destination);
+    return builder;
 }
 
 bool clsKestrelWeb::TestJavaMonikersForCompression() const { return modZLibTools::TestJavaMonikers(); }

@@ -31,6 +31,8 @@ class itfProgress;
 
 namespace kweb {
 
+class clsASPBuilder;
+
 /// The actions of the data-entry pages.
 enum KestrelW_WebAction : int32_t {
     krwuSelectGenericLink = 0,
@@ -127,6 +129,10 @@ public:
                               const QString &destination, std::shared_ptr<itfProgress> &progress);
     /// The watched control's notification `eventName` with its "State".
     void OnTransferStateChanged(const QString &eventName, int state);
+
+    /// A page builder writing for `appName` to `destination` (a file path,
+    /// an "IResponse" or a "TextStream" object); another destination raises 105.
+    std::shared_ptr<clsASPBuilder> GetAspBuilder(const QString &appName, const com::Variant &destination);
 
     // ---- FTP. Every call is one session on the control: "CD ." before
     // each entry, the entry's commands, "CLOSE" at the end. Lists of names
