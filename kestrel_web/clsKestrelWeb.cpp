@@ -1,4 +1,6 @@
-#include "kestrel_web/clsKestrelWeb.h"
+#include "kestrel_web/clsKestrelWeb_p.h"
+
+#include "kestrel_web/clsASPBuilder.h"
 
 #include "kestrel_web/clsWebConnectionStub.h"
 #include "kestrel_web/engines/engines_p.h"
@@ -41,13 +43,17 @@ const com::DispatchTable<clsKestrelWeb> &clsKestrelWeb::dispatchTable()
     return t;
 }
 
-clsKestrelWeb::clsKestrelWeb()
+clsKestrelWeb::clsKestrelWeb() : m_transfer(std::make_unique<Transfer>())
 {
     (void)kRegistered;
     modZLibTools::SetUseNetCOMWrapper(modZLibTools::TestNetCOMWrapper());
 }
 
-clsKestrelWeb::~clsKestrelWeb() { modWeb::UnloadSupportForm(); }
+clsKestrelWeb::~clsKestrelWeb()
+{
+    m_transfer->watch(*this, nullptr);
+    modWeb::UnloadSupportForm();
+}
 
 clsKestrelWeb &clsKestrelWeb::Default()
 {
@@ -114,20 +120,11 @@ std::shared_ptr<clsConnection> clsKestrelWeb::GetWebConnectionEx(
     return made.connection;
 }
 
-QString clsKestrelWeb::HTTP_AppUpdateDownload(QObject *&, const QString &pageAddress, const QString &, int, int, int,
-                                             const QString &, std::shared_ptr<itfProgress> &)
+std::shared_ptr<clsASPBuilder> clsKestrelWeb::GetAspBuilder(const QString &appName, const com::Variant &destination)
 {
-    throw com::ComError(kCustomErrorNumber, QString::fromLatin1(kProductName),
-                        QStringLiteral("Scaricamento da [") + pageAddress
-                            + QStringLiteral("]: servizio di aggiornamento web non ancora disponibile"));
-}
-
-QString clsKestrelWeb::HTTP_FileDownload(QObject *&, const QString &serverAddress, const QString &remoteFile,
-                                        const QString &, std::shared_ptr<itfProgress> &)
-{
-    const QString address = serverAddress.isEmpty() || remoteFile.isEmpty() ? serverAddress + remoteFile
-                                                                              : serverAddress + QLatin1Char('/') + remoteFile;
-    return QStringLiteral("Scaricamento di [") + address + QStringLiteral("]: servizio di scaricamento web non ancora disponibile");
+    auto builder = std::make_shared<clsASPBuilder>();
+    builder->InitBuilder(appName, destination);
+    return builder;
 }
 
 bool clsKestrelWeb::TestJavaMonikersForCompression() const { return modZLibTools::TestJavaMonikers(); }

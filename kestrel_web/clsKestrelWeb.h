@@ -13,8 +13,7 @@
 // Errors: library errors numbered 80040000 hex + code with the source
 // "KestrelWeb": 105 for a compression engine that is not one, 124 when the
 // user declines to go on without compression; the stubs' errors reach the
-// caller unchanged. The update download still raises 500 (not available
-// yet) and the file download answers that text.
+// caller unchanged. The HTTP downloads raise 500 with the service's text.
 
 #include "connection/itfWebLibrary.h"
 
@@ -22,6 +21,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -30,6 +30,8 @@ class clsDatabase;
 class itfProgress;
 
 namespace kweb {
+
+class clsASPBuilder;
 
 /// The actions of the data-entry pages.
 enum KestrelW_WebAction : int32_t {
@@ -86,17 +88,93 @@ public:
                        int p_Type = krwcASP, bool p_blnMissingStructTableInfo = false,
                        bool p_blnDisableUserRetry = false, bool p_blnDisableCompression = false);
 
-    /// Asks the update page at `pageAddress` for `appName` at the version
-    /// major.minor.revision: without `destination` the information text,
-    /// else the package saved into `destination`. Raises 500: not available yet.
+    // ---- HTTP transfers. A control given as null is replaced by the
+    // library's own one, which the caller's variable then holds. Errors
+    // leaving a request carry "[" + the address + "]" (and " -> [" + the
+    // destination file + "]") and a carriage return in front of their
+    // description; a stop through `progress` is library error 124.
+
+    /// One request: "GET" (the data after "?"), "POST" (the data in the
+    /// query, no body) or "POSTFORM" (the data as form body). Without a
+    /// destination file the reply's text; with one "" when the file arrived
+    /// whole (`expectedSize` bytes, or any when 0), else the page answered
+    /// in its place or the size message, the file removed.
+    QString HttpRequest(QObject *&inetControl, const QString &url, QString &data, const QString &destinationFile,
+                        const std::shared_ptr<itfProgress> &progress, int32_t expectedSize, const QString &method,
+                        bool decompress);
+    /// Asks the update service at `pageAddress` for `appName` newer than
+    /// major.minor.revision: without `destination` the information after
+    /// "INF:"; with it the package saved there ("" once whole). Library
+    /// error 500 for "Nessun aggiornamento disponibile.", the service's
+    /// "ERR:" text or a reply of another form.
     QString HTTP_AppUpdateDownload(QObject *&inetControl, const QString &pageAddress, const QString &appName,
                                    int major, int minor, int revision, const QString &destination,
                                    std::shared_ptr<itfProgress> &progress);
+    /// HTTP_AppArchiveDownloadEx without compression.
+    QString HTTP_AppArchiveDownload(QObject *&inetControl, const QString &pageAddress, const QString &appName,
+                                    const QString &destination, std::shared_ptr<itfProgress> &progress);
+    /// The archive the service keeps for `appName`, deflated on the way
+    /// when `compression`; errors as the update download.
+    QString HTTP_AppArchiveDownloadEx(QObject *&inetControl, const QString &pageAddress, const QString &appName,
+                                      const QString &destination, bool compression,
+                                      std::shared_ptr<itfProgress> &progress);
+    /// Asks the service to compact the archive; the information after "INF:".
+    QString HTTP_AppArchiveCompact(QObject *&inetControl, const QString &pageAddress, const QString &appName,
+                                   std::shared_ptr<itfProgress> &progress);
     /// Saves `remoteFile` of the server at `serverAddress` into
-    /// `destination`; the error text, empty on success. Answers that it is
-    /// not available yet.
+    /// `destination` by GET; with "POST:" or "POSTFORM:" in front of the
+    /// address `remoteFile` is the request's parameters, posted in the
+    /// query or as a form. HttpRequest's answer.
     QString HTTP_FileDownload(QObject *&inetControl, const QString &serverAddress, const QString &remoteFile,
                               const QString &destination, std::shared_ptr<itfProgress> &progress);
+    /// The watched control's notification `eventName` with its "State".
+    void OnTransferStateChanged(const QString &eventName, int state);
+
+    /// A page builder writing for `appName` to `destination` (a file path,
+    /// an "IResponse" or a "TextStream" object); another destination raises 105.
+    std::shared_ptr<clsASPBuilder> GetAspBuilder(const QString &appName, const com::Variant &destination);
+
+    // ---- FTP. Every call is one session on the control: "CD ." before
+    // each entry, the entry's commands, "CLOSE" at the end. Lists of names
+    // are separated by ","; remote paths take "/" or "\". A stop through
+    // `progress` during a wait ends the call with what was done so far;
+    // every failure is a message error (80047FF3 hex) whose text begins
+    // with the operation's Italian prefix ("Errore in invio file FTP: " and
+    // its siblings) followed by the server's reply.
+
+    /// The control set up for the FTP server of `serverURL`: its folder
+    /// part moves in front of `remotePath`, the credentials are set when
+    /// `user` is not empty.
+    void SetFtpTarget(QObject *&inetControl, QString &serverURL, QString &remotePath, QString &user, QString &password);
+    /// "CD ." and its wait, the control first freed of a request still running.
+    void ResetFtpSession(QObject *&inetControl, const std::shared_ptr<itfProgress> &progress);
+    /// Waits while the control executes; false when the user stopped.
+    bool WaitForTransfer(QObject *&inetControl, const std::shared_ptr<itfProgress> &progress);
+    /// Sends the local files of `sourcePath` (a file, or a folder with the
+    /// pattern `filesFilter`) into `destinationPath`; how many were sent.
+    int32_t FTP_FileUpload(QObject *&inetControl, QString sourcePath, QString filesFilter, QString serverURL,
+                           QString destinationPath, QString user, QString password,
+                           const std::shared_ptr<itfProgress> &progress = nullptr);
+    /// Receives the names of `filesFilter` (or the file `sourcePath`) into
+    /// the local folder `destinationPath`; names the server lacks are skipped.
+    int32_t FTP_FileDownload(QObject *&inetControl, QString serverURL, QString sourcePath, QString filesFilter,
+                             QString destinationPath, QString user, QString password,
+                             const std::shared_ptr<itfProgress> &progress = nullptr);
+    int32_t FTP_FileDelete(QObject *&inetControl, QString serverURL, QString path, QString filesFilter, QString user,
+                           QString password, const std::shared_ptr<itfProgress> &progress = nullptr);
+    bool FTP_FileRename(QObject *&inetControl, QString serverURL, QString path, QString fileName, QString newFileName,
+                        QString user, QString password, const std::shared_ptr<itfProgress> &progress = nullptr);
+    /// The listing lines of the folder `path` that match the patterns of
+    /// `filesFilter` (name and extension, each cut at its first wildcard),
+    /// appended to `files` one a line; how many matched. A null control
+    /// is replaced by the library's own.
+    int32_t FTP_FileDir(QObject *&inetControl, QString serverURL, QString path, QString filesFilter, QString user,
+                        QString password, QString &files, const std::shared_ptr<itfProgress> &progress = nullptr);
+    int32_t FTP_FileExist(QObject *&inetControl, QString serverURL, QString path, QString filesFilter, QString user,
+                          QString password, const std::shared_ptr<itfProgress> &progress = nullptr);
+    /// The size the server gives for the last of the names of `filesFilter`.
+    int32_t FTP_FileSize(QObject *&inetControl, QString serverURL, QString path, QString filesFilter, QString user,
+                         QString password, const std::shared_ptr<itfProgress> &progress = nullptr);
 
     /// Whether the Java machine's engine answers; the switch is not changed.
     bool TestJavaMonikersForCompression() const;
@@ -114,7 +192,21 @@ public:
     QString GetModuleFileName() const;
 
 private:
+    struct Transfer;
+    friend struct Transfer;
     int32_t compressionTypeValue() const;
+    // The service's question ("&OnlyInfo=True") and, with a destination,
+    // the download of the size it announced; `strict`: a reply of no known
+    // form raises also without a destination.
+    QString serviceDownload(QObject *&inetControl, const QString &pageAddress, QString query,
+                            const QString &destination, bool compression, const std::shared_ptr<itfProgress> &progress,
+                            bool strict);
+    // Delete and rename: per entry "CD" to the folder and the command.
+    int32_t commandPerEntry(QObject *&inetControl, QString &serverURL, QString &path, QString &names, QString &user,
+                            QString &password, const std::shared_ptr<itfProgress> &progress,
+                            const std::function<QString(const QString &)> &command);
+
+    std::unique_ptr<Transfer> m_transfer;
 };
 
 } // namespace kweb

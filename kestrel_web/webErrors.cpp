@@ -58,11 +58,13 @@ bool HasSavedError() { return t_saved.number != 0; }
 
 SavedError &Saved() { return t_saved; }
 
-void NamePageInSavedError(const QString &pageAddress)
+void NamePageInSavedError(const QString &pageAddress, const QString &destinationFile)
 {
     const QUrl url(pageAddress);
-    const QString shown = url.password().isEmpty() ? pageAddress : url.toDisplayString(QUrl::RemovePassword);
-    t_saved.description = QLatin1Char('[') + shown + QStringLiteral("]\r") + t_saved.description;
+    QString shown = QLatin1Char('[') + (url.password().isEmpty() ? pageAddress : url.toDisplayString(QUrl::RemovePassword))
+                    + QLatin1Char(']');
+    if (!destinationFile.isEmpty()) shown += QStringLiteral(" -> [") + destinationFile + QLatin1Char(']');
+    t_saved.description = shown + QLatin1Char('\r') + t_saved.description;
     if (t_saved.number == net::kInetCannotStartRequest) {
         t_saved.description += QStringLiteral(" [Verificare l'impostazione 'Non in Linea' (off-line) dal menù 'File' del "
                                               "browser (Internet Explorer), togliere la spunta se presente...]");

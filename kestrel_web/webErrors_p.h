@@ -53,7 +53,9 @@ SavedError &Saved();
 /// (without a password) + "]" and a carriage return in front of the saved
 /// description, and, for the transfer control's error of a request that
 /// could not start (35756), the hint about the browser's off-line setting.
-void NamePageInSavedError(const QString &pageAddress);
+/// A download names its destination file too: "[" + address + "] -> [" +
+/// file + "]".
+void NamePageInSavedError(const QString &pageAddress, const QString &destinationFile = {});
 /// Raises the saved error with its number, source and help, the description
 /// preceded by "{source} " when a source text is given; the slot is empty
 /// afterwards.

@@ -19,8 +19,9 @@ QUORVIK_PACKAGES=(
   dovecot-imapd python3-aiosmtpd
 )
 # What only the tests need, installed by scripts/test: PHP's built-in server
-# and its SQLite driver run the web library's PHP pages.
-QUORVIK_TEST_PACKAGES=(php-cli php-sqlite3)
+# and its SQLite driver run the web library's PHP pages; pyftpdlib is the FTP
+# server of its file transfers.
+QUORVIK_TEST_PACKAGES=(php-cli php-sqlite3 python3-pyftpdlib)
 # What scripts/screenshots adds: a virtual X server for pictures of windows
 # as a person sees them.
 QUORVIK_SCREENSHOT_PACKAGES=(xvfb xauth openbox xdotool)

@@ -2,6 +2,8 @@
 // chunked coding undone by the reader itself, compressed bodies inflated by
 // each engine, into a text or a file, with progress and a stop.
 
+#include "zlib_stream.h"
+
 #include "kestrel_web/modWeb_p.h"
 #include "kestrel_web/modZLibTools_p.h"
 #include "kestrel_web/webErrors_p.h"
@@ -29,15 +31,7 @@ using Reply = HttpTestServer::Reply;
 
 namespace {
 
-QByteArray zlibStream(const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-              uLong(data.size()), Z_BEST_COMPRESSION);
-    out.truncate(qsizetype(size));
-    return out;
-}
+using kwtest::zlibStream;
 
 QByteArray chunked(const QByteArray &data, int piece)
 {

@@ -5,11 +5,9 @@
 #include <QJsonDocument>
 #include <QTcpSocket>
 
-
 #include <stdexcept>
 
 namespace kwtest {
-
 
 WebDataServer::WebDataServer(Options options) : m_options(std::move(options))
 {
@@ -74,7 +72,9 @@ QList<WebDataServer::Received> WebDataServer::received() const
         const QJsonObject o = QJsonDocument::fromJson(line).object();
         out.push_back({o.value(QStringLiteral("path")).toString(), o.value(QStringLiteral("page")).toString(), o.value(QStringLiteral("extension")).toString(),
                        o.value(QStringLiteral("body")).toString(), o.value(QStringLiteral("fault")).toString(),
-                       o.value(QStringLiteral("reply")).toString(), o.value(QStringLiteral("compressed")).toBool()});
+                       o.value(QStringLiteral("reply")).toString(), o.value(QStringLiteral("compressed")).toBool(),
+                       o.value(QStringLiteral("method")).toString(), o.value(QStringLiteral("query")).toString(),
+                       o.value(QStringLiteral("contentType")).toString()});
     }
     return out;
 }

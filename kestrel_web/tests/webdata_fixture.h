@@ -14,16 +14,17 @@ namespace kwtest {
 class WebDataServer {
 public:
     struct Options {
-        QString archive;      ///< "sqlite:<file>" or "odbc:<ADO connection string>"
-        QString folder;       ///< files, messages and the log of requests
+        QString archive = {}; ///< "sqlite:<file>" or "odbc:<ADO connection string>"
+        QString folder = {};  ///< files, messages and the log of requests
         bool aspOnly = false; ///< no ".ASPX" pages
         bool net = true;      ///< ".ASPX" pages offer ADO.NET XML
-        QString user, password;
+        QString user = {}, password = {};
     };
     /// One request as the server logged it.
     struct Received {
         QString path, page, extension, body, fault, reply;
         bool compressed = false;
+        QString method, query, contentType;
     };
 
     explicit WebDataServer(Options options);

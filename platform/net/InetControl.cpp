@@ -3,12 +3,16 @@
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <deque>
 #include <map>
 
@@ -119,14 +123,26 @@ public:
         QByteArray trimmed = line;
         while (trimmed.endsWith('\n') || trimmed.endsWith('\r')) trimmed.chop(1);
         if (!trimmed.isEmpty()) d->headerLines.push_back(trimmed);
+        // An FTP server's replies come this way: its last refusal is the
+        // text a failed command reports.
+        if (d->ftpRequest && trimmed.size() >= 3 && (trimmed[0] == '4' || trimmed[0] == '5') && std::isdigit(uchar(trimmed[1])))
+            d->ftp.refusal = QString::fromLatin1(trimmed);
         return size * count;
     }
     static size_t writeCallback(char *data, size_t size, size_t count, void *userp)
     {
         auto *d = static_cast<Impl *>(userp);
         d->heard();
+        if (d->ftp.download) return size_t(std::max<qint64>(0, d->ftp.download->write(data, qint64(size * count))));
         d->body.append(data, qsizetype(size * count));
         return size * count;
+    }
+    static size_t readCallback(char *buffer, size_t size, size_t count, void *userp)
+    {
+        auto *d = static_cast<Impl *>(userp);
+        d->heard();
+        const qint64 n = d->ftp.upload ? d->ftp.upload->read(buffer, qint64(size * count)) : 0;
+        return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
     }
     static int prereqCallback(void *userp, char *, char *, int, int)
     {
@@ -175,6 +191,26 @@ public:
     uint64_t generation = 0;
     std::deque<int> pending;
 
+    // The FTP session: the folder the commands work in (relative to the
+    // login's folder unless it begins with "/"), the files of a transfer,
+    // the commands sent after the login, and the server's last refusal.
+    struct Ftp {
+        QString folder, nextFolder;
+        bool changesFolder = false, wantsSize = false, listing = false;
+        std::unique_ptr<QFile> upload, download;
+        curl_slist *quote = nullptr;
+        QString refusal;
+    } ftp;
+    bool ftpRequest = false;
+    void startFtp(const QString &address, const QString &operation);
+    /// The callbacks, the time-out and the credentials of every request.
+    void setCommonOptions();
+    /// The previous request dropped and its reply forgotten.
+    void beginRequest();
+    QByteArray ftpAddress(const QString &base, const QString &path, bool folder) const;
+    QString ftpPath(const QString &path) const;
+    void endFtp();
+
     struct Watch {
         std::unique_ptr<QSocketNotifier> read, write;
     };
@@ -185,19 +221,15 @@ public:
 
 void InetControl::Impl::watch(curl_socket_t s, int what)
 {
+    // A socket libcurl lets go of keeps its notifiers, disabled: the next
+    // socket of the same number (an FTP data connection, say) takes them
+    // over, where a second notifier on one number would never fire.
+    Watch &w = sockets[s];
     if (what == CURL_POLL_REMOVE) {
-        auto it = sockets.find(s);
-        if (it == sockets.end()) return;
-        // The notifier may be the one whose signal is being delivered.
-        for (auto *n : {it->second.read.release(), it->second.write.release()}) {
-            if (!n) continue;
-            n->setEnabled(false);
-            n->deleteLater();
-        }
-        sockets.erase(it);
+        if (w.read) w.read->setEnabled(false);
+        if (w.write) w.write->setEnabled(false);
         return;
     }
-    Watch &w = sockets[s];
     auto ensure = [&](std::unique_ptr<QSocketNotifier> &n, QSocketNotifier::Type type, int events) {
         if (!n) {
             n = std::make_unique<QSocketNotifier>(qintptr(s), type);
@@ -223,6 +255,33 @@ void InetControl::Impl::drive(curl_socket_t s, int events)
 
 void InetControl::Impl::finish(CURLcode result)
 {
+    if (ftpRequest && result == CURLE_OK && ftp.wantsSize) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length < 0) result = CURLE_REMOTE_FILE_NOT_FOUND;
+        else body = QByteArray::number(qlonglong(length));
+    }
+    if (ftpRequest && result != CURLE_OK) {
+        long reply = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &reply);
+        responseCode = reply >= 400 ? int(reply) : responseCodeOf(result);
+        responseInfo = !ftp.refusal.isEmpty() ? ftp.refusal : responseInfoOf(result, errorBuffer);
+        pending.push_back(icError);
+        watchdog.stop();
+        endFtp();
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+        easy = nullptr;
+        finished = true;
+        return;
+    }
+    if (ftpRequest && ftp.changesFolder) ftp.folder = ftp.nextFolder;
+    if (ftpRequest && ftp.listing) {
+        // Lines end in CR LF, whatever the server's own line ends.
+        body.replace("\r\n", "\n");
+        body.replace("\n", "\r\n");
+    }
+    if (ftpRequest) endFtp();
     switch (result) {
     case CURLE_OK:
         responseCode = 0;
@@ -292,6 +351,7 @@ void InetControl::Impl::dropRequest()
     }
     curl_slist_free_all(headers);
     headers = nullptr;
+    endFtp();
     finished = false;
     executing = false;
 }
@@ -303,6 +363,11 @@ void InetControl::Impl::start(const QString &address, const QString &operation, 
         throw com::ComError(kInetStillExecuting, QStringLiteral("Inet"),
                             QStringLiteral("La richiesta precedente è ancora in esecuzione"));
     }
+    if (protocol == icFTP || address.trimmed().startsWith(QLatin1String("ftp:"), Qt::CaseInsensitive)) {
+        startFtp(address, operation);
+        return;
+    }
+    ftpRequest = false;
     const QUrl target(address.trimmed(), QUrl::StrictMode);
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || target.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
@@ -313,36 +378,16 @@ void InetControl::Impl::start(const QString &address, const QString &operation, 
     url = address;
     remoteHost = target.host();
 
-    dropRequest();
-    ++generation;
-    body.clear();
-    readPos = 0;
-    headerLines.clear();
-    responseCode = 0;
-    responseInfo.clear();
-    responseStarted = false;
-    errorBuffer[0] = 0;
+    beginRequest();
 
     easy = curl_easy_init();
     const QByteArray wire = target.toEncoded();
     curl_easy_setopt(easy, CURLOPT_URL, wire.constData());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    setCommonOptions();
     // The body exactly as sent: the reader undoes chunks and compression itself.
     curl_easy_setopt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 0L);
     curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::headerCallback);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::writeCallback);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Impl::prereqCallback);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
-    if (requestTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(requestTimeout));
-    if (!user.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-        curl_easy_setopt(easy, CURLOPT_USERNAME, user.toUtf8().constData());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, password.toUtf8().constData());
-    }
+    if (!user.isEmpty()) curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
 
     bool callerContentType = false;
     for (const QString &line : headerText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
@@ -362,6 +407,205 @@ void InetControl::Impl::start(const QString &address, const QString &operation, 
     }
     if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 
+    executing = true;
+    heard();
+    curl_multi_add_handle(multi, easy);
+}
+
+void InetControl::Impl::beginRequest()
+{
+    dropRequest();
+    ++generation;
+    body.clear();
+    readPos = 0;
+    headerLines.clear();
+    responseCode = 0;
+    responseInfo.clear();
+    responseStarted = false;
+    errorBuffer[0] = 0;
+}
+
+void InetControl::Impl::setCommonOptions()
+{
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::headerCallback);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::writeCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Impl::prereqCallback);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    if (requestTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(requestTimeout));
+    if (!user.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_USERNAME, user.toUtf8().constData());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, password.toUtf8().constData());
+    }
+}
+
+// ---------------------------------------------------------------- FTP
+
+void InetControl::Impl::endFtp()
+{
+    ftp.upload.reset();
+    if (ftp.download) ftp.download->close();
+    ftp.download.reset();
+    curl_slist_free_all(ftp.quote);
+    ftp.quote = nullptr;
+    ftp.changesFolder = ftp.wantsSize = ftp.listing = false;
+}
+
+QString InetControl::Impl::ftpPath(const QString &path) const
+{
+    QString p = path.trimmed();
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.isEmpty() || p == QLatin1String(".")) return ftp.folder;
+    if (p.startsWith(QLatin1Char('/')) || ftp.folder.isEmpty()) return p;
+    return ftp.folder.endsWith(QLatin1Char('/')) ? ftp.folder + p : ftp.folder + QLatin1Char('/') + p;
+}
+
+QByteArray InetControl::Impl::ftpAddress(const QString &base, const QString &path, bool folder) const
+{
+    // libcurl reads a URL's path from the login's folder; a path from the
+    // server's root is written with its "/" encoded.
+    QByteArray out = base.toUtf8();
+    while (out.endsWith('/')) out.chop(1);
+    out += '/';
+    QString rest = path;
+    if (rest.startsWith(QLatin1Char('/'))) {
+        out += "%2F";
+        rest = rest.mid(1);
+    }
+    for (const QString &segment : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        out += QUrl::toPercentEncoding(segment) + '/';
+    if (!folder && out.endsWith('/') && !rest.isEmpty()) out.chop(1);
+    return out;
+}
+
+namespace {
+
+// "SEND" and "RECV" name two paths separated by a blank, either of which may
+// hold blanks: the local one is the part that names an existing file (to
+// send) or an existing folder (to receive into).
+std::pair<QString, QString> splitPaths(const QString &text, bool localFirst)
+{
+    for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
+        QString left = text.left(at), right = text.mid(at + 1);
+        const QString local = localFirst ? left : right;
+        QString native = local;
+        native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QFileInfo info(native);
+        if (localFirst ? info.isFile() : info.dir().exists()) return {left, right};
+    }
+    const qsizetype at = text.indexOf(QLatin1Char(' '));
+    return at < 0 ? std::pair{text, QString()} : std::pair{text.left(at), text.mid(at + 1)};
+}
+
+QString nativePath(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+
+} // namespace
+
+void InetControl::Impl::startFtp(const QString &address, const QString &operation)
+{
+    const QString base = address.trimmed();
+    const QUrl server(base, QUrl::StrictMode);
+    if (!server.isValid() || server.host().isEmpty() || server.scheme().toLower() != QLatin1String("ftp")) {
+        throw com::ComError(kInetCannotStartRequest, QStringLiteral("Inet"),
+                            QStringLiteral("Impossibile avviare la richiesta: l'indirizzo [") + shownAddress(server)
+                                + QStringLiteral("] non è un indirizzo FTP valido"));
+    }
+    const QString command = operation.trimmed();
+    const QString verb = command.section(QLatin1Char(' '), 0, 0).toUpper();
+    const QString argument = command.mid(verb.size()).trimmed();
+    static const QStringList known{QStringLiteral("CD"), QStringLiteral("LS"), QStringLiteral("DIR"), QStringLiteral("SIZE"),
+                                   QStringLiteral("SEND"), QStringLiteral("PUT"), QStringLiteral("RECV"), QStringLiteral("GET"),
+                                   QStringLiteral("DELETE"), QStringLiteral("RENAME"), QStringLiteral("CLOSE"),
+                                   QStringLiteral("QUIT")};
+    if (!known.contains(verb)) {
+        throw com::ComError(kInetCannotStartRequest, QStringLiteral("Inet"),
+                            QStringLiteral("Impossibile avviare la richiesta: il comando FTP [") + verb
+                                + QStringLiteral("] per l'indirizzo [") + shownAddress(server)
+                                + QStringLiteral("] non è riconosciuto"));
+    }
+
+    url = base;
+    beginRequest();
+    ftpRequest = true;
+    ftp.refusal.clear();
+
+    if (verb == QLatin1String("CLOSE") || verb == QLatin1String("QUIT")) {
+        // The session ends here; the connection libcurl keeps for the
+        // next commands goes with the next login.
+        ftp.folder.clear();
+        executing = true;
+        const uint64_t request = generation;
+        QTimer::singleShot(0, q, [this, request] {
+            if (generation != request) return;
+            pending.push_back(icResponseCompleted);
+            finished = true;
+            tell();
+        });
+        return;
+    }
+
+    easy = curl_easy_init();
+    QByteArray target;
+    if (verb == QLatin1String("CD")) {
+        ftp.nextFolder = ftpPath(argument);
+        ftp.changesFolder = true;
+        target = ftpAddress(base, ftp.nextFolder, true);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (verb == QLatin1String("LS") || verb == QLatin1String("DIR")) {
+        target = ftpAddress(base, ftpPath(argument), true);
+        curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, 1L);
+        ftp.listing = true;
+    } else if (verb == QLatin1String("SIZE")) {
+        target = ftpAddress(base, ftpPath(argument), false);
+        ftp.wantsSize = true;
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (verb == QLatin1String("SEND") || verb == QLatin1String("PUT")) {
+        const auto [local, remote] = splitPaths(argument, true);
+        ftp.upload = std::make_unique<QFile>(nativePath(local));
+        target = ftpAddress(base, ftpPath(remote.isEmpty() ? QFileInfo(nativePath(local)).fileName() : remote), false);
+        if (ftp.upload->open(QIODevice::ReadOnly)) {
+            curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Impl::readCallback);
+            curl_easy_setopt(easy, CURLOPT_READDATA, this);
+            curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(ftp.upload->size()));
+        } else {
+            ftp.refusal = QStringLiteral("File locale non leggibile: ") + local;
+            curl_easy_setopt(easy, CURLOPT_URL, "");
+        }
+    } else if (verb == QLatin1String("RECV") || verb == QLatin1String("GET")) {
+        const auto [remote, local] = splitPaths(argument, false);
+        target = ftpAddress(base, ftpPath(remote), false);
+        ftp.download = std::make_unique<QFile>(nativePath(local.isEmpty() ? QFileInfo(remote).fileName() : local));
+        if (!ftp.download->open(QIODevice::WriteOnly)) {
+            ftp.refusal = QStringLiteral("File locale non scrivibile: ") + local;
+            ftp.download.reset();
+            curl_easy_setopt(easy, CURLOPT_URL, "");
+        }
+    } else {
+        // Deletions and renames go as commands right after the login, from
+        // the login's folder.
+        target = ftpAddress(base, {}, true);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        if (verb == QLatin1String("DELETE")) {
+            ftp.quote = curl_slist_append(ftp.quote, ("DELE " + ftpPath(argument)).toUtf8().constData());
+        } else {
+            const QString from = argument.section(QLatin1Char(' '), 0, 0), to = argument.section(QLatin1Char(' '), 1);
+            ftp.quote = curl_slist_append(ftp.quote, ("RNFR " + ftpPath(from)).toUtf8().constData());
+            ftp.quote = curl_slist_append(ftp.quote, ("RNTO " + ftpPath(to)).toUtf8().constData());
+        }
+        curl_easy_setopt(easy, CURLOPT_QUOTE, ftp.quote);
+    }
+    if (!target.isEmpty() && ftp.refusal.isEmpty()) curl_easy_setopt(easy, CURLOPT_URL, target.constData());
+    // Each command logs in on a connection of its own: a control
+    // connection kept between commands can leave libcurl waiting for a data
+    // connection it never opens when the server's passive reply is already
+    // in its buffer.
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    setCommonOptions();
     executing = true;
     heard();
     curl_multi_add_handle(multi, easy);

@@ -1,9 +1,9 @@
 #pragma once
 
-// The Internet transfer control: one HTTP request at a time over libcurl's
-// multi interface, driven from the thread's Qt event loop. Execute returns at
-// once; the request runs while the caller yields to the event loop, and each
-// step arrives as a StateChanged notification there:
+// The Internet transfer control: one HTTP request or FTP command at a time
+// over libcurl's multi interface, driven from the thread's Qt event loop.
+// Execute returns at once; the request runs while the caller yields to the
+// event loop, and each step arrives as a StateChanged notification there:
 //
 //     net::InetControl inet;
 //     QObject::connect(&inet, &net::InetControl::StateChanged, [&](int state) {
@@ -27,9 +27,19 @@
 // no Accept-Encoding asked. Texts go out and come in as Windows-1252, one
 // character per byte. HTTPS keeps libcurl's certificate checks on.
 //
+// With Protocol 2 (FTP), or an "ftp://" address, Execute's operation is an
+// FTP command on the server of URL (credentials from UserName and
+// Password): "CD folder", "LS " (the names of the folder, one a line ending
+// in CR LF), "SIZE path" (the size as text), "SEND local remote", "RECV
+// remote local", "DELETE path", "RENAME from to" and "CLOSE". The folder a
+// "CD" sets is where relative paths of the next commands lie; each command
+// logs in afresh. ResponseCode after an FTP command: 0 when it went well,
+// else the server's refusal code (550, 530, ...) with its reply line in
+// ResponseInfo.
+//
 // Errors raised: 35756 when a request cannot be started (a URL that is not
-// one, a scheme that is neither HTTP nor HTTPS), 35764 when Execute is called
-// while a request still runs. ResponseCode after a failure: 12029 no server
+// one, a scheme that is neither HTTP nor HTTPS nor FTP, an FTP command that
+// is none), 35764 when Execute is called while a request still runs. ResponseCode after a failure: 12029 no server
 // at the address, 12007 a name that does not resolve, 12002 no answer in
 // time, 12030 the connection broken by the server, 12045 an untrusted
 // certificate, 12003 any other failure (libcurl's text in ResponseInfo).

@@ -11,11 +11,15 @@
 // requests of a page by posting to /_control/fault the text
 // "fault=<kind>&page=<page or empty for any>&count=<n, or -1 until /_control/clear>": stall (answer
 // nothing, keep the connection), close (close it at once), html (a page in
-// HTML), short (announce more bytes than sent), chunked (the reply in chunked
+// HTML), short (announce more bytes than sent), cut (send half the body
+// announced), chunked (the reply in chunked
 // coding), deflate (deflate the reply though the request was clear), err (a
-// reply "ERR:" and a text), reject (the refusal of a write).
+// reply "ERR:" and a text), reject (the refusal of a write), empty (a reply
+// with no body). It also answers the update and archive service and plain
+// files (service.h).
 
 #include "pages.h"
+#include "service.h"
 
 #include "kestrel_web/clsKestrelWeb.h"
 
@@ -33,8 +37,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -46,16 +48,6 @@ struct Fault {
     QString kind, page;
     int count = 0;
 };
-
-QByteArray deflated(const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-              uLong(data.size()), Z_BEST_COMPRESSION);
-    out.truncate(qsizetype(size));
-    return out;
-}
 
 QByteArray head(int status, const QByteArray &contentType)
 {
@@ -97,14 +89,20 @@ private:
             if (buffer.size() < end + 4 + length) return;
             const QByteArray body = buffer.mid(end + 4, length);
             buffer.remove(0, end + 4 + length);
-            if (!answer(socket, QString::fromLatin1(first.value(1)), body)) return;
+            QByteArray contentType;
+            for (const QByteArray &line : lines)
+                if (line.toLower().startsWith("content-type:")) contentType = line.mid(13).trimmed();
+            if (!answer(socket, QString::fromLatin1(first.value(0)), QString::fromLatin1(first.value(1)), contentType, body))
+                return;
         }
     }
 
     // False when the connection is to get no more answers.
-    bool answer(QTcpSocket *socket, const QString &target, const QByteArray &body)
+    bool answer(QTcpSocket *socket, const QString &method, const QString &target, const QByteArray &contentType,
+                const QByteArray &body)
     {
         const QString path = target.section(QLatin1Char('?'), 0, 0);
+        const QString query = target.section(QLatin1Char('?'), 1);
         if (path == QLatin1String("/_control/clear")) {
             m_faults.clear();
             socket->write(head(200, "text/plain") + "Content-Length: 2\r\n\r\nOK");
@@ -139,15 +137,28 @@ private:
         PageReply reply;
         // A page that fails or refuses does nothing of what it was asked.
         const bool pageActs = fault != QLatin1String("stall") && fault != QLatin1String("close") && fault != QLatin1String("html")
-                              && fault != QLatin1String("err") && fault != QLatin1String("reject");
-        if (!pageActs) {
+                              && fault != QLatin1String("err") && fault != QLatin1String("reject")
+                              && fault != QLatin1String("empty");
+        if (PageReply served; serviceAnswer(path, query, m_folder, served)) {
+            decoded = vb::fromAnsi(body);
+            if (pageActs) reply = served;
+        } else if (!pageActs) {
             compressed = !body.startsWith("AppName=");
             decoded = compressed ? QString() : vb::fromAnsi(body);
             reply.compress = compressed;
         } else {
             reply = m_pages->answer(page, extension, body, decoded, compressed);
         }
-        log(path, page, extension, compressed, decoded, fault, vb::fromAnsi(reply.body));
+        log({{QStringLiteral("path"), path},
+             {QStringLiteral("page"), page},
+             {QStringLiteral("extension"), extension},
+             {QStringLiteral("method"), method},
+             {QStringLiteral("query"), query},
+             {QStringLiteral("contentType"), QString::fromLatin1(contentType)},
+             {QStringLiteral("compressed"), compressed},
+             {QStringLiteral("fault"), fault},
+             {QStringLiteral("body"), decoded},
+             {QStringLiteral("reply"), vb::fromAnsi(reply.body)}});
         if (fault == QLatin1String("stall")) return false;
         if (fault == QLatin1String("close")) {
             socket->abort();
@@ -162,9 +173,18 @@ private:
             reply.body = "ERR:Errore simulato dal server";
         } else if (fault == QLatin1String("reject")) {
             reply.body = "ERR:Scrittura rifiutata dal server";
+        } else if (fault == QLatin1String("empty")) {
+            reply = PageReply();
         }
         QByteArray content = reply.body;
         if (reply.compress || fault == QLatin1String("deflate")) content = deflated(content);
+        if (fault == QLatin1String("cut")) {
+            socket->write(head(reply.status, reply.contentType) + "Content-Length: " + QByteArray::number(content.size())
+                          + "\r\nConnection: close\r\n\r\n" + content.left(content.size() / 2));
+            socket->flush();
+            socket->disconnectFromHost();
+            return false;
+        }
         if (fault == QLatin1String("short")) {
             socket->write(head(reply.status, reply.contentType) + "Content-Length: " + QByteArray::number(content.size() + 100)
                           + "\r\nConnection: close\r\n\r\n" + content);
@@ -186,16 +206,8 @@ private:
         return true;
     }
 
-    void log(const QString &path, const QString &page, const QString &extension, bool compressed, const QString &body,
-             const QString &fault, const QString &reply)
+    void log(const QJsonObject &line)
     {
-        QJsonObject line{{QStringLiteral("path"), path},
-                         {QStringLiteral("page"), page},
-                         {QStringLiteral("extension"), extension},
-                         {QStringLiteral("compressed"), compressed},
-                         {QStringLiteral("fault"), fault},
-                         {QStringLiteral("body"), body},
-                         {QStringLiteral("reply"), reply}};
         m_log.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
         m_log.flush();
     }

@@ -211,7 +211,7 @@ TEST(InetControl, CredentialsGoAsBasicAuthenticationAndAPasswordInTheAddressIsNo
 
     try {
         inet.Execute(QStringLiteral("ftp://mario:segreta@127.0.0.1/file"));
-        ADD_FAILURE() << "an FTP address started an HTTP request";
+        ADD_FAILURE() << "an FTP address without a command started a request";
     } catch (const com::ComError &e) {
         EXPECT_FALSE(e.description().contains(QStringLiteral("segreta"))) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QStringLiteral("ftp://mario@127.0.0.1/file")));

@@ -593,12 +593,13 @@ TEST_F(Session, TheFirstStartAsksNothingOfAnUpdateThatCannotBeLookedFor)
         EXPECT_FALSE(box.prompt.contains(u"AGGIORNAMENTO PERIODICO"_s)) << box.prompt.toStdString();
 }
 
-// The periodic check looks on-line through the web library, whose download
-// is not available yet: the check says so and then reports what the
-// folder gave (nothing here), never a silent success.
-TEST_F(Splash, AnOnLineCheckSaysTheWebDownloadIsNotAvailableYet)
+// The periodic check looks on-line through the web library; a service that
+// does not answer (nothing listens on the port) is said so with its page's
+// address, and then what the folder gave (nothing here) is reported, never
+// a silent success.
+TEST_F(Splash, AnOnLineCheckOfAServiceThatDoesNotAnswerSaysSo)
 {
-    vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, quorvik::kUpdateServiceKey, u"http://aggiornamenti.test"_s);
+    vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, quorvik::kUpdateServiceKey, u"http://127.0.0.1:1"_s);
     struct Case {
         bool silent;
         std::vector<ui::VbMsgBoxResult> answers;
@@ -619,7 +620,8 @@ TEST_F(Splash, AnOnLineCheckSaysTheWebDownloadIsNotAvailableYet)
         if (c.looked) {
             const auto &failed = boxes[c.answers.size()];
             EXPECT_TRUE(failed.prompt.startsWith(u"CONTROLLO AGGIORNAMENTI ON-LINE NON RIUSCITO.\r\r"_s));
-            EXPECT_TRUE(failed.prompt.contains(u"non ancora disponibile"_s)) << failed.prompt.toStdString();
+            EXPECT_TRUE(failed.prompt.contains(u"DETTAGLI:\r[http://127.0.0.1:1/VyLib/GetAppUpdateFile.aspx]\r(12029) "_s))
+                << failed.prompt.toStdString();
             EXPECT_EQ(failed.title, u"Software Update"_s);
             if (!c.silent) {
                 EXPECT_EQ(boxes.back().prompt, u"NESSUN AGGIORNAMENTO."_s);

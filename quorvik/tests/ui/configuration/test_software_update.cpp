@@ -15,6 +15,8 @@
 
 #include "testing/ScopedEnvironment.h"
 
+#include "kestrel_web/tests/webdata_fixture.h"
+
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Prompts.h"
 
@@ -537,6 +539,62 @@ TEST_F(SoftwareUpdate, TheProgramEndsOnceTheScriptOfAnExePackageIsStarted)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QString script = QString::fromUtf8(written.readAll());
     EXPECT_TRUE(script.contains(u"\n'./Quorvik_0001_0002_0031.EXE' 'Quorvik' "_s)) << script.toStdString();
+}
+
+/// The program's own host, only its starts and its end recorded: the
+/// downloads go through the web library to a real service.
+class HttpUpdateHost final : public quorvik::ProgramUpdateHost {
+public:
+    std::vector<RecordingUpdateHost::Start> starts;
+    int ends = 0;
+    bool startScript(const QString &script, const QStringList &arguments, const QString &folder) override
+    {
+        starts.push_back({script, arguments, folder});
+        return true;
+    }
+    void endProgram() override { ++ends; }
+};
+
+TEST_F(SoftwareUpdate, TheMenuAsksTheServiceOverHttpAndInstallsWhatItDownloaded)
+{
+    QTemporaryDir web;
+    kwtest::WebDataServer server({.archive = u"sqlite:"_s + web.filePath(u"vuoto.sqlite"_s),
+                                  .folder = web.filePath(u"dati"_s), .aspOnly = true});
+    vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, quorvik::kUpdateServiceKey,
+                    u"http://127.0.0.1:%1"_s.arg(server.port()));
+    auto http = std::make_shared<HttpUpdateHost>();
+    quorvik::SetAppUpdateHost(http);
+
+    const quorvik::ProgramVersion v = quorvik::RunningVersion();
+    const QString next = quorvik::FormatVersionNumber(v.major, v.minor, v.revision + 1);
+    const QString marker = root.filePath(u"setup-ran.txt"_s);
+    const QString service = server.folder() + u"/service/"_s;
+    makeCabinet(service + u"Quorvik.setup"_s, {{u"AGGIORNA.BAT"_s, recordingSetup(marker)}});
+    const qint64 size = QFileInfo(service + u"Quorvik.setup"_s).size();
+    writeFile(service + u"Quorvik.info"_s, (next + u",%1,30/12/2026,Quorvik_"_s.arg(size) + next + u"_CAB"_s).toLatin1());
+    writeFile(service + u"Note_Quorvik.setup"_s, "Nuove stampe di magazzino.");
+    prompts->answerMsgBox(ui::vbYes);
+
+    quorvik::SoftwareUpdateCommand(nullptr, nullptr);
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u) << boxTexts().join(u"\n"_s).toStdString();
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.endsWith(u"NOTE SULLA VERSIONE:\rNuove stampe di magazzino."_s))
+        << prompts->msgBoxes()[0].prompt.toStdString();
+    const QString running = u"%1_%2_%3"_s.arg(v.major, 4, 10, QLatin1Char('0'))
+                                .arg(v.minor, 4, 10, QLatin1Char('0'))
+                                .arg(v.revision, 4, 10, QLatin1Char('0'));
+    QStringList asked;
+    for (const auto &r : server.received()) asked << r.method + u" "_s + r.path + u"?"_s + r.query;
+    const QString page = u"POST /VyLib/GetAppUpdateFile.aspx?"_s;
+    EXPECT_EQ(asked, (QStringList{page + u"AppName=Quorvik&AppVersion="_s + running + u"&OnlyInfo=True"_s,
+                                  page + u"AppName=Note_Quorvik&AppVersion="_s + running + u"&OnlyInfo=True"_s,
+                                  page + u"AppName=Note_Quorvik&AppVersion="_s + running,
+                                  page + u"AppName=Quorvik&AppVersion="_s + running + u"&OnlyInfo=True"_s,
+                                  page + u"AppName=Quorvik&AppVersion="_s + running}));
+    ASSERT_EQ(http->starts.size(), 1u);
+    EXPECT_EQ(http->ends, 1);
+    runScript(http->starts[0].script, http->starts[0].arguments);
+    EXPECT_TRUE(QFile::exists(marker)) << "the downloaded cabinet's setup ran";
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+// The entry object's transfer state: one request or FTP command at a time,
+// watched through the control's state notifications.
+
+#include "kestrel_web/clsKestrelWeb.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace kweb {
+
+struct clsKestrelWeb::Transfer {
+    /// The watched control; its notifications reach the entry object while
+    /// it is set.
+    QPointer<QObject> inetControl;
+    QMetaObject::Connection attachment;
+    bool busy = false;
+    bool responseDone = false;
+    bool responseError = false;
+    QString response;
+    std::unique_ptr<QFile> file;
+    std::shared_ptr<itfProgress> progress;
+    int32_t expectedSize = 0;
+    int32_t receivedSize = 0;
+    bool decompress = false;
+
+    /// Watches `control` (null: none) in place of the control watched before.
+    void watch(clsKestrelWeb &owner, QObject *control);
+    /// An FTP command of the entry object is about to run.
+    void beginCommand();
+};
+
+} // namespace kweb
