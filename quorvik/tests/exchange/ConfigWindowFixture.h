@@ -62,7 +62,9 @@ protected:
     }
     /// A person's double click on the node of that data path, the tree
     /// walked to it first.
-    void doubleClickNode(QWidget *window, const char *tree, const QString &path)
+    /// Clicks the tree's node of `path` as a person does, opening the way to
+    /// it first; with `twice` the click is followed by a double click.
+    void clickNode(QWidget *window, const char *tree, const QString &path, bool twice = false)
     {
         auto *control = find<vy::VyDBTree>(window, tree);
         control->setDataPath(path);
@@ -72,9 +74,15 @@ protected:
         node->EnsureVisible();
         const QPoint at = view->nodeRect(node).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        // A person's double click ends with its own release, which the
+        // tree must not take for a click.
+        if (twice) {
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        }
         ui::testing::settle();
     }
+    void doubleClickNode(QWidget *window, const char *tree, const QString &path) { clickNode(window, tree, path, true); }
     QStringList asked() const
     {
         QStringList out;

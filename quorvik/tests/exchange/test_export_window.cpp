@@ -40,10 +40,10 @@ TEST_P(ExportWindow, APersonAddsAStepFromTheTreeAndTestsItOnItsFirstRows)
     auto &w = open();
     EXPECT_EQ(w.windowTitle(), u"Configurazione Script di Esportazione Dati"_s);
     EXPECT_EQ(find<QLineEdit>(&w, "txtConnection")->text(), origin.connectionString());
-    // The tree's click, raised by the tree itself (the data panel writes
-    // its own notices into the same status panel when it likes).
-    emit find<vy::VyDBTree>(&w, "odbtDBTree")->OnClick(u"Clienti.Codice"_s);
-    EXPECT_EQ(find<ui::StatusBar>(&w, "sbStatusBar")->Panels().Item(com::Variant(1))->Text(), u"Struttura del database"_s);
+    auto status = find<ui::StatusBar>(&w, "sbStatusBar")->Panels().Item(com::Variant(1));
+    status->setText(QString());
+    clickNode(&w, "odbtDBTree", u"Clienti.Codice"_s);
+    EXPECT_EQ(status->Text(), u"Struttura del database"_s);
     doubleClickNode(&w, "odbtDBTree", u"Clienti.Codice"_s);
     EXPECT_EQ(asked(), QStringList{u"Posizionati sull'elemento da impostare"_s});
 

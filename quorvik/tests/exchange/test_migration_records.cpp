@@ -157,6 +157,30 @@ TEST_P(MigrationRecords, ARecordEqualToItsRowWritesNothing)
     EXPECT_EQ(row(u"Comuni"_s, u"Descrizione"_s, u"MILANO"_s)->ColValueStr(u"vy_Signature"_s), signature);
 }
 
+// Without the destination's rules the rows that own a written row do not
+// hear of it: the run signs them again, so that other workstations see the
+// change. A supplier an event's supplier filter owns is modified here.
+TEST_P(MigrationRecords, WithoutTheRulesTheRowsOwningAWrittenRowAreSignedAgain)
+{
+    auto event = table(u"TabellaEventi"_s)->GetDataSource(cn, u"1=0"_s);
+    event->NewRow({{u"Descrizione"_s, u"Fornitori"_s}, {u"TipoEvento"_s, 5}, {u"TipoIntervallo"_s, 2},
+                   {u"OraInizioEsecuzione"_s, com::Variant(com::Date{0.25})}});
+    event->GetReference(u"FiltroFornitori"_s)
+        ->AddRow({{u"RagioneSociale"_s, com::Variant(u"Verdi"_s)}, {u"Codice"_s, com::Variant(u"F1"_s)}});
+    const com::Variant eventOid = event->UpdateRow();
+    const auto signature = [&] { return stored("TabellaEventi", eventOid)->ColValue(u"vy_Signature"_s); };
+    const com::Variant before = signature();
+    origin.execute(u"CREATE TABLE fornitori (codice VARCHAR(16), nome VARCHAR(100))"_s);
+    origin.execute(u"INSERT INTO fornitori VALUES ('F1', 'Verdi e Figli')"_s);
+    addStep("Fornitori", "fornitori", {{"Codice", "codice"}, {"RagioneSociale", "nome"}},
+            {{"AbilitaControlloEventi", false}});
+
+    EXPECT_TRUE(migrate()) << log().toStdString();
+
+    EXPECT_EQ(row(u"Fornitori"_s, u"Codice"_s, u"F1"_s)->ColValueStr(u"RagioneSociale"_s), u"Verdi e Figli"_s);
+    EXPECT_NE(signature().toString(), before.toString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MigrationRecords, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
