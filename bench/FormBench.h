@@ -20,6 +20,8 @@
 #include "ui/runtime/Prompts.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -50,12 +52,18 @@ Bench<Shop> &shared()
     return *b;
 }
 
-/// Runs `answer` on the next top-level window of class T once it shows.
+/// How long a benchmark waits for a window it answers.
+inline constexpr int kWindowWaitMs = 30000;
+
+/// Runs `answer` on the next top-level window of class T once it shows,
+/// looking every 10 ms from the event loop. It handles no events itself: a
+/// modal window opened from inside that would wait for the very answer
+/// that handles them, and the run would never end. A window that does not
+/// show within kWindowWaitMs stops the benchmark with a message naming it.
 template <class T, class Answer>
-void whenShown(Answer answer)
+void whenShown(Answer answer, QDeadlineTimer limit = QDeadlineTimer(kWindowWaitMs), int delay = 0)
 {
-    QTimer::singleShot(0, [answer]() {
-        QApplication::processEvents();
+    QTimer::singleShot(delay, [answer, limit]() {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *window = qobject_cast<T *>(w); window && window->isVisible()) {
                 // A failure inside an answer would end in the event loop,
@@ -67,7 +75,14 @@ void whenShown(Answer answer)
                 }
                 return;
             }
-        whenShown<T>(answer);
+        if (limit.hasExpired()) {
+            QStringList shown;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible()) shown << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->windowTitle();
+            qFatal("no %s showed within %d s; shown: %s", T::staticMetaObject.className(), kWindowWaitMs / 1000,
+                   qPrintable(shown.join(QStringLiteral(", "))));
+        }
+        whenShown<T>(answer, limit, 10);
     });
 }
 

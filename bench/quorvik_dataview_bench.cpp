@@ -28,6 +28,15 @@
 // query with a LIMIT read through the engine on a connection of its own,
 // rss_over_empty_mb and rows_pending as above.
 //
+// BM_SectionArticlesTotals/N shows the section "Articoli" of N articles,
+// then ends the totals strip's countdown and lets the event loop run, as
+// the window does 750 ms after its first page: the strip filled takes
+// totals_ms, against the same sums asked of sqlite3 on a handle of its own
+// (one SELECT SUM a summed column: x_sums, the ratio of the medians of the
+// passes), and the process then holds rss_over_empty_mb beyond what it holds
+// with no section shown (target at 1M: at most 50), with rows_pending 1
+// while the rows beyond the first page are still unread.
+//
 // BM_SectionSwitching (on 100k articles) switches sections 100 times (articles, customers,
 // sales, departments in turn) in each of 12 rounds, after one warm-up of 300
 // switches, and reports the heap in use and the resident memory each round
@@ -45,6 +54,7 @@
 #include "quorvik/ui/shell/dataview/DataView.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
 
 #include "BenchRatio.h"
 #include "OffscreenMain.h"
@@ -60,6 +70,8 @@
 
 #include "ado/Recordset.h"
 #include "ado/engine/Engine.h"
+#include "ui/controls/Timer.h"
+#include "ui/data/FlexGrid.h"
 
 #include <QApplication>
 #include <QPixmapCache>
@@ -267,6 +279,58 @@ void BM_SectionArticles(benchmark::State &state)
     sqlite3_close_v2(db);
 }
 
+/// The section's totals strip filled: its countdown ended and the events
+/// it posts handled; false when there is no countdown or strip to fill.
+bool showTotals(SectionWindow &s)
+{
+    vy::ctlVyDataGrid *grid = s.window->dataView().dgView;
+    auto *countdown = grid ? grid->findChild<ui::TimerControl *>(QStringLiteral("tmRefresh")) : nullptr;
+    if (!countdown) return false;
+    emit countdown->Timer();
+    QCoreApplication::processEvents();
+    return grid->TotalsGrid()->Cols() > 1;
+}
+
+void BM_SectionArticlesTotals(benchmark::State &state)
+{
+    Shop &s = shop(int(state.range(0)));
+    s.clear();
+    malloc_trim(0);
+    const long emptyKb = residentKb();
+    sqlite3 *db = benchraw::openRaw(s.archive.path);
+    std::vector<double> strips, sums;
+    for (auto _ : state) {
+        s.show(QStringLiteral("Articoli"));
+        QCoreApplication::processEvents();
+        const double start = benchratio::threadSeconds();
+        if (!showTotals(s)) {
+            state.SkipWithError("the section shows no totals");
+            break;
+        }
+        const double strip = benchratio::threadSeconds() - start;
+        state.SetIterationTime(strip);
+        strips.push_back(strip);
+        const double direct = benchratio::threadSeconds();
+        const QString fields = s.window->dataView().m_objCurDataSource->GetCalculableSumFields();
+        for (const QString &field : fields.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QByteArray sql = "SELECT SUM(\"" + field.toUtf8() + "\") FROM Articoli";
+            sqlite3_stmt *st = nullptr;
+            benchraw::check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr), db);
+            sqlite3_step(st);
+            benchmark::DoNotOptimize(sqlite3_column_double(st, 0));
+            sqlite3_finalize(st);
+        }
+        sums.push_back(benchratio::threadSeconds() - direct);
+    }
+    sqlite3_close_v2(db);
+    malloc_trim(0);
+    state.counters["rss_over_empty_mb"] = double(residentKb() - emptyKb) / 1024.0;
+    state.counters["totals_ms"] = benchratio::median(strips) * 1000;
+    state.counters["x_sums"] = benchratio::median(strips) / benchratio::median(sums);
+    const auto &shown = s.window->dataView().m_objCurDataSource;
+    state.counters["rows_pending"] = shown && shown->Recordset()->RowsPending() ? 1 : 0;
+}
+
 /// The program's archive on the test server with `articles` articles: one
 /// added through the articles table, the others copies of it.
 struct ServerShop : SectionWindow {
@@ -418,6 +482,7 @@ BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Arg(1000000);
 BENCHMARK(BM_SectionArticlesMariaDB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_SectionArticlesMariaDB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Arg(1000000);
+BENCHMARK(BM_SectionArticlesTotals)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Arg(1000000);
 BENCHMARK(BM_SectionSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
 BENCHMARK(BM_PanelGroupSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
 

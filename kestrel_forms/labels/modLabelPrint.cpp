@@ -30,7 +30,6 @@ namespace {
 bool g_labelProfilesEnabled = false;
 
 const QString kProfiles = QStringLiteral("TabStampaEtichette");
-constexpr int kScriptTimeout = 30000;
 
 // The profiles of the data source's table (`table`), narrowed to a name
 // when one is given.
@@ -63,13 +62,15 @@ bool callPrintLabel(std::shared_ptr<clsDataSource> &ds, std::shared_ptr<kforms::
 }
 
 // An engine holding the script, compiled and its top-level statements run;
-// `engine` is set first, so that a failure's line can be read from it.
+// `engine` is set first, so that a failure's line can be read from it. The
+// time limit comes before the code: a top-level statement that never ends
+// is stopped too.
 void newEngine(const QString &text, std::shared_ptr<script::ScriptControl> &engine)
 {
     engine = std::make_shared<script::ScriptControl>();
     engine->setLanguage(QStringLiteral("vbscript"));
+    engine->setTimeout(script::userScriptTimeout());
     engine->addCode(text);
-    engine->setTimeout(kScriptTimeout);
 }
 
 // A failure's message: its heading, the error and, for an error of the

@@ -116,6 +116,8 @@ std::shared_ptr<script::ScriptControl> InitReportScript(const std::shared_ptr<pr
     try {
         engine = std::make_shared<script::ScriptControl>();
         engine->setLanguage(QStringLiteral("vbscript"));
+        // A hook that never returns would hold the program for good.
+        engine->setTimeout(script::userScriptTimeout());
     } catch (const com::ComError &e) {
         ui::MsgBox(QStringLiteral("Impossibile inizializzare il codice di Scripting (Windows Scripting Host), errore: ") +
                    e.description());

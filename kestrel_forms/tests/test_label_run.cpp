@@ -9,6 +9,7 @@
 #include "kestrel_forms/labels/clsLabelPrint.h"
 #include "kestrel_forms/labels/frmLabelPreview.h"
 
+#include "script/ScriptControl.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "os/modOSWinUtil_ui.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "ui/runtime/Prompts.h"
 
@@ -229,6 +231,46 @@ TEST_P(LabelRun, RefusalsAndScriptErrorsSayWhyAndPrintNothing)
     EXPECT_EQ(print(articles(), 0, true, 1, {}, nullptr, QStringLiteral("Sparita")), 2);
     EXPECT_TRUE(QFileInfo(printers->jobs().back()).fileName().startsWith(QLatin1String("Magazzino")))
         << printers->jobs().back().toStdString();
+}
+
+// A script that never ends, in its top-level statements or in PrintLabel,
+// is stopped at the time limit (shortened here) and told with its line.
+TEST_P(LabelRun, AScriptThatNeverEndsStopsAtTheLimitNamingItsLine)
+{
+    fillArticles(2);
+    script::setUserScriptTimeout(150);
+    const auto limit = qScopeGuard([] { script::setUserScriptTimeout(0); });
+    struct Case {
+        const char *name;
+        QString script;
+        QString heading;
+        int line;
+        int labels;   // what the run answers: the label of the stop counts
+    };
+    const Case cases[] = {
+        {"top level",
+         QStringLiteral("Dim n\r\nDo: Loop\r\nFunction PrintLabel(ds, prn)\r\n  PrintLabel = True\r\nEnd Function\r\n"),
+         QStringLiteral("Errore di inizializzazione del codice di stampa: \r\r"), 2, 0},
+        {"PrintLabel",
+         QStringLiteral("Function PrintLabel(ds, prn)\r\n  prn.TxtOut 1, 1, ds.ColValue(\"Codice\")\r\n"
+                        "  Do: Loop\r\n  PrintLabel = True\r\nEnd Function\r\n"),
+         QStringLiteral("Errore nel codice di stampa etichetta: \r\r"), 3, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        modLabelPrint::EndSharedLabelPrint();
+        const QString name = QString::fromLatin1(c.name);
+        addProfile(c.script, LabelSheet{.name = name});
+        prompts->clear();
+        EXPECT_EQ(print(articles(), 0, true, 1, {}, nullptr, name), c.labels);
+        ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+        const QString shown = prompts->msgBoxes().back().prompt;
+        EXPECT_TRUE(shown.startsWith(c.heading)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Esecuzione dello script interrotta: tempo limite superato")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("\rLinea VB: %1").arg(c.line))) << shown.toStdString();
+    }
+    modLabelPrint::EndSharedLabelPrint();
 }
 
 TEST_P(LabelRun, ThePreviewDrawsTheCurrentRowOncePerColumnAndShowsItUntilEsc)

@@ -11,6 +11,7 @@
 
 #include "database/itfProgress.h"
 #include "printing/frmCustomReportPreview.h"
+#include "script/ScriptControl.h"
 
 #include "ui/runtime/Screen.h"
 #include "ui/runtime/SendKeys.h"
@@ -18,6 +19,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -287,7 +289,12 @@ TEST_P(ReportRun, ScriptFailuresShowTheirLineAndStopTheRun)
         int line;   // 0: no message at all
         size_t boxes = 1;
         bool result = false;
+        const char *cause = nullptr;   // a text the message holds
     };
+    // A script that never ends is stopped at the limit, shortened here.
+    script::setUserScriptTimeout(150);
+    const auto limit = qScopeGuard([] { script::setUserScriptTimeout(0); });
+    const char *stopped = "Esecuzione dello script interrotta: tempo limite superato";
     const Case cases[] = {
         {"a syntax error", syntax, QStringLiteral("Errore di inizializzazione del codice di stampa: "), 12},
         {"a run-time error in the third row",
@@ -303,6 +310,13 @@ TEST_P(ReportRun, ScriptFailuresShowTheirLineAndStopTheRun)
         {"a failing row test",
          kListScript + QStringLiteral("Function IgnoreReportRow(dsRow, prn)\r\n  IgnoreReportRow = 1 / 0\r\nEnd Function\r\n"),
          QStringLiteral("Errore nel codice di stampa per verificare se ignorare il record: "), 13, 5, true},
+        {"a row that never ends",
+         QString(kListScript).replace(QStringLiteral("  PrintReportRow = True\r\n"),
+                                      QStringLiteral("  If nRow = 2 Then\r\n    Do: Loop\r\n  End If\r\n"
+                                                     "  PrintReportRow = True\r\n")),
+         QStringLiteral("Errore nel codice di stampa per il (2) record: "), 11, 1, false, stopped},
+        {"a top-level statement that never ends", kListScript + QStringLiteral("Do: Loop\r\n"),
+         QStringLiteral("Errore di inizializzazione del codice di stampa: "), 12, 1, false, stopped},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,6 +334,9 @@ TEST_P(ReportRun, ScriptFailuresShowTheirLineAndStopTheRun)
         const QString text = prompts->msgBoxes().front().prompt;
         EXPECT_TRUE(text.startsWith(c.heading)) << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("\rLinea VB: %1").arg(c.line))) << text.toStdString();
+        if (c.cause) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.cause))) << text.toStdString();
+        }
         if (c.line == 12) {
             EXPECT_FALSE(QFileInfo::exists(printers->jobs().value(printers->jobs().size() - 1))) << "nothing printed";
         }

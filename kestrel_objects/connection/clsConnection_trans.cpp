@@ -265,6 +265,8 @@ void clsConnectionInternal::endProviderTransaction(clsConnection &cn, bool commi
 {
     auto &d = cn.d;
     if (!d->transactionIsSavepoint) {
+        if (commit && kestrel::sqlDialect(d->providerType).locksReleasedInCommit)
+            ReleaseTransactionLocks(cn, false);
         if (commit) clsConnectionLibrary::MultipleOperationUnwritten(cn, [&] { d->adoMain->CommitTrans(); });
         else d->adoMain->RollbackTrans();
         return;

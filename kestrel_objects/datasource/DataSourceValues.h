@@ -250,6 +250,10 @@ public:
     /// its display text; `excludeCurrent` leaves the current row out.
     com::Variant CalculateColValue(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent = false,
                                    bool formatted = false);
+    /// The aggregate of each item, each as CalculateColValue answers it
+    /// (unformatted): the table's own columns in one query, which reads the
+    /// selection once.
+    std::vector<com::Variant> CalculateColValues(const QStringList &items, Kestrel_QueryCalcFunction func);
     /// The aggregate as a number: 0 when empty or no number.
     double CalculateColValueNum(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent = false,
                                 bool formatted = false);

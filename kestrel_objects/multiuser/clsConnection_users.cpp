@@ -77,7 +77,13 @@ using Library = clsConnectionLibrary;
 
 void clsConnection::UserLogin(const QString &p_sUserName, std::shared_ptr<clsDatabase> &p_objDatabase)
 {
-    ChangeUser(p_sUserName, p_objDatabase, false);
+    // A login begins a workstation's work afresh: an error an earlier
+    // operation left saved (a row given up as its data source went, whose
+    // lock could not be released on a full disk) is not the login's, and
+    // the locks it left are cleared by the login itself.
+    kestrel::SavedErrorScope afresh(kestrel::SavedErrorScope::Earlier::Dropped);
+    afresh.run([&] { ChangeUser(p_sUserName, p_objDatabase, false); });
+    afresh.raiseIfFailed();
 }
 
 void clsConnection::ChangeUser(const QString &p_sUserName, std::shared_ptr<clsDatabase> &p_objDatabase,

@@ -41,6 +41,22 @@ TEST_P(DataSourceAggregates, TheDatabaseComputesOverTheSelection)
     }
     EXPECT_TRUE(ds->LastSummaryQuery().contains(QStringLiteral("MIN(")));
     EXPECT_EQ(ds->SelWhere(), QStringLiteral("Prezzo <= 10")) << "the selection is restored";
+
+    // Several columns at once, in one query: quantities i % 7 of 1..10 are
+    // 1 .. 6, 0, 1, 2, 3.
+    const struct {
+        Kestrel_QueryCalcFunction func;
+        double price, quantity;
+    } together[] = {{krxcSum, 55, 27}, {krxcMax, 10, 6}};
+    for (const auto &c : together) {
+        const auto figures = ds->CalculateColValues({QStringLiteral("Prezzo"), QStringLiteral("Quantita")}, c.func);
+        ASSERT_EQ(figures.size(), 2u);
+        EXPECT_EQ(figures[0].toDouble(), c.price) << c.func;
+        EXPECT_EQ(figures[1].toDouble(), c.quantity) << c.func;
+        EXPECT_EQ(ds->LastSummaryQuery().count(c.func == krxcSum ? QStringLiteral("SUM(") : QStringLiteral("MAX(")), 2)
+            << "one query for both: " << ds->LastSummaryQuery().toStdString();
+    }
+    EXPECT_EQ(ds->SelWhere(), QStringLiteral("Prezzo <= 10"));
     EXPECT_EQ(ds->CalculateRowCount().toLong(), 10);
 
     auto none = source(articoli, QStringLiteral("Prezzo < 0"));

@@ -240,6 +240,24 @@ TEST_P(DataSourceMultiUser, InsideATransactionAChangeMadeSinceTheRowWasReadIsSti
     // Another workstation, after the row was read inside the transaction.
     mine->BeginTrans(false);
     auto read = onArticle("T2");
+    if (kind() == krxtSQLite) {
+        // The file's transaction holds the file from its beginning: the other
+        // workstation waits for it to end (given up here at a short wait),
+        // and changes the row only after it.
+        kotest::PeerWorkstation luigi(kind(), connectionString() + QStringLiteral(";Busy Timeout=100"),
+                                      QStringLiteral("BANCO"), QStringLiteral("luigi"));
+        ASSERT_EQ(luigi.send(QStringLiteral("connect ") + QString::number(int(oloLockNone))), QStringLiteral("ok"));
+        EXPECT_TRUE(luigi.send(QStringLiteral("login")).contains(QStringLiteral("database is locked")));
+        read->setColValue(QStringLiteral("Prezzo"), Variant(9.0));
+        read->UpdateRow();
+        mine->CommitTrans();
+        EXPECT_EQ(price(QStringLiteral("T2")), 9.0);
+        ASSERT_EQ(luigi.send(QStringLiteral("login")), QStringLiteral("ok"));
+        ASSERT_EQ(luigi.send(QStringLiteral("set T2 Prezzo 7")), QStringLiteral("ok"));
+        EXPECT_EQ(price(QStringLiteral("T2")), 7.0);
+        luigi.send(QStringLiteral("exit"));
+        return;
+    }
     auto luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"), oloLockNone);
     ASSERT_EQ(luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
     ASSERT_EQ(luigi->send(QStringLiteral("set T2 Prezzo 7")), QStringLiteral("ok"));
@@ -248,12 +266,9 @@ TEST_P(DataSourceMultiUser, InsideATransactionAChangeMadeSinceTheRowWasReadIsSti
         read->UpdateRow();
         ADD_FAILURE() << "a price luigi wrote was overwritten";
     } catch (const com::ComError &e) {
-        // A server shows luigi's change at the first change; the file's
-        // transaction keeps reading what it read, and the write is refused.
-        if (kind() != krxtSQLite) {
-            EXPECT_TRUE(e.description().contains(QStringLiteral("Ultima modifica dell'utente [luigi]")))
-                << e.description().toStdString();
-        }
+        // A server shows luigi's change at the first change.
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Ultima modifica dell'utente [luigi]")))
+            << e.description().toStdString();
     }
     mine->RollbackTrans();
     EXPECT_EQ(price(QStringLiteral("T2")), 7.0);

@@ -160,15 +160,17 @@ TEST_P(WriteGeneration, AnotherConnectionsCommitIsNeverHidden)
     ASSERT_EQ(priceRead(QStringLiteral("A020")), 20.0);
     const uint64_t read = cn->WriteGeneration();
 
-    // Our transaction has only read: the other commits a new price.
-    EXPECT_EQ(otherSets("A020", 99).first, 0);
-
+    // Our transaction has only read: on a server the other commits a new
+    // price; a file's transaction holds the file from its beginning, so the
+    // other waits for it (given up here at its short wait).
+    const auto first = otherSets("A020", 99);
     if (snapshotEngine()) {
-        // The transaction goes on reading its snapshot, so what it kept is
-        // still what it would read.
+        EXPECT_NE(first.first, 0) << "the file is held by our transaction";
+        // What the transaction kept is still what it would read.
         EXPECT_EQ(priceRead(QStringLiteral("A020")), 20.0);
         EXPECT_TRUE(cn->UnchangedSince(read));
     } else {
+        EXPECT_EQ(first.first, 0) << first.second.toStdString();
         EXPECT_EQ(priceRead(QStringLiteral("A020")), 99.0) << "READ COMMITTED sees the commit";
         EXPECT_FALSE(cn->UnchangedSince(read));
     }

@@ -107,6 +107,7 @@ constexpr SqlDialect kMSSQL = {
     .schemaBatchAfter = nullptr,
     .schemaBatchKeyCheck = nullptr,
     .snapshotTransactions = false,
+    .locksReleasedInCommit = false,
     // SQL Server hands the identity back with the insert.
     .identityKnownAfterInsert = true,
     .identityQuery = "SELECT @@IDENTITY",
@@ -209,6 +210,7 @@ constexpr SqlDialect kJet351 = {
     .schemaBatchAfter = nullptr,
     .schemaBatchKeyCheck = nullptr,
     .snapshotTransactions = false,
+    .locksReleasedInCommit = false,
     // A local file is written through the cursor that reads the new key at once.
     .identityKnownAfterInsert = true,
     .identityQuery = "SELECT @@IDENTITY",
@@ -335,6 +337,7 @@ constexpr SqlDialect kODBC = {
     .schemaBatchKeyCheck = nullptr,
     // The sessions run READ COMMITTED (the engine sets it as it connects).
     .snapshotTransactions = false,
+    .locksReleasedInCommit = false,
     .identityKnownAfterInsert = false,
     .identityQuery = "SELECT LAST_INSERT_ID()",
     .deleteStar = false,
@@ -462,6 +465,7 @@ constexpr SqlDialect kOracle = {
     .schemaBatchAfter = nullptr,
     .schemaBatchKeyCheck = nullptr,
     .snapshotTransactions = false,
+    .locksReleasedInCommit = false,
     .identityKnownAfterInsert = false,
     .identityQuery = nullptr,
     .deleteStar = false,
@@ -585,6 +589,10 @@ constexpr SqlDialect kSQLite = {
     .schemaBatchKeyCheck = "SELECT COUNT(*) FROM pragma_foreign_key_check",
     // WAL: a transaction reads from the snapshot its first read took.
     .snapshotTransactions = true,
+    // One writer holds the file from its transaction's beginning: the row
+    // locks the transaction took go with its commit, not in a write after it
+    // that the next writer, holding the file, would make wait on itself.
+    .locksReleasedInCommit = true,
     // A local file is written through the cursor that reads the new key at once.
     .identityKnownAfterInsert = true,
     .identityQuery = "SELECT last_insert_rowid()",
@@ -693,6 +701,7 @@ constexpr SqlDialect kOther = {
     .schemaBatchAfter = nullptr,
     .schemaBatchKeyCheck = nullptr,
     .snapshotTransactions = false,
+    .locksReleasedInCommit = false,
     .identityKnownAfterInsert = false,
     .identityQuery = nullptr,
     .deleteStar = false,

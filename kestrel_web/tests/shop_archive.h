@@ -16,7 +16,6 @@
 #include "definitions/clsDefRelations.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
-#include "ui/testing/UiTestSupport.h"
 
 #include <QFileInfo>
 #include <QString>

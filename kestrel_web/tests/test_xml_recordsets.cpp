@@ -23,6 +23,7 @@
 #include "com/Dispatchable.h"
 #include "xml/XmlDom.h"
 #include "xml/XmlDomObject.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include <QTemporaryDir>
 

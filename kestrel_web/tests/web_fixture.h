@@ -20,6 +20,7 @@
 #include "os/modOSWinUtil.h"
 #include "testing/MariaDbTestServer.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include <QTemporaryDir>
 

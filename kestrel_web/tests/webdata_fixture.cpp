@@ -5,31 +5,11 @@
 #include <QJsonDocument>
 #include <QTcpSocket>
 
-#include "util/modLibTools.h"
-#include "ui/runtime/Prompts.h"
-
-#include <gtest/gtest.h>
 
 #include <stdexcept>
 
 namespace kwtest {
 
-namespace {
-
-// The library's questions go to the program's message box, whose test
-// double records them and gives the answers a test queued.
-class LibraryQuestions final : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        modLibTools::SetMessageBoxHandler(
-            [](const QString &prompt, int buttons, const QString &title) { return int(ui::MsgBox(prompt, buttons, title)); });
-    }
-    void TearDown() override { modLibTools::SetMessageBoxHandler({}); }
-};
-[[maybe_unused]] ::testing::Environment *const kQuestions = ::testing::AddGlobalTestEnvironment(new LibraryQuestions);
-
-} // namespace
 
 WebDataServer::WebDataServer(Options options) : m_options(std::move(options))
 {

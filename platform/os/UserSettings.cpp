@@ -4,9 +4,13 @@
 
 #include "com/ComError.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace vb {
@@ -30,13 +34,55 @@ std::unique_ptr<QSettings> open(const QString &appName)
     return std::make_unique<QSettings>(SettingsFilePath(appName), QSettings::IniFormat);
 }
 
-void commit(QSettings &store)
+std::function<void(const QString &)> &damageNotice()
+{
+    static std::function<void(const QString &)> notice;
+    return notice;
+}
+
+/// The file's bytes as they are before a write: the store rewrites a file
+/// with lines it cannot read without them.
+QByteArray contentOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// Writes the change of `store`, opened on a file that held `before`.
+/// `written` tells, on a store of its own, whether the change is in the
+/// file. A file with lines the store could not read is written without
+/// them: the file as it was is kept aside and the user told.
+template <class Written>
+void commit(QSettings &store, const QByteArray &before, Written written)
 {
     store.sync();
-    if (store.status() != QSettings::NoError) com::raiseError(com::vbErrPermissionDenied);
+    const QSettings::Status status = store.status();
+    if (status == QSettings::NoError) return;
+    // A failed write after a reading error reports the reading error only:
+    // the file itself says whether the change went in.
+    if (status != QSettings::FormatError || !written(QSettings(store.fileName(), QSettings::IniFormat)))
+        com::raiseError(com::vbErrPermissionDenied);
+    const QString file = store.fileName();
+    const QString aside = file + QStringLiteral(".danneggiato");
+    QFile kept(aside);
+    const bool keptAside = kept.open(QIODevice::WriteOnly | QIODevice::Truncate) && kept.write(before) == before.size();
+    kept.close();
+    QString text = QStringLiteral("Il file delle impostazioni \"%1\" conteneva righe non leggibili, ora tolte: "
+                                  "l'impostazione è stata scritta.")
+                       .arg(QDir::toNativeSeparators(file));
+    text += keptAside ? QStringLiteral(" Il file com'era è conservato come \"%1\".").arg(QDir::toNativeSeparators(aside))
+                      : QStringLiteral(" Non è stato possibile conservare il file com'era in \"%1\".")
+                            .arg(QDir::toNativeSeparators(aside));
+    if (damageNotice()) damageNotice()(text);
+    else qWarning("%s", qPrintable(text));
 }
 
 } // namespace
+
+void SetDamagedSettingsNotice(std::function<void(const QString &message)> notice)
+{
+    damageNotice() = std::move(notice);
+}
 
 QString SettingsFilePath(const QString &appName)
 {
@@ -59,9 +105,11 @@ bool HasSetting(const QString &appName, const QString &section, const QString &k
 
 void SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value)
 {
+    const QString path = pathOf(section, key);
+    const QByteArray before = contentOf(SettingsFilePath(appName));
     auto store = open(appName);
-    store->setValue(pathOf(section, key), value);
-    commit(*store);
+    store->setValue(path, value);
+    commit(*store, before, [&](const QSettings &file) { return file.value(path).toString() == value; });
 }
 
 std::vector<std::pair<QString, QString>> GetAllSettings(const QString &appName, const QString &section)
@@ -80,9 +128,16 @@ std::vector<std::pair<QString, QString>> GetAllSettings(const QString &appName, 
 
 void DeleteSetting(const QString &appName, const QString &section, const QString &key)
 {
+    const QString path = pathOf(section, key);
+    const QByteArray before = contentOf(SettingsFilePath(appName));
     auto store = open(appName);
-    store->remove(pathOf(section, key));
-    commit(*store);
+    store->remove(path);
+    commit(*store, before, [&](const QSettings &file) {
+        const QString within = path + QLatin1Char('/');
+        const QStringList keys = file.allKeys();
+        return std::none_of(keys.begin(), keys.end(),
+                            [&](const QString &k) { return k == path || k.startsWith(within); });
+    });
 }
 
 } // namespace vb

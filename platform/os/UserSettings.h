@@ -8,9 +8,14 @@
 //     vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, u"UseTransaction"_s, u"True"_s);
 //     vb::GetSetting(u"Quorvik"_s, u"Configuration"_s, u"BackupDir"_s, QString());
 //
-// A store that cannot be written raises Permission denied (70).
+// A store that cannot be written raises Permission denied (70). A file
+// with lines that cannot be read loses them at the first write, which goes
+// in with every value that could be read; the file as it was is kept as
+// "<file>.danneggiato" and the user told (SetDamagedSettingsNotice).
 
 #include <QString>
+
+#include <functional>
 
 #include <utility>
 #include <vector>
@@ -30,5 +35,8 @@ void DeleteSetting(const QString &appName, const QString &section, const QString
 std::vector<std::pair<QString, QString>> GetAllSettings(const QString &appName, const QString &section);
 /// The file that holds the application's settings.
 QString SettingsFilePath(const QString &appName);
+/// Tells the user, with `message`, that a damaged settings file was kept
+/// aside and replaced; without a notice the message goes to the log.
+void SetDamagedSettingsNotice(std::function<void(const QString &message)> notice);
 
 } // namespace vb

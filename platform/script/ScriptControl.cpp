@@ -81,6 +81,17 @@ const com::DispatchTable<ScriptControl> &controlTable()
 
 } // namespace
 
+namespace {
+constexpr int kUserScriptTimeout = 30000;
+int g_userScriptTimeout = kUserScriptTimeout;
+} // namespace
+
+int userScriptTimeout() { return g_userScriptTimeout; }
+void setUserScriptTimeout(int milliseconds)
+{
+    g_userScriptTimeout = milliseconds > 0 ? milliseconds : kUserScriptTimeout;
+}
+
 ScriptControl::ScriptControl() : d(std::make_unique<Impl>()) { registerScriptingObjects(); }
 
 ScriptControl::~ScriptControl()

@@ -111,6 +111,15 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+/// The time limit, in milliseconds, of every script a user writes into the
+/// program (report profiles, labels, scheduled events, the barcode filter):
+/// 30000 unless shortened. A host sets it before adding the script's code,
+/// so that the top-level statements run under it too.
+int userScriptTimeout();
+/// Shortens the limit for this process (tests cannot wait the whole of
+/// it); 0 or less gives the 30000 back.
+void setUserScriptTimeout(int milliseconds);
+
 /// Registers "Scripting.Dictionary", "Scripting.FileSystemObject" and
 /// "VBScript.RegExp" with com::CreateObject. Engines call it themselves;
 /// idempotent.

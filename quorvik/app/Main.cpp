@@ -13,6 +13,7 @@
 #include "ui/runtime/Prompts.h"
 
 #include "com/ComError.h"
+#include "os/UserSettings.h"
 #include "os/modOSWinUtil.h"
 #include "util/modLibTools.h"
 
@@ -120,6 +121,10 @@ frmMain *Main()
     modLibTools::SetMessageBoxHandler([](const QString &prompt, int buttons, const QString &title) {
         return int(ui::MsgBox(prompt, buttons, title));
     });
+    // A settings file damaged outside the program is rewritten at its next
+    // write: the user hears of it, and where the old one is kept.
+    vb::SetDamagedSettingsNotice(
+        [](const QString &message) { ui::MsgBox(message, ui::vbExclamation | ui::vbOKOnly, kProductName); });
     InstallProgramUpdateHost();
     if (!TakeInstanceLock()) {
         // Without a notification area there is no icon to double-click: the

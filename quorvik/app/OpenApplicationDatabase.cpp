@@ -35,7 +35,9 @@ const QString kVATTitle = QStringLiteral("IVA PREDEFINITA");
 // The tables and references of the layout before the sales became "Vendite".
 void renameOldLayout(clsConnection &cn)
 {
-    if (!cn.ExistTable(QStringLiteral("Ricevute"))) return;
+    // An archive behind server pages has no catalogue to ask nor tables to
+    // rename: its pages keep the layout they serve.
+    if (cn.IsCustom() || !cn.ExistTable(QStringLiteral("Ricevute"))) return;
     const std::pair<const char *, const char *> tables[] = {
         {"Ricevute", "Vendite"},
         {"RicevuteAccompagnatorie", "VenditeAccompagnatorie"},

@@ -58,6 +58,7 @@ QString RunBarCodeFilter(const QString &code, const QString &script)
             if (text.isEmpty()) return code;
             auto made = std::make_shared<script::ScriptControl>();
             made->setLanguage(u"vbscript"_s);
+            made->setTimeout(script::userScriptTimeout());
             running = made;
             made->addCode(text);
             engine() = made;

@@ -6,10 +6,15 @@
 #include "database/clsKestrel.h"
 #include "util/modGlobal_types.h"
 
+#include "ado/engine/Engine.h"
+#include "com/ComError.h"
 #include "os/modOSWinUtil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <filesystem>
 
 namespace quorvik {
 
@@ -65,16 +70,118 @@ QString WorkingFolderRefusal(const QString &folder)
            + QStringLiteral("\"Parametri salvataggio / ripristino (backup):\"");
 }
 
-std::shared_ptr<clsConnection> OpenBackupArchive(const QString &file, Kestrel_AccessType access, bool transactions)
+namespace {
+
+/// "QVBK": the application id of a whole backup archive.
+constexpr int32_t kWholeBackup = 0x5156424B;
+
+const QString kLogs[] = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+
+[[noreturn]] void fileError(const QString &what, const QString &file)
+{
+    throw com::ComError(75, QStringLiteral("BackupArchive"), what + QStringLiteral(" [") + file + QStringLiteral("]"));
+}
+
+/// A new, empty archive `file`, with its folder.
+void create(const QString &file)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    clsConnection().CreateDatabase(krxtSQLite, file);
+}
+
+std::shared_ptr<clsConnection> connect(const QString &file, Kestrel_AccessType access, bool transactions)
 {
     auto cn = std::make_shared<clsConnection>();
-    if (!QFileInfo::exists(file)) {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        cn->CreateDatabase(krxtSQLite, file);
-    }
     cn->Connect(krxtSQLite, file, {}, {}, nullptr, 5, access, transactions, transactions ? oloLockDefault : oloLockNone,
                 {}, vybDefault);
     return cn;
+}
+
+/// Lets SQLite take back into the file what a program stopped while it had
+/// the file open left in the logs beside it: the file is then whole by
+/// itself, to be linked under another name.
+void settle(const QString &file)
+{
+    bool logs = false;
+    for (const QString &suffix : kLogs) logs = logs || QFileInfo::exists(file + suffix);
+    if (!logs) return;
+    ado::engine::OpenParams params;
+    params.database = file;
+    ado::engine::openSqlite(params);
+}
+
+} // namespace
+
+std::shared_ptr<clsConnection> OpenBackupArchive(const QString &file, Kestrel_AccessType access, bool transactions)
+{
+    if (!QFileInfo::exists(file)) {
+        // An empty archive is a whole one: the copies into it are each written whole.
+        create(file);
+        MarkBackupArchiveWhole(file, true);
+    }
+    return connect(file, access, transactions);
+}
+
+void RefuseUnfinishedBackup(const QString &file)
+{
+    if (BackupArchiveIsWhole(file)) return;
+    fileError(QStringLiteral("Archivio di backup non completo (il salvataggio che lo ha prodotto non è terminato): "
+                             "effettuare un nuovo salvataggio di tutto l'archivio"),
+              file);
+}
+
+std::shared_ptr<clsConnection> OpenBackupUnderConstruction(const QString &file)
+{
+    if (!QFileInfo::exists(file)) create(file);
+    return connect(file, kratSingleUser, true);
+}
+
+bool BackupArchiveIsWhole(const QString &file)
+{
+    try {
+        return ado::engine::sqliteApplicationId(file) == kWholeBackup;
+    } catch (const com::ComError &) {
+        // A file that is no SQLite archive is no whole backup.
+        return false;
+    }
+}
+
+void MarkBackupArchiveWhole(const QString &file, bool whole)
+{
+    ado::engine::setSqliteApplicationId(file, whole ? kWholeBackup : 0);
+}
+
+void PutInPlace(const QString &built, const QString &file, bool keepPrevious)
+{
+    namespace fs = std::filesystem;
+    const fs::path from = QFile::encodeName(built).toStdString(), to = QFile::encodeName(file).toStdString();
+    std::error_code failed;
+    // Logs beside the name would be read into the new file: those of a
+    // program stopped on the previous one are taken back into it first;
+    // logs that stay belong to a program that has it open.
+    if (QFileInfo::exists(file)) settle(file);
+    for (const QString &suffix : kLogs)
+        if (QFileInfo::exists(file + suffix))
+            fileError(QStringLiteral("Impossibile sostituire il file in uso da un altro programma"), file);
+    if (keepPrevious && QFileInfo::exists(file)) {
+        // The previous file gets its second name before the new one takes
+        // the first: a stop in between leaves both names on it.
+        const QString old = file + QStringLiteral(".OLD");
+        for (const QString &suffix : {QString(), kLogs[0], kLogs[1], kLogs[2]})
+            if (QFileInfo::exists(old + suffix) && !QFile::remove(old + suffix))
+                fileError(QStringLiteral("Impossibile eliminare il file"), old + suffix);
+        fs::create_hard_link(to, QFile::encodeName(old).toStdString(), failed);
+        if (failed && !QFile::copy(file, old)) fileError(QStringLiteral("Impossibile copiare il file"), file);
+    }
+    // One step, replacing what holds the name.
+    fs::rename(from, to, failed);
+    if (failed) fileError(QStringLiteral("Impossibile rinominare il file [") + built + QStringLiteral("] in"), file);
+}
+
+void RemoveUnfinished(const QString &built)
+{
+    QFile::remove(built);
+    for (const QString &suffix : kLogs) QFile::remove(built + suffix);
 }
 
 void ShareDocumentFolder(const clsDatabase &working, const clsConnection &workingConnection, const clsDatabase &backup,

@@ -31,11 +31,35 @@ bool BackupRunFolderIsWorkingFolder(const QString &folder);
 /// The warning that refuses `folder` as the working archive's, with where
 /// the user sets another.
 QString WorkingFolderRefusal(const QString &folder);
-/// A connection to the backup archive `file`, which is made, empty, with
-/// its folder, when it does not exist. The link of the document copy keeps no transactions
-/// of its own; a backup or restore run uses them (`transactions`).
+/// A connection to the backup archive `file`, which is made, empty (and
+/// marked whole), with its folder, when it does not exist. The link of the
+/// document copy keeps no transactions of its own; a backup or restore run
+/// uses them (`transactions`). The runs that read a backup refuse one that
+/// is not whole first (BackupArchiveIsWhole).
 std::shared_ptr<clsConnection> OpenBackupArchive(const QString &file, Kestrel_AccessType access,
                                                  bool transactions = false);
+/// A connection with transactions to a backup being built under a
+/// temporary name (made, empty, when missing): not checked, not marked.
+std::shared_ptr<clsConnection> OpenBackupUnderConstruction(const QString &file);
+
+/// Whether `file` is a backup archive made whole: each backup marks the file
+/// it builds once everything is in it, and only then gives it the backup's
+/// name. A file without the mark is a backup that never finished (or no
+/// backup at all).
+bool BackupArchiveIsWhole(const QString &file);
+/// Raises an error naming `file` when it is no whole backup archive.
+void RefuseUnfinishedBackup(const QString &file);
+/// Marks (or unmarks) the closed SQLite file as a whole backup archive,
+/// durably: once marked, everything written into it is on the disk.
+void MarkBackupArchiveWhole(const QString &file, bool whole);
+/// Puts the closed file `built` in the place of `file` in one step, so that
+/// `file` is at every moment either the previous file or the new one; with
+/// `keepPrevious` the previous one stays as `file` + ".OLD" (replacing an
+/// older one).
+void PutInPlace(const QString &built, const QString &file, bool keepPrevious);
+/// Removes a file built under a temporary name, with the logs SQLite keeps
+/// beside it.
+void RemoveUnfinished(const QString &built);
 
 /// Gives the backup archive the working archive's folder of attached
 /// files, so that a copied row names the same files from either archive.

@@ -22,6 +22,7 @@
 #include "os/modOSWinUtil.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -66,22 +67,46 @@ struct Run {
     QString readCopy;
     /// The physical tables the backup archive lacks: a whole transfer skips them.
     QSet<QString> missingTables;
+    /// A backup is built under a temporary name and takes the backup's name
+    /// (`target`) only once whole; a run that ends before leaves the
+    /// previous backup as it was.
+    QString building, target;
+    /// A whole backup keeps the previous one as ".OLD".
+    bool keepPrevious = false;
+
+    void closeBackupLink()
+    {
+        if (!backupLink) return;
+        try {
+            backupLink->Disconnect(true);
+        } catch (const com::ComError &) {
+            // The run is over either way; a closed file is all that matters.
+        }
+        backupLink.reset();
+    }
 
     ~Run()
     {
         sourceDatabase.reset();
         destinationDatabase.reset();
-        if (backupLink) {
-            try {
-                backupLink->Disconnect(true);
-            } catch (const com::ComError &) {
-                // The run is over either way; a closed file is all that matters.
-            }
-        }
-        if (!readCopy.isEmpty())
-            for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s, u"-journal"_s}) QFile::remove(readCopy + suffix);
+        closeBackupLink();
+        if (!readCopy.isEmpty()) RemoveUnfinished(readCopy);
+        if (!building.isEmpty()) RemoveUnfinished(building);
     }
 };
+
+/// A backup built whole takes the backup's name: closed, marked whole (and
+/// so on the disk), then put in place in one step.
+void finishBackup(Run &run)
+{
+    if (run.building.isEmpty()) return;
+    run.destinationDatabase.reset();
+    run.destinationConnection.reset();
+    run.closeBackupLink();
+    MarkBackupArchiveWhole(run.building, true);
+    PutInPlace(run.building, run.target, run.keepPrevious);
+    run.building.clear();
+}
 
 /// Gives `file` (and the write-ahead log and index SQLite keeps beside it)
 /// the name `file` + ".OLD", replacing an older one.
@@ -98,23 +123,14 @@ void setAside(const QString &file)
     }
 }
 
-/// The working SQLite archive copied whole into `target`: a consistent
-/// snapshot written under a temporary name and put in place once complete,
-/// so that a program writing meanwhile, or a full disk, never leaves a torn
-/// file under the backup's name.
-void copyWholeFile(clsConnection &working, const QString &file, const QString &target)
+/// The working SQLite archive copied whole into `built`, a consistent
+/// snapshot that a program writing meanwhile does not tear.
+void copyWholeFile(clsConnection &working, const QString &file, const QString &built)
 {
-    const QString partial = target + u".partial"_s;
-    QFile::remove(partial);
     working.Disconnect(true);
     try {
-        ado::engine::copySqliteDatabase(file, partial);
-        if (QFileInfo::exists(target) && !QFile::remove(target))
-            throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile sostituire il file ["_s + target + u"]"_s);
-        if (!QFile::rename(partial, target))
-            throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile creare il file ["_s + target + u"]"_s);
+        ado::engine::copySqliteDatabase(file, built);
     } catch (const com::ComError &) {
-        QFile::remove(partial);
         // The working file was only read: it is usable again at once.
         working.Reconnect(QString());
         throw;
@@ -434,10 +450,18 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
                  BackupHost &host, bool &copiedWhole)
 {
     ProgramState &state = program();
+    const bool wholeRestore = c.AllData && !c.RemoveOnly;
     if (c.RemoveOnly) {
         host.showProgress(u"Analisi archivio sorgente per il eliminazione..."_s);
     } else {
-        if (host.msgBox(u"Verranno ripristinati i dati dall'archivio:"_s + CR + path + CR + CR + u"Confermi ?"_s,
+        // A working archive that is no local file is not made anew: the
+        // backup's rows are added to its own, and the user is told so.
+        const QString adding = wholeRestore && !modGlobal::IsLocalFileDatabase(state.connection->ProviderType())
+                                   ? u"I dati salvati verranno aggiunti a quelli presenti nell'archivio di lavoro, "_s
+                                     u"che non viene svuotato."_s
+                                         + CR + CR
+                                   : QString();
+        if (host.msgBox(u"Verranno ripristinati i dati dall'archivio:"_s + CR + path + CR + CR + adding + u"Confermi ?"_s,
                         vbQuestion | vbYesNo, title)
             != vbYes)
             return false;
@@ -449,7 +473,13 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
         host.closeProgress();
         return false;
     }
-    const bool wholeRestore = c.AllData && !c.RemoveOnly;
+    if (!BackupArchiveIsWhole(path)) {
+        host.msgBox(u"Archivio di ripristino (backup) non completo: il salvataggio che lo ha prodotto non è terminato"_s
+                        + CR + CR + u"Archivio: "_s + path,
+                    vbExclamation | vbOKCancel, {});
+        host.closeProgress();
+        return false;
+    }
     const QString file = wholeRestore ? state.connection->GetConnectionFile() : QString();
     const bool intoLocalFile = wholeRestore && modGlobal::IsLocalFileDatabase(state.connection->ProviderType())
         && !file.isEmpty() && QFileInfo::exists(file);
@@ -461,7 +491,7 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
         // copied, read or brought up to date leaves the program with its
         // archive, never a torn file under its name.
         const QString partial = file + u".partial"_s;
-        QFile::remove(partial);
+        RemoveUnfinished(partial);
         try {
             ado::engine::copySqliteDatabase(path, partial);
             readableArchive(partial);
@@ -475,18 +505,22 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
                 throw;
             }
             link->Disconnect(true);
+            // The working archive made from it is no backup.
+            MarkBackupArchiveWhole(partial, false);
         } catch (const com::ComError &) {
-            QFile::remove(partial);
+            RemoveUnfinished(partial);
             throw;
         }
         host.releaseDatabase();
-        setAside(file);
-        if (!QFile::rename(partial, file)) {
-            // The working archive goes back under its name and is opened again.
-            QFile::rename(file + u".OLD"_s, file);
-            QFile::remove(partial);
+        try {
+            // The working file is at every moment the previous archive or
+            // the restored one, the previous one kept as ".OLD".
+            PutInPlace(partial, file, true);
+        } catch (const com::ComError &) {
+            // The working archive is still under its name: it is opened again.
+            RemoveUnfinished(partial);
             if (!host.reopenDatabase()) host.endProgram();
-            throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile creare il file ["_s + file + u"]"_s);
+            throw;
         }
         copiedWhole = true;
         if (!host.reopenDatabase()) {
@@ -544,15 +578,28 @@ bool openBackup(const BackupRestoreChoices &c, const QString &path, const QStrin
         != vbYes)
         return false;
     host.showProgress(u"Analisi archivio destinazione per il salvataggio..."_s);
-    if (c.AllData && QFileInfo::exists(path)) setAside(path);
+    // Built under a temporary name: the backup under its own name stays the
+    // previous one until the new one is whole (a whole backup keeps the
+    // previous one as ".OLD" then).
+    run.building = path + u".partial"_s;
+    run.target = path;
+    run.keepPrevious = c.AllData;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    RemoveUnfinished(run.building);
     const QString file = state.connection->GetConnectionFile();
     if (c.AllData && modGlobal::IsLocalFileDatabase(state.connection->ProviderType()) && !file.isEmpty()) {
         host.showProgress(u"Copia archivio nella destinazione per il salvataggio..."_s);
-        copyWholeFile(*state.connection, file, path);
+        copyWholeFile(*state.connection, file, run.building);
         copiedWhole = true;
         return true;
     }
-    run.backupLink = OpenBackupArchive(path, kratSingleUser, true);
+    if (!c.AllData && QFileInfo::exists(path)) {
+        // A period's movements are added to the backup there is, in a copy of it.
+        RefuseUnfinishedBackup(path);
+        ado::engine::copySqliteDatabase(path, run.building);
+        MarkBackupArchiveWhole(run.building, false);
+    }
+    run.backupLink = OpenBackupUnderConstruction(run.building);
     run.destinationConnection = run.backupLink;
     run.destinationDatabase = definedBackupDatabase(*run.backupLink, host);
     return true;
@@ -591,8 +638,11 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
             host.showProgress(title + u"..."_s);
             bool finished = true;
             if (!c.AllData) {
+                // The movements a backup saved are deleted from the working
+                // archive only once the backup holding them has its name.
                 finished = TransferPeriodMovements(c, title, run.sourceConnection, *run.sourceDatabase,
-                                                   run.destinationConnection, run.destinationDatabase.get(), host);
+                                                   run.destinationConnection, run.destinationDatabase.get(), host,
+                                                   [&run] { finishBackup(run); });
             } else if (!c.RemoveOnly) {
                 finished = copyWholeArchive(c, title, run, host);
             }
@@ -601,6 +651,7 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
                 return;
             }
         }
+        finishBackup(run);
         if (!c.Restore) runExternalProgram(c.ExecuteProgram, host);
         host.closeProgress();
         host.setStatus(u"OPERAZIONE COMPLETATA."_s);

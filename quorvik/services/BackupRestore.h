@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class clsConnection;
@@ -96,11 +97,14 @@ void BackupRestoreData(const BackupRestoreChoices &choices, BackupHost &host);
 
 /// The period movements pass between `source` and `destination` (null for a
 /// remove-only backup): True when the run goes on to its end, False when a
-/// copy or deletion was stopped. Errors reach the caller.
+/// copy or deletion was stopped. `copied` runs once every copy is made,
+/// before anything is deleted (the destination is not used after it).
+/// Errors reach the caller.
 bool TransferPeriodMovements(const BackupRestoreChoices &choices, const QString &title,
                              const std::shared_ptr<clsConnection> &sourceConnection, clsDatabase &sourceDatabase,
                              const std::shared_ptr<clsConnection> &destinationConnection,
-                             clsDatabase *destinationDatabase, BackupHost &host);
+                             clsDatabase *destinationDatabase, BackupHost &host,
+                             const std::function<void()> &copied = {});
 
 /// The text of a period: "dal " from " al " to, or "fino al " to.
 QString PeriodText(const com::Variant &from, const com::Variant &to);

@@ -92,7 +92,7 @@ QString PeriodText(const com::Variant &from, const com::Variant &to)
 bool TransferPeriodMovements(const BackupRestoreChoices &c, const QString &title,
                              const std::shared_ptr<clsConnection> &sourceConnection, clsDatabase &sourceDatabase,
                              const std::shared_ptr<clsConnection> &destinationConnection,
-                             clsDatabase *destinationDatabase, BackupHost &host)
+                             clsDatabase *destinationDatabase, BackupHost &host, const std::function<void()> &copied)
 {
     const bool copying = !c.RemoveOnly && destinationDatabase;
     const auto copy = [&](clsDataSource &from, clsDataSource &to) {
@@ -123,6 +123,7 @@ bool TransferPeriodMovements(const BackupRestoreChoices &c, const QString &title
                              periodWhere(m, c.FromDateSel, c.ToDateSel, destinationConnection->ProviderType()));
         if (!copy(*from, *to)) return false;
     }
+    if (copied) copied();
 
     if (!c.DelData) return true;
     const QString question =

@@ -1,6 +1,7 @@
 // The data grid control's totals strip: the sums of the data source's
-// summable columns over the rows its filter lets through, corrected and
-// completed by the host, and the switches that show it.
+// summable columns over the rows its filter lets through (asked of the
+// database while rows are still to be read), corrected and completed by the
+// host, and the switches that show it.
 
 #include "vy_data_panel_manager/data_grid/dataGrid_p.h"
 
@@ -66,7 +67,17 @@ void ctlVyDataGrid::Impl::RefreshTotals()
             return;
         }
         std::vector<double> sums(fields.size(), 0.0);
-        {
+        if (rs->RowsPending()) {
+            // Rows read as the grid is scrolled (a section of a large
+            // table): the database sums them, the columns in one pass, and
+            // the rows not shown stay unread. A walk to the end would read
+            // and hold every one of them.
+            const auto totals =
+                ds->CalculateColValues(QStringList(fields.begin(), fields.end()), krxcSum);
+            for (size_t k = 0; k < fields.size(); ++k)
+                if (!::modOSWinUtil::IsNullOrEmpty(totals[k]) && ::modOSWinUtil::IsNumericValue(totals[k]))
+                    sums[k] = totals[k].toDouble();
+        } else {
             const auto clone = rs->Clone();
             clone->setFilter(rs->Filter());
             if (!clone->EOF_()) clone->MoveFirst();

@@ -136,6 +136,24 @@ TEST_P(DataGridControl, TotalsTheSummableColumnsOnceAfterTheCountdownUnderTheFil
     EXPECT_EQ(totals(1, 1), u"9"_s) << "4 + 5";
 }
 
+// A data source read a page at a time as the grid is scrolled: the strip
+// sums every row by the database, and the rows beyond the first page stay
+// unread.
+TEST_P(DataGridControl, RowsReadOnDemandAreTotalledWithoutBeingRead)
+{
+    fillArticles(1200);   // Quantita n % 500
+    auto ds = articles();
+    ds->setReadOnDemand(50);
+    ds->OpenData();
+
+    showBound(ds);
+    ASSERT_NO_FATAL_FAILURE(countdownEnds());
+
+    // 1 .. 499 for n up to 999 (twice: 124750 each), 1 .. 200 after 1000: 20100.
+    EXPECT_EQ(totals(1, 1), u"269600"_s);
+    EXPECT_TRUE(ds->Recordset()->RowsPending());
+}
+
 TEST_P(DataGridControl, TheHostCorrectsRenamesAndAddsTotals)
 {
     fillArticles(4);   // Quantita 1 .. 4

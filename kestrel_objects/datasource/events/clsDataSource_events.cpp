@@ -406,9 +406,14 @@ bool datasource::DataSourceCore::RaiseConfirmationEx(Kestrel_QueryMessageType me
             ask = false;
         }
     }
+    // A data source going away (its rows given up as it is destroyed, a
+    // lock that cannot be released) has nobody left to ask about it: the
+    // default answer stands, and no failure outlives it.
     if (ask && d->listeners.globalNotification()) {
-        KestrelObject source = shared_from_this();
-        d->listeners.globalNotification()->OnQueryMessage(source, messageType, queryMessage, cancel);
+        if (auto owner = weak_from_this().lock()) {
+            KestrelObject source = std::move(owner);
+            d->listeners.globalNotification()->OnQueryMessage(source, messageType, queryMessage, cancel);
+        }
     }
     q.answered(cancel);
     if (cancel && !withoutException) {
@@ -424,7 +429,8 @@ void datasource::DataSourceCore::RaiseMessage(const QString &message)
 {
     trace(self(), "RaiseMessage: ", message);
     if (!d->listeners.globalNotification() || ConfirmAllInformationMessage()) return;
-    d->listeners.globalNotification()->OnInternalMessage(shared_from_this(), message);
+    // Nobody hears of a data source going away.
+    if (auto owner = weak_from_this().lock()) d->listeners.globalNotification()->OnInternalMessage(owner, message);
 }
 
 void datasource::DataSourceCore::RaiseConfirmationReset()

@@ -205,70 +205,137 @@ void holdNumbers(clsDataSource &ds, const clsDefColumn &column)
 
 } // namespace
 
+namespace {
+
+/// One aggregate of the selection as a query's column: the function over
+/// the field's definition, named after both; `ownColumn` when the field is
+/// a column of the table itself.
+struct Aggregate {
+    QString field;
+    QString selection;
+    bool ownColumn = false;
+};
+
+Aggregate aggregateOf(clsDataSource &ds, const QString &item, Kestrel_QueryCalcFunction func)
+{
+    const auto table = ds.Table();
+    QString tableName, alias;
+    Aggregate a;
+    a.field = table->SplitFieldName(item, tableName, alias);
+    const Kestrel_DatabaseType dbType = ds.Connection()->ProviderType();
+    QString expression = item, aliasText;
+    if (const auto column = clsDataSourceInternal::FindColField(ds, a.field); column && selectable(ds, a.field)) {
+        expression = column->DefinitionForQuery(false, {}, true, dbType);
+        aliasText = modGlobal::GetAliasKeyword(dbType) + QLatin1String(functionName(func)) + a.field;
+        a.ownColumn = table->Columns()->Exist(a.field, false);
+    }
+    a.selection = QLatin1String(functionName(func)) + QLatin1Char('(') + expression + QLatin1Char(')') + aliasText;
+    return a;
+}
+
+/// A figure as the column stores it: its custom format encoded, or its
+/// display text.
+com::Variant asStored(clsDataSource &ds, const QString &item, com::Variant result, bool formatted)
+{
+    std::shared_ptr<clsDefColumn> column;
+    if (!ds.Table()->ColExistEx(item, column) || !column) return result;
+    if (!column->CustomDataFormatDB().isEmpty()) result = column->CustomFormatEncode(result);
+    if (formatted) result = com::Variant(ds.Database()->FormatValue(result, column->dataType(), false));
+    return result;
+}
+
+} // namespace
+
+namespace {
+
+/// The aggregates `selections` of the data source's selection (its filter
+/// too, the row `skipOID` left out) in one query; 0 for Null, Empty for each
+/// when the query gives no row.
+std::vector<com::Variant> aggregatesByQuery(clsDataSource &ds, const QStringList &selections, bool ownColumns,
+                                            const com::Variant &skipOID)
+{
+    auto *d = &Access::d(ds);
+    const auto table = d->binding.table();
+    const Kestrel_DatabaseType dbType = ds.Connection()->ProviderType();
+    const QString keptWhere = d->selection.where();
+    QString where = d->selection.where();
+    if (!skipOID.isMissing()) {
+        if (!where.isEmpty()) where = QLatin1Char('(') + where + QStringLiteral(") AND ");
+        where += table->OIDColumnName(true) + QStringLiteral("<>")
+            + modGlobal::FormatValueForQuery(skipOID, table->OIDColumn()->DataTypeDB(), dbType);
+    }
+    QString filter = ds.FilterComplete();
+    if (!filter.isEmpty()) {
+        // The filter's wildcards inside quotes, written for SQL.
+        filter.replace(QStringLiteral("'*"), QStringLiteral("'%"));
+        filter.replace(QStringLiteral("*'"), QStringLiteral("%'"));
+        where = where.isEmpty() ? filter
+                                : QLatin1Char('(') + where + QStringLiteral(") AND (") + filter + QLatin1Char(')');
+    }
+    std::vector<com::Variant> results(size_t(selections.size()));
+    d->selection.setWhere(where);
+    try {
+        d->selection.setLastSummaryQuery(Road::GetQueryStringInternal(
+            ds, com::Variant(selections.join(QStringLiteral(", "))), ownColumns ? 0 : -1, true, true, true, 0, false,
+            ownColumns, com::Variant::missing(), nullptr, vybTrue, dbType, ds.UserSchema(), vybDefault, vybTrue,
+            vybDefault, vybDefault));
+        const auto rs =
+            DSI::OpenQueryRecordset(ds, d->selection.lastSummaryQuery(), nullptr, d->options.queryModeAsync());
+        d->selection.setWhere(keptWhere);
+        if (rs->RecordCount() >= 1 || (!rs->BOF() && !rs->EOF_())) {
+            for (int32_t i = 0; i < int32_t(results.size()); ++i) {
+                const com::Variant value = rs->Fields()->Item(i)->Value();
+                results[size_t(i)] = value.isNull() ? com::Variant(int16_t(0)) : value;
+            }
+        }
+        rs->Close();
+    } catch (...) {
+        d->selection.setWhere(keptWhere);
+        throw;
+    }
+    return results;
+}
+
+} // namespace
+
 com::Variant datasource::DataSourceValues::CalculateColValue(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,
                                                              bool formatted)
 {
-    const auto table = d->binding.table();
-    QString tableName, alias;
-    const QString field = table->SplitFieldName(item, tableName, alias);
     com::Variant skipOID = com::Variant::missing();
     if (excludeCurrent && !self().RowInvalid() && !self().RowAdding() && ColExistOID()) skipOID = DSI::GetCurrentRowOID(self());
 
     com::Variant result;
     if (computedInMemory(self(), item)) {
-        result = aggregateInMemory(self(), field, func, skipOID);
+        QString tableName, alias;
+        result = aggregateInMemory(self(), d->binding.table()->SplitFieldName(item, tableName, alias), func, skipOID);
         if (result.isEmpty()) return result;
     } else {
-        const Kestrel_DatabaseType dbType = Connection()->ProviderType();
-        const QString keptWhere = d->selection.where();
-        QString where = d->selection.where();
-        if (!skipOID.isMissing()) {
-            if (!where.isEmpty()) where = QLatin1Char('(') + where + QStringLiteral(") AND ");
-            where += table->OIDColumnName(true) + QStringLiteral("<>")
-                + modGlobal::FormatValueForQuery(skipOID, table->OIDColumn()->DataTypeDB(), dbType);
-        }
-        QString filter = FilterComplete();
-        if (!filter.isEmpty()) {
-            // The filter's wildcards inside quotes, written for SQL.
-            filter.replace(QStringLiteral("'*"), QStringLiteral("'%"));
-            filter.replace(QStringLiteral("*'"), QStringLiteral("%'"));
-            where = where.isEmpty() ? filter
-                                    : QLatin1Char('(') + where + QStringLiteral(") AND (") + filter + QLatin1Char(')');
-        }
-        QString expression = item, aliasText;
-        bool ownColumn = false;
-        if (const auto column = clsDataSourceInternal::FindColField(self(), field); column && selectable(self(), field)) {
-            expression = column->DefinitionForQuery(false, {}, true, dbType);
-            aliasText = modGlobal::GetAliasKeyword(dbType) + QLatin1String(functionName(func)) + field;
-            ownColumn = table->Columns()->Exist(field, false);
-        }
-        const QString selection =
-            QLatin1String(functionName(func)) + QLatin1Char('(') + expression + QLatin1Char(')') + aliasText;
-        d->selection.setWhere(where);
-        try {
-            d->selection.setLastSummaryQuery(Road::GetQueryStringInternal(
-                self(), com::Variant(selection), ownColumn ? 0 : -1, true, true, true, 0, false, ownColumn,
-                com::Variant::missing(), nullptr, vybTrue, dbType, UserSchema(), vybDefault, vybTrue, vybDefault,
-                vybDefault));
-            const auto rs =
-                DSI::OpenQueryRecordset(self(), d->selection.lastSummaryQuery(), nullptr, d->options.queryModeAsync());
-            d->selection.setWhere(keptWhere);
-            if (rs->RecordCount() >= 1 || (!rs->BOF() && !rs->EOF_())) {
-                const com::Variant value = rs->Fields()->Item(0)->Value();
-                result = value.isNull() ? com::Variant(int16_t(0)) : value;
-            }
-            rs->Close();
-        } catch (...) {
-            d->selection.setWhere(keptWhere);
-            throw;
-        }
+        const Aggregate a = aggregateOf(self(), item, func);
+        result = aggregatesByQuery(self(), {a.selection}, a.ownColumn, skipOID).front();
     }
+    return asStored(self(), item, result, formatted);
+}
 
-    std::shared_ptr<clsDefColumn> column;
-    if (!table->ColExistEx(item, column) || !column) return result;
-    if (!column->CustomDataFormatDB().isEmpty()) result = column->CustomFormatEncode(result);
-    if (formatted) result = com::Variant(Database()->FormatValue(result, column->dataType(), false));
-    return result;
+std::vector<com::Variant> datasource::DataSourceValues::CalculateColValues(const QStringList &items,
+                                                                           Kestrel_QueryCalcFunction func)
+{
+    // The table's own columns the database answers for are asked in one
+    // query, which reads the rows once; any other item alone.
+    QStringList selections;
+    for (const QString &item : items) {
+        if (computedInMemory(self(), item)) break;
+        const Aggregate a = aggregateOf(self(), item, func);
+        if (!a.ownColumn) break;
+        selections << a.selection;
+    }
+    std::vector<com::Variant> results;
+    if (selections.size() != items.size() || items.size() < 2) {
+        for (const QString &item : items) results.push_back(CalculateColValue(item, func));
+        return results;
+    }
+    results = aggregatesByQuery(self(), selections, true, com::Variant::missing());
+    for (int i = 0; i < items.size(); ++i) results[size_t(i)] = asStored(self(), items[i], results[size_t(i)], false);
+    return results;
 }
 
 double datasource::DataSourceValues::CalculateColValueNum(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,

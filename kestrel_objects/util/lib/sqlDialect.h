@@ -159,6 +159,9 @@ struct SqlDialect {
     /// connection's commit meanwhile is not seen. False where the isolation
     /// the library runs at reads each statement afresh (READ COMMITTED).
     bool snapshotTransactions;
+    /// The row locks a transaction took are released inside it, just
+    /// before its commit, rather than once it has ended.
+    bool locksReleasedInCommit;
     /// The key of a new row is known once it is inserted: rows need no
     /// resynchronising to learn it.
     bool identityKnownAfterInsert;

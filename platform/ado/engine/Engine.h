@@ -286,6 +286,12 @@ void copySqliteDatabase(const QString &source, const QString &target, int busyTi
 /// space dropped) into the new file `target`; `source` is only read.
 /// Raises the engine's error on failure (a file that is no database).
 void compactSqliteDatabase(const QString &source, const QString &target, int busyTimeoutMs = 5000);
+/// The application id in the SQLite file's header (what the program that
+/// wrote the file marked it with; 0 when none), read without changing the file.
+int32_t sqliteApplicationId(const QString &file);
+/// Marks the SQLite file with `id`, durably: once it returns, the file and
+/// everything written into it before are on the disk.
+void setSqliteApplicationId(const QString &file, int32_t id);
 std::unique_ptr<Connection> openOdbc(const OpenParams &params);
 
 } // namespace ado::engine

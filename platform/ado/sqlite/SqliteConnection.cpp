@@ -74,7 +74,16 @@ SqliteConnection::~SqliteConnection()
 
 Variant SqliteConnection::lastInsertId() { return integerVariant(sqlite3_last_insert_rowid(m_db)); }
 
-void SqliteConnection::beginTransaction() { runSimple(QStringLiteral("BEGIN")); }
+void SqliteConnection::beginTransaction()
+{
+    // A transaction takes the write lock as it begins, waiting for it up to
+    // the busy time-out: two deferred ones that both come to write deadlock
+    // (the second is refused at once, its reads being older than the
+    // first's write), so that two tills with transactions on could not sell
+    // together. A read-only file has no lock to give.
+    if (sqlite3_db_readonly(m_db, "main") > 0) runSimple(QStringLiteral("BEGIN"));
+    else runSimple(QStringLiteral("BEGIN IMMEDIATE"));
+}
 
 void SqliteConnection::commit()
 {
@@ -358,6 +367,24 @@ void compactSqliteDatabase(const QString &source, const QString &target, int bus
     // The target as a bound value: a path is never part of the statement.
     const com::Variant into(QFileInfo(target).absoluteFilePath());
     cn->execute(QStringLiteral("VACUUM INTO ?"), std::span<const com::Variant>(&into, 1));
+}
+
+int32_t sqliteApplicationId(const QString &file)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    const auto cn = sqlite::openHandle(path, QFile::encodeName(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, {});
+    auto id = cn->query(QStringLiteral("PRAGMA application_id"), {});
+    return id->next() ? int32_t(id->value(0).toLong()) : 0;
+}
+
+void setSqliteApplicationId(const QString &file, int32_t id)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    const auto cn = sqlite::openHandle(path, QFile::encodeName(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, {});
+    // Written to the file itself, its whole content synchronised with it.
+    cn->execute(QStringLiteral("PRAGMA journal_mode=DELETE"), {});
+    cn->execute(QStringLiteral("PRAGMA synchronous=FULL"), {});
+    cn->execute(QStringLiteral("PRAGMA application_id = ") + QString::number(id), {});
 }
 
 std::unique_ptr<Connection> openSqlite(const OpenParams &params)

@@ -367,8 +367,10 @@ TEST_F(SqliteOwnChanges, AnotherConnectionsTableMadeBetweenTwoOfOursIsSeen)
 
     // Inside this one's transaction, once it has read the schema, another
     // connection's change makes this one's next change fail: what was read
-    // never goes on past a change made elsewhere.
-    cn->beginTransaction();
+    // never goes on past a change made elsewhere. A transaction the
+    // connection begins holds the file from its start; one a statement
+    // begins (deferred) lets the other write first.
+    cn->execute(QStringLiteral("BEGIN"));
     EXPECT_EQ(reporting("ix_Zone"), QString());
     EXPECT_FALSE(listed("Zone"));
     other->execute(QStringLiteral("CREATE TABLE Zone (OID INTEGER PRIMARY KEY, Nome TEXT, CONSTRAINT ix_Zone UNIQUE (Nome))"));

@@ -1,6 +1,8 @@
 #include "os/UserSettings.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QStringList>
 
 #include "OsTestSupport.h"
 
@@ -38,4 +40,56 @@ TEST(UserSettings, AHandWrittenListReadsAsItsText)
     ostest::writeBytes(vb::SettingsFilePath(app), "[Configuration]\nCOMPortParam=9600,n,8,1\n");
 
     EXPECT_EQ(vb::GetSetting(app, QStringLiteral("Configuration"), QStringLiteral("COMPortParam")), QStringLiteral("9600,n,8,1"));
+}
+
+// A file with lines the store cannot read (edited by hand, cut short, its
+// bytes damaged): a write still goes in, with every value that could be
+// read, the file as it was kept beside it, and the user told why.
+TEST(UserSettings, ADamagedFileIsKeptAsideAndTheSettingWritten)
+{
+    ostest::ScopedUserFolders folders;
+    const QString app = QStringLiteral("Quorvik");
+    const QString file = vb::SettingsFilePath(app);
+    QStringList told;
+    vb::SetDamagedSettingsNotice([&](const QString &message) { told << message; });
+    const auto restore = qScopeGuard([] { vb::SetDamagedSettingsNotice(nullptr); });
+    struct Case {
+        const char *name;
+        QByteArray content;
+        bool deleting;   // the write is a deletion of Configuration/Vecchio
+    };
+    const Case cases[] = {
+        {"a stray line", "[Configuration]\nBackupDir=/srv/bk\nVecchio=1\nriga senza uguale\n", false},
+        {"an unclosed section", "[Configuration\nBackupDir=/srv/bk\nVecchio=1\n", false},
+        {"a line of bytes",
+         QByteArray("[Configuration]\nBackupDir=/srv/bk\nVecchio=1\n\x01\x02\xff\xfe"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        QFile::remove(file + QStringLiteral(".danneggiato"));
+        ostest::writeBytes(file, c.content);
+
+        if (c.deleting) {
+            EXPECT_NO_THROW(vb::DeleteSetting(app, QStringLiteral("Configuration"), QStringLiteral("Vecchio")));
+            EXPECT_FALSE(vb::HasSetting(app, QStringLiteral("Configuration"), QStringLiteral("Vecchio")));
+        } else {
+            EXPECT_NO_THROW(vb::SaveSetting(app, QStringLiteral("Configuration"), QStringLiteral("UseTransaction"),
+                                            QStringLiteral("True")));
+            EXPECT_EQ(vb::GetSetting(app, QStringLiteral("Configuration"), QStringLiteral("UseTransaction")),
+                      QStringLiteral("True"));
+        }
+        EXPECT_EQ(vb::GetSetting(app, QStringLiteral("Configuration"), QStringLiteral("BackupDir")),
+                  QStringLiteral("/srv/bk"));
+        EXPECT_EQ(ostest::readBytes(file + QStringLiteral(".danneggiato")), c.content);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told.front(), QStringLiteral("Il file delle impostazioni \"%1\" conteneva righe non leggibili, ora "
+                                               "tolte: l'impostazione è stata scritta. Il file com'era è conservato "
+                                               "come \"%1.danneggiato\".")
+                                    .arg(file));
+
+        // The file written is whole again: the next write tells nothing.
+        vb::SaveSetting(app, QStringLiteral("Configuration"), QStringLiteral("BkpSaveNotify"), QStringLiteral("2"));
+        EXPECT_EQ(told.size(), 1);
+    }
 }

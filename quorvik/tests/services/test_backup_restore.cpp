@@ -221,8 +221,9 @@ TEST_P(WholeFileBackup, AWholeRestoreFromAFileThatIsNoArchiveLeavesTheWorkingArc
 
     run(whole(true));
 
-    ASSERT_EQ(host.errors.size(), 1);
-    EXPECT_TRUE(host.errors[0].startsWith(u"Si e' verificato un errore:\r\r"_s)) << host.errors[0].toStdString();
+    // No whole backup: refused before the archive is let go.
+    EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
+    EXPECT_TRUE(host.lastBox().startsWith(u"Archivio di ripristino (backup) non completo"_s)) << host.lastBox().toStdString();
     EXPECT_EQ(host.releases, 0);
     EXPECT_FALSE(QFileInfo::exists(archiveFile() + u".OLD"_s));
     EXPECT_EQ(QDir(folder.path()).entryList({u"*.partial"_s}, QDir::Files), QStringList()) << "no torn file left";

@@ -2,7 +2,7 @@
 // archive: archived sales of the first quarter with their rows and
 // payments, the cash book by date, moved and brought back; a clash of a
 // row they bring along, settled as the program's resolver answers; a Stop
-// in the middle; a run that only deletes.
+// in the middle, which leaves the backup as it was; a run that only deletes.
 
 #include "BackupRunFixture.h"
 
@@ -267,8 +267,19 @@ TEST_P(PeriodMovements, AClashOfTheCopyIsSettledAsTheProgramsResolverAnswers)
     }
 }
 
-TEST_P(PeriodMovements, AStopDuringATableEndsQuietlyAndKeepsTheTablesCopiedBefore)
+// A backup is whole or not made: a Stop in the middle ends the run quietly
+// and leaves the backup there was, without what was copied before the Stop.
+TEST_P(PeriodMovements, AStopDuringATableEndsQuietlyAndLeavesTheBackupAsItWas)
 {
+    auto keeping = quarter();
+    keeping.DelData = false;
+    run(keeping);
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    ASSERT_EQ(count(backupArchive(), u"Vendite"_s), 2);
+    closeBackupArchive();
+    saleOn(QDate(2026, 3, 1));
+
+    host.boxes.clear();
     host.stopper->stopAtTable = u"PagamentiCliente"_s;
     run(quarter());
 
@@ -277,10 +288,9 @@ TEST_P(PeriodMovements, AStopDuringATableEndsQuietlyAndKeepsTheTablesCopiedBefor
         EXPECT_NE(box.prompt, u"OPERAZIONE COMPLETATA."_s);
         EXPECT_FALSE(box.prompt.contains(u"Confermi l'eliminazione"_s)) << "nothing is offered for deletion";
     }
-    EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 2) << "the sales were copied before the Stop";
-    EXPECT_EQ(count(backupArchive(), u"PrimaNota"_s, u"Descrizione='Versamento'"_s), 0)
-        << "the cash book's own movements come after it";
-    EXPECT_EQ(count(*cn, u"Vendite"_s), 4);
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 2) << "the sale copied before the Stop is not in the backup";
+    EXPECT_EQ(QDir(backupFolder).entryList({u"*.partial*"_s}, QDir::Files), QStringList()) << "nothing of the run is left";
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 5);
 }
 
 TEST_P(PeriodMovements, ARemoveOnlyRunDeletesTheQuarterAfterItsWarningAndOpensNoBackup)

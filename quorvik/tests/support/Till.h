@@ -3,6 +3,8 @@
 // A till of the shop in a process of its own (support/sale_workstation.cpp),
 // driven one command line at a time; each answer is one line.
 
+#include "util/KestrelTypes.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,12 +14,15 @@ namespace qvtest {
 /// A till in a process of its own (support/sale_workstation.cpp).
 class Till {
 public:
-    /// The archive is the server's unless `kind` names another engine.
-    Till(const QString &connectionString, const QString &computer, const QString &user, int kind = 0)
+    /// The archive is the server's unless `kind` names another engine;
+    /// `transactions` keeps the connection's transactions on.
+    Till(const QString &connectionString, const QString &computer, const QString &user, int kind = 0,
+         bool transactions = false)
     {
         m_process.setProgram(QStringLiteral(QV_SALE_WORKSTATION));
         QStringList arguments{connectionString, computer, user};
-        if (kind != 0) arguments << QString::number(kind);
+        if (kind != 0 || transactions) arguments << QString::number(kind != 0 ? kind : int(krxtODBC));
+        if (transactions) arguments << QStringLiteral("transactions");
         m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();

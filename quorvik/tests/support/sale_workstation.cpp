@@ -3,7 +3,7 @@
 // the computer named, logged in as the user named, and obeys one command
 // per line of its standard input, answering one line:
 //
-//     quorvik_sale_workstation <connection string> <computer> <user> [<engine kind>]
+//     quorvik_sale_workstation <connection string> <computer> <user> [<engine kind> [transactions]]
 //     sale <article code> <quantity>   ->  "ok <document number>" or "error <description>"
 //     free <description> <quantity> <price>
 //                                      ->  the same, for a receipt of one free row
@@ -22,6 +22,9 @@
 //     import <file>                    ->  "ok <document number>" or "refused <the message
 //                                          shown>": a supplier's e-invoice imported and its
 //                                          supply stored at once
+//
+// "transactions" keeps the connection's transactions on (a shared SQLite
+// archive keeps them off by default), so that each sale is one transaction.
 //
 // A request is a receipt asked for over the network (a register of Type
 // 99) from inside the sale's transaction, as the sales form asks for it:
@@ -96,7 +99,9 @@ int main(int argc, char **argv)
         modOSWinUtil::OverrideLocalComputerName(QString::fromUtf8(argv[2]));
         auto cn = std::make_shared<clsConnection>();
         const auto kind = argc > 4 ? Kestrel_DatabaseType(std::atoi(argv[4])) : krxtODBC;
-        cn->ConnectEx(QString::fromUtf8(argv[1]), {}, {}, {}, kind, nullptr, 0, kratMultiUser, vybDefault,
+        const bool transactions = argc > 5 && std::string(argv[5]) == "transactions";
+        cn->ConnectEx(QString::fromUtf8(argv[1]), {}, {}, {}, kind, nullptr, 0, kratMultiUser,
+                      transactions ? vybTrue : vybDefault,
                       oloLockEditRow, mlmInfrastructure, {}, vybFalse);
         auto database = clsKestrel::DefineDatabase(std::make_shared<quorvik::db>(), QStringLiteral("Quorvik"));
         database->setEventNotificationObject(std::make_shared<Unattended>());

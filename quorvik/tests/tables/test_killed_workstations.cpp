@@ -15,6 +15,8 @@
 
 #include "../support/PurchaseSequence.h"
 #include "../support/SaleSequence.h"
+#include "../support/SeededRandom.h"
+#include "../support/SharedChecks.h"
 
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
@@ -23,12 +25,16 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -36,6 +42,8 @@
 #include <vector>
 
 #include <poll.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +51,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qvtest::SeededRandom;
 
 /// What the archive holds after a workstation stopped.
 struct Count {
@@ -252,10 +261,7 @@ protected:
     /// after each.
     void killAtRandomMoments(const Road &road, bool sales, int kills)
     {
-        std::random_device seeds;
-        const unsigned seed = seeds();
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 random(seed);
+        SeededRandom random;
         Clock::duration documentLength{};
         int beforeDone = 0;
         for (int round = 0; round < kills; ++round) {
@@ -275,7 +281,7 @@ protected:
             } else {
                 const auto us = std::chrono::duration_cast<std::chrono::microseconds>(documentLength).count();
                 std::this_thread::sleep_for(std::chrono::microseconds(
-                    std::uniform_int_distribution<long long>(0, us)(random)));
+                    std::uniform_int_distribution<long long>(0, us)(random.engine)));
             }
             kill(pid, SIGKILL);
             int status = 0;
@@ -303,10 +309,7 @@ protected:
     /// of their document: each write refused leaves the archive in step.
     void fillTheDiskAtRandomPoints(const Road &road, bool sales, int times)
     {
-        std::random_device seeds;
-        const unsigned seed = seeds();
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 random(seed);
+        SeededRandom random;
         int refused = 0;
         long documentBytes = 0;
         for (int round = 0; round < times; ++round) {
@@ -316,7 +319,7 @@ protected:
             ASSERT_EQ(pipe(pipeFds), 0);
             // The first workstation has the disk to itself and measures
             // what a document writes; the others run out of it within that.
-            const long left = round == 0 ? 1L << 40 : std::uniform_int_distribution<long>(0, documentBytes)(random);
+            const long left = round == 0 ? 1L << 40 : std::uniform_int_distribution<long>(0, documentBytes)(random.engine);
             const pid_t pid = startWorkstation(road, pipeFds[1], left);
             close(pipeFds[1]);
             EXPECT_EQ(heard(pipeFds[0], 60000), 'c');
@@ -433,3 +436,201 @@ INSTANTIATE_TEST_SUITE_P(Engines, TillsSwitchedOn, ::testing::ValuesIn(qvtest::k
 
 // The disk is the SQLite archive's: a MariaDB server's disk is the server's.
 INSTANTIATE_TEST_SUITE_P(SQLite, WorkstationOnAFullDisk, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);
+
+// A data source that goes while its row is in edit gives the row up and
+// releases its lock; when the release is refused (the archive's disk full,
+// here a rule of the archive standing in for it) nobody is asked about an
+// object that is going, no failure of it outlives it, and the next login of
+// the workstation clears the lock it left.
+class LockNotReleased : public KilledWorkstation {};
+
+TEST_P(LockNotReleased, ARowGivenUpWhoseLockCannotGoLeavesTheNextLoginFree)
+{
+    modOSWinUtil::OverrideLocalComputerName(QStringLiteral("CASSA9"));
+    const auto workstation = [this] {
+        auto ws = std::make_shared<clsConnection>();
+        ws->ConnectEx(connectionString, {}, {}, {}, GetParam().kind, nullptr, 0, kratMultiUser, vybFalse,
+                      oloLockEditRow);
+        ws->setLockTimeout(0);
+        ws->UserLogin(QStringLiteral("anna"), database);
+        return ws;
+    };
+    auto ws = workstation();
+    auto articles = table(QStringLiteral("Articoli"))->GetDataSource(ws, QStringLiteral("1=1"));
+    ASSERT_TRUE(articles->RowFirst());
+    articles->EditRow();
+    articles->setColValue(QStringLiteral("Descrizione"), QStringLiteral("Olio nuovo"));
+    const auto locks = [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM vy_LockedRows")); };
+    ASSERT_EQ(locks(), 1);
+    {
+        const qvtest::RefusedWrite refused(*cn, QStringLiteral("DELETE ON vy_LockedRows"));
+        answers->answers.clear();
+        articles.reset();
+    }
+    EXPECT_EQ(locks(), 1) << "the lock stayed";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Descrizione = 'Olio nuovo'")), 0);
+
+    ws->Disconnect(true);
+    ws.reset();
+    std::shared_ptr<clsConnection> again;
+    try {
+        again = workstation();
+    } catch (const com::ComError &e) {
+        ADD_FAILURE() << "the next login was refused: " << e.description().toStdString();
+    }
+    EXPECT_EQ(locks(), 0) << "the login cleared the lock its workstation left";
+    if (again) again->Disconnect(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LockNotReleased, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+// The archive on a small file system of its own, filled up to a random
+// point of a supply: the disk refuses every file of the archive at once
+// (its log of changes, its index of the log, the file itself), as a
+// shop's full disk does. Each supply refused leaves the stock equal to its
+// rows; once the space is back, a new workstation of the same program logs
+// in. Mounting needs root: elsewhere the tests are skipped, saying so.
+class WorkstationOnASmallDisk : public KilledWorkstation {
+protected:
+    void SetUp() override
+    {
+        KilledWorkstation::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        m_disk = folder.filePath(QStringLiteral("disco"));
+        ASSERT_TRUE(QDir().mkpath(m_disk));
+        if (::mount("tmpfs", QFile::encodeName(m_disk).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8m,mode=0777")
+            != 0)
+            GTEST_SKIP() << "a small file system is mounted by root only (mount: " << std::strerror(errno) << ")";
+        m_mounted = true;
+        cn->Disconnect(true);
+        const QString file = sqliteFile();
+        const QString moved = m_disk + QStringLiteral("/") + QFileInfo(file).fileName();
+        ASSERT_TRUE(QFile::copy(file, moved));
+        connectionString.replace(file, moved);
+        cn = std::make_shared<clsConnection>();
+        cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
+    }
+    void TearDown() override
+    {
+        KilledWorkstation::TearDown();
+        if (m_mounted) ::umount2(QFile::encodeName(m_disk).constData(), MNT_DETACH);
+    }
+
+    /// Bytes the small disk has left.
+    qint64 diskLeft() const
+    {
+        struct statvfs s {};
+        return ::statvfs(QFile::encodeName(m_disk).constData(), &s) == 0 ? qint64(s.f_bavail) * qint64(s.f_frsize) : 0;
+    }
+    /// A file that takes all but `left` bytes of the disk.
+    void fillTheDiskBut(qint64 left)
+    {
+        QFile filler(m_disk + QStringLiteral("/riempitivo"));
+        EXPECT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray block(4096, '\0');
+        while (diskLeft() > left && filler.write(block) == block.size()) filler.flush();
+    }
+    void emptyTheDisk() { QFile::remove(m_disk + QStringLiteral("/riempitivo")); }
+
+    /// A workstation in a process of its own: it connects and logs in
+    /// ('c'), waits for the test to fill the disk, enters a supply ('d', or
+    /// 'e' when refused), waits for the test to give the space back, then
+    /// logs in once more as a new workstation of the same program ('l', or
+    /// 'x' when refused).
+    pid_t startSupplier(int said, int goOn)
+    {
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        const auto tell = [said](char c) { (void)!write(said, &c, 1); };
+        const auto login = [this] {
+            auto ws = std::make_shared<clsConnection>();
+            ws->ConnectEx(connectionString, {}, {}, {}, GetParam().kind, nullptr, 0, kratMultiUser, vybFalse,
+                          oloLockEditRow);
+            ws->UserLogin(QStringLiteral("anna"), database);
+            return ws;
+        };
+        modOSWinUtil::OverrideLocalComputerName(computer());
+        try {
+            auto ws = login();
+            quorvik::program().connection = ws;
+            ws->setLockTimeout(0);
+            tell('c');
+            char c = 0;
+            (void)!read(goOn, &c, 1);
+            try {
+                supplyRoad()(ws, 0);
+                tell('d');
+            } catch (const com::ComError &e) {
+                std::fprintf(stderr, "supply refused: %s\n", e.description().toUtf8().constData());
+                tell('e');
+            }
+            (void)!read(goOn, &c, 1);
+            try {
+                ws->Disconnect(true);
+            } catch (const com::ComError &) {
+                // Gone either way: the next login finds what it left.
+            }
+            ws.reset();
+            auto again = login();
+            again->Disconnect(true);
+            tell('l');
+        } catch (const com::ComError &e) {
+            std::fprintf(stderr, "workstation: %s\n", e.description().toUtf8().constData());
+            tell('x');
+        }
+        _exit(0);
+    }
+
+    QString m_disk;
+    bool m_mounted = false;
+};
+
+TEST_P(WorkstationOnASmallDisk, ASupplyOnAFullDiskLeavesTheStockEqualToItsRowsAndTheNextLoginWorks)
+{
+    // A workstation gone early leaves its pipe unread: no signal for that.
+    std::signal(SIGPIPE, SIG_IGN);
+    SeededRandom random;
+    qint64 documentBytes = 0;
+    int refused = 0;
+    constexpr int kRounds = 25;  // the first measures
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        cn->Disconnect(true);
+        int said[2], goOn[2];
+        ASSERT_EQ(pipe(said), 0);
+        ASSERT_EQ(pipe(goOn), 0);
+        const pid_t pid = startSupplier(said[1], goOn[0]);
+        close(said[1]);
+        close(goOn[0]);
+        EXPECT_EQ(heard(said[0], 60000), 'c');
+        const qint64 before = diskLeft();
+        // Up to twice what a supply takes: the disk fills at any point of it
+        // (the log of changes grows in steps), or not at all.
+        if (round > 0) fillTheDiskBut(std::uniform_int_distribution<qint64>(0, 2 * documentBytes)(random.engine));
+        (void)!write(goOn[1], "f", 1);
+        const char end = heard(said[0], 60000);
+        EXPECT_TRUE(end == 'd' || end == 'e') << int(end);
+        if (round == 0) {
+            EXPECT_EQ(end, 'd');
+            documentBytes = before - diskLeft();
+        }
+        if (end == 'e') ++refused;
+        emptyTheDisk();
+        (void)!write(goOn[1], "g", 1);
+        EXPECT_EQ(heard(said[0], 60000), 'l') << "a new workstation logs in once the space is back";
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << "the workstation aborted";
+        close(said[0]);
+        close(goOn[1]);
+
+        expectWhole(count(false), false);
+        if (HasFailure()) return;
+        logOutStopped();
+    }
+    EXPECT_GT(refused, 0);
+    std::printf("supplies on a small disk: %d rounds (one supply takes %lld bytes), %d refused\n", kRounds - 1,
+                (long long)documentBytes, refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, WorkstationOnASmallDisk, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);

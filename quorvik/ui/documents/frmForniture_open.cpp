@@ -22,6 +22,7 @@
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 
+#include "connection/ScopedTransaction.h"
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
@@ -100,19 +101,12 @@ bool frmForniture::addFornitura(std::shared_ptr<clsDataSource> p_objForniture, Q
         if (!chooseTypeAndReason(QStringLiteral("TipoDocumento"), kind, type, reason)) return creationAbandoned();
 
         message.ShowMsg(QStringLiteral("Nuova fornitura..."), this);
-        auto payments = modZentoFormUtility::GetTable(QStringLiteral("AcquistoFornitori"))
-                            ->GetDataSource(cn, oqoComplete, false, QStringLiteral("1=0"));
-        const com::Variant payment = payments->AddRow({{QStringLiteral("Importo"), 0},
-                                                       {QStringLiteral("TipoDocumento"), type},
-                                                       {QStringLiteral("DataDocumento"), com::Variant(clock::today())},
-                                                       {QStringLiteral("Fornitore"), supplier}});
         m_objForniture->SetValues({{QStringLiteral("Fornitore"), supplier},
                                    {QStringLiteral("TipoDocumento"), type},
                                    {QStringLiteral("ImportoTotale"), 0},
-                                   {QStringLiteral("Pagamento"), payment},
                                    {QStringLiteral("Causale"), reason}});
 
-        // A supply left unconfirmed with the same key.
+        // A supply left unconfirmed with the same key (the payment is no part of it).
         auto same = m_objForniture->GetSameIndexDataSource(QStringLiteral("Inx_Forniture"), 1, false);
         if (same && !same->DataEmpty() && !same->ColValueBool(QStringLiteral("Archiviato"))
             && ui::MsgBox(QStringLiteral("Esiste una precedente operazione non completata che equivale a quella "
@@ -120,7 +114,20 @@ bool frmForniture::addFornitura(std::shared_ptr<clsDataSource> p_objForniture, Q
                           ui::vbExclamation | ui::vbYesNo)
                    == ui::vbYes)
             same->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
+
+        // The payment and the supply that names it are one write, also where
+        // the connection keeps its transactions off: a stop between the two
+        // would leave a payment, and its cash-book movement, of no supply.
+        ScopedTransaction bothOrNeither(*cn, true);
+        auto payments = modZentoFormUtility::GetTable(QStringLiteral("AcquistoFornitori"))
+                            ->GetDataSource(cn, oqoComplete, false, QStringLiteral("1=0"));
+        const com::Variant payment = payments->AddRow({{QStringLiteral("Importo"), 0},
+                                                       {QStringLiteral("TipoDocumento"), type},
+                                                       {QStringLiteral("DataDocumento"), com::Variant(clock::today())},
+                                                       {QStringLiteral("Fornitore"), supplier}});
+        m_objForniture->SetValues({{QStringLiteral("Pagamento"), payment}});
         m_objForniture->UpdateRow(false);
+        bothOrNeither.commit();
 
         listenToHeader(m_objForniture);
         m_colDocumentiImportati = std::make_unique<SourceDocuments>();

@@ -20,6 +20,7 @@
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "vy_command/ctlVyCommand.h"
 
+#include "connection/ScopedTransaction.h"
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
@@ -331,6 +332,10 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
         const com::Variant date = modOSWinUtil::IsMissingValue(m_vntDataDocumento) || m_vntDataDocumento.isNullish()
                                       ? com::Variant(clock::now())
                                       : m_vntDataDocumento;
+        // The payment and the sale that names it are one write, also where
+        // the connection keeps its transactions off: a stop between the two
+        // would leave a payment, and its cash-book movement, of no sale.
+        ScopedTransaction bothOrNeither(*cn, true);
         m_objPagamentiCliente = modZentoFormUtility::GetTable(QStringLiteral("PagamentiCliente"))
                                     ->GetDataSource(cn, oqoComplete, false, QStringLiteral("1=0"));
         const com::Variant payment = m_objPagamentiCliente->AddRow({{QStringLiteral("Importo"), 0},
@@ -347,6 +352,7 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
                                  {QStringLiteral("Causale"), reason}});
         if (!m_objVendite) return false;  // an event's refresh failed and unloaded the form
         m_objVendite->UpdateRow(false);
+        bothOrNeither.commit();
 
         Refresh_Form();
         if (!m_objVendite) return false;  // the header's refresh unloaded the form

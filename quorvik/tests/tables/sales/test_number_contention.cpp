@@ -1,7 +1,7 @@
 // A receipt confirmed while another workstation holds the sales' numbers
 // longer than this one waits: refused with the failure to take its number,
 // in the program's words, not with the database's refusal of a receipt
-// without one; nothing of it is stored.
+// without one (or, its transaction on, as it begins); nothing of it is stored.
 
 #include "SalesFixture.h"
 
@@ -40,24 +40,36 @@ protected:
 
 } // namespace
 
+// With the archive's transactions off (a shared file's default) the number
+// is what the receipt waits for; with them on, its transaction takes the
+// file's write lock as it begins and is refused there, before any number.
 TEST_P(NumbersHeldElsewhere, AReceiptIsRefusedWithTheFailureToTakeItsNumber)
 {
-    waitBriefly();
-    holdTheNumbers();
+    for (const bool transactions : {false, true}) {
+        SCOPED_TRACE(transactions ? "transactions on" : "transactions off");
+        waitBriefly();
+        cn->setUseTransaction(transactions);
+        holdTheNumbers();
 
-    const QString refusal = qvtest::refusalOf([&] {
-        auto sale = receipt();
-        sale->add({articles[0], 1});
-        sale->pay(QStringLiteral("CONTANTI"));
-        sale->confirm();
-    });
+        const QString refusal = qvtest::refusalOf([&] {
+            auto sale = receipt();
+            sale->add({articles[0], 1});
+            sale->pay(QStringLiteral("CONTANTI"));
+            sale->confirm();
+        });
 
-    EXPECT_TRUE(refusal.contains(QStringLiteral("Controllare le impostazioni..."))) << refusal.toStdString();
-    EXPECT_FALSE(refusal.contains(QStringLiteral("constraint"), Qt::CaseInsensitive)) << refusal.toStdString();
-    other->Disconnect(true);
-    other.reset();
-    EXPECT_EQ(cn->ExecuteQueryDirect(QStringLiteral("SELECT COUNT(*) FROM Vendite"))->Fields()->Item(0)->Value().toLong(), 0);
-    EXPECT_EQ(stockOf(0), QStringLiteral("100"));
+        EXPECT_FALSE(refusal.isEmpty());
+        if (transactions) {
+            EXPECT_TRUE(refusal.contains(QStringLiteral("database is locked"))) << refusal.toStdString();
+        } else {
+            EXPECT_TRUE(refusal.contains(QStringLiteral("Controllare le impostazioni..."))) << refusal.toStdString();
+        }
+        EXPECT_FALSE(refusal.contains(QStringLiteral("constraint"), Qt::CaseInsensitive)) << refusal.toStdString();
+        other->Disconnect(true);
+        other.reset();
+        EXPECT_EQ(cn->ExecuteQueryDirect(QStringLiteral("SELECT COUNT(*) FROM Vendite"))->Fields()->Item(0)->Value().toLong(), 0);
+        EXPECT_EQ(stockOf(0), QStringLiteral("100"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, NumbersHeldElsewhere, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);

@@ -28,13 +28,16 @@ using qvtest::Till;
 class SimultaneousSales : public qvtest::SalesShop {
 protected:
     /// The tills log in as workstations of their own; this process lets go of the archive meanwhile.
-    void openTills()
+    /// `transactions`: each keeps its connection's transactions on.
+    void openTills(bool transactions = false)
     {
         cn->Disconnect(true);
         cn.reset();
-        first = std::make_unique<Till>(connectionString, QStringLiteral("CASSA1"), QStringLiteral("anna"));
+        first = std::make_unique<Till>(connectionString, QStringLiteral("CASSA1"), QStringLiteral("anna"),
+                                       GetParam().kind, transactions);
         ASSERT_EQ(first->answer().toStdString(), "ready");
-        second = std::make_unique<Till>(connectionString, QStringLiteral("CASSA2"), QStringLiteral("bruno"));
+        second = std::make_unique<Till>(connectionString, QStringLiteral("CASSA2"), QStringLiteral("bruno"),
+                                        GetParam().kind, transactions);
         ASSERT_EQ(second->answer().toStdString(), "ready");
     }
     /// Each round both tills are given their command at once; the document numbers they answer.
@@ -66,6 +69,8 @@ protected:
     }
     std::unique_ptr<Till> first, second;
 };
+
+class TillsWithTransactions : public SimultaneousSales {};
 
 /// Two workstations of the shop in this process, one after the other.
 class TwoWorkstations : public qvtest::SalesShop {
@@ -152,6 +157,30 @@ TEST_P(SimultaneousSales, TwoTillsSellingOneFreeDescriptionAtOnceSellOneFreeArti
     EXPECT_EQ(amountOf(*service, "ImportoTotaleVendite"), qvtest::money(45));
 }
 
+// Both tills keep their transactions on, each sale one transaction: on a
+// shared SQLite file the second waits for the first's write to end instead
+// of being refused, and every receipt of every round is stored.
+TEST_P(TillsWithTransactions, TwoTillsWithTransactionsOnEachConfirmTheirSales)
+{
+    ASSERT_NO_FATAL_FAILURE(openTills(true));
+    constexpr int kRounds = 8;
+    const QSet<QString> numbers = atOnce(QStringLiteral("sale A1 1"), QStringLiteral("sale A2 2"), kRounds);
+    EXPECT_EQ(numbers.size(), 2 * kRounds);
+
+    reconnect();
+    EXPECT_EQ(texts(QStringLiteral("Vendite"), QStringLiteral("Numero")).size(), 2 * kRounds);
+    EXPECT_EQ(stockOf(0), QString::number(100 - kRounds * 1));
+    EXPECT_EQ(stockOf(1), QString::number(100 - kRounds * 2));
+    // 8 of A1 and 16 of A2 at 10.00: 80.00 and 160.00 before VAT, 22% on top
+    // of each receipt (12.20 and 24.40): 97.60 and 195.20, 292.80 in all.
+    com::Currency paid{};
+    auto payments = rows(QStringLiteral("PagamentiCliente"));
+    for (bool more = payments->RowFirst(); more; more = payments->RowNext())
+        paid = paid + payments->ColValueNum(QStringLiteral("Importo")).toCurrency();
+    EXPECT_EQ(paid, qvtest::money(292.80));
+    EXPECT_EQ(texts(QStringLiteral("PrimaNota"), QStringLiteral("Descrizione")).size(), 2 * kRounds);
+}
+
 // A till changes a receipt it read before the other till sold the same
 // article: its change of quantity moves the stock from what the other left,
 // neither refused nor written over it.
@@ -214,3 +243,4 @@ TEST_P(TwoWorkstations, AnArticleEditedWhileATillSoldItKeepsTheSaleAndRefusesASt
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwoWorkstations, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 INSTANTIATE_TEST_SUITE_P(Server, SimultaneousSales, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, TillsWithTransactions, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -279,7 +279,9 @@ TEST_F(BackupArchiveMode, TheDataMenuOpensTheBackupArchiveAsksBeforeNewDocuments
     program().options.BackupDir = backupFolder;
     quorvik::SaveConfiguration();
     const QString backupFile = quorvik::BackupFilePath(backupFolder);
+    // A backup as the whole-file save makes it: the file copied, marked whole.
     ado::engine::copySqliteDatabase(program().connection->GetConnectionFile(), backupFile);
+    quorvik::MarkBackupArchiveWhole(backupFile, true);
     {
         auto other = quorvik::OpenBackupArchive(backupFile, kratSingleUser);
         other->ExecuteQueryDirect(u"UPDATE OrdiniFornitori SET Riferimento='dal backup'"_s);

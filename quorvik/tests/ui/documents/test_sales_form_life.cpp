@@ -153,6 +153,30 @@ TEST_P(SalesFormLife, AnotherShippingAddressIsOfferedToTheCustomerOnce)
     }
 }
 
+// A new sale's payment and header are one write, also on a connection that
+// keeps its transactions off: a header the archive refuses (a rule of the
+// archive stands in for a full disk or a stop) leaves no payment, and no
+// cash-book movement, without a sale pointing at it.
+TEST_P(SalesFormLife, AHeaderThatCannotBeWrittenLeavesNoPaymentBehind)
+{
+    const auto cn = quorvik::program().connection;
+    cn->setUseTransaction(false);
+    const auto count = [&](const char *table) {
+        return complete(QString::fromUtf8(table), u"1=1"_s)->RowCount(true);
+    };
+    const auto sales = count("Vendite"), payments = count("PagamentiCliente"), cash = count("PrimaNota");
+    {
+        const qvtest::RefusedWrite refused(*cn, u"INSERT ON Vendite"_s);
+        prompts->answerMsgBox(ui::vbNo);   // to the error's details
+        EXPECT_FALSE(newSale());
+    }
+
+    EXPECT_EQ(count("Vendite"), sales);
+    EXPECT_EQ(count("PagamentiCliente"), payments);
+    EXPECT_EQ(count("PrimaNota"), cash);
+    EXPECT_EQ(cn->TransStartedCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormLife, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "SupplyFormFixture.h"
 #include "ToolsMenuPicture.h"
 
+#include "../../support/SharedChecks.h"
+
 #include "ui/data/DataGrid.h"
 #include "ui/data/MaskEdBox.h"
 
@@ -148,6 +150,27 @@ TEST_P(SupplyForm, ASupplierListClosedEmptyLeavesNothingBehind)
     EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
     EXPECT_EQ(count("Forniture"), supplies);
     EXPECT_EQ(count("AcquistoFornitori"), payments);
+}
+
+// A new supply's payment and header are one write, also on a connection
+// that keeps its transactions off: a header the archive refuses (a rule of
+// the archive stands in for a full disk or a stop) leaves no payment, and
+// no cash-book movement, without a supply pointing at it.
+TEST_P(SupplyForm, AHeaderThatCannotBeWrittenLeavesNoPaymentBehind)
+{
+    const auto cn = quorvik::program().connection;
+    cn->setUseTransaction(false);
+    const int64_t supplies = count("Forniture"), payments = count("AcquistoFornitori"), cash = count("PrimaNota");
+    {
+        const qvtest::RefusedWrite refused(*cn, u"INSERT ON Forniture"_s);
+        prompts->answerMsgBox(ui::vbNo);   // to the error's details
+        EXPECT_FALSE(newSupply());
+    }
+
+    EXPECT_EQ(count("Forniture"), supplies);
+    EXPECT_EQ(count("AcquistoFornitori"), payments);
+    EXPECT_EQ(count("PrimaNota"), cash);
+    EXPECT_EQ(cn->TransStartedCount(), 0);
 }
 
 // The rows grid reaches down to the bottom panel, and the form laid out

@@ -19,11 +19,13 @@
 
 #include "database/clsDatabase.h"
 #include "os/UserSettings.h"
+#include "script/ScriptControl.h"
 
 #include "ui/testing/UiTestSupport.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -107,6 +109,35 @@ TEST_P(Scheduler, OneDueEventATickByNextRunThenSequenceAndNoneOfAnInactiveGroup)
     scheduler().sbStatusBar_PanelClick();
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Per attivare / disattivare lo schedulatore permi il tasto [ Schedula ]..."_s);
+}
+
+// A script that never ends, in Start or at its top level, is stopped at the
+// time limit (shortened here): logged as a script error with its line, the
+// event interrupted and its next run moved, the scheduler free again.
+TEST_P(Scheduler, AnEventScriptThatNeverEndsStopsAtTheLimitAndInterruptsTheEvent)
+{
+    script::setUserScriptTimeout(150);
+    const auto limit = qScopeGuard([] { script::setUserScriptTimeout(0); });
+    const com::Variant inStart =
+        event(u"Ciclo"_s, 3, at(28, 8), 0, {}, u"Function Start()\r\n  n = 1\r\n  Do: Loop\r\nEnd Function\r\n"_s);
+    const com::Variant atTop =
+        event(u"Testa"_s, 3, at(28, 8, 30), 0, {}, u"Dim n\r\nDo: Loop\r\nFunction Start()\r\nEnd Function\r\n"_s);
+    switchOn(ui::vbNo);
+    for (int i = 0; i < 3; ++i) scheduler().tick();
+    const QString stopped = u"ERRORE - ERRORE SCRIPT DI EVENTO (ScriptVB): "
+                            "Esecuzione dello script interrotta: tempo limite superato, Linea VB: "_s;
+    EXPECT_EQ(logLines(), (QStringList{
+                              u"INFO - INIZIO EVENTO 'Ciclo'"_s,
+                              u"INFO - ESECUZIONE SCRIPT EVENTO..."_s,
+                              stopped + u"3"_s,
+                              u"INFO - INTERRUZIONE EVENTO 'Ciclo'"_s,
+                              u"INFO - INIZIO EVENTO 'Testa'"_s,
+                              u"INFO - ESECUZIONE SCRIPT EVENTO..."_s,
+                              stopped + u"2"_s,
+                              u"INFO - INTERRUZIONE EVENTO 'Testa'"_s,
+                          }));
+    EXPECT_EQ(nextRun(inStart), u"29/12 08:00"_s);
+    EXPECT_EQ(nextRun(atTop), u"29/12 08:30"_s);
 }
 
 // A migration event of one step (its destination and profile) and an export

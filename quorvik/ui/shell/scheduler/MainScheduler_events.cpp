@@ -56,13 +56,16 @@ double versionNumber(const char *name, const QString &fallback)
     return vb::IsNumeric(com::Variant(text)) ? vb::CDbl(com::Variant(text)).toDouble() : 0;
 }
 
-/// The event's script: "Start" of a fresh engine, no object of the program.
+/// The event's script: "Start" of a fresh engine, no object of the program,
+/// under the time limit of users' scripts (an unattended program would wait
+/// for good on one that never ends).
 bool runScript(const QString &code)
 {
     script::ScriptControl engine;
     try {
         engine.setLanguage(u"vbscript"_s);
         engine.setAllowUI(true);
+        engine.setTimeout(script::userScriptTimeout());
         engine.addCode(code);
         engine.run(u"Start"_s);
         return true;
