@@ -91,17 +91,16 @@ public:
     /// called from the next raise on.
     void raise(Args... args) const
     {
+        // The handlers of owners gone are dropped first: a handler may end
+        // the owner of this signal, which must not be touched after them.
+        std::erase_if(m_slots, [](const Slot &s) { return s.owner.expired(); });
         if (m_slots.empty()) return;
-        bool expired = false;
         // Handlers may connect or disconnect: they are called from a copy of
         // the list, and a handler is kept alive while it runs. The usual
         // single handler is copied alone.
         const auto call = [&](const Slot &s) {
             const auto alive = s.owner.lock();
-            if (!alive) {
-                expired = true;
-                return;
-            }
+            if (!alive) return;
             try {
                 (*s.handler)(args...);
             } catch (const com::ComError &e) {
@@ -116,7 +115,6 @@ public:
             const QVarLengthArray<Slot, kCopiedInPlace> snapshot(m_slots.begin(), m_slots.end());
             for (const Slot &s : snapshot) call(s);
         }
-        if (expired) std::erase_if(m_slots, [](const Slot &s) { return s.owner.expired(); });
     }
 
 private:

@@ -1,0 +1,276 @@
+// Pendrix's supplies acquired into the program's real archive (both
+// engines) from a Pendrix archive of the sibling's format: the supplier,
+// its town, the articles, sectors, departments and VAT codes made on the
+// way, the rows with the supply's discount, the payment row and the
+// closing; a second run that finds the supply again and asks; a row that
+// cannot be priced; nothing to do. The flags are off after every way out
+// and Pendrix's file is left as it was.
+
+#include "PendrixFixture.h"
+
+#include "../tables/articles/ShopFixture.h"
+
+#include "quorvik/exchange/siblings/PendrixAcquisition.h"
+
+#include "quorvik/services/Clock.h"
+#include "quorvik/services/ProgramState.h"
+
+#include "com/ComError.h"
+#include "com/TextValues.h"
+#include "testing/ScopedEnvironment.h"
+
+#include <QDateTime>
+
+#include <deque>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace quorvik::siblings;
+
+/// The run's windows as a recorder: the boxes it asks, answered in turn
+/// (OK or Yes when no answer is left), the message window's texts.
+class Recorder final : public AcquisitionHost {
+public:
+    int ask(const QString &text, int buttons) override
+    {
+        asked << text;
+        flagsWhileAsked << (quorvik::program().AcquisitionInProgress || quorvik::program().BatchOperationInProgress);
+        if (!answers.empty()) {
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return (buttons & 7) == kYesNo || (buttons & 7) == kYesNoCancel ? kYes : kOK;
+    }
+    void showMessage(const QString &text) override { messages << text; }
+    void startProgress(int32_t maximum) override { this->maximum = maximum; }
+    bool progress() override { return ++steps <= stopAfter; }
+    void closeMessage() override {}
+    com::Variant editRow(const std::shared_ptr<clsDataSource> &, const QString &field) override
+    {
+        edited << field;
+        return {};
+    }
+    void showError() override { errors << com::Err().description; }
+    void refreshView() override { ++refreshed; }
+
+    std::deque<int> answers;
+    QStringList asked, messages, edited, errors;
+    QList<bool> flagsWhileAsked;
+    int32_t maximum = 0;
+    int steps = 0, stopAfter = 1000, refreshed = 0;
+};
+
+class PendrixSupplies : public qvtest::Shop {
+protected:
+    void SetUp() override
+    {
+        Shop::SetUp();
+        open();
+        // The table rules' own questions (a new article's markup of 0 among
+        // them, which the supplies do not silence) are confirmed.
+        answers->answers.assign(50, true);
+        quorvik::clock::fix(QDateTime(QDate(2026, 2, 10), QTime(9, 30)));
+        quorvik::program().CurrentOperatorOID = row(u"Operatori"_s, u"Nome"_s, u"Amministratore"_s)->RowOID();
+        pendrix = std::make_unique<qvtest::PendrixArchive>(folders.dataFolder() + u"/pendrix"_s);
+        auto &p = *pendrix;
+        invoiceType = p.add("TipiDocumento", {{"Descrizione", "Fattura"}});
+        bolla = p.add("TipiDocumento", {{"Descrizione", "Bolla"}});
+        supplier = p.add("Fornitori", {{"Codice", "F1"},
+                                       {"Descrizione", "Verdi Srl"},
+                                       {"Intestazione", "Verdi Forniture Srl"},
+                                       {"Indirizzo", "Via Emilia 3"},
+                                       {"Città", "LODI"},
+                                       {"CAP", "26900"},
+                                       {"Provincia", "LO"},
+                                       {"Note", QString(200, u'n')}});
+        sector = p.add("Settori", {{"Descrizione", "FERRAMENTA PX"}, {"Codice", "FER"}});
+        department = p.add("Reparti", {{"Descrizione", "REPARTO PX"}, {"CodiceCassa", 3}});
+        vat = p.add("CodiciIva", {{"Codice", "22"}, {"Descrizione", "IVA 22%"}, {"Percentuale", 22.0}});
+        request.invoiceOrigin = invoiceType;
+        request.invoiceType = row(u"TipiDocumento"_s, u"Descrizione"_s, u"FATTURA"_s)->RowOID();
+        request.reason = row(u"Causali"_s, u"Descrizione"_s, u"ACQUISTO"_s)->RowOID();
+        request.dateFrom = com::Variant(com::makeDate(2026, 2, 1));
+        request.dateTo = com::Variant(com::makeDate(2026, 2, 10));
+        request.notifyNews = false;
+    }
+    void TearDown() override
+    {
+        pendrix.reset();
+        quorvik::clock::release();
+        Shop::TearDown();
+    }
+    /// A completed supply of Verdi Srl with one row per quantity given.
+    com::Variant supply(const char *reference, int day, std::initializer_list<double> quantities)
+    {
+        auto &p = *pendrix;
+        auto rows = p.db->Tables()->Item(com::Variant(u"Forniture"_s))->GetDataSource(p.cn, u"1=0"_s);
+        // The rows a supply owns are written with it.
+        rows->NewRow({{u"Documento"_s, com::Variant(QString::fromUtf8(reference))},
+                      {u"DataFornitura"_s, com::Variant(com::makeDate(2026, 2, day))},
+                      {u"Fornitore"_s, p.refTo(supplier)},
+                      {u"TipoDocumento"_s, p.refTo(invoiceType)},
+                      {u"Completato"_s, com::Variant(true)},
+                      {u"ImportoAcquisto"_s, com::Variant(122.0)},
+                      {u"PercentualeSconto"_s, com::Variant(10.0)}});
+        int position = 0;
+        for (const double q : quantities) {
+            ++position;
+            rows->GetReference(u"Articoli"_s)
+                ->AddRow({{u"Codice"_s, com::Variant(u"A%1"_s.arg(position))},
+                          {u"Descrizione"_s, com::Variant(u"MARTELLO %1"_s.arg(position))},
+                          {u"CodiceAggiuntivo"_s, com::Variant(QString())},
+                          {u"ScortaMinima"_s, com::Variant(2.0)},
+                          {u"Quantità"_s, com::Variant(30.0)},
+                          {u"QuantitàCarico"_s, com::Variant(q)},
+                          {u"PrezzoAcquisto"_s, com::Variant(25.0)},
+                          {u"PrezzoVendita"_s, com::Variant(40.0)},
+                          {u"ImportoCarico"_s, com::Variant(100.0)},
+                          {u"ImportoIva"_s, com::Variant(22.0)},
+                          {u"Progressivo"_s, com::Variant(position)},
+                          {u"Settore"_s, p.refTo(sector)},
+                          {u"Reparto"_s, p.refTo(department)},
+                          {u"IVA"_s, p.refTo(vat)}});
+        }
+        return rows->UpdateRow();
+    }
+    bool acquire(Recorder &host)
+    {
+        const bool done = AcquireFromPendrix(host, PendrixKind::Supplies, request);
+        EXPECT_FALSE(quorvik::program().AcquisitionInProgress);
+        EXPECT_FALSE(quorvik::program().BatchOperationInProgress);
+        return done;
+    }
+    std::shared_ptr<clsDataSource> documentsOf(const char *reference)
+    {
+        return complete(u"Forniture"_s, u"Documento='"_s + QString::fromUtf8(reference) + u"'"_s);
+    }
+
+    quorviktest::ScopedUserFolders folders;
+    std::unique_ptr<qvtest::PendrixArchive> pendrix;
+    com::Variant invoiceType, bolla, supplier, sector, department, vat;
+    PendrixRequest request;
+};
+
+// One supply of the period becomes a Quorvik supply of the date written in
+// its reference, with its supplier, town, article, sector, department and
+// VAT code made on the way, its row priced with the supply's 10% discount
+// (100 + 22 VAT on 4 pieces: 90, 19.80, list 100, unit prices 25 and 22.50,
+// 109.80 with VAT), its payment row of 109.80, and closed.
+TEST_P(PendrixSupplies, ASupplyBecomesAClosedQuorvikSupplyWithWhatItNeeds)
+{
+    supply("12 del 05/02/2026", 6, {4});
+    pendrix->close();
+    const QByteArray before = qvtest::PendrixArchive::bytes(pendrix->file);
+    Recorder host;
+
+    EXPECT_TRUE(acquire(host)) << host.errors.join(u'|').toStdString();
+
+    EXPECT_EQ(host.errors, QStringList());
+    ASSERT_FALSE(host.asked.isEmpty());
+    EXPECT_EQ(host.asked.first(), u"Sono presenti 1 Forniture da elaborare...\r\rContinuare ?"_s);
+    EXPECT_EQ(host.asked.last(), u"OPERAZIONE COMPLETATA.\r\r1 aggiunti/aggiornati."_s);
+    EXPECT_EQ(host.refreshed, 1);
+    auto doc = documentsOf("12 del 05/02/2026");
+    ASSERT_FALSE(doc->DataEmpty()) << host.asked.join(u'|').toStdString();
+    EXPECT_EQ(doc->ColValue(u"Data"_s).toDate(), com::makeDate(2026, 2, 5));
+    EXPECT_TRUE(doc->ColValueBool(u"Archiviato"_s));
+    EXPECT_TRUE(doc->ColValueStr(u"Riferimento"_s).startsWith(u"Pendrix 12 del 05/02/2026  del "_s))
+        << doc->ColValueStr(u"Riferimento"_s).toStdString();
+    auto rows = doc->GetReference(u"Dettagli"_s);
+    ASSERT_EQ(rows->RowCount(true), 1);
+    rows->RowFirst();
+    const struct {
+        const char *column;
+        double value;
+    } amounts[] = {{"Importo", 90}, {"ImportoIVA", 19.8}, {"ImportoListino", 100}, {"PrezzoListino", 25},
+                   {"PrezzoUnitario", 22.5}, {"ImportoFinale", 109.8}, {"QuantitàCarico", 4}};
+    for (const auto &[column, value] : amounts)
+        EXPECT_DOUBLE_EQ(rows->ColValueNum(QString::fromUtf8(column)).toDouble(), value) << column;
+    auto payment = doc->GetReference(u"Pagamento"_s);
+    ASSERT_FALSE(payment->DataEmpty());
+    EXPECT_EQ(payment->ColValue(u"Importo"_s).toCurrency(), com::Currency::fromDouble(109.8));
+
+    auto verdi = row(u"Fornitori"_s, u"Codice"_s, u"F1"_s);
+    EXPECT_EQ(verdi->ColValueStr(u"RagioneSociale"_s), u"Verdi Forniture Srl"_s);
+    EXPECT_EQ(verdi->ColValueStr(u"Città.Descrizione"_s), u"LODI"_s);
+    EXPECT_EQ(verdi->ColValueStr(u"Note"_s).size(), 127);
+    auto article = row(u"Articoli"_s, u"Codice"_s, u"A1"_s);
+    EXPECT_DOUBLE_EQ(article->ColValueNum(u"Quantità"_s).toDouble(), 30);
+    EXPECT_TRUE(article->ColValueStr(u"Note"_s).startsWith(u"IMPORTATO DA Pendrix ("_s));
+    EXPECT_EQ(article->ColValueStr(u"Settore.Descrizione"_s), u"FERRAMENTA PX"_s);
+    EXPECT_EQ(row(u"Reparti"_s, u"Descrizione"_s, u"REPARTO PX"_s)->ColValueNum(u"CodiceCassa"_s).toDouble(), 3.0);
+    EXPECT_EQ(qvtest::PendrixArchive::bytes(pendrix->file), before);
+}
+
+// A second run finds the supply again, by the date of its reference, and
+// asks: No leaves it, Cancel interrupts, Yes rebuilds it.
+TEST_P(PendrixSupplies, ASecondRunFindsTheSupplyAgainAndAsks)
+{
+    supply("12 del 05/02/2026", 6, {4});
+    pendrix->close();
+    Recorder first;
+    ASSERT_TRUE(acquire(first)) << first.errors.join(u'|').toStdString();
+    const QString question = u" risulta già acqusito...\r\rSOVRASCRIVERLO ?\r\r(premi [No] per ignorarlo o [Annulla] "
+                             u"per interrompere)"_s;
+    struct Case {
+        int answer;
+        bool done;
+        QString summary;
+    };
+    const Case cases[] = {{kNo, true, u"OPERAZIONE COMPLETATA."_s},
+                          {kCancel, false, u"OPERAZIONE INTERROTTA."_s},
+                          {kYes, true, u"OPERAZIONE COMPLETATA.\r\r1 aggiunti/aggiornati."_s}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        Recorder host;
+        host.answers = {kYes, c.answer};
+        EXPECT_EQ(acquire(host), c.done) << host.errors.join(u'|').toStdString();
+        ASSERT_GE(host.asked.size(), 3) << host.asked.join(u'|').toStdString();
+        EXPECT_TRUE(host.asked[1].startsWith(u"Il Doc. Fattura di Verdi Srl 12 del 05/02/2026 del "_s))
+            << host.asked[1].toStdString();
+        EXPECT_TRUE(host.asked[1].endsWith(question));
+        EXPECT_EQ(host.asked.last(), c.summary);
+        EXPECT_EQ(documentsOf("12 del 05/02/2026")->RowCount(true), 1);
+    }
+}
+
+// A row of no quantity cannot be priced: the run ends with the error shown,
+// the supply acquired before it stays, the flags go off.
+TEST_P(PendrixSupplies, ARowOfNoQuantityEndsTheRunAndKeepsWhatWasDone)
+{
+    supply("A1", 3, {4});
+    supply("A2", 4, {0});
+    pendrix->close();
+    Recorder host;
+
+    EXPECT_FALSE(acquire(host));
+
+    ASSERT_EQ(host.errors.size(), 1) << host.asked.join(u'|').toStdString();
+    EXPECT_FALSE(documentsOf("A1")->DataEmpty());
+    EXPECT_TRUE(documentsOf("A2")->DataEmpty() || !documentsOf("A2")->ColValueBool(u"Archiviato"_s));
+}
+
+// Nothing completed in the period: the box says so and nothing is written.
+TEST_P(PendrixSupplies, NothingToAcquireIsSaid)
+{
+    const auto oid = supply("B1", 20, {1});
+    pendrix->close();
+    Recorder host;
+
+    EXPECT_FALSE(acquire(host));
+
+    EXPECT_EQ(host.asked, QStringList{u"Non sono presenti Forniture da elaborare."_s});
+    EXPECT_TRUE(documentsOf("B1")->DataEmpty());
+
+    // Named alone, the supply is taken whatever its date.
+    request.single = oid;
+    Recorder alone;
+    EXPECT_TRUE(acquire(alone)) << alone.errors.join(u'|').toStdString();
+    EXPECT_FALSE(documentsOf("B1")->DataEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PendrixSupplies, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
