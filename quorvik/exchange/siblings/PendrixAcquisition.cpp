@@ -31,7 +31,7 @@ AcquisitionHost::~AcquisitionHost() = default;
 
 namespace {
 
-const QString kCR = u"\r"_s;
+const QString kLineBreak = u"\r"_s;
 
 /// Sets both program flags while the run writes, and clears them on every way out.
 class Flags {
@@ -124,7 +124,7 @@ com::Variant PendrixRun::partyStep()
     }
     const com::Variant oid = parties->RowOID();
     if (!found && request.notifyNews
-        && host.ask(u"< "_s + parties->ColValueStr(QString::fromUtf8(partyNameColumn())) + u" >"_s + kCR
+        && host.ask(u"< "_s + parties->ColValueStr(QString::fromUtf8(partyNameColumn())) + u" >"_s + kLineBreak
                         + u"E' stato acquisito un nuovo "_s + QString::fromUtf8(partyReference())
                         + u", vuoi verificarne i dati per eventuali modifiche ?"_s,
                     kYesNo | kQuestion)
@@ -142,8 +142,8 @@ PendrixRun::Found PendrixRun::acquiredBefore(const com::Variant &party)
         doc.NewRow(newDocumentValues(party));
         return Found::New;
     }
-    const int answer = host.ask(headText() + u" risulta già acqusito..."_s + kCR + kCR + u"SOVRASCRIVERLO ?"_s + kCR
-                                    + kCR + u"(premi [No] per ignorarlo o [Annulla] per interrompere)"_s,
+    const int answer = host.ask(headText() + u" risulta già acqusito..."_s + kLineBreak + kLineBreak + u"SOVRASCRIVERLO ?"_s + kLineBreak
+                                    + kLineBreak + u"(premi [No] per ignorarlo o [Annulla] per interrompere)"_s,
                                 kYesNoCancel | kQuestion);
     if (answer == kCancel) return Found::Interrupt;
     if (answer != kYes) return Found::Skip;
@@ -194,8 +194,8 @@ com::Variant PendrixRun::articleStep(clsDataSource &row, const com::Variant &vat
     QString column;
     if (articles->ValidateRowValues(column, nullptr, {}, true) != 0) {
         if (host.ask(u"Una o più informazioni dell'Articolo ["_s + articles->ColValueStr(u"Descrizione"_s) + u"]"_s
-                         + u" risultano incomplete ("_s + column + u")..."_s + kCR + kCR
-                         + u"Vuoi completarle manualmente ?"_s + kCR + kCR + u"(Premere [No] per interrompere)"_s,
+                         + u" risultano incomplete ("_s + column + u")..."_s + kLineBreak + kLineBreak
+                         + u"Vuoi completarle manualmente ?"_s + kLineBreak + kLineBreak + u"(Premere [No] per interrompere)"_s,
                      kOKCancel | kQuestion)
             != kOK)
             articles->RaiseCancel();
@@ -299,18 +299,18 @@ PendrixRun::Closed PendrixRun::closeDocument()
     QString question;
     if (doc.ValidateRowValues(column, nullptr, {}, true) != 0) {
         question = u"Una o più informazioni del "_s + documentTitle() + u" risultano incomplete ("_s + column
-                   + u")..."_s + kCR + kCR + u"Vuoi completare manualmente ?"_s;
+                   + u")..."_s + kLineBreak + kLineBreak + u"Vuoi completare manualmente ?"_s;
     } else {
         try {
             doc.UpdateRow();
             return Closed::Counted;
         } catch (const com::ComError &e) {
             column.clear();
-            question = u"Errore in importazione "_s + documentTitle() + u"("_s + e.description() + u")..."_s + kCR + kCR
+            question = u"Errore in importazione "_s + documentTitle() + u"("_s + e.description() + u")..."_s + kLineBreak + kLineBreak
                        + u"Vuoi verificare i dati ?"_s;
         }
     }
-    const int answer = host.ask(question + kCR + kCR + u"(Premere [No] per ignorarlo, [Annulla] per interrompere)"_s,
+    const int answer = host.ask(question + kLineBreak + kLineBreak + u"(Premere [No] per ignorarlo, [Annulla] per interrompere)"_s,
                                 kYesNoCancel | kExclamation);
     if (answer == kYes) return host.editRow(target.rows, column).isEmpty() ? Closed::Left : Closed::Counted;
     doc.DeleteRow();
@@ -347,7 +347,7 @@ bool PendrixRun::run()
         }
         if (!given(request.single)
             && host.ask(u"Sono presenti "_s + QString::number(source->RowCount(false)) + u" "_s + table
-                            + u" da elaborare..."_s + kCR + kCR + u"Continuare ?"_s,
+                            + u" da elaborare..."_s + kLineBreak + kLineBreak + u"Continuare ?"_s,
                         kYesNo | kQuestion)
                    != kYes) {
             host.closeMessage();
@@ -397,7 +397,7 @@ bool PendrixRun::run()
         program().BatchOperationInProgress = false;
         host.closeMessage();
         QString summary = interrupted ? u"OPERAZIONE INTERROTTA."_s : u"OPERAZIONE COMPLETATA."_s;
-        if (counted > 0) summary += kCR + kCR + QString::number(counted) + u" aggiunti/aggiornati."_s;
+        if (counted > 0) summary += kLineBreak + kLineBreak + QString::number(counted) + u" aggiunti/aggiornati."_s;
         host.ask(summary, kOKOnly);
         host.refreshView();
         for (const auto &target : {noteDocuments, documents}) target->CloseData(false);

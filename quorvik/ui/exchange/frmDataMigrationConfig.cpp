@@ -22,6 +22,7 @@
 #include "ui/data/DataGrid.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/design/ControlKinds.h"
+#include "ui/plain/PictureBox.h"
 #include "ui/plain/ListControls.h"
 #include "ui/runtime/Prompts.h"
 
