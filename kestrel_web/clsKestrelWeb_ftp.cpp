@@ -349,7 +349,7 @@ int32_t clsKestrelWeb::FTP_FileUpload(QObject *&inetControl, QString sourcePath,
                                  : QString());
             ++sent;
         }
-        if (!run.close()) return sent;
+        run.close();
         return sent;
     } catch (const com::ComError &e) {
         t.busy = false;

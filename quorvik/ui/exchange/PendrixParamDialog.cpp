@@ -85,12 +85,13 @@ ui::FormDesign PendrixParamDialog::dialogForm(const char *caption, double width,
             .ShowInTaskbar = false};
 }
 
-std::vector<ui::ControlDesign> PendrixParamDialog::profileAndPeriodRows(const char *frame, double labelWidth,
-                                                                        double fieldLeft, double right)
+std::vector<ui::ControlDesign> PendrixParamDialog::withProfileAndPeriodRows(std::span<const ui::ControlDesign> own,
+                                                                            const char *frame, double labelWidth,
+                                                                            double fieldLeft, double right)
 {
     using namespace ui::kind;
     const double x = fieldLeft;
-    return {
+    const ui::ControlDesign rows[] = {
         {"lblProfile", Label, {120, 285, labelWidth, 255}, {.Caption = "Profilo Pendrix:", .Container = frame}},
         {"txtWorkProfile", TextBox, {x, 240, right - 495 - x, 315}, {.TabStop = false, .Container = frame}},
         {"cmdSelProfile", CommandButton, {right - 435, 240, 435, 315},
@@ -106,6 +107,12 @@ std::vector<ui::ControlDesign> PendrixParamDialog::profileAndPeriodRows(const ch
         {"txtData", TextBox, {x, 660, 1155, 315}, {.Visible = false, .Container = frame}},
         {"cmdSel_Data", CommandButton, {x + 1170, 660, 315, 315}, {.Caption = "...", .Visible = false, .Container = frame}},
     };
+    // The frame first: the rows inside it name it. (The designs hold a
+    // reference, so they are copied in, never assigned.)
+    std::vector<ui::ControlDesign> controls{own.front()};
+    for (const auto &row : rows) controls.push_back(row);
+    for (const auto &control : own.subspan(1)) controls.push_back(control);
+    return controls;
 }
 
 PendrixParamDialog::PendrixParamDialog(const Design &design, QWidget *owner) : ui::Form(owner), m_design(design)

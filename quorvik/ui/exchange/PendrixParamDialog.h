@@ -65,10 +65,13 @@ public:
 
     /// The window both dialogs are drawn in.
     static ui::FormDesign dialogForm(const char *caption, double width, double height);
-    /// Their rows of the profile and the period (with the hidden issue date)
-    /// inside `frame`: labels `labelWidth` wide, fields from `fieldLeft` to `right`.
-    static std::vector<ui::ControlDesign> profileAndPeriodRows(const char *frame, double labelWidth, double fieldLeft,
-                                                               double right);
+    /// A dialog's controls with the rows of the profile and the period (with
+    /// the hidden issue date) inside `frame`, `own`'s first control, put
+    /// right after it (the rows name it): labels `labelWidth` wide, fields
+    /// from `fieldLeft` to `right`.
+    static std::vector<ui::ControlDesign> withProfileAndPeriodRows(std::span<const ui::ControlDesign> own,
+                                                                   const char *frame, double labelWidth,
+                                                                   double fieldLeft, double right);
 
     /// The dialog's Pendrix connection; null while no archive is open.
     const std::shared_ptr<clsConnection> &PendrixConnection() const { return m_pendrixConnection; }

@@ -70,13 +70,8 @@ const ui::ControlDesign kSalesControlsOwn[] = {
      {.Caption = "&Esci", .TabIndex = 24, .Cancel = true, .Look = vy::ictBigCancel}},
 };
 
-const std::vector<ui::ControlDesign> kSalesControls = [] {
-    // The frame first: the rows inside it name it.
-    std::vector<ui::ControlDesign> rows{kSalesControlsOwn[0]};
-    for (const auto &row : PendrixParamDialog::profileAndPeriodRows(kSalesFrame, 2160, 2700, 6075)) rows.push_back(row);
-    for (auto row = std::begin(kSalesControlsOwn) + 1; row != std::end(kSalesControlsOwn); ++row) rows.push_back(*row);
-    return rows;
-}();
+const std::vector<ui::ControlDesign> kSalesControls =
+    PendrixParamDialog::withProfileAndPeriodRows(kSalesControlsOwn, kSalesFrame, 2160, 2700, 6075);
 
 // Customers' types and reasons that neither return nor load; for returns
 // those that do not only unload.

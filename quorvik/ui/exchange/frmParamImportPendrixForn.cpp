@@ -72,13 +72,8 @@ const ui::ControlDesign kSupplyControlsOwn[] = {
      {.Caption = "&Esci", .TabIndex = 23, .Cancel = true, .Look = vy::ictBigCancel}},
 };
 
-const std::vector<ui::ControlDesign> kSupplyControls = [] {
-    // The frame first: the rows inside it name it.
-    std::vector<ui::ControlDesign> rows{kSupplyControlsOwn[0]};
-    for (const auto &row : PendrixParamDialog::profileAndPeriodRows(kSupplyFrame, 1620, 1800, 7155)) rows.push_back(row);
-    for (auto row = std::begin(kSupplyControlsOwn) + 1; row != std::end(kSupplyControlsOwn); ++row) rows.push_back(*row);
-    return rows;
-}();
+const std::vector<ui::ControlDesign> kSupplyControls =
+    PendrixParamDialog::withProfileAndPeriodRows(kSupplyControlsOwn, kSupplyFrame, 1620, 1800, 7155);
 
 // Suppliers' types and reasons that neither return nor unload; for returns
 // those that do not only load.
