@@ -1,6 +1,7 @@
 #include "vy_data_panel/html_editor/clsHTMLEditor.h"
 
 #include "vy_data_panel/html_editor/HtmlBrowser.h"
+#include "vy_data_panel/html_editor/HtmlElement.h"
 #include "vy_data_panel/html_editor/HtmlFormats.h"
 #include "vy_data_panel/html_editor/frmSelectColor.h"
 
@@ -133,6 +134,7 @@ bool clsHTMLEditor::EditMode() const
 void clsHTMLEditor::setEditMode(bool on) { d->view().setDesignMode(on ? QStringLiteral("On") : QStringLiteral("Off")); }
 
 bool clsHTMLEditor::Busy() const { return d->busy; }
+bool clsHTMLEditor::Italian() const { return d->italian; }
 
 QString clsHTMLEditor::CurrentFilePath() const { return d->currentFile; }
 
@@ -388,6 +390,15 @@ QString clsHTMLEditor::GetBlockFormat() const
     for (int k = 0; k < 16; ++k)
         if (list[2 * k] == tag) return list[2 * k + 1];
     return list[1];
+}
+
+std::shared_ptr<html::HtmlElement> clsHTMLEditor::GetElementSelection() const
+{
+    try {
+        return html::HtmlElement::atSelection(d->browser);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 void clsHTMLEditor::SaveRangeSelection()
