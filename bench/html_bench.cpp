@@ -19,8 +19,10 @@
 #include "vy_data_panel/html_editor/ctlHTMLEditor.h"
 
 #include "ui/controls/Menus.h"
+#include "ui/controls/Timer.h"
 #include "ui/controls/Toolbar.h"
 
+#include <QComboBox>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTextCursor>
@@ -60,6 +62,8 @@ struct Editor {
     std::vector<std::unique_ptr<ui::MenuArray>> menus;
     int items = 0;
     qsizetype pageBytes = 0;
+    QTextCursor cells[2];
+    int turn = 0;
 
     Editor()
     {
@@ -90,7 +94,9 @@ struct Editor {
         QTextTable *table = nullptr;
         for (QTextFrame *frame : editor->browser()->document()->rootFrame()->childFrames())
             if (!table) table = qobject_cast<QTextTable *>(frame);
-        editor->browser()->setTextCursor(table->cellAt(1, 1).firstCursorPosition());
+        cells[0] = table->cellAt(1, 1).firstCursorPosition();
+        cells[1] = table->cellAt(2, 1).firstCursorPosition();
+        editor->browser()->setTextCursor(cells[0]);
         // The items a tick refreshes: every button and element with a command.
         for (int i = 1; i <= editor->toolBar()->Buttons().Count(); ++i)
             items += editor->toolBar()->Buttons().Item(i)->Tag().toInt() > 0;
@@ -101,6 +107,10 @@ struct Editor {
 
     double tick()
     {
+        // A tick refreshes after the caret moved: from one cell to another,
+        // so that nothing read at the last tick stands.
+        turn = 1 - turn;
+        editor->browser()->setTextCursor(cells[turn]);
         vy::clsHTMLEditor &engine = *editor->engine();
         const double start = benchratio::threadSeconds();
         for (const auto &m : menus) engine.RefreshToolMenu(m.get());
@@ -124,7 +134,8 @@ struct Editor {
 
 void BM_HtmlRefreshTick(benchmark::State &state)
 {
-    static Editor editor;
+    // Kept to the end of the process: the application goes first.
+    static Editor &editor = *new Editor;
     benchratio::timeInTurns(state, [&] { return editor.formats(); }, [&] { return editor.tick(); }, "x_baseline",
                             "baseline_ms");
     state.counters["items"] = editor.items;

@@ -467,8 +467,9 @@ int clsHTMLEditor::RefreshItem(ui::MenuItem *element)
     const int status = QueryStatus(id);
     if (element->Caption() == QLatin1String("-")) return status;
     const bool enabled = !(status == 0 || status == 1);
-    element->setEnabled(enabled);
-    element->setChecked(enabled && status != 3 && status != 11);
+    const bool checked = enabled && status != 3 && status != 11;
+    if (element->Enabled() != enabled) element->setEnabled(enabled);
+    if (element->Checked() != checked) element->setChecked(checked);
     return status;
 }
 

@@ -11,6 +11,7 @@
 #include "ui/controls/Menus.h"
 #include "ui/controls/Toolbar.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QMainWindow>
@@ -289,6 +290,32 @@ TEST_F(HtmlMenus, ItemsFollowTheCommandStatus)
     engine.RefreshParagraphStatus(toolbar, nullptr, nullptr, nullptr);
     EXPECT_EQ(block->ButtonMenus().Item(u"FormatBlock:H2"_s)->Text(), u"Heading 2"_s);
     EXPECT_EQ(block->ButtonMenus().Item(u"FormatBlock:H1"_s)->Text(), u"(*) Heading 1"_s);
+}
+
+TEST_F(HtmlMenus, AStatusIsReadAgainAfterWhateverCanChangeIt)
+{
+    // Asked twice at one caret, a status is remembered; each of these
+    // changes must show at the next question.
+    EXPECT_EQ(engine.QueryStatus(27), 1);  // nothing to undo
+    EXPECT_EQ(engine.QueryStatus(17), 1);  // nothing to paste
+    EXPECT_EQ(engine.QueryStatus(1), 3);
+    type(u"ab"_s);
+    EXPECT_EQ(engine.QueryStatus(27), 3);
+    QApplication::clipboard()->setText(u"x"_s);
+    EXPECT_EQ(engine.QueryStatus(17), 3);
+    engine.ExecuteCommand(1, false);  // bold for what is typed next
+    EXPECT_EQ(engine.QueryStatus(1), 7);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    EXPECT_EQ(engine.QueryStatus(2), 3);
+    view->mergeCurrentCharFormat(italic);
+    EXPECT_EQ(engine.QueryStatus(2), 7);
+    engine.setEditMode(false);
+    EXPECT_EQ(engine.QueryStatus(1), 1);
+    engine.setEditMode(true);
+    EXPECT_EQ(engine.QueryStatus(97), 3);
+    engine.setDefaultCSSFile(u"file:///tmp/negozio.css"_s);
+    EXPECT_EQ(engine.QueryStatus(97), 7);
 }
 
 TEST_F(HtmlMenus, NoRefreshTouchesTheItemsWhileACommandWaitsForTheUser)

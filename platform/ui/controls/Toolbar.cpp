@@ -311,12 +311,15 @@ void Button::setVisible(bool visible)
 QString Button::Tag() const
 {
     check();
-    return ui::Tag(m_action);
+    // Read from the button itself: a refresh reads every button's Tag, and a
+    // property lookup by name costs more than the rest of it.
+    return m_tag;
 }
 
 void Button::setTag(const QString &tag)
 {
     check();
+    m_tag = tag;
     ui::setTag(m_action, tag);
 }
 
