@@ -6,11 +6,13 @@ list(APPEND KF_DEVICES_SOURCES
   devices/imaging/WiaDialogs.cpp
   devices/imaging/frmVideoCapSettings.cpp
   devices/imaging/modVideoCapture.cpp
+  devices/imaging/modImagingFiles.cpp
   devices/imaging/modImagingFormats.cpp
   devices/imaging/modWIAScripting.cpp
 )
 set(KF_IMAGING_TESTS
   tests/imaging/SaneTestDevices.h
+  tests/imaging/test_imaging_files.cpp
   tests/imaging/test_imaging_formats.cpp
   tests/imaging/test_video_capture.cpp
   tests/imaging/test_wia_scripting.cpp
