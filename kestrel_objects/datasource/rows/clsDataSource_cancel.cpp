@@ -87,7 +87,14 @@ bool datasource::DataSourceRows::CancelRow()
     // A new row given up on rows left unread leaves the data on none of
     // them: read now, it stands on the last one, as had they been read
     // before. A row still current keeps its rows until the next walk.
-    if (d->refresh.containerRowsUnread() && RowInvalid()) datasource::readRowsLeftUnread(self());
+    if (d->refresh.containerRowsUnread() && RowInvalid()) {
+        datasource::readRowsLeftUnread(self());
+    } else if (d->refresh.openedForNewRow() && !DataClosed() && !RowChanging(false, false) && RowCount(false) == 0) {
+        // Opened for that row alone, the data holds nothing else: it reads
+        // its selection, which a caller that had tested it counts on.
+        d->refresh.setOpenedForNewRow(false);
+        Refresh(false, false, false);
+    }
     return canceled;
 }
 
