@@ -96,6 +96,8 @@ public:
         forgetRequeryError();
     }
     void containerRowsForgotten() { setContainerRowsUnread(false); }
+    void openedForNewRowAlone() { setOpenedForNewRow(true); }
+    void selectionToReadAgain() { setOpenedForNewRow(false); }
     void containerRowsLeftUnread() { setContainerRowsUnread(true); }
     void openingWithoutContainerRowsBegins() { setOpeningWithoutContainerRows(true); }
     void openingWithoutContainerRowsEnds() { setOpeningWithoutContainerRows(false); }

@@ -190,7 +190,7 @@ void openForNewRow(clsDataSource &ds)
     if (!rowsOfANewContainerRow(ds)) {
         const bool selectionUnread = !d.selection.onlyForAdding();
         ds.Refresh(false, false, true);
-        d.refresh.setOpenedForNewRow(selectionUnread);
+        if (selectionUnread) d.refresh.openedForNewRowAlone();
         return;
     }
     d.refresh.openingWithoutContainerRowsBegins();

@@ -26,6 +26,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -143,6 +144,25 @@ TEST_P(SiblingMenus, PendrixSalesTakenFromTheMenuShowInTheView)
     prompts->answerMsgBox(ui::vbNo);   // a new customer: not checked
     prompts->answerMsgBox(ui::vbNo);   // its payment: not checked
 
+    // Where a person finds the entry: "&NUOVA OPERAZIONE" > "Acquisisci da Pendrix".
+    auto &menus = window->frame().menus();
+    QMenu *operations = menus.menu(u"mnuOperation"_s);
+    ASSERT_TRUE(operations);
+    operations->popup(window->mapToGlobal(QPoint(40, 40)));
+    ui::testing::settle();
+    QMenu *pendrixMenu = menus.item(u"mnuAcquirePendrix"_s)->menu();
+    ASSERT_TRUE(pendrixMenu);
+    operations->setActiveAction(menus.item(u"mnuAcquirePendrix"_s));
+    pendrixMenu->popup(operations->mapToGlobal(operations->actionGeometry(menus.item(u"mnuAcquirePendrix"_s)).topRight()));
+    ui::testing::settle();
+    QStringList entries;
+    for (QAction *entry : pendrixMenu->actions()) entries << entry->text();
+    EXPECT_EQ(entries, (QStringList{u"&Forniture..."_s, u"&Vendite..."_s}));
+    ui::testing::saveWindowArtifact(operations, u"mnuOperation-Pendrix.png"_s);
+    pendrixMenu->close();
+    operations->close();
+    ui::testing::settle();
+
     choose("mnuAcquirePendrixVendite");
 
     ASSERT_GE(boxes().size(), 2) << boxes().join(u'|').toStdString();
@@ -152,6 +172,7 @@ TEST_P(SiblingMenus, PendrixSalesTakenFromTheMenuShowInTheView)
     auto sale = complete(u"Vendite"_s, u"Riferimento LIKE 'Pendrix Vendita del 12/03/2026%'"_s);
     ASSERT_FALSE(sale->DataEmpty());
     EXPECT_EQ(sale->ColValueStr(u"Cliente.RagioneSociale"_s), u"Neri Paolo"_s);
+    ui::testing::saveWindowArtifact(window, u"frmMain-PendrixSales.png"_s);
     // 22.00 of two keys at 10% is 20.00 without VAT.
     EXPECT_EQ(amountOf(*sale, "ImportoTotale"), com::Currency::fromDouble(20));
 }
