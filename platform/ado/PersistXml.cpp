@@ -256,9 +256,20 @@ public:
     void raw(const QString &s) { m_out += s; }
     void attr(const QString &name, const QString &value)
     {
-        m_out += QLatin1Char(' ') + name + QStringLiteral("='");
-        for (const QChar c : value) {
-            const char16_t u = c.unicode();
+        m_out += QLatin1Char(' ');
+        m_out += name;
+        m_out += QLatin1String("='");
+        // Runs that need no escape go in at once: a reply of thousands of
+        // rows is mostly such runs.
+        const QChar *const begin = value.constData();
+        const QChar *const end = begin + value.size();
+        const QChar *run = begin;
+        for (const QChar *p = begin; p < end; ++p) {
+            const char16_t u = p->unicode();
+            if (u >= 0x20 && u != '&' && u != '<' && u != '>' && u != '\'' && u != '"' && u != 0xFFFE && u != 0xFFFF)
+                continue;
+            m_out.append(run, p - run);
+            run = p + 1;
             switch (u) {
             case '&': m_out += QStringLiteral("&amp;"); break;
             case '<': m_out += QStringLiteral("&lt;"); break;
@@ -269,17 +280,16 @@ public:
             case '\r': m_out += QStringLiteral("&#13;"); break;
             case '\t': m_out += QStringLiteral("&#9;"); break;
             default:
-                if (u < 0x20 || u == 0xFFFE || u == 0xFFFF) {
-                    if (m_controls == XmlControlCharacters::Drop) break;
-                    throw ComError(AdoErrors::kInvalidArgument, kSource,
-                                   QStringLiteral("The value \"%1\" holds a control character (code %2) that an XML "
-                                                  "file cannot carry; save in the binary format instead")
-                                       .arg(value.left(40))
-                                       .arg(int(u)));
-                }
-                m_out += c;
+                // A control character or a non-character.
+                if (m_controls == XmlControlCharacters::Drop) break;
+                throw ComError(AdoErrors::kInvalidArgument, kSource,
+                               QStringLiteral("The value \"%1\" holds a control character (code %2) that an XML "
+                                              "file cannot carry; save in the binary format instead")
+                                   .arg(value.left(40))
+                                   .arg(int(u)));
             }
         }
+        m_out.append(run, end - run);
         m_out += QLatin1Char('\'');
     }
     QByteArray bytes() const { return m_out.toUtf8(); }
@@ -468,6 +478,7 @@ private:
             m_byXmlName.insert(f.xmlName, int(m_out.fields.size()));
             if (!m_byXmlName.contains(f.def.name)) m_realNames.insert(f.def.name, int(m_out.fields.size()));
             m_out.fields.push_back(f.def);
+            m_xmlNames.push_back(f.xmlName);
         }
         if (m_out.fields.empty()) fail(QStringLiteral("the schema has no fields"));
     }
@@ -536,20 +547,41 @@ private:
         return m_realNames.value(attrName, -1);
     }
 
+    // The field of a row's k-th attribute. Rows name their fields in the
+    // same order, so the field the k-th attribute named last time is tried
+    // first, without a lookup.
+    int fieldAt(qsizetype k, QStringView name)
+    {
+        if (k < qsizetype(m_fieldOfPosition.size())) {
+            const int last = m_fieldOfPosition[size_t(k)];
+            if (last >= 0 && m_xmlNames[size_t(last)] == name) return last;
+        } else {
+            m_fieldOfPosition.resize(size_t(k) + 1, -1);
+        }
+        if (name == QLatin1String("rs:forcenull") || name.startsWith(QLatin1String("xmlns"))) return -1;
+        const int i = fieldIndex(name.toString());
+        if (i >= 0) m_fieldOfPosition[size_t(k)] = i;
+        return i;
+    }
+
     // One z:row: all values (Null where absent), or only those given.
     std::vector<Variant> readRow(std::vector<uint8_t> *given, QStringList *forceNull)
     {
         std::vector<Variant> values(m_out.fields.size(), Variant::null());
         if (given) given->assign(values.size(), 0);
-        for (const auto &at : m_r.attributes()) {
-            const QString name = at.qualifiedName().toString();
-            if (name == QLatin1String("rs:forcenull")) {
-                if (forceNull) *forceNull = at.value().toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                continue;
+        const QXmlStreamAttributes attributes = m_r.attributes();
+        for (qsizetype k = 0; k < attributes.size(); ++k) {
+            const QXmlStreamAttribute &at = attributes[k];
+            const QStringView name = at.qualifiedName();
+            const int i = fieldAt(k, name);
+            if (i < 0) {
+                if (name == QLatin1String("rs:forcenull")) {
+                    if (forceNull) *forceNull = at.value().toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                    continue;
+                }
+                if (name.startsWith(QLatin1String("xmlns"))) continue;
+                fail(QStringLiteral("the row names no field \"%1\"").arg(name));
             }
-            if (name.startsWith(QLatin1String("xmlns"))) continue;
-            const int i = fieldIndex(name);
-            if (i < 0) fail(QStringLiteral("the row names no field \"%1\"").arg(name));
             Variant v;
             if (!parseValue(m_out.fields[size_t(i)], at.value().toString(), v))
                 fail(QStringLiteral("\"%1\" is no value for the field \"%2\"").arg(at.value().toString(), m_out.fields[size_t(i)].name));
@@ -645,6 +677,8 @@ private:
     std::vector<Parsed> m_fields;
     QHash<QString, int> m_byXmlName;
     QHash<QString, int> m_realNames;
+    std::vector<QString> m_xmlNames;
+    std::vector<int> m_fieldOfPosition;
 };
 
 } // namespace

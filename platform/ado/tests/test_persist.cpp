@@ -178,6 +178,46 @@ TEST_F(Persist, DocumentsOfOtherWritersAreRead)
     EXPECT_EQ(back->Fields()->Item(1)->OriginalValue().toDouble(), 9);
 }
 
+TEST_F(Persist, RowsNameTheirFieldsInAnyOrderAndLeaveNullsOut)
+{
+    const QByteArray xml =
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
+        " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+        "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+        "<s:AttributeType name='A' rs:number='1' rs:nullable='true'><s:datatype dt:type='int'/></s:AttributeType>"
+        "<s:AttributeType name='c1' rs:name='B b' rs:number='2' rs:nullable='true'><s:datatype dt:type='string'/></s:AttributeType>"
+        "<s:AttributeType name='C' rs:number='3' rs:nullable='true'><s:datatype dt:type='float'/></s:AttributeType>"
+        "<s:extends type='rs:rowbase'/></s:ElementType></s:Schema><rs:data>"
+        "<z:row A='1' c1='x' C='10'/>"
+        "<z:row A='2' C='20'/>"
+        "<z:row C='30' c1='z' A='3'/>"
+        "<z:row c1='w'/>"
+        "<z:row A='5' c1='v' C='50'/>"
+        "</rs:data></xml>";
+
+    auto back = reopen(xml);
+
+    EXPECT_EQ(dump(*back), QStringList({"8 3:1|8:x|5:10", "8 3:2|null|5:20", "8 3:3|8:z|5:30", "8 null|8:w|null",
+                                        "8 3:5|8:v|5:50"}));
+}
+
+TEST_F(Persist, TextsThatBeginOrEndWithCharactersXmlEscapesComeBackAlike)
+{
+    const QStringList texts = {QStringLiteral("&"), QStringLiteral("<a>"), QStringLiteral("'x'"), QStringLiteral("\"q\""),
+                               QStringLiteral("\r\n\t"), QStringLiteral("a&b<c>d'e\"f"), QStringLiteral("plain"),
+                               QString(QLatin1String(""))};
+    Rows rows;
+    for (int i = 0; i < texts.size(); ++i) rows.emplace_back(i + 1, texts[i], 1);
+    rs = fabricated(rows);
+
+    auto back = reopen(saved(adPersistXML));
+
+    QStringList read;
+    for (back->MoveFirst(); !back->EOF_(); back->MoveNext())
+        read << back->Fields()->Item(QStringLiteral("Name"))->Value().toString();
+    EXPECT_EQ(read, texts);
+}
+
 TEST_F(Persist, InputThatIsNoPersistedRecordsetIsRefusedWithoutACrash)
 {
     const QByteArray xml = saved(adPersistXML);
