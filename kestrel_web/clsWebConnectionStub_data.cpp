@@ -44,7 +44,7 @@ QString ansiSafeXml(const QString &xml)
 {
     // Most documents hold nothing to replace: they go as they are, uncopied.
     qsizetype i = 0;
-    while (i < xml.size() && vb::ansiByte(xml[i]) >= 0) ++i;
+    while (i < xml.size() && (xml[i].unicode() < 0x80 || vb::ansiByte(xml[i]) >= 0)) ++i;
     if (i == xml.size()) return xml;
     QString out = xml.left(i);
     out.reserve(xml.size() + 16);

@@ -101,6 +101,25 @@ Date fromQDateTime(const QDateTime &dt)
 QString formatIsoDate(Date d)
 {
     DateParts p = splitDate(d);
+    if (p.year >= 0 && p.year <= 9999) {
+        // Written by hand: saved recordsets write one of these a date field.
+        char16_t out[19];
+        const auto two = [&](int at, int v) {
+            out[at] = char16_t('0' + v / 10);
+            out[at + 1] = char16_t('0' + v % 10);
+        };
+        two(0, p.year / 100);
+        two(2, p.year % 100);
+        out[4] = out[7] = u'-';
+        out[10] = u' ';
+        out[13] = out[16] = u':';
+        two(5, p.month);
+        two(8, p.day);
+        two(11, p.hour);
+        two(14, p.minute);
+        two(17, p.second);
+        return QString(reinterpret_cast<const QChar *>(out), 19);
+    }
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
                   p.second);

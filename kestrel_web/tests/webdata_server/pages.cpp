@@ -115,7 +115,7 @@ QString ansiSafeXml(const QString &text)
 {
     // Most documents hold nothing to replace: they go as they are, uncopied.
     qsizetype i = 0;
-    while (i < text.size() && vb::ansiByte(text[i]) >= 0) ++i;
+    while (i < text.size() && (text[i].unicode() < 0x80 || vb::ansiByte(text[i]) >= 0)) ++i;
     if (i == text.size()) return text;
     QString out = text.left(i);
     out.reserve(text.size() + 16);

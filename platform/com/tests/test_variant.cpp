@@ -357,6 +357,8 @@ TEST(Variant, IsoDateTextsOfEveryShape)
         {"2024-01-31T08:30:15.250", 2024, 1, 31, 8, 30, 15},
         {" 2024-02-29 23:59:59 ", 2024, 2, 29, 23, 59, 59},
         {"2024-01-31T8:30", 2024, 1, 31, 8, 30, 0},
+        {"0100-01-01", 100, 1, 1, 0, 0, 0},
+        {"9999-12-31T23:59:59", 9999, 12, 31, 23, 59, 59},
         {"2023-02-29", 0, 0, 0, 0, 0, 0},
         {"2024-01-31T24:00:00", 0, 0, 0, 0, 0, 0},
         {"2024-01-31T08:60", 0, 0, 0, 0, 0, 0},
@@ -369,7 +371,9 @@ TEST(Variant, IsoDateTextsOfEveryShape)
         Date d;
         const bool ok = parseIsoDate(QString::fromLatin1(c.text), d);
         EXPECT_EQ(ok, c.y != 0) << c.text;
-        if (ok && c.y) EXPECT_EQ(d, makeDate(c.y, c.m, c.d, c.h, c.n, c.s)) << c.text;
+        if (!ok || !c.y) continue;
+        EXPECT_EQ(d, makeDate(c.y, c.m, c.d, c.h, c.n, c.s)) << c.text;
+        EXPECT_EQ(formatIsoDate(d), QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", c.y, c.m, c.d, c.h, c.n, c.s));
     }
 }
 
