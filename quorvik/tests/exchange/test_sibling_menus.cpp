@@ -26,6 +26,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QAction>
+#include <QTest>
 #include <QMenu>
 
 namespace {
@@ -136,6 +137,8 @@ TEST_P(SiblingMenus, PendrixSalesTakenFromTheMenuShowInTheView)
     show(u"Vendite"_s);
     const qsizetype before = shown("Numero").size();
     kftest::whenShown<quorvik::frmParamImportPendrixCli>([](quorvik::frmParamImportPendrixCli &d) {
+        // Its proposals are made when it is activated, which a window manager does a moment later.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
         ui::testing::settle();
         d.cmdOK_Click();
     });
@@ -159,6 +162,7 @@ TEST_P(SiblingMenus, PendrixSalesTakenFromTheMenuShowInTheView)
     for (QAction *entry : pendrixMenu->actions()) entries << entry->text();
     EXPECT_EQ(entries, (QStringList{u"&Forniture..."_s, u"&Vendite..."_s}));
     ui::testing::saveWindowArtifact(operations, u"mnuOperation-Pendrix.png"_s);
+    ui::testing::saveWindowArtifact(pendrixMenu, u"mnuAcquirePendrix.png"_s);
     pendrixMenu->close();
     operations->close();
     ui::testing::settle();
