@@ -102,6 +102,13 @@ QPixmap barcodePicture(QSize size)
     return picture;
 }
 
+// A label breaks its lines where the message has carriage returns.
+void showMessage(QLabel *label, QString text)
+{
+    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    label->setText(text);
+}
+
 } // namespace
 
 frmMagneticDev::frmMagneticDev(QWidget *owner) : ui::Form(owner)
@@ -164,7 +171,7 @@ QString frmMagneticDev::ReadCode(QWidget *frmParent, const QString &p_strRequire
             message = u"Lettura del Codice dalla Carta..."_s;
             if (!p_strRequiredCodePrefix.isEmpty()) message += u"\rPrefisso: "_s + p_strRequiredCodePrefix;
         }
-        lblMsg->setText(message);
+        showMessage(lblMsg, message);
         m_code.clear();
         m_pending = actRead;
         m_prefix = p_strRequiredCodePrefix;
@@ -193,7 +200,7 @@ bool frmMagneticDev::WriteCode(QWidget *frmParent, const QString &p_strCode, con
             return false;
         }
         modMagneticDev::InitMagneticDevice(false);
-        lblMsg->setText(u"Scrittura del Codice nella Carta...\r\rCODICE: < "_s + p_strCode + u" >"_s);
+        showMessage(lblMsg, u"Scrittura del Codice nella Carta...\r\rCODICE: < "_s + p_strCode + u" >"_s);
         m_outcome = false;
         m_code = p_strCode;
         m_points = p_strPoints;

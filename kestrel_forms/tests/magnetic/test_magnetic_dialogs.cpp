@@ -320,7 +320,7 @@ TEST_F(CardDialog, ARejectedCodeAsksAgainInAnEmptiedBox)
         press(&dlg, Qt::Key_Return);
     });
     EXPECT_EQ(code, u"777"_s);
-    EXPECT_EQ(message, u"Lettura del Codice dalla Carta...\rPrefisso: P1"_s);
+    EXPECT_EQ(message, u"Lettura del Codice dalla Carta...\nPrefisso: P1"_s) << "on two lines";
     EXPECT_TRUE(tryAgain);
     EXPECT_EQ(afterReject, u"|a b"_s);
     EXPECT_EQ(focus, u"txtKeyCode"_s);
@@ -406,7 +406,7 @@ TEST_F(CardDialogOnLine, AWriteThatFailsIsTriedAgainUntilTheDeviceWritesTheCard)
         EXPECT_TRUE(closes());
     });
     EXPECT_TRUE(written);
-    EXPECT_EQ(message, u"Scrittura del Codice nella Carta...\r\rCODICE: < 0042 >"_s);
+    EXPECT_EQ(message, u"Scrittura del Codice nella Carta...\n\nCODICE: < 0042 >"_s);
     EXPECT_EQ(peer.card, QByteArray("P10042 15"));
     EXPECT_GE(prompts->beeps(), 1);
     const QByteArray frame("\x1bw\x1bs\x1b\x01P10042 15\x1b\x02" "1\x1b\x03" "1?\x1c");
