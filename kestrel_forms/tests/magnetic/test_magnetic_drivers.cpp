@@ -249,7 +249,7 @@ TEST_F(Msr106, AnAnswerInPiecesLessThanTheSilenceApartIsTakenOnceWhole)
     driver.NewSession(heard.events);
     peer.card = QByteArray("ABC 12");
     peer.chunks = 4;
-    peer.chunkGapMs = 120;
+    peer.chunkGapMs = 80;
 
     QString id, data;
     driver.ReadData(1, false, id, data);
