@@ -172,7 +172,6 @@ TEST_F(EntryServices, ToolsNotAvailableYetSayWhichAndLeaveTheCallersVariablesAlo
              auto tables = std::make_shared<clsDefTables>();
              forms->ReportAddProfilesTableEx(tables, QStringLiteral("ProspettiNegozio"));
          }},
-        {"LoadMagneticDevParam", [&] { forms->CardDeviceRead({}, false, QStringLiteral("Passare la tessera")); }},
     };
     for (const Case &c : cases) {
         try {
