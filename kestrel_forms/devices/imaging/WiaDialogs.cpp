@@ -341,7 +341,6 @@ private:
     void preview()
     {
         modWIAScripting::WiaItem item = m_device.Item(1);
-        modWIAScripting::ApplyPreferences(item);
         QString h, v;
         try {
             h = item.Property(QStringLiteral("Horizontal Resolution"));
@@ -354,7 +353,7 @@ private:
             frmWiaTransfer transfer(m_device.sane());
             if (std::optional<QImage> page = transfer.run())
                 imgPreview->setPixmap(QPixmap::fromImage(
-                    page->scaled(imgPreview->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+                    page->scaled(imgPreview->contentsRect().size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         } catch (const com::ComError &e) {
             ui::MsgBox(e.description(), ui::vbExclamation);
         }

@@ -73,15 +73,17 @@ private:
 };
 
 /// Runs `act` on the window named `name` once it is the active modal
-/// window; a window still open afterwards fails the test and is closed.
+/// window and `ready` (when given) holds of it; a window still open
+/// afterwards fails the test and is closed.
 inline void whenModal(const QString &name, std::function<void(QWidget &)> act,
+                      std::function<bool(QWidget &)> ready = {},
                       QDeadlineTimer limit = QDeadlineTimer(kftest::kShowLimitMs))
 {
-    QTimer::singleShot(10, [name, act = std::move(act), limit]() mutable {
+    QTimer::singleShot(10, [name, act = std::move(act), ready = std::move(ready), limit]() mutable {
         QWidget *w = QApplication::activeModalWidget();
-        if (!w || w->objectName() != name || !QTest::qWaitForWindowActive(w, 0)) {
-            if (!limit.hasExpired()) whenModal(name, std::move(act), limit);
-            else ADD_FAILURE() << "the window " << name.toStdString() << " did not show";
+        if (!w || w->objectName() != name || !QTest::qWaitForWindowActive(w, 0) || (ready && !ready(*w))) {
+            if (!limit.hasExpired()) whenModal(name, std::move(act), std::move(ready), limit);
+            else ADD_FAILURE() << "the window " << name.toStdString() << " did not show ready";
             return;
         }
         QPointer<QWidget> alive(w);

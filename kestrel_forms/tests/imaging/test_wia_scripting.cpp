@@ -231,20 +231,24 @@ TEST_F(WiaScripting, ThePreScanShowsThePageAndAcquiresOnlyWhenConfirmed)
 {
     SaneTestDevices sane(kColourPattern);
     storeWia("DefaultDeviceId", QStringLiteral("test:0"));
-    whenModal(QStringLiteral("frmWiaSelectItems"), [](QWidget &dlg) {
-        auto *preview = dlg.findChild<QLabel *>(QStringLiteral("imgPreview"));
-        QTRY_VERIFY_WITH_TIMEOUT(!preview->pixmap().isNull(), kftest::kShowLimitMs);
-        ui::testing::saveWindowArtifact(&dlg, QStringLiteral("imaging_prescan.png"));
-        kftest::press(dlg, Qt::Key_Escape);
-    });
+    // The stored preferences serve acquisitions without the pre-scan: the
+    // item the user confirms is taken as it is (in colour, not grey).
+    storeWia("DataType", QStringLiteral("2"));
+    // The window is looked at once its preview scan has come.
+    const auto previewed = [](QWidget &dlg) {
+        return !dlg.findChild<QLabel *>(QStringLiteral("imgPreview"))->pixmap().isNull();
+    };
+    whenModal(
+        QStringLiteral("frmWiaSelectItems"),
+        [](QWidget &dlg) {
+            ui::testing::saveWindowArtifact(&dlg, QStringLiteral("imaging_prescan.png"));
+            kftest::press(dlg, Qt::Key_Escape);
+        },
+        previewed);
     EXPECT_FALSE(AcquireImage(kFormatPng, file(QStringLiteral("a.png")), true, 85, false));
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("a.png"))));
 
-    whenModal(QStringLiteral("frmWiaSelectItems"), [](QWidget &dlg) {
-        auto *preview = dlg.findChild<QLabel *>(QStringLiteral("imgPreview"));
-        QTRY_VERIFY_WITH_TIMEOUT(!preview->pixmap().isNull(), kftest::kShowLimitMs);
-        kftest::press(dlg, Qt::Key_Return);
-    });
+    whenModal(QStringLiteral("frmWiaSelectItems"), [](QWidget &dlg) { kftest::press(dlg, Qt::Key_Return); }, previewed);
     ASSERT_TRUE(AcquireImage(kFormatPng, file(QStringLiteral("a.png")), true, 85, false));
     // The preview's low resolution was put back for the acquisition.
     expectColourPattern(QImage(file(QStringLiteral("a.png"))));
