@@ -2,7 +2,8 @@
 // window of a selling shop on each engine: the copy and the move of the
 // sales selected in the view, the automatic copy of an edited copied sale
 // (its copy under the old number replaced; a sale saved through the data
-// form copied again), and the work on the backup archive itself.
+// form copied again), the list shown again after a whole restore, and the
+// work on the backup archive itself.
 
 #include "../shell/dataview/DataViewFixture.h"
 #include "../shell/ViewWindow.h"
