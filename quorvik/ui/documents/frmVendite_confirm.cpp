@@ -190,7 +190,7 @@ void frmVendite::cmdConfirm_Click()
             return;
         }
         ui::Beep();
-        if (!addVendita(kept, nullptr, 0)) Unload();
+        if (!addVendita(kept, nullptr, m_nTipoOperazione)) Unload();
     } catch (...) {
         // Whatever failed: the document and its transaction stay open.
         const com::ComError e = com::caughtError(QStringLiteral("frmVendite"));
