@@ -16,19 +16,41 @@ namespace vy::html {
 
 namespace {
 
-/// The tag a run of text stands for, or empty for plain text.
-QString runTagOf(const QTextCharFormat &f)
+/// The heading level whose weight and size a paragraph's text carries of
+/// its own (0 for others), as the page writer reads them.
+int headingOf(const QTextBlock &block)
+{
+    return block.textList() ? 0 : block.blockFormat().headingLevel();
+}
+
+/// The tag a run of text stands for, or empty for plain text; the page
+/// writer writes the same tags.
+QString runTagOf(const QTextCharFormat &f, int heading)
 {
     if (f.isAnchor() && !f.anchorHref().isEmpty()) return QStringLiteral("A");
-    if (f.fontWeight() >= QFont::Bold) return QStringLiteral("B");
+    if (f.fontWeight() > QFont::Normal && heading == 0) return QStringLiteral("B");
     if (f.fontItalic()) return QStringLiteral("I");
     if (f.fontUnderline()) return QStringLiteral("U");
+    if (f.fontStrikeOut()) return QStringLiteral("S");
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) return QStringLiteral("SUP");
     if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) return QStringLiteral("SUB");
-    if (f.hasProperty(QTextFormat::ForegroundBrush) || f.hasProperty(QTextFormat::FontFamilies) ||
-        f.hasProperty(QTextFormat::FontPointSize))
+    const bool ownSize = f.hasProperty(QTextFormat::FontSizeAdjustment) &&
+                         !(heading > 0 && f.intProperty(QTextFormat::FontSizeAdjustment) == 4 - heading);
+    if (f.hasProperty(QTextFormat::ForegroundBrush) || f.hasProperty(QTextFormat::FontFamilies) || ownSize)
         return QStringLiteral("FONT");
     return {};
+}
+
+/// The empty paragraph a text document keeps after a table: the page never
+/// had it, and the writer leaves it out.
+bool keptAfterTable(const QTextBlock &block)
+{
+    if (block.length() > 1 || block.textList()) return false;
+    const QTextBlock before = block.previous();
+    if (!before.isValid()) return false;
+    QTextCursor here(block), there(before);
+    return there.currentTable() && there.currentTable() != here.currentTable() &&
+           blockTagOf(block) == QLatin1String("BODY");
 }
 
 [[noreturn]] void refuse() { com::raiseError(com::vbErrNoSuchMember); }
@@ -98,18 +120,19 @@ HtmlElement::Ptr HtmlElement::atSelection(HtmlBrowser *view)
         if (probe < fragment.position() || probe >= fragment.position() + fragment.length()) continue;
         const QTextCharFormat f = fragment.charFormat();
         if (f.isImageFormat()) return make(view, Image, probe, probe + 1);
-        const QString tag = runTagOf(f);
+        const int heading = headingOf(block);
+        const QString tag = runTagOf(f, heading);
         if (tag.isEmpty()) break;
         // The run: the neighbouring fragments of the same tag.
         int start = fragment.position(), end = fragment.position() + fragment.length();
         for (auto k = block.begin(); !k.atEnd(); ++k) {
             const QTextFragment g = k.fragment();
-            if (g.charFormat().isImageFormat() || runTagOf(g.charFormat()) != tag) continue;
+            if (g.charFormat().isImageFormat() || runTagOf(g.charFormat(), heading) != tag) continue;
             if (g.position() + g.length() == start) start = g.position();
         }
         for (auto k = block.begin(); !k.atEnd(); ++k) {
             const QTextFragment g = k.fragment();
-            if (!g.charFormat().isImageFormat() && runTagOf(g.charFormat()) == tag && g.position() == end)
+            if (!g.charFormat().isImageFormat() && runTagOf(g.charFormat(), heading) == tag && g.position() == end)
                 end += g.length();
         }
         Ptr e = make(view, Run, start, end);
@@ -215,7 +238,8 @@ void HtmlElement::childrenOfFrame(int first, int last, std::vector<Ptr> &out) co
                 lastList = list;
             }
         } else {
-            out.push_back(make(view, Block, block.position(), block.position() + block.length() - 1));
+            if (!keptAfterTable(block))
+                out.push_back(make(view, Block, block.position(), block.position() + block.length() - 1));
             lastList = nullptr;
         }
         block = block.next();
@@ -278,7 +302,7 @@ std::vector<HtmlElement::Ptr> HtmlElement::childNodes() const
                 lastTag.clear();
                 continue;
             }
-            const QString tag = runTagOf(f.charFormat());
+            const QString tag = runTagOf(f.charFormat(), headingOf(block));
             if (tag.isEmpty()) {
                 lastTag.clear();
                 continue;
