@@ -42,11 +42,53 @@ QString currencyText(com::Currency c)
     return neg ? QLatin1Char('-') + s : s;
 }
 
+// The exact form "-123.4567" in ASCII, read by hand: 0 for a text of that
+// form, 1 for an ASCII text of another, -1 for a text with other characters
+// (left to the pattern, whose digits are Unicode's).
+int parseAsciiCurrency(QStringView t, com::Currency &out, bool &fits)
+{
+    for (const QChar c : t) {
+        if (c.unicode() >= 0x80) return -1;
+    }
+    qsizetype i = 0;
+    const bool negative = i < t.size() && t[i] == QLatin1Char('-');
+    if (negative) ++i;
+    const qsizetype wholeFrom = i;
+    qint64 whole = 0;
+    fits = true;
+    for (; i < t.size() && t[i].isDigit(); ++i) {
+        // Past the largest amount the value is refused; the digits are still read.
+        if (fits) whole = whole * 10 + (t[i].unicode() - '0');
+        if (whole > 922337203685477LL) fits = false;
+    }
+    if (i == wholeFrom) return 1;
+    qint64 fraction = 0;
+    int places = 0;
+    if (i < t.size()) {
+        if (t[i] != QLatin1Char('.')) return 1;
+        for (++i; i < t.size() && t[i].isDigit() && places < 5; ++i, ++places) fraction = fraction * 10 + (t[i].unicode() - '0');
+        if (places == 0 || places > 4 || i < t.size()) return 1;
+    }
+    if (!fits) return 0;
+    for (; places < 4; ++places) fraction *= 10;
+    const qint64 v = whole * 10000 + fraction;
+    out.scaled = negative ? -v : v;
+    return 0;
+}
+
 bool parseCurrencyText(const QString &text, com::Currency &out)
 {
+    bool fits = true;
+    com::Currency fast;
+    const int form = parseAsciiCurrency(QStringView(text).trimmed(), fast, fits);
+    if (form == 0) {
+        if (!fits) return false;
+        out = fast;
+        return true;
+    }
     const QString t = text.trimmed();
     static const QRegularExpression re(QStringLiteral("^(-?)(\\d+)(?:\\.(\\d{1,4}))?$"));
-    const auto m = re.match(t);
+    const auto m = form == 1 ? QRegularExpressionMatch() : re.match(t);
     if (!m.hasMatch()) {
         double d;
         if (!com::parseNumberTextInvariant(t, d)) return false;

@@ -266,6 +266,45 @@ TEST_F(Persist, RowsOfEveryShapeReadAlikeWithOrWithoutTheFullReader)
     }
 }
 
+TEST_F(Persist, AmountsAreReadToTheTenThousandthOrRefused)
+{
+    struct Case {
+        const char *text;
+        qint64 scaled;  // refused where the text is no amount
+        bool refused = false;
+    };
+    const Case cases[] = {
+        {"12", 120000},
+        {"-0.5", -5000},
+        {" 7.25 ", 72500},
+        {"0.0001", 1},
+        {"1.23456", 12346},
+        {"1e2", 1000000},
+        {"922337203685477.5807", 9223372036854775807LL},
+        {"-922337203685477.5807", -9223372036854775807LL},
+        {"922337203685478", 0, true},
+        {"1.", 10000},
+        {"dodici", 0, true},
+        {"\xD9\xA3", 0, true},  // an Arabic-Indic three: a digit, yet no amount
+    };
+    for (const Case &c : cases) {
+        const QByteArray xml =
+            "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
+            " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+            "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+            "<s:AttributeType name='Prezzo' rs:number='1'><s:datatype dt:type='number' rs:dbtype='currency'/>"
+            "</s:AttributeType></s:ElementType></s:Schema><rs:data><z:row Prezzo='"
+            + QByteArray(c.text) + "'/></rs:data></xml>";
+        try {
+            auto back = reopen(xml);
+            EXPECT_FALSE(c.refused) << c.text;
+            EXPECT_EQ(back->Fields()->Item(0)->Value(), Variant(com::Currency::fromScaled(c.scaled))) << c.text;
+        } catch (const com::ComError &e) {
+            EXPECT_TRUE(c.refused) << c.text << ": " << e.description().toStdString();
+        }
+    }
+}
+
 TEST_F(Persist, TextsThatBeginOrEndWithCharactersXmlEscapesComeBackAlike)
 {
     const QStringList texts = {QStringLiteral("&"), QStringLiteral("<a>"), QStringLiteral("'x'"), QStringLiteral("\"q\""),
