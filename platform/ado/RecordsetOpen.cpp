@@ -654,7 +654,7 @@ std::vector<RowImage> imagesOf(RecordsetCore &c)
         if (r->has(Row::Removed)) continue;
         const bool hidden = RowStore::hidden(*r);
         if (hidden && !r->has(Row::PendingDelete)) continue;
-        RowImage img{r->values.toVector(), r->originalValues().toVector(),
+        RowImage img{r->values.toVector(), {},
                      uint16_t(r->flags & (Row::PendingInsert | Row::PendingUpdate | Row::PendingDelete))};
         if (r == c.editRow && c.editMode != adEditNone) {
             // An edit in progress is saved as the pending change it would make.
@@ -662,7 +662,9 @@ std::vector<RowImage> imagesOf(RecordsetCore &c)
             if (c.editMode == adEditAdd) img.flags = Row::PendingInsert;
             else if (!(img.flags & Row::PendingInsert)) img.flags = Row::PendingUpdate;
         }
-        if (img.flags & Row::PendingInsert) img.original.clear();
+        // Only a change or a deletion writes the stored values beside the row's.
+        if ((img.flags & (Row::PendingUpdate | Row::PendingDelete)) && !(img.flags & Row::PendingInsert))
+            img.original = r->originalValues().toVector();
         out.push_back(std::move(img));
     }
     return out;
