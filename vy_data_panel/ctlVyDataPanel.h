@@ -382,6 +382,10 @@ public:
     /// The height (twips) that shows the group laid out last whole, without
     /// a vertical scroll bar: for a host that fits the panel to its fields.
     double ContentHeight() const;
+    /// The highest height up to `limit` (twips) at which the rows of fields
+    /// shown last end whole, none cut by the panel's edge; 0 when not even
+    /// the first fits.
+    double FittingHeight(double limit) const;
 
 signals:
     /// The panel laid its fields out (composed, resized, another group).

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QTabBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vy {
@@ -110,6 +111,18 @@ double ctlVyDataPanel::Impl::leftMargin() const
 }
 
 double ctlVyDataPanel::ContentHeight() const { return d->neededHeight; }
+
+double ctlVyDataPanel::FittingHeight(double limit) const
+{
+    // A pixel or two under the row's bottom, as the layout leaves them.
+    constexpr double kMargin = 30;
+    double best = 0;
+    for (double bottom : d->rowBottoms) {
+        const double height = std::nearbyint(d->rowChrome + bottom + kMargin);
+        if (height <= limit) best = height;
+    }
+    return best;
+}
 
 bool ctlVyDataPanel::TestHideControl(const QString &sFldName) const
 {
@@ -285,6 +298,18 @@ void ctlVyDataPanel::Impl::ArrangeControls(bool restoreFocus, bool force)
             if (previous) QWidget::setTabOrder(previous, controls[i]);
             previous = controls[i];
         }
+        rowBottoms.clear();
+        for (size_t i = 0; i < items.size(); ++i) {
+            QWidget *control = controls[i];
+            const auto &p = r.placed[i];
+            const bool headerHidden =
+                items[i].kind == panellayout::Item::Header && (!items[i].hasCaption || hideDataHeaders);
+            if (!control || !p.visible || headerHidden || items[i].kind == panellayout::Item::Other) continue;
+            double bottom = p.top + twipsH(control);
+            if (items[i].kind == panellayout::Item::Field) bottom = std::max(bottom, p.labelTop + twipsH(labelOf(control)));
+            rowBottoms.push_back(bottom);
+        }
+        std::sort(rowBottoms.begin(), rowBottoms.end());
         lastLayout = {w, r.right, r.height};
         finishLayout(r.right, r.height, clipNote, target, restoreFocus);
     } catch (const com::ComError &) {
@@ -339,7 +364,8 @@ void ctlVyDataPanel::Impl::finishLayout(double right, double height, bool clipNo
             r = std::nearbyint(r - vbar);
         }
     }
-    neededHeight = std::nearbyint((tabs ? stripHeight + 1 : 0) + height + (horizontal ? hbar : 0));
+    rowChrome = (tabs ? stripHeight + 1 : 0) + (horizontal ? hbar : 0);
+    neededHeight = std::nearbyint(rowChrome + height);
     // The scroll frame fills at least the visible window, so that its
     // colour shows behind short content too.
     if (q->AmbientUserMode()) place(frmScroll, ui::twipsGeometry(frmScroll).left, ui::twipsGeometry(frmScroll).top,

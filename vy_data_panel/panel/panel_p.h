@@ -191,6 +191,11 @@ public:
     /// The height that shows the group laid out last without a vertical
     /// scroll bar, tabs included (twips; 0 before the first layout).
     double neededHeight = 0;
+    /// The bottoms of the rows of fields laid out last (twips, in the
+    /// scroll frame), lowest first, and what the panel adds around them
+    /// (tabs, horizontal bar).
+    std::vector<double> rowBottoms;
+    double rowChrome = 0;
 
     // ---- properties
     com::Variant initialFields = com::Variant(com::SafeArray::create1D(0, -1));

@@ -102,9 +102,12 @@ void FitHeader(const FrameControls &c)
         const ui::TwipsRect free = ui::twipsGeometry(c.freeArticles);
         room = std::min(room, bottomTop - (free.top + free.height));
     }
-    // Lower again, down to its design, when the room shrinks.
-    const double wanted = std::nearbyint(
-        std::max(design.toDouble(), std::min(panel->ContentHeight(), place.height + room)));
+    // Short of room, as far as its rows end whole; lower again, down to
+    // its design, when the room shrinks.
+    const double limit = place.height + room;
+    double wanted = panel->ContentHeight();
+    if (wanted > limit) wanted = panel->FittingHeight(limit);
+    wanted = std::nearbyint(std::max(design.toDouble(), wanted));
     const double delta = wanted - place.height;
     if (std::abs(delta) < kSlack) return;
     const double below = place.top + place.height - kSlack;
