@@ -375,7 +375,11 @@ int32_t HtmlElement::sourceIndex() const
     const std::vector<Ptr> every = all(m_view);
     for (size_t i = 0; i < every.size(); ++i)
         if (every[i]->sameAs(*this)) return int32_t(i);
-    return -1;
+    // A paragraph the page does not hold yet (the one kept after a table):
+    // where it would stand once typed into.
+    int32_t before = 0;
+    for (const Ptr &e : every) before += e->m_start < m_start || (e->m_start == m_start && e->m_kind < m_kind);
+    return before;
 }
 
 QString HtmlElement::outerHTML() const

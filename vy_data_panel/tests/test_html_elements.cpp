@@ -93,6 +93,9 @@ TEST_F(HtmlElements, TheBodysChildrenAndEveryElementComeInDocumentOrder)
                                  u"TABLE"_s, u"TR"_s, u"TD"_s, u"P"_s, u"TD"_s, u"P"_s, u"TR"_s, u"TD"_s, u"P"_s,
                                  u"TD"_s, u"P"_s}));
     for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->sourceIndex(), int32_t(i));
+    // The caret in the paragraph kept after the table: it would come last.
+    view->moveCursor(QTextCursor::End);
+    EXPECT_EQ(HtmlElement::atSelection(view)->sourceIndex(), int32_t(all.size()));
 }
 
 TEST_F(HtmlElements, ThePanelsPropertiesReachThePageAndAreRefusedElsewhere)
