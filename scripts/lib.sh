@@ -12,7 +12,7 @@ QUORVIK_BUILD=${QUORVIK_BUILD:-$QUORVIK_ROOT/build}
 QUORVIK_PACKAGES=(
   g++ cmake ninja-build ccache
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
-  qt6-base-dev qt6-svg-dev qt6-serialport-dev qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev
+  qt6-base-dev qt6-svg-dev qt6-serialport-dev qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev qt6-webengine-dev
   fonts-liberation2 fonts-dejavu-core
   libsqlite3-dev libxml2-dev libxslt1-dev libxlsxwriter-dev zlib1g-dev
   unixodbc-dev odbcinst odbc-mariadb mariadb-server

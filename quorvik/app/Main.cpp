@@ -9,6 +9,7 @@
 #include "quorvik/ui/startup/frmPassword.h"
 #include "quorvik/ui/printing/PdfGenerator.h"
 #include "quorvik/ui/startup/frmSplash.h"
+#include "quorvik/ui/web/OnLineServiceWindows.h"
 
 #include "ui/runtime/Prompts.h"
 
@@ -126,6 +127,7 @@ frmMain *Main()
     vb::SetDamagedSettingsNotice(
         [](const QString &message) { ui::MsgBox(message, ui::vbExclamation | ui::vbOKOnly, kProductName); });
     InstallProgramUpdateHost();
+    InstallOnLineServiceWindows();
     if (!TakeInstanceLock()) {
         // Without a notification area there is no icon to double-click: the
         // running window itself comes to the front.

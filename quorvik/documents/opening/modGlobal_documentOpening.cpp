@@ -69,7 +69,7 @@ bool StartOnLineService(QObject *form, clsDataSource &ds, QString &serviceName)
 {
     try {
         return modServiziInLinea::RunOnLineService(form, ds, nullptr, serviceName, QString(), com::Variant::missing(),
-                                                   false, nullptr, com::Variant::missing(), 60, 5);
+                                                   false, nullptr, com::Variant::missing(), nullptr, 60, 5);
     } catch (const com::ComError &e) {
         showError(e.description());
         return false;

@@ -215,7 +215,7 @@ TEST_P(DocumentOpening, ADocumentAnotherWorkstationHoldsIsRefused)
     mine->Disconnect(true);
 }
 
-TEST_P(DocumentOpening, AnOnLineServiceSaysItIsNotAvailable)
+TEST_P(DocumentOpening, AnOnLineServiceOfDataWithoutServicesSaysNoneIsConfigured)
 {
     auto ds = rows(QStringLiteral("DocumentiProva"));
     QString service;
@@ -223,7 +223,9 @@ TEST_P(DocumentOpening, AnOnLineServiceSaysItIsNotAvailable)
     EXPECT_FALSE(modGlobal::StartOnLineService(nullptr, *ds, service));
 
     ASSERT_EQ(boxes.prompts.size(), 1);
-    EXPECT_EQ(boxes.prompts[0], QStringLiteral("Servizi in linea: funzione non ancora disponibile su questo sistema."));
+    EXPECT_EQ(boxes.prompts[0], QStringLiteral("Servizio non trovato/i\r\rConfigurare almeno un Servizio per i dati <")
+                                    + ds->Table()->Description() + QStringLiteral(">..."));
+    EXPECT_TRUE(service.isEmpty());
 }
 
 TEST_P(DocumentOpening, DeliveryNotesAreNumberedByTransportTypeAndYear)

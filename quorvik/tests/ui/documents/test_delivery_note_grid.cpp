@@ -110,9 +110,9 @@ TEST_P(DeliveryNoteGrid, AFieldSequenceComesBackInTheNextNoteAndTheResetClearsIt
     EXPECT_FALSE(menuItem("mnuGridFldSequence")->isChecked());
 }
 
-// Alt+W runs the on-line service on the rows, which says it is not
-// available yet; the rows stay as they were.
-TEST_P(DeliveryNoteGrid, AltWStartsTheOnLineServiceWhichSaysItIsNotAvailable)
+// Alt+W runs the on-line service on the rows, which says that none is
+// configured for them; the rows stay as they were.
+TEST_P(DeliveryNoteGrid, AltWStartsTheOnLineServiceWhichSaysNoneIsConfigured)
 {
     ASSERT_TRUE(newNote());
     scanCode(u"A1"_s);
@@ -121,7 +121,8 @@ TEST_P(DeliveryNoteGrid, AltWStartsTheOnLineServiceWhichSaysItIsNotAvailable)
     code->setFocus();
     QTest::keyClick(code, Qt::Key_W, Qt::AltModifier);
     ui::testing::settle();
-    EXPECT_EQ(boxes.prompts, QStringList{u"Servizi in linea: funzione non ancora disponibile su questo sistema."_s});
+    EXPECT_EQ(boxes.prompts, QStringList{u"Servizio non trovato/i\r\rConfigurare almeno un Servizio per i dati <"_s
+                                         + noteForm().activeRows()->Table()->Description() + u">..."_s});
     EXPECT_TRUE(code->text().isEmpty());
     EXPECT_EQ(noteForm().activeRows()->RowCount(false), 1);
     EXPECT_TRUE(noteForm().isVisible());

@@ -183,7 +183,7 @@ TEST_P(SalesFormTools, AnInvoiceSentWithErrorsIsOfferedAgainAndOtherStatesAreNot
 }
 
 // The on-line service runs on the rows shown, from the menu and from
-// Alt+W: here it reports that the services are not available yet.
+// Alt+W: here it reports that none is configured for them.
 TEST_P(SalesFormTools, TheOnLineServiceIsReachedFromItsMenuAndAltW)
 {
     ASSERT_TRUE(newSale(0));
@@ -191,7 +191,8 @@ TEST_P(SalesFormTools, TheOnLineServiceIsReachedFromItsMenuAndAltW)
     qvtest::AnsweredBoxes boxes;
     trigger("mnuOnLIneService");
     ASSERT_EQ(boxes.prompts.size(), 1);
-    EXPECT_TRUE(boxes.prompts[0].contains(u"non ancora disponibile"_s)) << boxes.prompts[0].toStdString();
+    EXPECT_EQ(boxes.prompts[0], u"Servizio non trovato/i\r\rConfigurare almeno un Servizio per i dati <"_s
+                                    + form().activeRows()->Table()->Description() + u">..."_s);
 
     QTest::keyClick(control<QLineEdit>("txtCode_Articolo"), Qt::Key_W, Qt::AltModifier);
     ui::testing::settle();

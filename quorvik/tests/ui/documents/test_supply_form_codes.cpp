@@ -1,6 +1,6 @@
 // Codes of a supply beyond the articles the shop has: an unknown code
 // answered Yes becomes a new article through its form and the supply's row
-// of it; Alt+W runs the on-line service, which is not available yet.
+// of it; Alt+W runs the on-line service, of which none is configured.
 
 #include "SupplyFormFixture.h"
 
@@ -76,9 +76,9 @@ TEST_P(SupplyFormCodes, AnUnknownCodeAnsweredYesBecomesAnArticleAndItsRow)
     EXPECT_TRUE(supplyControl<QLineEdit>("txtCode_Articolo")->text().isEmpty());
 }
 
-// Alt+W runs the on-line service on the rows, which says it is not
-// available yet; the rows stay as they were.
-TEST_P(SupplyFormCodes, AltWStartsTheOnLineServiceWhichSaysItIsNotAvailable)
+// Alt+W runs the on-line service on the rows, which says that none is
+// configured for them; the rows stay as they were.
+TEST_P(SupplyFormCodes, AltWStartsTheOnLineServiceWhichSaysNoneIsConfigured)
 {
     scanCode(u"A1"_s);
     qvtest::AnsweredBoxes boxes;
@@ -86,7 +86,8 @@ TEST_P(SupplyFormCodes, AltWStartsTheOnLineServiceWhichSaysItIsNotAvailable)
     code->setFocus();
     QTest::keyClick(code, Qt::Key_W, Qt::AltModifier);
     ui::testing::settle();
-    EXPECT_EQ(boxes.prompts, QStringList{u"Servizi in linea: funzione non ancora disponibile su questo sistema."_s});
+    EXPECT_EQ(boxes.prompts, QStringList{u"Servizio non trovato/i\r\rConfigurare almeno un Servizio per i dati <"_s
+                                         + supplyForm().activeRows()->Table()->Description() + u">..."_s});
     EXPECT_TRUE(code->text().isEmpty());
     EXPECT_EQ(supplyForm().activeRows()->RowCount(false), 1);
     EXPECT_TRUE(supplyForm().isVisible());

@@ -58,6 +58,7 @@ MainViewCommands::MainViewCommands(ui::Form *window, MainFrame &frame, DataView 
     connectEvents();
     connectGridCommands();
     connectSettingsCommands();
+    connectWebCommands();
     connectPrintCommands();
     connectListCommands();
 }

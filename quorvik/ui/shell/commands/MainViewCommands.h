@@ -105,6 +105,8 @@ private:
     /// The settings menu's document entries and management windows, the
     /// analysis and images commands (MainSettingsCommands.cpp).
     void connectSettingsCommands();
+    /// The web menu's commands and the on-line services (MainWebCommands.cpp).
+    void connectWebCommands();
     void mnuConfigPersonalTables_Click();
     /// The data panel follows the grid while it is shown.
     void rebindPanel();
