@@ -64,6 +64,11 @@
             }
             if (l === 'sourceindex' && o instanceof Element)
                 return wrap(Array.prototype.indexOf.call(document.all, o));
+            // An element's own all: the elements inside it, in document order.
+            if (l === 'all' && o instanceof Element) {
+                var inside = o.getElementsByTagName('*');
+                return wrap(args.length ? item(inside, args[0], args[1]) : inside);
+            }
             var k = alias[l] || key(o, name);
             if (kind & 12) {
                 o[k === null ? name : k] = args[args.length - 1];

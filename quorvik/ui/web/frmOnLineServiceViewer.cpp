@@ -323,8 +323,8 @@ bool frmOnLineServiceViewer::eventFilter(QObject *watched, QEvent *e)
 void frmOnLineServiceViewer::IdentifyElementByPos()
 {
     // The release point in the page's pixels.
-    const int x = txtPageElement->x() + m_pointer.x() + pnlBottom->x() - WebBrowser->x();
-    const int y = txtPageElement->y() + m_pointer.y() + pnlBottom->y() - WebBrowser->y();
+    const QPoint inPage = WebBrowser->mapFrom(this, txtPageElement->mapTo(this, m_pointer));
+    const int x = inPage.x(), y = inPage.y();
     QVariantMap found;
     try {
         found = WebBrowser->evaluate(kIdentify + u"(%1,%2)"_s.arg(x).arg(y)).toMap();
@@ -365,7 +365,8 @@ void frmOnLineServiceViewer::cmdEditContent_Click()
         com::DispatchPtr element = com::callMethod(all, u"item"_s, {m_reference}).toObject();
         if (!m_groupIndex.isEmpty()) element = com::callMethod(element, u"item"_s, {m_groupIndex}).toObject();
         txtFoundContent->setText(com::getProperty(element, u"innerText"_s).toString());
-        txtFoundContent->move(txtPageElement->x(), txtPageElement->y() + pnlBottom->y() - txtFoundContent->height());
+        const QPoint box = txtPageElement->mapTo(this, QPoint(0, 0));
+        txtFoundContent->move(box.x(), box.y() - txtFoundContent->height());
         txtFoundContent->show();
         txtFoundContent->raise();
         txtFoundContent->setFocus();

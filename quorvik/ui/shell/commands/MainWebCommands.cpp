@@ -1,10 +1,13 @@
-// The web menu's commands: the on-line service run on the rows shown.
+// The web menu's commands: the on-line service run on the rows shown, and
+// the services' settings.
 
 #include "quorvik/ui/shell/commands/MainViewCommands.h"
 
+#include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modServiziInLinea.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
+#include "quorvik/ui/web/frmOnLineServiceSetting.h"
 
 #include "ui/runtime/Prompts.h"
 
@@ -14,6 +17,9 @@ using namespace Qt::StringLiterals;
 
 void MainViewCommands::connectWebCommands()
 {
+    m_frame.setCommand(u"mnuConfigWebDataExchange"_s, [this] {
+        frmOnLineServiceSetting::instance().EditSetting(m_window, program().database, program().connection, QString());
+    });
     m_frame.setCommand(u"mnuOnLineServiceStart"_s, [this] {
         if (!m_view.m_objCurDataSource) {
             ui::MsgBox(u"Selezionare prima i dati da elaborare con il Servizio in Line..."_s, ui::vbInformation);
