@@ -26,7 +26,7 @@
 #include "quorvik/fiscal/FiscalReceipt.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/printf/modRCHPrintf.h"
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 
 #include "testing/ScopedEnvironment.h"
 
@@ -49,7 +49,7 @@ constexpr int kRows = 50;
 struct Till {
     quorviktest::ScopedUserFolders folders;
     benchdata::ProgramArchive archive{QStringLiteral("cassa.sqlite")};
-    qvtest::SerialLink link;
+    quorviktest::SerialLink link;
     PrintfPeer peer{link};
     std::shared_ptr<clsDataSource> sale;
     QList<QByteArray> frames;

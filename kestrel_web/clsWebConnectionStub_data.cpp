@@ -42,9 +42,13 @@ bool askRetry(const QString &question, const QString &details, int keep)
 // travels as a character reference, which the XML reader turns back into it.
 QString ansiSafeXml(const QString &xml)
 {
-    QString out;
-    out.reserve(xml.size());
-    for (qsizetype i = 0; i < xml.size(); ++i) {
+    // Most documents hold nothing to replace: they go as they are, uncopied.
+    qsizetype i = 0;
+    while (i < xml.size() && (xml[i].unicode() < 0x80 || vb::ansiByte(xml[i]) >= 0)) ++i;
+    if (i == xml.size()) return xml;
+    QString out = xml.left(i);
+    out.reserve(xml.size() + 16);
+    for (; i < xml.size(); ++i) {
         const QChar c = xml[i];
         if (vb::ansiByte(c) >= 0) {
             out += c;

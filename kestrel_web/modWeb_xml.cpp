@@ -16,6 +16,7 @@
 #include "util/modGlobal_types.h"
 
 #include "ado/Recordset.h"
+#include "ado/Stream.h"
 #include "com/ComError.h"
 #include "xml/XmlDomObject.h"
 
@@ -161,6 +162,26 @@ NetParts splitAtSchemaEnd(const QString &reply, bool dataSet)
     return {reply.left(after), data};
 }
 
+// The data access objects read their persisted XML from the text itself: a
+// document object parsed and written out again would only hand them the same
+// text, at the cost of two more passes over a reply of thousands of rows.
+// Null where they cannot read it: the document's road then tells why.
+ado::RecordsetPtr rowsOfPersistedText(const QString &xml)
+{
+    auto stream = ado::Stream::create();
+    stream->setType(ado::adTypeBinary);
+    stream->Open();
+    stream->Write(com::Variant(com::SafeArray::fromBytes(xml.toUtf8())));
+    auto rs = ado::Recordset::create();
+    try {
+        rs->Open(com::Variant(com::DispatchPtr(stream)));
+    } catch (const com::ComError &) {
+        com::Err().clear();
+        return nullptr;
+    }
+    return rs;
+}
+
 ado::RecordsetPtr convertNet(const NetParts &parts)
 {
     std::vector<com::Variant> args{com::Variant(parts.schema), com::Variant(parts.data),
@@ -183,7 +204,8 @@ ado::RecordsetPtr WEB_GetRecordsetFromADOXML(const QString &xml, const QString &
         if (xml.isEmpty()) {
             fail(QStringLiteral("Dati (XML) vuoti."));
         } else if (xml.startsWith(QLatin1String("<xml xmlns:s"))) {
-            if (!doc.loadXML(xml)) fail(QStringLiteral("Errore nel caricamento dei dati XML: \r\r") + xml);
+            rs = rowsOfPersistedText(xml);
+            if (!rs && !doc.loadXML(xml)) fail(QStringLiteral("Errore nel caricamento dei dati XML: \r\r") + xml);
         } else if (xml.contains(QLatin1String("<rs:data")) && xml.startsWith(QLatin1String("<xml>"))) {
             if (!forConnection) {
                 fail(QStringLiteral("Impossibile caricare i dati XML senza informazioni XSLt (ADODB) e senza una "

@@ -6,7 +6,9 @@ QUORVIK_BUILD=${QUORVIK_BUILD:-$QUORVIK_ROOT/build}
 
 # Debian packages the code uses so far; kept in one list so that both
 # commands install the same set. Qt Charts' CMake files need Qt OpenGL's,
-# which its development package does not pull in.
+# which its development package does not pull in. Scanners are SANE's;
+# cameras come through Qt Multimedia, whose GStreamer back end reads V4L2
+# devices with the good plugins; TIFF pictures need Qt's image formats.
 QUORVIK_PACKAGES=(
   g++ cmake ninja-build ccache
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
@@ -17,6 +19,7 @@ QUORVIK_PACKAGES=(
   poppler-utils libzbar-dev socat cabextract gcab
   libcurl4-openssl-dev libgmime-3.0-dev libqpdf-dev qpdf libssl-dev libqrencode-dev xdg-utils openssl
   dovecot-imapd python3-aiosmtpd
+  libsane-dev sane-utils qt6-image-formats-plugins qt6-multimedia-dev gstreamer1.0-plugins-good
 )
 # What only the tests need, installed by scripts/test: PHP's built-in server
 # and its SQLite driver run the web library's PHP pages; pyftpdlib is the FTP

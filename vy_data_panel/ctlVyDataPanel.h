@@ -379,7 +379,13 @@ public:
     Kestrel_OptionBoolean UseReferenceHelpGrid() const;
     void setUseReferenceHelpGrid(Kestrel_OptionBoolean value);
 
+    /// The height (twips) that shows the group laid out last whole, without
+    /// a vertical scroll bar: for a host that fits the panel to its fields.
+    double ContentHeight() const;
+
 signals:
+    /// The panel laid its fields out (composed, resized, another group).
+    void LaidOut();
     /// Before the panel confirms (or leaves) its row on a key: a host that
     /// does it sets the flag, and the panel does nothing of its own.
     void OnRequestDataConfirm(std::shared_ptr<clsDataSource> &p_objDS, bool &p_blnManaged);

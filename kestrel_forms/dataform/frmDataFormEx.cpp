@@ -628,7 +628,8 @@ void frmDataFormEx::Impl::helpPage()
     const auto entry = clsKestrelForm::Default();
     if (entry && entry->HelpEditMode()) {
         QString title = QStringLiteral("Application Help - ") + application;
-        frmHTMLEditor().Edit(page, title, false, nullptr);
+        frmHTMLEditor editor;
+        editor.Edit(page, title, false, nullptr);
     } else {
         ::modOSWinUtil::ShellExecuteFile(page);
     }

@@ -7,7 +7,9 @@
 
 #include "kestrel_forms/common/NotAvailable.h"
 #include "kestrel_forms/common/modForm.h"
-#include "kestrel_forms/devices/frmMagneticDev.h"
+#include "kestrel_forms/devices/magnetic/frmMagneticDev.h"
+#include "kestrel_forms/devices/magnetic/frmMagneticOptions.h"
+#include "kestrel_forms/devices/magnetic/modMagneticDev.h"
 #include "kestrel_forms/labels/frmLabelPreview.h"
 #include "kestrel_forms/labels/modLabelPrint.h"
 #include "kestrel_forms/paramform/frmModuleForm.h"
@@ -257,7 +259,7 @@ void clsKestrelForm::LabelAddProfilesTableEx(std::shared_ptr<clsDefTables> &p_ob
 void clsKestrelForm::CardDeviceEditSettings(QObject *p_objParentForm)
 {
     loadCardParameters();
-    modForm::ShowFormSafe(&keptWindow<frmMagneticOptions>(), parentWindow(p_objParentForm), true);
+    modForm::ShowFormSafe(&keptWindow<frmMagneticOptions>(), parentWindow(p_objParentForm), false);
 }
 
 QString clsKestrelForm::CardDeviceRead(const QString &p_strRequiredCodePrefix, bool p_blnCrypt,
@@ -270,21 +272,17 @@ QString clsKestrelForm::CardDeviceRead(const QString &p_strRequiredCodePrefix, b
         message = *text;
     else
         owner = parentWindow(std::get<QObject *>(p_objParentForm));
-    QString prefix = p_strRequiredCodePrefix;
-    bool crypt = p_blnCrypt;
-    int32_t configuredReader = -2;
-    return keptWindow<frmMagneticDev>().ReadCode(owner, prefix, crypt, configuredReader, message);
+    constexpr int32_t kConfiguredReader = -2;
+    return keptWindow<frmMagneticDev>().ReadCode(owner, p_strRequiredCodePrefix, p_blnCrypt, kConfiguredReader, message);
 }
 
 bool clsKestrelForm::CardDeviceWrite(const QString &p_strCode, const QString &p_strCodePrefix,
                                      const QString &p_strPoints, bool p_blnCrypt, QObject *p_objParentForm)
 {
     loadCardParameters();
-    QWidget *owner = parentWindow(p_objParentForm);
-    QString code = p_strCode, prefix = p_strCodePrefix, points = p_strPoints;
-    bool crypt = p_blnCrypt;
-    int32_t levelToWrite = 1;
-    return keptWindow<frmMagneticDev>().WriteCode(owner, code, prefix, points, crypt, levelToWrite);
+    constexpr int32_t kLevelToWrite = 1;
+    return keptWindow<frmMagneticDev>().WriteCode(parentWindow(p_objParentForm), p_strCode, p_strCodePrefix,
+                                                  p_strPoints, p_blnCrypt, kLevelToWrite);
 }
 
 // ---- the parameter form

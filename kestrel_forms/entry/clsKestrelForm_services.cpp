@@ -200,8 +200,8 @@ bool clsKestrelForm::ShowHtmlEdit(QString &p_strURL, const QString &p_strDescrip
                                   QObject *p_objParentForm)
 {
     QString description = p_strDescription;
-    frmHTMLEditor editor;
-    return editor.Edit(p_strURL, description, p_blnReadOnly, parentWindow(p_objParentForm));
+    CallWindow<frmHTMLEditor> window;
+    return window->Edit(p_strURL, description, p_blnReadOnly, parentWindow(p_objParentForm));
 }
 
 } // namespace kforms

@@ -155,14 +155,13 @@ TEST(ParamFormTypes, TheListStartsAndEndsAsItsOptionsSay)
 
 TEST_F(EntryServices, ToolsNotAvailableYetSayWhichAndLeaveTheCallersVariablesAlone)
 {
-    QString emptyPath, reportName = QStringLiteral("Listino"), url = QStringLiteral("pagina.htm");
+    QString emptyPath, reportName = QStringLiteral("Listino");
     struct Case {
         const char *member;
         std::function<void()> call;
     };
     const Case cases[] = {
         {"ImageManager", [&] { forms->ShowImageManagerEx(nullptr, emptyPath); }},
-        {"Edit", [&] { forms->ShowHtmlEdit(url, QStringLiteral("Pagina")); }},
         {"ReportAddProfilesTable",
          [&] {
              auto tables = std::make_shared<clsDefTables>();
@@ -173,7 +172,6 @@ TEST_F(EntryServices, ToolsNotAvailableYetSayWhichAndLeaveTheCallersVariablesAlo
              auto tables = std::make_shared<clsDefTables>();
              forms->ReportAddProfilesTableEx(tables, QStringLiteral("ProspettiNegozio"));
          }},
-        {"LoadMagneticDevParam", [&] { forms->CardDeviceRead({}, false, QStringLiteral("Passare la tessera")); }},
     };
     for (const Case &c : cases) {
         try {
@@ -187,7 +185,6 @@ TEST_F(EntryServices, ToolsNotAvailableYetSayWhichAndLeaveTheCallersVariablesAlo
     }
     EXPECT_EQ(emptyPath, "") << "the image manager's path stays the caller's";
     EXPECT_EQ(reportName, "Listino");
-    EXPECT_EQ(url, "pagina.htm");
     EXPECT_TRUE(prompts->msgBoxes().empty()) << "the errors reach the caller, nothing is shown";
 }
 

@@ -100,6 +100,78 @@ TEST_P(DataSourceEditing, InitialValuesFillWhatStaysEmptyButNotACopy)
     schede->SetInitialTextFieldsValue(Variant());
 }
 
+// A new row begun and cancelled on rows already read leaves them as they
+// were read, the current one found again: a caller that reads a proposal
+// from a new row must not lose the selection it stands on.
+TEST_P(DataSourceEditing, ANewRowCancelledKeepsTheRowsReadBefore)
+{
+    for (const QString &where : {QString(), QStringLiteral("Codice<>'S2'")})
+        for (const bool walked : {true, false}) {
+            SCOPED_TRACE(where.toStdString() + (walked ? " walked" : " probed"));
+            auto ds = source(schede, where, QStringLiteral("Codice"));
+            const auto codes = [&ds] {
+                QStringList out;
+                for (bool more = !ds->DataEmpty() && ds->RowFirst(); more; more = ds->RowNext())
+                    out << ds->ColValueStr(QStringLiteral("Codice"));
+                return out;
+            };
+            auto other = source(schede, where, QStringLiteral("Codice"));
+            QStringList read;
+            for (bool more = other->RowFirst(); more; more = other->RowNext()) read << other->ColValueStr(QStringLiteral("Codice"));
+            ASSERT_GE(read.size(), 2);
+            if (walked) {
+                EXPECT_EQ(codes(), read);
+                ds->RowFirst();
+            } else {
+                ASSERT_FALSE(ds->DataEmpty());
+            }
+
+            ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("N9"))}});
+            ds->CancelRow();
+
+            EXPECT_FALSE(ds->DataEmpty());
+            EXPECT_EQ(ds->RowCount(true), int32_t(read.size()));
+            EXPECT_EQ(codes(), read);
+        }
+}
+
+// A single reference compared with a text compares the rows it may name by
+// how they are shown (their description), in a query and among the rows
+// read; a text no row shows names none (not the cards without a category);
+// a key still compares the key.
+TEST_P(DataSourceEditing, AReferenceComparedWithATextComparesWhatItShows)
+{
+    auto ds = source(schede, {}, QStringLiteral("Codice"));
+    ASSERT_TRUE(ds->RowFirst());
+    ASSERT_EQ(ds->ColValueStr(QStringLiteral("Categoria")), QStringLiteral("Categoria 2"));
+    const struct {
+        Variant value;
+        Kestrel_MatchCriteria criteria;
+        QStringList cards;
+    } cases[] = {
+        {Variant(QStringLiteral("Categoria 3")), omcMatchEqual, {QStringLiteral("S2")}},
+        {Variant(QStringLiteral("Categoria 9")), omcMatchEqual, {}},
+        {Variant(QStringLiteral("Categoria")), omcStrMatchInitial, {QStringLiteral("S1"), QStringLiteral("S2")}},
+        {Variant(int32_t(2)), omcMatchEqual, {QStringLiteral("S1")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        const QString where = ds->ColQueryString(Variant(QStringLiteral("Categoria")), true, c.value, c.criteria);
+        QStringList queried;
+        auto selected = source(schede, where, QStringLiteral("Codice"));
+        for (bool more = !selected->DataEmpty() && selected->RowFirst(); more; more = selected->RowNext())
+            queried << selected->ColValueStr(QStringLiteral("Codice"));
+        EXPECT_EQ(queried, c.cards) << where.toStdString();
+
+        const QString local = ds->ColQueryString(Variant(QStringLiteral("Categoria")), false, c.value, c.criteria,
+                                                 Variant::missing(), QStringLiteral("%"), true);
+        QStringList found;
+        for (bool more = ds->FindRow(local); more; more = ds->FindRow(local, false, true))
+            found << ds->ColValueStr(QStringLiteral("Codice"));
+        EXPECT_EQ(found, c.cards) << local.toStdString();
+    }
+}
+
 TEST_P(DataSourceEditing, ACopyTakesTheCurrentRowsValuesButTheExcludedOnes)
 {
     auto ds = card(QStringLiteral("S1"));

@@ -299,6 +299,11 @@ TEST_F(XmlRecordsets, RepliesOfNoKnownShapeOrWithoutTheirConverterFail)
     const Case cases[] = {
         {QString(), prefix + QStringLiteral("Dati (XML) vuoti.")},
         {QStringLiteral("<xml xmlns:s='x'><rs:data>"), prefix + QStringLiteral("Errore nel caricamento dei dati XML: \r\r<xml xmlns:s='x'><rs:data>")},
+        // Well formed, yet no recordset: the data access objects' reason, on
+        // the document as the document object writes it (its declaration first).
+        {QStringLiteral("<xml xmlns:s='x'><a/></xml>"),
+         prefix + QStringLiteral("The data are not a persisted recordset that can be read: there is no \"s:Schema\" (line 2)"),
+         int32_t(0x80004005)},
         {QStringLiteral("<NewDataSet><Articoli/></NewDataSet>"),
          prefix + QStringLiteral("Schema Dati (XML in formato compatibile ADO.Net) non identificato.\r\r<NewDataSet><Articoli/></NewDataSet>")},
         {QStringLiteral("<altro>ben formato</altro>"), prefix + QStringLiteral("Dati (XML) non riconosciuti.\r\r<altro>ben formato</altro>")},

@@ -42,11 +42,53 @@ QString currencyText(com::Currency c)
     return neg ? QLatin1Char('-') + s : s;
 }
 
+// The exact form "-123.4567" in ASCII, read by hand: 0 for a text of that
+// form, 1 for an ASCII text of another, -1 for a text with other characters
+// (left to the pattern, whose digits are Unicode's).
+int parseAsciiCurrency(QStringView t, com::Currency &out, bool &fits)
+{
+    for (const QChar c : t) {
+        if (c.unicode() >= 0x80) return -1;
+    }
+    qsizetype i = 0;
+    const bool negative = i < t.size() && t[i] == QLatin1Char('-');
+    if (negative) ++i;
+    const qsizetype wholeFrom = i;
+    qint64 whole = 0;
+    fits = true;
+    for (; i < t.size() && t[i].isDigit(); ++i) {
+        // Past the largest amount the value is refused; the digits are still read.
+        if (fits) whole = whole * 10 + (t[i].unicode() - '0');
+        if (whole > 922337203685477LL) fits = false;
+    }
+    if (i == wholeFrom) return 1;
+    qint64 fraction = 0;
+    int places = 0;
+    if (i < t.size()) {
+        if (t[i] != QLatin1Char('.')) return 1;
+        for (++i; i < t.size() && t[i].isDigit() && places < 5; ++i, ++places) fraction = fraction * 10 + (t[i].unicode() - '0');
+        if (places == 0 || places > 4 || i < t.size()) return 1;
+    }
+    if (!fits) return 0;
+    for (; places < 4; ++places) fraction *= 10;
+    const qint64 v = whole * 10000 + fraction;
+    out.scaled = negative ? -v : v;
+    return 0;
+}
+
 bool parseCurrencyText(const QString &text, com::Currency &out)
 {
+    bool fits = true;
+    com::Currency fast;
+    const int form = parseAsciiCurrency(QStringView(text).trimmed(), fast, fits);
+    if (form == 0) {
+        if (!fits) return false;
+        out = fast;
+        return true;
+    }
     const QString t = text.trimmed();
     static const QRegularExpression re(QStringLiteral("^(-?)(\\d+)(?:\\.(\\d{1,4}))?$"));
-    const auto m = re.match(t);
+    const auto m = form == 1 ? QRegularExpressionMatch() : re.match(t);
     if (!m.hasMatch()) {
         double d;
         if (!com::parseNumberTextInvariant(t, d)) return false;
@@ -69,9 +111,13 @@ bool parseCurrencyText(const QString &text, com::Currency &out)
 
 QString dateText(int type, com::Date d)
 {
-    const QString iso = com::formatIsoDate(d);
+    QString iso = com::formatIsoDate(d);
     if (type == adDBDate) return iso.left(10);
     if (type == adDBTime) return iso.mid(11);
+    if (iso.size() == 19) {
+        iso[10] = QLatin1Char('T');
+        return iso;
+    }
     return iso.left(10) + QLatin1Char('T') + iso.mid(11);
 }
 
@@ -152,6 +198,12 @@ bool parseValue(const FieldDef &f, const QString &text, Variant &out)
         return true;
     }
 }
+
+} // namespace
+
+bool parseXmlValue(const FieldDef &field, const QString &text, Variant &out) { return parseValue(field, text, out); }
+
+namespace {
 
 // ------------------------------------------------------------------ XML: types
 
@@ -256,9 +308,20 @@ public:
     void raw(const QString &s) { m_out += s; }
     void attr(const QString &name, const QString &value)
     {
-        m_out += QLatin1Char(' ') + name + QStringLiteral("='");
-        for (const QChar c : value) {
-            const char16_t u = c.unicode();
+        m_out += QLatin1Char(' ');
+        m_out += name;
+        m_out += QLatin1String("='");
+        // Runs that need no escape go in at once: a reply of thousands of
+        // rows is mostly such runs.
+        const QChar *const begin = value.constData();
+        const QChar *const end = begin + value.size();
+        const QChar *run = begin;
+        for (const QChar *p = begin; p < end; ++p) {
+            const char16_t u = p->unicode();
+            if (u >= 0x20 && u != '&' && u != '<' && u != '>' && u != '\'' && u != '"' && u != 0xFFFE && u != 0xFFFF)
+                continue;
+            m_out.append(run, p - run);
+            run = p + 1;
             switch (u) {
             case '&': m_out += QStringLiteral("&amp;"); break;
             case '<': m_out += QStringLiteral("&lt;"); break;
@@ -269,17 +332,16 @@ public:
             case '\r': m_out += QStringLiteral("&#13;"); break;
             case '\t': m_out += QStringLiteral("&#9;"); break;
             default:
-                if (u < 0x20 || u == 0xFFFE || u == 0xFFFF) {
-                    if (m_controls == XmlControlCharacters::Drop) break;
-                    throw ComError(AdoErrors::kInvalidArgument, kSource,
-                                   QStringLiteral("The value \"%1\" holds a control character (code %2) that an XML "
-                                                  "file cannot carry; save in the binary format instead")
-                                       .arg(value.left(40))
-                                       .arg(int(u)));
-                }
-                m_out += c;
+                // A control character or a non-character.
+                if (m_controls == XmlControlCharacters::Drop) break;
+                throw ComError(AdoErrors::kInvalidArgument, kSource,
+                               QStringLiteral("The value \"%1\" holds a control character (code %2) that an XML "
+                                              "file cannot carry; save in the binary format instead")
+                                   .arg(value.left(40))
+                                   .arg(int(u)));
             }
         }
+        m_out.append(run, end - run);
         m_out += QLatin1Char('\'');
     }
     QByteArray bytes() const { return m_out.toUtf8(); }
@@ -399,9 +461,9 @@ bool hasAttr(const QXmlStreamAttributes &a, const char *name)
 
 bool truth(const QString &s) { return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1") || s == QLatin1String("-1"); }
 
-class XmlIn {
+class XmlIn final : public PlainRowFields {
 public:
-    explicit XmlIn(const QByteArray &data) : m_r(data) { m_r.setNamespaceProcessing(false); }
+    explicit XmlIn(const QByteArray &data) : m_data(data), m_r(data) { m_r.setNamespaceProcessing(false); }
 
     PersistedRows run()
     {
@@ -416,6 +478,7 @@ public:
                 schemaSeen = true;
             } else if (q == QLatin1String("rs:data")) {
                 if (!schemaSeen) fail(QStringLiteral("the data come before their schema"));
+                if (readPlainRowsToTheEnd()) return std::move(m_out);
                 readData();
             } else {
                 m_r.skipCurrentElement();
@@ -468,6 +531,7 @@ private:
             m_byXmlName.insert(f.xmlName, int(m_out.fields.size()));
             if (!m_byXmlName.contains(f.def.name)) m_realNames.insert(f.def.name, int(m_out.fields.size()));
             m_out.fields.push_back(f.def);
+            m_xmlNames.push_back(f.xmlName);
         }
         if (m_out.fields.empty()) fail(QStringLiteral("the schema has no fields"));
     }
@@ -536,20 +600,69 @@ private:
         return m_realNames.value(attrName, -1);
     }
 
+    // Where the document is the plain rows' usual shape (no declaration, so
+    // UTF-8; an "rs:data" start tag that is not empty), the rows after it are
+    // read from the bytes; false where the full reader is to read them.
+    bool readPlainRowsToTheEnd()
+    {
+        if (!m_data.startsWith("<xml")) return false;
+        // The reader counts characters of UTF-16; the bytes of UTF-8 are
+        // counted up to the same place.
+        const qint64 characters = m_r.characterOffset();
+        qsizetype at = 0;
+        for (qint64 seen = 0; seen < characters && at < m_data.size(); ++at) {
+            const uint8_t b = uint8_t(m_data[at]);
+            if ((b & 0xC0) != 0x80) seen += b >= 0xF0 ? 2 : 1;
+        }
+        while (at < m_data.size() && (uint8_t(m_data[at]) & 0xC0) == 0x80) ++at;
+        if (at < 2 || m_data[at - 1] != '>' || m_data[at - 2] == '/') return false;
+        const qsizetype tag = m_data.lastIndexOf("<rs:data", at);
+        const qsizetype next = tag < 0 ? -1 : m_data.indexOf('<', tag + 1);
+        if (tag < 0 || (next >= 0 && next < at)) return false;
+        return readPlainRows(m_data.constData() + at, m_data.constData() + m_data.size(), *this, m_out.rows);
+    }
+
+    int fieldAt(qsizetype k, QLatin1String name) override { return fieldAtPosition(k, name); }
+    const std::vector<FieldDef> &fields() const override { return m_out.fields; }
+
+    // The field of a row's k-th attribute. Rows name their fields in the
+    // same order, so the field the k-th attribute named last time is tried
+    // first, without a lookup.
+    static QString textOf(QStringView v) { return v.toString(); }
+    static QString textOf(QLatin1String v) { return QString(v); }
+    template <typename View>
+    int fieldAtPosition(qsizetype k, View name)
+    {
+        if (k < qsizetype(m_fieldOfPosition.size())) {
+            const int last = m_fieldOfPosition[size_t(k)];
+            if (last >= 0 && m_xmlNames[size_t(last)] == name) return last;
+        } else {
+            m_fieldOfPosition.resize(size_t(k) + 1, -1);
+        }
+        if (name == QLatin1String("rs:forcenull") || name.startsWith(QLatin1String("xmlns"))) return -1;
+        const int i = fieldIndex(textOf(name));
+        if (i >= 0) m_fieldOfPosition[size_t(k)] = i;
+        return i;
+    }
+
     // One z:row: all values (Null where absent), or only those given.
     std::vector<Variant> readRow(std::vector<uint8_t> *given, QStringList *forceNull)
     {
         std::vector<Variant> values(m_out.fields.size(), Variant::null());
         if (given) given->assign(values.size(), 0);
-        for (const auto &at : m_r.attributes()) {
-            const QString name = at.qualifiedName().toString();
-            if (name == QLatin1String("rs:forcenull")) {
-                if (forceNull) *forceNull = at.value().toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                continue;
+        const QXmlStreamAttributes attributes = m_r.attributes();
+        for (qsizetype k = 0; k < attributes.size(); ++k) {
+            const QXmlStreamAttribute &at = attributes[k];
+            const QStringView name = at.qualifiedName();
+            const int i = fieldAtPosition(k, name);
+            if (i < 0) {
+                if (name == QLatin1String("rs:forcenull")) {
+                    if (forceNull) *forceNull = at.value().toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                    continue;
+                }
+                if (name.startsWith(QLatin1String("xmlns"))) continue;
+                fail(QStringLiteral("the row names no field \"%1\"").arg(name));
             }
-            if (name.startsWith(QLatin1String("xmlns"))) continue;
-            const int i = fieldIndex(name);
-            if (i < 0) fail(QStringLiteral("the row names no field \"%1\"").arg(name));
             Variant v;
             if (!parseValue(m_out.fields[size_t(i)], at.value().toString(), v))
                 fail(QStringLiteral("\"%1\" is no value for the field \"%2\"").arg(at.value().toString(), m_out.fields[size_t(i)].name));
@@ -640,11 +753,14 @@ private:
         int number = 0;
     };
 
+    const QByteArray &m_data;
     QXmlStreamReader m_r;
     PersistedRows m_out;
     std::vector<Parsed> m_fields;
     QHash<QString, int> m_byXmlName;
     QHash<QString, int> m_realNames;
+    std::vector<QString> m_xmlNames;
+    std::vector<int> m_fieldOfPosition;
 };
 
 } // namespace

@@ -30,15 +30,23 @@ int ansiByte(QChar c)
 
 QByteArray toAnsi(const QString &s)
 {
-    QByteArray out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        const int b = ansiByte(c);
-        out += b < 0 ? '?' : char(b);
+    // Written in place: replies of megabytes pass here whole.
+    QByteArray out(s.size(), Qt::Uninitialized);
+    char *p = out.data();
+    const QChar *c = s.constData();
+    const QChar *const end = c + s.size();
+    for (; c < end; ++c) {
+        const char16_t u = c->unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            *p++ = char(u);
+            continue;
+        }
+        const int b = ansiByte(*c);
+        *p++ = b < 0 ? '?' : char(b);
         // A character outside the basic plane is one character, one "?".
-        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
+        if (c->isHighSurrogate() && c + 1 < end && c[1].isLowSurrogate()) ++c;
     }
+    out.truncate(p - out.constData());
     return out;
 }
 

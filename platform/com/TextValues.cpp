@@ -101,6 +101,25 @@ Date fromQDateTime(const QDateTime &dt)
 QString formatIsoDate(Date d)
 {
     DateParts p = splitDate(d);
+    if (p.year >= 0 && p.year <= 9999) {
+        // Written by hand: saved recordsets write one of these a date field.
+        char16_t out[19];
+        const auto two = [&](int at, int v) {
+            out[at] = char16_t('0' + v / 10);
+            out[at + 1] = char16_t('0' + v % 10);
+        };
+        two(0, p.year / 100);
+        two(2, p.year % 100);
+        out[4] = out[7] = u'-';
+        out[10] = u' ';
+        out[13] = out[16] = u':';
+        two(5, p.month);
+        two(8, p.day);
+        two(11, p.hour);
+        two(14, p.minute);
+        two(17, p.second);
+        return QString(reinterpret_cast<const QChar *>(out), 19);
+    }
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
                   p.second);
@@ -174,8 +193,50 @@ int monthFromWord(const QString &w)
 
 } // namespace
 
+namespace {
+
+int digitsAt(const QString &s, qsizetype at, int count)
+{
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = s[at + i].unicode();
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// "yyyy-mm-dd", "yyyy-mm-ddThh:nn" or "yyyy-mm-ddThh:nn:ss" (or with a
+// blank for the "T"), digits only: what files and replies write, read
+// without the copies and scanning of the general road. False where the
+// text has another shape, which the general road then reads.
+bool parseCanonicalIsoDate(const QString &s, Date &out)
+{
+    const qsizetype n = s.size();
+    if (n != 10 && n != 16 && n != 19) return false;
+    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    if (y < 0 || m < 0 || d < 0 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return false;
+    int h = 0, mi = 0, sec = 0;
+    if (n > 10) {
+        if (s[10] != QLatin1Char('T') && s[10] != QLatin1Char(' ')) return false;
+        h = digitsAt(s, 11, 2);
+        mi = digitsAt(s, 14, 2);
+        if (h < 0 || mi < 0 || s[13] != QLatin1Char(':')) return false;
+        if (n == 19) {
+            sec = digitsAt(s, 17, 2);
+            if (sec < 0 || s[16] != QLatin1Char(':')) return false;
+        }
+    }
+    if (!validCivil(y, m, d) || h > 23 || mi > 59 || sec > 59) return false;
+    out = makeDate(y, m, d, h, mi, sec);
+    return true;
+}
+
+} // namespace
+
 bool parseIsoDate(const QString &text, Date &out)
 {
+    if (parseCanonicalIsoDate(text, out)) return true;
     const QString s = text.trimmed();
     int y, m, d, h = 0, n = 0, sec = 0;
     char sep = 0;
@@ -630,6 +691,28 @@ bool readNumberText(const QString &text, double &out)
 
 bool parseNumberTextInvariant(const QString &text, double &out)
 {
+    // The plain form files and replies write ("-12.5") is read without the
+    // copies the general road makes; strtod gives the same value either way.
+    if (text.size() > 0 && text.size() < 32) {
+        char plain[32];
+        qsizetype n = 0;
+        bool digit = false, point = false, plainForm = true;
+        for (qsizetype i = 0; i < text.size() && plainForm; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c >= '0' && c <= '9') digit = true;
+            else if (c == '.' && !point) point = true;
+            else if (!(c == '-' && i == 0)) plainForm = false;
+            plain[n++] = char(c);
+        }
+        if (plainForm && digit) {
+            plain[n] = 0;
+            char *end = nullptr;
+            const double v = std::strtod(plain, &end);
+            if (*end != 0 || !std::isfinite(v)) return false;
+            out = v;
+            return true;
+        }
+    }
     return parseNumberCore(text, out, QLatin1Char('.'), QChar(), QString());
 }
 

@@ -460,6 +460,7 @@ void frmMain::ReleaseDatabase()
     // The view's controls first: a search bar's armed timer, say, would
     // otherwise act on rows whose database is gone.
     m_view->ReleaseViewData();
+    m_viewReleased = true;
     modGlobal::CloseBackupConnection();
     ProgramState &state = program();
     if (state.connection) {

@@ -155,6 +155,9 @@ private:
     std::shared_ptr<itfDataConflict> m_conflicts;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;
+    // The view was unbound with the archive: the next start shows it again,
+    // also when the one who released the archive opened it again itself.
+    bool m_viewReleased = false;
     /// The stored window state, until the first activation applies it.
     int16_t m_pendingState = 0;
     /// The stored bounds (pixels, frame included), until the window's frame

@@ -95,11 +95,16 @@ void frmMain::StartSession(bool &forced)
     };
     try {
         ProgramState &state = program();
-        if (state.database || state.connection) {
+        if ((state.database || state.connection) && m_viewReleased) {
+            // A whole restore opens the restored archive itself.
+            m_viewReleased = false;
+            RefreshDetailView();
+        } else if (state.database || state.connection) {
             const auto &ds = m_view->m_objCurDataSource;
             if (ds && ui::Screen::ActiveForm() == this && !ds->DataClosed() && ds->DataAdded() != 0)
                 ds->RefreshIfNeeded();
         } else {
+            m_viewReleased = false;
             openSession(failuresIgnored);
             if (!m_sessionGuard) return;   // the window was unloaded, or the session started again
         }

@@ -2,7 +2,7 @@
 
 #include "quorvik/fiscal/FiscalPrompts.h"
 #include "quorvik/fiscal/FiscalReceipt.h"
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
@@ -86,7 +86,7 @@ bool RemoveRequestFile(const QString &folder, const QString &fileName)
     clock.start();
     while (QFile::exists(path) && clock.elapsed() < kDeleteRetryMs) {
         if (QFile::remove(path)) break;
-        waitProcessingEvents(kDeletePollMs);
+        serial::waitProcessingEvents(kDeletePollMs);
     }
     if (QFile::exists(path) && !QFile::remove(path) && QFile::exists(path)) {
         try {
@@ -126,7 +126,7 @@ bool QueueNetworkReceiptRequest(const QString &folder, const QString &operatorNa
         window.showText(QStringLiteral("Richiesta di emissione scontrino in rete da altro computer..."));
         while (QFile::exists(path)) {
             if (window.progress && !window.progress()) break;
-            waitProcessingEvents(kRequestPollMs);
+            serial::waitProcessingEvents(kRequestPollMs);
         }
         result = !QFile::exists(path);
         if (!result) RemoveRequestFile(folder, fileName);
@@ -203,7 +203,7 @@ bool ServeNetworkReceiptRequest(const QString &folder, bool showMessage, const R
             access.reads([&] { held = markOf(openSale()); });
             if (committed == held) return committed.found ? payment : nullptr;
             if (clock.elapsed() >= kCommitWaitMs) return nullptr;
-            waitProcessingEvents(kDeletePollMs);
+            serial::waitProcessingEvents(kDeletePollMs);
         }
     };
     std::shared_ptr<clsDataSource> sale;

@@ -3,7 +3,7 @@
 #include "quorvik/fiscal/FiscalDrivers.h"
 #include "quorvik/fiscal/FiscalPrinterParam.h"
 #include "quorvik/fiscal/FiscalPrompts.h"
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 #include "quorvik/services/ProgramState.h"
 
 #include "com/ComError.h"

@@ -15,9 +15,13 @@
 
 #include <memory>
 
+namespace serial {
+class MSComm;
+}
+
 namespace quorvik {
 
-class MSComm;
+using serial::MSComm;
 
 /// The program's one driver, or nullptr. Only CreateFiscalPrinter sets it.
 itfFiscalPrinter *CurrentFiscalPrinter();

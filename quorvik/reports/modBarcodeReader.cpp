@@ -3,11 +3,7 @@
 #include "quorvik/reports/modPDFPrint.h"
 #include "quorvik/services/ProgramState.h"
 
-#include "script/ScriptControl.h"
-
-#include "com/ComError.h"
-
-#include <memory>
+#include "script/FilterFunction.h"
 
 namespace quorvik::modBarcodeReader {
 
@@ -17,9 +13,9 @@ namespace {
 
 bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 
-std::shared_ptr<script::ScriptControl> &engine()
+script::FilterFunction &filter()
 {
-    static std::shared_ptr<script::ScriptControl> kept;
+    static script::FilterFunction kept(u"BarCodeFilter"_s);
     return kept;
 }
 
@@ -33,9 +29,9 @@ QString &StoredFilterScript()
     return stored;
 }
 
-bool HasFilterEngine() { return engine() != nullptr; }
+bool HasFilterEngine() { return filter().loaded(); }
 
-void ResetFilterEngine() { engine().reset(); }
+void ResetFilterEngine() { filter().reset(); }
 
 QString FilterScannedCode(const QString &text)
 {
@@ -51,31 +47,11 @@ QString FilterScannedCode(const QString &text)
 
 QString RunBarCodeFilter(const QString &code, const QString &script)
 {
-    std::shared_ptr<script::ScriptControl> running;
-    try {
-        if (!script.isEmpty() || !engine()) {
-            const QString text = script.isEmpty() ? StoredFilterScript() : script;
-            if (text.isEmpty()) return code;
-            auto made = std::make_shared<script::ScriptControl>();
-            made->setLanguage(u"vbscript"_s);
-            made->setTimeout(script::userScriptTimeout());
-            running = made;
-            made->addCode(text);
-            engine() = made;
-        }
-        running = engine();
-        com::Variant args[] = {com::Variant(code)};
-        const QString result = running->run(u"BarCodeFilter"_s, args).toString();
-        if (!script.isEmpty()) engine().reset();
-        return result;
-    } catch (const com::ComError &e) {
-        QString message = u"Errore in esecuzione del filtro codici a barre: \r\r"_s + e.description() + u"\r"_s;
-        if (running && running->error().number != 0)
-            message += u"\rLinea VB: "_s + QString::number(running->error().line);
-        if (!script.isEmpty()) engine().reset();
-        modPDFPrint::MsgBox(message, kCritical, kProductName);
-        return {};
-    }
+    QString failure;
+    const QString result = filter().run(code, script, StoredFilterScript(), failure);
+    if (!failure.isEmpty())
+        modPDFPrint::MsgBox(u"Errore in esecuzione del filtro codici a barre: \r\r"_s + failure, kCritical, kProductName);
+    return result;
 }
 
 } // namespace quorvik::modBarcodeReader

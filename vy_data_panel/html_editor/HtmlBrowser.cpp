@@ -4,7 +4,9 @@
 #include "os/modOSWinUtil.h"
 #include "ui/runtime/Prompts.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -19,6 +21,24 @@ HtmlBrowser::HtmlBrowser(QWidget *parent) : QTextEdit(parent)
     setAcceptRichText(true);
     setDesignMode(QStringLiteral("Off"));
     m_page.load(QString(), document());
+    const auto touch = [this] { ++m_generation; };
+    connect(this, &QTextEdit::textChanged, this, touch);
+    connect(this, &QTextEdit::currentCharFormatChanged, this, touch);
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, touch);
+}
+
+QTextTable *HtmlBrowser::caretTable() const
+{
+    const QTextCursor c = textCursor();
+    TableMemo &memo = m_tableMemo;
+    if (memo.generation != m_generation || memo.position != c.position() || memo.anchor != c.anchor()) {
+        memo.table = c.currentTable();
+        memo.generation = m_generation;
+        memo.position = c.position();
+        memo.anchor = c.anchor();
+    }
+    return memo.table;
 }
 
 HtmlBrowser::~HtmlBrowser() = default;
@@ -84,6 +104,7 @@ void HtmlBrowser::writePage(const QString &html)
 void HtmlBrowser::setDesignMode(const QString &mode)
 {
     m_design = mode.compare(QLatin1String("On"), Qt::CaseInsensitive) == 0;
+    ++m_generation;
     setReadOnly(!m_design);
     setTextInteractionFlags(m_design ? Qt::TextEditorInteraction
                                      : Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);

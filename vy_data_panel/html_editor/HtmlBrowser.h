@@ -15,6 +15,7 @@
 #include "vy_data_panel/html_editor/HtmlPage.h"
 
 #include <QTextCursor>
+#include <QTextTable>
 #include <QTextEdit>
 #include <QVariant>
 
@@ -53,6 +54,9 @@ public:
     bool queryCommandEnabled(const QString &name) const;
     bool queryCommandState(const QString &name) const;
     bool queryCommandIndeterm(const QString &name) const;
+    /// The four queries at once, as the editor's status flags: 0 not
+    /// supported, 1 disabled, 11 mixed, 7 on, 3 off.
+    int queryCommandStatus(const QString &name) const;
     /// A null value when the selection mixes values.
     QVariant queryCommandValue(const QString &name) const;
     /// False when the command did nothing (not supported, disabled, a value
@@ -71,6 +75,13 @@ public:
     /// The fragment pasted over the range.
     void pasteHtml(QTextCursor &range, const QString &html);
 
+    /// Moves on whenever the page, the caret's format, the design mode or
+    /// the clipboard may have changed what a command's status reads: with
+    /// the selection's ends it tells a status read before from a stale one.
+    quint64 stateGeneration() const { return m_generation; }
+    /// The table at the caret (currentTable walks every table of the page).
+    QTextTable *caretTable() const;
+
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
 
@@ -82,6 +93,14 @@ private:
     HtmlPage m_page;
     QString m_location = QStringLiteral("about:blank");
     bool m_design = false;
+    quint64 m_generation = 0;
+    struct TableMemo {
+        quint64 generation = ~quint64(0);
+        int position = -1;
+        int anchor = -1;
+        QTextTable *table = nullptr;
+    };
+    mutable TableMemo m_tableMemo;
 };
 
 } // namespace vy::html

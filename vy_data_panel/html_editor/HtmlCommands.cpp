@@ -93,9 +93,15 @@ const QHash<QString, Kind> &kinds()
 
 std::optional<Kind> kindOf(const QString &name)
 {
+    // The names as callers spell them, looked up once in lower case: a
+    // refresh asks for every command's status twice a second.
+    static QHash<QString, std::optional<Kind>> spelled;
+    const auto known = spelled.constFind(name);
+    if (known != spelled.cend()) return *known;
     const auto it = kinds().find(name.toLower());
-    if (it == kinds().end()) return std::nullopt;
-    return *it;
+    const std::optional<Kind> kind = it == kinds().end() ? std::nullopt : std::optional<Kind>(*it);
+    if (spelled.size() < 1024) spelled.insert(name, kind);
+    return kind;
 }
 
 /// The selection's common value of a format property (or the value at the
@@ -217,25 +223,24 @@ struct HtmlBrowser::Command {};
 
 bool HtmlBrowser::queryCommandSupported(const QString &name) const { return kindOf(name).has_value(); }
 
-bool HtmlBrowser::queryCommandEnabled(const QString &name) const
+namespace {
+
+bool enabledFor(const HtmlBrowser &view, Kind k, const QTextCursor &c)
 {
-    const auto k = kindOf(name);
-    if (!k) return false;
-    if (changesPage(*k) && !m_design) return false;
-    const QTextCursor c = textCursor();
-    switch (*k) {
+    if (changesPage(k) && view.designMode() != QLatin1String("On")) return false;
+    switch (k) {
     case kCut: case kCopy: return c.hasSelection();
-    case kPaste: return canPaste();
-    case kUndo: return document()->isUndoAvailable();
-    case kRedo: return document()->isRedoAvailable();
+    case kPaste: return view.canPaste();
+    case kUndo: return view.document()->isUndoAvailable();
+    case kRedo: return view.document()->isRedoAvailable();
     case kOutdent: return c.blockFormat().leftMargin() > 0 || c.currentList();
     case kUnlink: return c.charFormat().isAnchor() && !c.charFormat().anchorHref().isEmpty();
     case kUnBookmark: return !c.charFormat().anchorNames().isEmpty();
     case kInsertRow: case kDeleteRows: case kInsertCol: case kDeleteCols: case kInsertCell: case kDeleteCells:
-        return tableAt(c) != nullptr;
-    case kMerge: return tableAt(c) && c.hasComplexSelection();
+        return view.caretTable() != nullptr;
+    case kMerge: return view.caretTable() && c.hasComplexSelection();
     case kSplit: {
-        QTextTable *t = tableAt(c);
+        QTextTable *t = view.caretTable();
         if (!t) return false;
         const QTextTableCell cell = t->cellAt(c);
         return cell.rowSpan() > 1 || cell.columnSpan() > 1;
@@ -244,22 +249,33 @@ bool HtmlBrowser::queryCommandEnabled(const QString &name) const
     }
 }
 
-bool HtmlBrowser::queryCommandState(const QString &name) const
+bool stateFor(const HtmlBrowser &view, Kind k, const QTextCursor &c)
 {
-    const auto k = kindOf(name);
-    if (!k) return false;
-    const QTextCursor c = textCursor();
-    if (auto test = tester(*k)) return across(c, test).value_or(false);
-    switch (*k) {
+    if (auto test = tester(k)) return across(c, test).value_or(false);
+    switch (k) {
     case kJustifyLeft: return !(c.blockFormat().alignment() & (Qt::AlignHCenter | Qt::AlignRight | Qt::AlignJustify));
     case kJustifyCenter: return (c.blockFormat().alignment() & Qt::AlignHCenter) != 0;
     case kJustifyRight: return (c.blockFormat().alignment() & Qt::AlignRight) != 0;
     case kOrdered: return c.currentList() && c.currentList()->format().style() == QTextListFormat::ListDecimal;
     case kUnordered: return c.currentList() && c.currentList()->format().style() != QTextListFormat::ListDecimal;
-    case kInsert: return !overwriteMode();
-    case kOverWrite: return overwriteMode();
+    case kInsert: return !view.overwriteMode();
+    case kOverWrite: return view.overwriteMode();
     default: return false;
     }
+}
+
+} // namespace
+
+bool HtmlBrowser::queryCommandEnabled(const QString &name) const
+{
+    const auto k = kindOf(name);
+    return k && enabledFor(*this, *k, textCursor());
+}
+
+bool HtmlBrowser::queryCommandState(const QString &name) const
+{
+    const auto k = kindOf(name);
+    return k && stateFor(*this, *k, textCursor());
 }
 
 bool HtmlBrowser::queryCommandIndeterm(const QString &name) const
@@ -268,6 +284,19 @@ bool HtmlBrowser::queryCommandIndeterm(const QString &name) const
     if (!k) return false;
     if (auto test = tester(*k)) return !across(textCursor(), test).has_value();
     return false;
+}
+
+int HtmlBrowser::queryCommandStatus(const QString &name) const
+{
+    const auto k = kindOf(name);
+    if (!k) return 0;
+    const QTextCursor c = textCursor();
+    if (!enabledFor(*this, *k, c)) return 1;
+    if (auto test = tester(*k)) {
+        const std::optional<bool> on = across(c, test);
+        return !on ? 11 : *on ? 7 : 3;
+    }
+    return stateFor(*this, *k, c) ? 7 : 3;
 }
 
 QVariant HtmlBrowser::queryCommandValue(const QString &name) const
@@ -297,6 +326,7 @@ QVariant HtmlBrowser::queryCommandValue(const QString &name) const
 
 bool HtmlBrowser::execCommand(const QString &name, bool showUI, const QVariant &value)
 {
+    ++m_generation;
     const auto k = kindOf(name);
     if (!k || !queryCommandEnabled(name)) return false;
     QTextCursor c = textCursor();

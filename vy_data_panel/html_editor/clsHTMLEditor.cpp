@@ -1,6 +1,7 @@
 #include "vy_data_panel/html_editor/clsHTMLEditor.h"
 
 #include "vy_data_panel/html_editor/HtmlBrowser.h"
+#include "vy_data_panel/html_editor/HtmlElement.h"
 #include "vy_data_panel/html_editor/HtmlFormats.h"
 #include "vy_data_panel/html_editor/frmSelectColor.h"
 
@@ -14,6 +15,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+
+#include <array>
 
 namespace vy {
 
@@ -76,6 +79,32 @@ struct clsHTMLEditor::Impl {
     bool objectsActive = false;
     QString currentFile;
     clsDataSource *dataSource = nullptr;
+    // Statuses read since the page, the caret and the engine last changed:
+    // a refresh asks for many items, several of one command.
+    struct StatusMemo {
+        quint64 view = ~quint64(0);
+        quint64 own = ~quint64(0);
+        int position = -1;
+        int anchor = -1;
+        std::array<int8_t, 98> status{};
+    } memo;
+    quint64 ownGeneration = 0;
+
+    void changed() { ++ownGeneration; }
+    int8_t *memoFor(int id)
+    {
+        if (!browser) return nullptr;
+        const QTextCursor c = browser->textCursor();
+        if (memo.view != browser->stateGeneration() || memo.own != ownGeneration || memo.position != c.position() ||
+            memo.anchor != c.anchor()) {
+            memo.view = browser->stateGeneration();
+            memo.own = ownGeneration;
+            memo.position = c.position();
+            memo.anchor = c.anchor();
+            memo.status.fill(-1);
+        }
+        return &memo.status[size_t(id)];
+    }
 
     html::HtmlBrowser &view() const
     {
@@ -96,6 +125,7 @@ void clsHTMLEditor::Define(html::HtmlBrowser *browser, const QString &defaultIma
     d->defaultImagesPath = defaultImagesPath;
     d->currentFile.clear();
     d->dataSource = dataSource;
+    d->changed();
     setEditMode(true);
 }
 
@@ -109,6 +139,7 @@ void clsHTMLEditor::NewPage(const QString &title)
     view.writePage(QStringLiteral("<HTML><HEAD><TITLE>") + title +
                    QStringLiteral("</TITLE></HEAD><BODY STYLE=\"overflow:hidden; margin:0px\"></BODY></HTML>"));
     d->currentFile.clear();
+    d->changed();
 }
 
 void clsHTMLEditor::OpenPage(const QString &path, const QString &defaultImagesPath)
@@ -116,6 +147,7 @@ void clsHTMLEditor::OpenPage(const QString &path, const QString &defaultImagesPa
     html::HtmlBrowser &view = d->view();
     if (!defaultImagesPath.isEmpty()) d->defaultImagesPath = defaultImagesPath;
     d->currentFile.clear();
+    d->changed();
     if (!view.Navigate(path))
         ShowEditorError(QStringLiteral("OpenPage"),
                         tr2(d->italian, "Unable to open the page ", "Impossibile aprire la pagina ") + path, false);
@@ -130,9 +162,14 @@ bool clsHTMLEditor::EditMode() const
     return d->browser && d->browser->designMode().toUpper() == QLatin1String("ON");
 }
 
-void clsHTMLEditor::setEditMode(bool on) { d->view().setDesignMode(on ? QStringLiteral("On") : QStringLiteral("Off")); }
+void clsHTMLEditor::setEditMode(bool on)
+{
+    d->view().setDesignMode(on ? QStringLiteral("On") : QStringLiteral("Off"));
+    d->changed();
+}
 
 bool clsHTMLEditor::Busy() const { return d->busy; }
+bool clsHTMLEditor::Italian() const { return d->italian; }
 
 QString clsHTMLEditor::CurrentFilePath() const { return d->currentFile; }
 
@@ -140,14 +177,22 @@ QString clsHTMLEditor::CurrentFilePath() const { return d->currentFile; }
 
 QString clsHTMLEditor::GetCommandName(int id)
 {
+    static const std::array<QString, 97> names = [] {
+        std::array<QString, 97> out;
+        for (size_t i = 0; i < out.size(); ++i) out[i] = QString::fromLatin1(kCommandNames[i]);
+        return out;
+    }();
     if (id < 1 || id > 97) return {};
-    return QString::fromLatin1(kCommandNames[id - 1]);
+    return names[size_t(id - 1)];
 }
 
 int clsHTMLEditor::QueryStatus(int id)
 {
     const QString name = GetCommandName(id);
     if (name.isEmpty()) return 0;
+    int8_t *known = d->memoFor(id);
+    if (known && *known >= 0) return *known;
+    FlagRestore restore(d->busy);
     d->busy = true;
     int status = 0;
     try {
@@ -158,17 +203,13 @@ int clsHTMLEditor::QueryStatus(int id)
         else if (id == 97) status = DefaultCSSFile().isEmpty() ? 3 : 7;
         else if (id == 84 && !d->currentFile.isEmpty()) status = 3;
         else {
-            html::HtmlBrowser &view = d->view();
-            if (!view.queryCommandSupported(name)) status = 0;
-            else if (!view.queryCommandEnabled(name)) status = 1;
-            else if (view.queryCommandIndeterm(name)) status = 11;
-            else status = view.queryCommandState(name) ? 7 : 3;
+            status = d->view().queryCommandStatus(name);
         }
     } catch (const std::exception &e) {
         ShowEditorError(QStringLiteral("QueryStatus: ") + QString::number(id), QString::fromUtf8(e.what()), true);
         status = 1;
     }
-    d->busy = false;
+    if (known) *known = int8_t(status);
     return status;
 }
 
@@ -210,6 +251,13 @@ QVariant clsHTMLEditor::ExecuteCommand(int id, bool showUI, const QVariant &valu
 {
     const QString name = GetCommandName(id);
     FlagRestore restore(d->busy);
+    // Whatever the command does (files, switches, the head) shows in the
+    // statuses read after it.
+    struct Changed {
+        Impl &d;
+        ~Changed() { d.changed(); }
+    } changedAfter{*d};
+    d->changed();
     const bool supported = d->browser && !name.isEmpty() && d->browser->queryCommandSupported(name);
     d->busy = true;
 
@@ -390,6 +438,15 @@ QString clsHTMLEditor::GetBlockFormat() const
     return list[1];
 }
 
+std::shared_ptr<html::HtmlElement> clsHTMLEditor::GetElementSelection() const
+{
+    try {
+        return html::HtmlElement::atSelection(d->browser);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 void clsHTMLEditor::SaveRangeSelection()
 {
     if (!d->savedRange && d->browser) d->savedRange = d->browser->selectionRange();
@@ -441,6 +498,7 @@ void clsHTMLEditor::InsertDataControl(const QString &kind, QString &identifier, 
 void clsHTMLEditor::SwitchObjectsActivation()
 {
     d->objectsActive = !d->objectsActive;
+    d->changed();
     ShowEditorError(QStringLiteral("SwitchObjectsActivation"),
                     tr2(d->italian, "Live data controls are not available yet", "Controlli dati attivi non ancora disponibili"),
                     false);
@@ -450,6 +508,10 @@ bool clsHTMLEditor::ObjectsActive() const { return d->objectsActive; }
 
 QString clsHTMLEditor::DefaultCSSFile() const { return d->browser ? d->browser->page().styleSheetHref() : QString(); }
 
-void clsHTMLEditor::setDefaultCSSFile(const QString &file) { d->view().page().setStyleSheetHref(file); }
+void clsHTMLEditor::setDefaultCSSFile(const QString &file)
+{
+    d->view().page().setStyleSheetHref(file);
+    d->changed();
+}
 
 } // namespace vy

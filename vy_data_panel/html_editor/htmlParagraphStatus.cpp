@@ -3,6 +3,9 @@
 
 #include "vy_data_panel/html_editor/clsHTMLEditor.h"
 
+#include "ui/controls/Menus.h"
+#include "ui/controls/Toolbar.h"
+
 #include <QComboBox>
 
 namespace vy {
@@ -36,16 +39,70 @@ void showIn(QComboBox *box, int status, const QString &value, const QStringList 
         }
 }
 
+const QString kMark = QStringLiteral("(*) ");
+
+/// The drop-down button of the command on a toolbar: its entry of the value
+/// marked "(*) ", the others unmarked.
+void showOn(ui::Toolbar &toolbar, const QString &name, int status, const QString &value, bool byTag)
+{
+    const ui::ButtonPtr button = toolbar.Buttons().Item(name);
+    if (status == 0 || status == 1) {
+        button->setEnabled(false);
+        return;
+    }
+    button->setEnabled(true);
+    ui::ButtonMenus &entries = button->ButtonMenus();
+    for (int i = 1; i <= entries.Count(); ++i) {
+        const ui::ButtonMenuPtr entry = entries.Item(i);
+        QString text = entry->Text();
+        text.remove(kMark);
+        const bool marked = text.compare(value, Qt::CaseInsensitive) == 0 ||
+                            (byTag && entry->Tag().compare(value, Qt::CaseInsensitive) == 0);
+        entry->setText(marked ? kMark + text : text);
+    }
+}
+
+/// The elements of a menu array tagged with the command's name: the one of
+/// the value checked.
+void showOn(ui::MenuArray &menu, const QString &name, int status, const QString &value, bool byTag)
+{
+    for (int i = menu.LBound(); i <= menu.UBound(); ++i) {
+        if (!menu.exists(i)) continue;
+        ui::MenuItem *element = menu.Item(i);
+        if (!element->Tag().startsWith(name)) continue;
+        if (status == 0 || status == 1) {
+            element->setEnabled(false);
+            continue;
+        }
+        element->setEnabled(true);
+        element->setChecked(false);
+        if (element->Caption().compare(value, Qt::CaseInsensitive) == 0 ||
+            (byTag && element->Tag().compare(value, Qt::CaseInsensitive) == 0))
+            element->setChecked(true);
+    }
+}
+
+void showSelector(QObject *toolbar, QWidget *selector, const QString &name, int status, const QString &value,
+                  const QStringList *formats)
+{
+    if (auto *box = qobject_cast<QComboBox *>(selector)) {
+        showIn(box, status, value, formats);
+    } else if (auto *bar = qobject_cast<ui::Toolbar *>(toolbar)) {
+        showOn(*bar, name, status, value, formats != nullptr);
+    } else if (auto *menu = qobject_cast<ui::MenuArray *>(toolbar)) {
+        showOn(*menu, name, status, value, formats != nullptr);
+    }
+}
+
 } // namespace
 
-void clsHTMLEditor::RefreshParagraphStatus(QWidget *toolbar, QWidget *paragraph, QWidget *fontName, QWidget *fontSize)
+void clsHTMLEditor::RefreshParagraphStatus(QObject *toolbar, QWidget *paragraph, QWidget *fontName, QWidget *fontSize)
 {
-    Q_UNUSED(toolbar);
     if (Busy()) return;
     const QStringList formats = BlockFormatList();
-    if (auto *box = qobject_cast<QComboBox *>(paragraph)) showIn(box, QueryStatus(10), GetBlockFormat(), &formats);
-    if (auto *box = qobject_cast<QComboBox *>(fontName)) showIn(box, QueryStatus(11), QueryCommandValue(5), nullptr);
-    if (auto *box = qobject_cast<QComboBox *>(fontSize)) showIn(box, QueryStatus(6), QueryCommandValue(6), nullptr);
+    showSelector(toolbar, paragraph, GetCommandName(10), QueryStatus(10), GetBlockFormat(), &formats);
+    showSelector(toolbar, fontName, GetCommandName(11), QueryStatus(11), QueryCommandValue(5), nullptr);
+    showSelector(toolbar, fontSize, GetCommandName(12), QueryStatus(6), QueryCommandValue(6), nullptr);
 }
 
 } // namespace vy

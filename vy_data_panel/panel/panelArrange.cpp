@@ -109,6 +109,8 @@ double ctlVyDataPanel::Impl::leftMargin() const
     return panellayout::LeftMargin(o);
 }
 
+double ctlVyDataPanel::ContentHeight() const { return d->neededHeight; }
+
 bool ctlVyDataPanel::TestHideControl(const QString &sFldName) const
 {
     if (!d->essentialFormat || IsCustomControlName(sFldName) || !d->ds) return false;
@@ -337,6 +339,7 @@ void ctlVyDataPanel::Impl::finishLayout(double right, double height, bool clipNo
             r = std::nearbyint(r - vbar);
         }
     }
+    neededHeight = std::nearbyint((tabs ? stripHeight + 1 : 0) + height + (horizontal ? hbar : 0));
     // The scroll frame fills at least the visible window, so that its
     // colour shows behind short content too.
     if (q->AmbientUserMode()) place(frmScroll, ui::twipsGeometry(frmScroll).left, ui::twipsGeometry(frmScroll).top,
@@ -383,6 +386,7 @@ void ctlVyDataPanel::Impl::finishLayout(double right, double height, bool clipNo
     if (ds && mnuCurrencyConvert) refreshCurrencyItems();
     if (clipNote || !frmClip->isVisible()) frmClip->setVisible(true);
     if (restoreFocus) restoreLayoutFocus(target);
+    emit q->LaidOut();
 }
 
 void ctlVyDataPanel::Impl::restoreLayoutFocus(const QString &target)

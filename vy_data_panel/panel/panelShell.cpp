@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QHideEvent>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QShowEvent>
 
 namespace vy {
@@ -167,6 +168,18 @@ void ctlVyDataPanel::resizeEvent(QResizeEvent *e)
 {
     ui::UserControl::resizeEvent(e);
     if (d->layoutRunning || d->composing) return;
+    // A change of height alone moves no field: the scroll frame and its
+    // bars follow at once, without waiting for a layout.
+    if (e->oldSize().width() == e->size().width() && d->lastLayout.width >= 0 && !d->reformatPending) {
+        d->layoutRunning = true;
+        try {
+            d->finishLayout(d->lastLayout.right, d->lastLayout.height, false, {}, false);
+        } catch (const com::ComError &) {
+            // The next resize or composition lays the panel out again.
+        }
+        d->layoutRunning = false;
+        return;
+    }
     d->reformatPending = true;
     // A timer already running is not started again: one layout serves
     // every resize until it runs.

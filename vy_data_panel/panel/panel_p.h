@@ -188,6 +188,9 @@ public:
     QString usedAccelerators;
     QStringList parentIdentifyDisable;
     struct { double width = -1, right = 0, height = 0; } lastLayout;
+    /// The height that shows the group laid out last without a vertical
+    /// scroll bar, tabs included (twips; 0 before the first layout).
+    double neededHeight = 0;
 
     // ---- properties
     com::Variant initialFields = com::Variant(com::SafeArray::create1D(0, -1));

@@ -22,9 +22,27 @@
 
 #include <libxml/HTMLparser.h>
 
+#include <functional>
 #include <memory>
 
 namespace vytest {
+
+/// Answers the find prompt with "world" after running `during`, as a timer
+/// tick can run while a command waits for the user.
+class WhileAskedToFind final : public ui::Prompts {
+public:
+    explicit WhileAskedToFind(std::function<void()> during) : m_during(std::move(during)) {}
+    ui::VbMsgBoxResult msgBox(const QString &, int32_t, const QString &) override { return ui::vbOK; }
+    QString inputBox(const QString &, const QString &, const QString &, double, double) override
+    {
+        m_during();
+        return QStringLiteral("world");
+    }
+    ui::FileDialogResult fileDialog(const ui::FileDialogRequest &) override { return {}; }
+
+private:
+    std::function<void()> m_during;
+};
 
 class HtmlEngineFixture : public ::testing::Test {
 protected:

@@ -128,7 +128,6 @@ void ctlVyDataReference::Impl::runHelpActivation(RefHelpActivation mode)
             helpList->setListIndex(0);
         }
         restore();
-        
         if (tmFieldHelp->Enabled()) return;   // typed meanwhile: the next tick looks up again
         if (helpRowCount() == 0) {
             CloseHelp();
@@ -136,7 +135,7 @@ void ctlVyDataReference::Impl::runHelpActivation(RefHelpActivation mode)
         }
         placeHelp();
         searching = true;
-        help.Show(ui::vbModal, q);
+        showHelpModal(help, q);
     } catch (const com::ComError &e) {
         if (e.number() == ui::uiErrAlreadyShown) return;
         showControlError({}, e);

@@ -89,8 +89,7 @@ bool ctlVyDataReference::Impl::inputEvent(QObject *watched, QEvent *event)
         return false;
     case QEvent::FocusOut: {
         if (watched != txtRefContent) return false;
-        txtRefContent->setSelection(0, 0);
-        txtRefContent->setCursorPosition(0);
+        textBoxLeft(txtRefContent, helpList || helpGrid);
         if (selectionOnly && txtRefContent->text().isEmpty()) selectedOID = com::Variant::null();
         QWidget *coming = QApplication::focusWidget();
         if (!coming || !q->isAncestorOf(coming)) LostFocus();

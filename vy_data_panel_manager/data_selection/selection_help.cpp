@@ -130,7 +130,7 @@ void ctlVyDataSelection::Impl::runHelpActivation(SefHelpActivation mode)
         }
         placeHelp();
         searching = true;
-        help.Show(ui::vbModal, q);
+        showHelpModal(help, q);
     } catch (const com::ComError &e) {
         if (e.number() == ui::uiErrAlreadyShown) return;
         showControlError({}, e);

@@ -18,6 +18,7 @@
 #include "ui/runtime/Prompts.h"
 #include "ui/plain/ListControls.h"
 #include "ui/runtime/KeyCodes.h"
+#include "ui/runtime/ModalKeys.h"
 #include "ui/runtime/PropertyBag.h"
 #include "ui/runtime/Screen.h"
 #include "ui/runtime/SendKeys.h"
@@ -221,6 +222,19 @@ void typeKeysInto(QWidget *textBox, const QString &keys)
     } catch (const com::ComError &) {
         // A key that cannot be typed is left out, as the user's typing goes on.
     }
+}
+
+void showHelpModal(kforms::frmFieldHelp &help, QWidget *owner)
+{
+    const ui::KeysFollowModal follow(owner, &help);
+    help.Show(ui::vbModal, owner);
+}
+
+void textBoxLeft(QLineEdit *textBox, bool toOwnList)
+{
+    if (toOwnList) return;
+    textBox->setSelection(0, 0);
+    textBox->setCursorPosition(0);
 }
 
 QString rightTrimmed(const QString &text) { return vb::RTrim(com::Variant(text)).toString(); }

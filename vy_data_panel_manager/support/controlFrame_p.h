@@ -15,6 +15,7 @@
 
 class QMouseEvent;
 class QObject;
+class QLineEdit;
 class QWidget;
 class clsDataSource;
 
@@ -90,6 +91,15 @@ bool connectionQuerying(const std::shared_ptr<clsDataSource> &ds);
 /// text box, each as a press and a release, so that its own handlers run;
 /// a text that cannot be typed is ignored.
 void typeKeysInto(QWidget *textBox, const QString &keys);
+/// The field help shown modally for `owner`. The keys typed at the owner's
+/// window before the help has the keyboard (during the lookup, or while the
+/// window manager hands the keyboard over) go to the help too, which gives
+/// them back to the box: the window they were typed at is blocked by then.
+void showHelpModal(kforms::frmFieldHelp &help, QWidget *owner);
+/// A text box left: its text shown from its start again, unless the focus
+/// went to the box's own list, whose keys come back to be typed at the caret
+/// where the typing stopped.
+void textBoxLeft(QLineEdit *textBox, bool toOwnList);
 /// The text without its trailing blanks.
 QString rightTrimmed(const QString &text);
 

@@ -14,6 +14,8 @@
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 
+#include "com/Runtime.h"
+
 #include "ado/Recordset.h"
 
 using DSI = clsDataSourceInternal;
@@ -37,6 +39,39 @@ com::Variant storedForm(const clsDefColumn &column, const com::Variant &value)
 {
     if (value.isMissing() || column.CustomDataFormatDB().isEmpty()) return value;
     return column.CustomFormatDecode(value);
+}
+
+/// A text that names a referenced row by how it is shown, not by its key.
+bool presentationText(const com::Variant &value)
+{
+    if (!value.isString()) return false;
+    const QString text = value.toString().trimmed();
+    return !text.isEmpty() && !text.startsWith(QLatin1String("OID:"), Qt::CaseInsensitive) && !vb::IsNumeric(value);
+}
+
+/// The criterion on a single reference for a text: the referenced rows
+/// whose shown column (description, else code) matches it, read now and
+/// compared by key, so that the same text serves a query and the rows read.
+/// No such row gives a key no row holds.
+QString presentationCriterion(const clsDataSource &ds, const clsDefReference &reference, const com::Variant &text,
+                              Kestrel_MatchCriteria criteria, const QString &wildcard, bool completeName,
+                              bool forADOLocal, Kestrel_DatabaseType dbType)
+{
+    const auto referenced = reference.ReferencedTable();
+    const QString shown = reference.DefaultColumnName();
+    auto rows = referenced->GetDataSource(ds.Connection(), oqoSimple, false,
+                                          referenced->GetFieldQueryCriteria(shown, text, true, criteria,
+                                                                            com::Variant::missing(), wildcard));
+    const auto table = ds.Table();
+    const bool complete = completeName && !forADOLocal;
+    const Kestrel_DatabaseType dialect = forADOLocal ? krxtMSJet : dbType;
+    QStringList keys;
+    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+        keys << table->GetReferenceQueryCriteriaEx(reference.Name(), complete, rows->RowOID(), omcMatchEqual, dialect);
+    rows->CloseData(true);
+    if (keys.isEmpty())
+        return table->GetReferenceQueryCriteriaEx(reference.Name(), complete, com::Variant(int32_t(0)), omcMatchEqual, dialect);
+    return keys.size() == 1 ? keys.front() : QLatin1Char('(') + keys.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 } // namespace
@@ -101,7 +136,13 @@ QString datasource::DataSourceValues::ColQueryStringEx1(const com::Variant &item
     auto &self = const_cast<clsDataSource &>(this->self());
     const auto table = d->binding.table();
     const QString itemName = DSI::ItemName(self, item);
-    // A single reference stands for its key column.
+    // A single reference given a text compares the rows it may name; given
+    // a key, it stands for its key column.
+    std::shared_ptr<clsDefReference> reference;
+    if (presentationText(customValue)
+        && (criteria == omcMatchEqual || criteria == omcStrMatchInitial || criteria == omcStrMatchInternal)
+        && table->References()->ExistEx(itemName, reference) && !reference->MultipleElements())
+        return presentationCriterion(self, *reference, customValue, criteria, wildcard, completeName, forADOLocal, dbType);
     const QString name = datasource::columnOf(self, itemName);
     QString prefix;
     auto column = criterionColumn(self, name, prefix);

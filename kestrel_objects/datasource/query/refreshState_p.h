@@ -75,6 +75,12 @@ public:
     bool openingWithoutContainerRows() const { return m_openingWithoutContainerRows; }
     void setOpeningWithoutContainerRows(bool value) { m_openingWithoutContainerRows = value; }
 
+    // ---- data opened for a new row alone
+    /// A new row opened closed data for itself, the selection unread: given
+    /// up, the data reads the selection (it would show none of its rows).
+    bool openedForNewRow() const { return m_openedForNewRow; }
+    void setOpenedForNewRow(bool value) { m_openedForNewRow = value; }
+
     // ---- a query under way
     /// The data source's query is being run.
     bool querying() const { return m_querying; }
@@ -86,9 +92,12 @@ public:
     void dataClosed()
     {
         setTestPending(false);
+        setOpenedForNewRow(false);
         forgetRequeryError();
     }
     void containerRowsForgotten() { setContainerRowsUnread(false); }
+    void openedForNewRowAlone() { setOpenedForNewRow(true); }
+    void selectionToReadAgain() { setOpenedForNewRow(false); }
     void containerRowsLeftUnread() { setContainerRowsUnread(true); }
     void openingWithoutContainerRowsBegins() { setOpeningWithoutContainerRows(true); }
     void openingWithoutContainerRowsEnds() { setOpeningWithoutContainerRows(false); }
@@ -103,7 +112,7 @@ public:
 private:
     bool m_testPending = false, m_autoRefreshDisabled = false, m_autoResyncDisabled = false;
     bool m_needTestRunning = false, m_querying = false;
-    bool m_containerRowsUnread = false, m_openingWithoutContainerRows = false;
+    bool m_containerRowsUnread = false, m_openingWithoutContainerRows = false, m_openedForNewRow = false;
     QString m_requeryError;
     float m_lastAccess = 0;
     com::Variant m_transID;

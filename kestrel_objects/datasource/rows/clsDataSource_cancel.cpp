@@ -81,13 +81,27 @@ bool editOfBatchedWrite(ado::Recordset &record)
 
 } // namespace
 
+namespace {
+// Set while a cancel is implied by another step (a new row, a refresh, a
+// move): that step goes on with the data as it stands.
+thread_local int t_impliedCancels = 0;
+} // namespace
+
 bool datasource::DataSourceRows::CancelRow()
 {
     const bool canceled = DSI::CancelRowInternal(self(), false, true, true, false);
     // A new row given up on rows left unread leaves the data on none of
     // them: read now, it stands on the last one, as had they been read
     // before. A row still current keeps its rows until the next walk.
-    if (d->refresh.containerRowsUnread() && RowInvalid()) datasource::readRowsLeftUnread(self());
+    if (d->refresh.containerRowsUnread() && RowInvalid()) {
+        datasource::readRowsLeftUnread(self());
+    } else if (t_impliedCancels == 0 && d->refresh.openedForNewRow() && !DataClosed() && !RowChanging(false, false)
+               && RowCount(false) == 0) {
+        // Opened for that row alone, the data holds nothing else: it reads
+        // its selection, which a caller that had tested it counts on.
+        d->refresh.selectionToReadAgain();
+        Refresh(false, false, false);
+    }
     return canceled;
 }
 
@@ -105,8 +119,16 @@ bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent,
     // cannot come to a cancel.
     if (!datasource::storedRowUnchanged(ds, ignoreParent) && !d.records.externRecord() && !ev.RowCanceling()
         && !ev.RowDeletingInternal() && !ev.RowUpdating() && !ds.DataClosed() && !ds.RowTransitionState(ignoreParent)
-        && ds.RowChanging(ignoreParent, false))
-        canceled = ds.CancelRow();
+        && ds.RowChanging(ignoreParent, false)) {
+        ++t_impliedCancels;
+        try {
+            canceled = ds.CancelRow();
+        } catch (...) {
+            --t_impliedCancels;
+            throw;
+        }
+        --t_impliedCancels;
+    }
     DSI::CloseTemporaryRecord(ds, leaveData);
     return canceled;
 }

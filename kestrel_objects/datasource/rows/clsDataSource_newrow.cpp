@@ -188,7 +188,9 @@ void openForNewRow(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
     if (!rowsOfANewContainerRow(ds)) {
+        const bool selectionUnread = !d.selection.onlyForAdding();
         ds.Refresh(false, false, true);
+        if (selectionUnread) d.refresh.openedForNewRowAlone();
         return;
     }
     d.refresh.openingWithoutContainerRowsBegins();

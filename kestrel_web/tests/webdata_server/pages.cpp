@@ -1,6 +1,7 @@
 #include "pages.h"
 
 #include "ado/Recordset.h"
+#include "ado/Stream.h"
 #include "com/ComError.h"
 #include "com/Dispatch.h"
 #include "com/Runtime.h"
@@ -96,13 +97,29 @@ com::Variant typed(const QString &value, int adoType)
     }
 }
 
+// A recordset's persisted XML as the data access objects write it (a
+// document object would parse it and write it out again, the same rows).
+QString persistedText(ado::Recordset &rs)
+{
+    auto stream = ado::Stream::create();
+    stream->setType(ado::adTypeBinary);
+    stream->Open();
+    rs.Save(com::Variant(com::DispatchPtr(stream)), ado::adPersistXML);
+    stream->setPosition(0);
+    return QString::fromUtf8(stream->Read().rawArray()->bytes());
+}
+
 } // namespace
 
 QString ansiSafeXml(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // Most documents hold nothing to replace: they go as they are, uncopied.
+    qsizetype i = 0;
+    while (i < text.size() && (text[i].unicode() < 0x80 || vb::ansiByte(text[i]) >= 0)) ++i;
+    if (i == text.size()) return text;
+    QString out = text.left(i);
+    out.reserve(text.size() + 16);
+    for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (vb::ansiByte(c) >= 0) {
             out += c;
@@ -141,9 +158,7 @@ public:
                                     .toString();
             return text(ansiSafeXml(xml));
         }
-        auto doc = com::CreateObject(QStringLiteral("MSXML.DOMDocument"));
-        rs->Save(com::Variant(doc), ado::adPersistXML);
-        QString xml = withoutDeclaration(com::getProperty(doc, QStringLiteral("xml")).toString());
+        QString xml = withoutDeclaration(persistedText(*rs));
         if (aspx && r.flag("ExcludeXSLInfo")) {
             const qsizetype from = xml.indexOf(QLatin1String("<rs:data"));
             const qsizetype to = xml.lastIndexOf(QLatin1String("</rs:data>"));

@@ -178,6 +178,150 @@ TEST_F(Persist, DocumentsOfOtherWritersAreRead)
     EXPECT_EQ(back->Fields()->Item(1)->OriginalValue().toDouble(), 9);
 }
 
+TEST_F(Persist, RowsNameTheirFieldsInAnyOrderAndLeaveNullsOut)
+{
+    const QByteArray xml =
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
+        " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+        "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+        "<s:AttributeType name='A' rs:number='1' rs:nullable='true'><s:datatype dt:type='int'/></s:AttributeType>"
+        "<s:AttributeType name='c1' rs:name='B b' rs:number='2' rs:nullable='true'><s:datatype dt:type='string'/></s:AttributeType>"
+        "<s:AttributeType name='C' rs:number='3' rs:nullable='true'><s:datatype dt:type='float'/></s:AttributeType>"
+        "<s:extends type='rs:rowbase'/></s:ElementType></s:Schema><rs:data>"
+        "<z:row A='1' c1='x' C='10'/>"
+        "<z:row A='2' C='20'/>"
+        "<z:row C='30' c1='z' A='3'/>"
+        "<z:row c1='w'/>"
+        "<z:row A='5' c1='v' C='50'/>"
+        "</rs:data></xml>";
+
+    auto back = reopen(xml);
+
+    EXPECT_EQ(dump(*back), QStringList({"8 3:1|8:x|5:10", "8 3:2|null|5:20", "8 3:3|8:z|5:30", "8 null|8:w|null",
+                                        "8 3:5|8:v|5:50"}));
+}
+
+// Plain rows are read from the bytes, every other shape by the full XML
+// reader: a declaration in front sends a document to the full reader alone,
+// so each text here is read both ways and must give the same rows or the
+// same refusal.
+TEST_F(Persist, RowsOfEveryShapeReadAlikeWithOrWithoutTheFullReader)
+{
+    const QByteArray head =
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
+        " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>\n"
+        "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+        "<s:AttributeType name='A' rs:number='1' rs:nullable='true'><s:datatype dt:type='int'/></s:AttributeType>"
+        "<s:AttributeType name='c1' rs:name='Città' rs:number='2' rs:nullable='true'><s:datatype dt:type='string'/>"
+        "</s:AttributeType><s:extends type='rs:rowbase'/></s:ElementType></s:Schema>\n<rs:data>\n";
+    struct Case {
+        QByteArray rows;
+        QStringList expected;  // empty: only read alike
+        bool refused = false;
+    };
+    const Case cases[] = {
+        {"<z:row A='1' c1='x'/>\n\t<z:row A=\"2\" c1 = \"y\" />", {"8 3:1|8:x", "8 3:2|8:y"}},
+        {"<z:row c1='&lt;&amp;&gt;&apos;&quot;' A='3'/>", {"8 3:3|8:<&>'\""}},
+        {"<z:row A='4' c1='&#65;&#x42;&#x1F600;'/>", {"8 3:4|8:AB\U0001F600"}},
+        {"<z:row A='5' c1='citt\xC3\xA0 \xE2\x82\xAC'/>", {"8 3:5|8:città €"}},
+        {"<z:row A='6' c1='a>b'></z:row><z:row/>", {"8 3:6|8:a>b", "8 null|null"}},
+        {"<z:row A='7' xmlns:z='#RowsetSchema' c1=''/>", {"8 3:7|8:"}},
+        {"<z:row Città='8'/>", {"8 null|8:8"}},
+        // Left to the full reader: breaks and tabs in values, comments, text.
+        {"<z:row A='9' c1='a\tb\r\nc\rd\ne'/>", {}},
+        {"<!-- una nota --><z:row A='10'/>", {"8 3:10|null"}},
+        {"<z:row A='11'/>testo<z:row A='12'/>", {"8 3:11|null", "8 3:12|null"}},
+        {"<rs:insert><z:row A='13'/></rs:insert>", {"1 3:13|null"}},
+        // Refused either way.
+        {"<z:row A='1' A='2'/>", {}, true},
+        {"<z:row A='1' c1='a<b'/>", {}, true},
+        {"<z:row A='1' c1='\xC3('/>", {}, true},
+        {"<z:row A='1' c1='&#0;'/>", {}, true},
+        {"<z:row A='1' c1='&nbsp;'/>", {}, true},
+        {"<z:row A='uno'/>", {}, true},
+        {"<z:row B='1'/>", {}, true},
+        {"<z:row A='1'c1='x'/>", {}, true},
+        {"<z:row A='1'>", {}, true},
+    };
+    for (const Case &c : cases) {
+        const QByteArray document = head + c.rows + "\n</rs:data>\n</xml>\n";
+        QStringList ways[2];
+        bool refused[2] = {false, false};
+        int way = 0;
+        for (const QByteArray &text : {document, QByteArray("<?xml version='1.0' encoding='UTF-8'?>") + document}) {
+            try {
+                auto back = reopen(text);
+                ways[way] = dump(*back);
+            } catch (const com::ComError &) {
+                refused[way] = true;
+            }
+            ++way;
+        }
+        EXPECT_EQ(refused[0], c.refused) << c.rows.constData();
+        EXPECT_EQ(refused[1], c.refused) << c.rows.constData();
+        EXPECT_EQ(ways[0], ways[1]) << c.rows.constData();
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(ways[0], c.expected) << c.rows.constData();
+        }
+    }
+}
+
+TEST_F(Persist, AmountsAreReadToTheTenThousandthOrRefused)
+{
+    struct Case {
+        const char *text;
+        qint64 scaled;  // refused where the text is no amount
+        bool refused = false;
+    };
+    const Case cases[] = {
+        {"12", 120000},
+        {"-0.5", -5000},
+        {" 7.25 ", 72500},
+        {"0.0001", 1},
+        {"1.23456", 12346},
+        {"1e2", 1000000},
+        {"922337203685477.5807", 9223372036854775807LL},
+        {"-922337203685477.5807", -9223372036854775807LL},
+        {"922337203685478", 0, true},
+        {"1.", 10000},
+        {"dodici", 0, true},
+        {"\xD9\xA3", 0, true},  // an Arabic-Indic three: a digit, yet no amount
+    };
+    for (const Case &c : cases) {
+        const QByteArray xml =
+            "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
+            " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+            "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+            "<s:AttributeType name='Prezzo' rs:number='1'><s:datatype dt:type='number' rs:dbtype='currency'/>"
+            "</s:AttributeType></s:ElementType></s:Schema><rs:data><z:row Prezzo='"
+            + QByteArray(c.text) + "'/></rs:data></xml>";
+        try {
+            auto back = reopen(xml);
+            EXPECT_FALSE(c.refused) << c.text;
+            EXPECT_EQ(back->Fields()->Item(0)->Value(), Variant(com::Currency::fromScaled(c.scaled))) << c.text;
+        } catch (const com::ComError &e) {
+            EXPECT_TRUE(c.refused) << c.text << ": " << e.description().toStdString();
+        }
+    }
+}
+
+TEST_F(Persist, TextsThatBeginOrEndWithCharactersXmlEscapesComeBackAlike)
+{
+    const QStringList texts = {QStringLiteral("&"), QStringLiteral("<a>"), QStringLiteral("'x'"), QStringLiteral("\"q\""),
+                               QStringLiteral("\r\n\t"), QStringLiteral("a&b<c>d'e\"f"), QStringLiteral("plain"),
+                               QString(QLatin1String(""))};
+    Rows rows;
+    for (int i = 0; i < texts.size(); ++i) rows.emplace_back(i + 1, texts[i], 1);
+    rs = fabricated(rows);
+
+    auto back = reopen(saved(adPersistXML));
+
+    QStringList read;
+    for (back->MoveFirst(); !back->EOF_(); back->MoveNext())
+        read << back->Fields()->Item(QStringLiteral("Name"))->Value().toString();
+    EXPECT_EQ(read, texts);
+}
+
 TEST_F(Persist, InputThatIsNoPersistedRecordsetIsRefusedWithoutACrash)
 {
     const QByteArray xml = saved(adPersistXML);

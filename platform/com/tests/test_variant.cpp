@@ -148,6 +148,30 @@ TEST(Variant, InvariantNumberTextIgnoresLocale)
     EXPECT_FALSE(parseNumberTextInvariant(QStringLiteral("1.234,5"), d));
 }
 
+// The plain forms files write and every other form, read alike.
+TEST(Variant, InvariantNumberTextsOfEveryShape)
+{
+    struct Case {
+        const char *text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"-12.25", true, -12.25}, {".5", true, 0.5},      {"5.", true, 5},          {"-0", true, -0.0},
+        {"007", true, 7},         {" 7 ", true, 7},       {"+3", true, 3},          {"1e3", true, 1000},
+        {"(2)", true, -2},        {"4-", true, -4},       {"1.2.3", false, 0},      {"--1", false, 0},
+        {"-", false, 0},          {".", false, 0},        {"1-2", false, 0},        {"", false, 0},
+        {"1e999", false, 0},      {"12345678901234567890123456789012345", true, 12345678901234567890123456789012345.0},
+    };
+    for (const Case &c : cases) {
+        double d = 99;
+        EXPECT_EQ(parseNumberTextInvariant(QString::fromLatin1(c.text), d), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(d, c.value) << c.text;
+        EXPECT_EQ(std::signbit(d), std::signbit(c.value)) << c.text;
+    }
+}
+
 TEST_F(VariantItalian, NumberToTextFollowsTheLanguage)
 {
     struct Case { Variant v; const char *out; };
@@ -317,6 +341,40 @@ TEST(Variant, IsoDatesRoundTrip)
     EXPECT_EQ(formatIsoDate(d), QStringLiteral("1850-06-01 23:59:59"));
     EXPECT_FALSE(parseIsoDate(QStringLiteral("2026-13-01"), d));
     EXPECT_FALSE(parseIsoDate(QStringLiteral("2026-12-01x"), d));
+}
+
+TEST(Variant, IsoDateTextsOfEveryShape)
+{
+    struct Case {
+        const char *text;
+        int y, m, d, h, n, s;  // y 0: no date
+    };
+    const Case cases[] = {
+        {"2024-01-31", 2024, 1, 31, 0, 0, 0},
+        {"2024-01-31T08:30:15", 2024, 1, 31, 8, 30, 15},
+        {"2024-01-31 08:30:15", 2024, 1, 31, 8, 30, 15},
+        {"2024-01-31T08:30", 2024, 1, 31, 8, 30, 0},
+        {"2024-01-31T08:30:15.250", 2024, 1, 31, 8, 30, 15},
+        {" 2024-02-29 23:59:59 ", 2024, 2, 29, 23, 59, 59},
+        {"2024-01-31T8:30", 2024, 1, 31, 8, 30, 0},
+        {"0100-01-01", 100, 1, 1, 0, 0, 0},
+        {"9999-12-31T23:59:59", 9999, 12, 31, 23, 59, 59},
+        {"2023-02-29", 0, 0, 0, 0, 0, 0},
+        {"2024-01-31T24:00:00", 0, 0, 0, 0, 0, 0},
+        {"2024-01-31T08:60", 0, 0, 0, 0, 0, 0},
+        {"2024-01-31X08:30:15", 0, 0, 0, 0, 0, 0},
+        {"2024/01/31", 0, 0, 0, 0, 0, 0},
+        {"2024-1-31", 0, 0, 0, 0, 0, 0},
+        {"", 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Date d;
+        const bool ok = parseIsoDate(QString::fromLatin1(c.text), d);
+        EXPECT_EQ(ok, c.y != 0) << c.text;
+        if (!ok || !c.y) continue;
+        EXPECT_EQ(d, makeDate(c.y, c.m, c.d, c.h, c.n, c.s)) << c.text;
+        EXPECT_EQ(formatIsoDate(d), QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", c.y, c.m, c.d, c.h, c.n, c.s));
+    }
 }
 
 TEST(Variant, CurrencyConversionIsExactToTheTenThousandth)

@@ -75,8 +75,8 @@ public:
     ui::ListImages &ListImages() { return m_images; }
     const ui::ListImages &ListImages() const { return m_images; }
     /// Size of every picture in pixels; 0 until the first picture is added.
-    int ImageWidth() const { return m_size.width(); }
-    int ImageHeight() const { return m_size.height(); }
+    int ImageWidth() const { return m_size.isValid() ? m_size.width() : 0; }
+    int ImageHeight() const { return m_size.isValid() ? m_size.height() : 0; }
     /// Fixes the size before any picture is added; raises 380 afterwards.
     void setImageSize(const QSize &size);
 

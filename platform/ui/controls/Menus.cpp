@@ -73,8 +73,14 @@ void MenuItem::setChecked(bool checked)
     QAction::setChecked(checked);
 }
 
-QString MenuItem::Tag() const { return ui::Tag(this); }
-void MenuItem::setTag(const QString &tag) { ui::setTag(this, tag); }
+QString MenuItem::Tag() const { return m_tag; }
+
+void MenuItem::setTag(const QString &tag)
+{
+    // Kept on the item as well as in the property generic code reads.
+    m_tag = tag;
+    ui::setTag(this, tag);
+}
 
 // ---------------------------------------------------------------- MenuArray
 

@@ -72,6 +72,7 @@ private:
     friend class MenuArray;
     bool m_checked = false;
     int m_index = -1;
+    QString m_tag;
     /// The submenu of an item whose parent is no widget: a menu can only be
     /// a widget's child, and the action does not own its menu.
     std::unique_ptr<QMenu> m_ownedSubmenu;

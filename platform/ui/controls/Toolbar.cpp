@@ -4,6 +4,11 @@
 #include "controls_p.h"
 #include "Tag.h"
 
+#include <QActionEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QWidgetAction>
 #include <QMenu>
 #include <QPointer>
 #include <QToolBar>
@@ -13,13 +18,123 @@ namespace ui {
 
 namespace {
 const QString kSource = QStringLiteral("Toolbar");
+
+QToolBar *makeBar(QWidget *parent)
+{
+    auto *bar = new QToolBar(parent);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setFocusPolicy(Qt::NoFocus);
+    // The button that shows the buttons past the bar's end takes no focus
+    // either.
+    for (QToolButton *b : bar->findChildren<QToolButton *>()) b->setFocusPolicy(Qt::NoFocus);
+    return bar;
 }
+}
+
+/// The bar of a wrappable toolbar: its buttons in rows as wide as the bar,
+/// as many rows as they need.
+class FlowBar final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    QAction *insertWidget(QAction *before, QWidget *widget)
+    {
+        auto *action = new QWidgetAction(this);
+        action->setDefaultWidget(widget);
+        insertAction(before, action);
+        return action;
+    }
+    QWidget *widgetForAction(QAction *action) const { return m_widgets.value(action); }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(width, false); }
+    QSize sizeHint() const override { return QSize(width() > 0 ? width() : 400, heightForWidth(width() > 0 ? width() : 400)); }
+    QSize minimumSizeHint() const override { return QSize(0, heightForWidth(width())); }
+
+protected:
+    void actionEvent(QActionEvent *e) override
+    {
+        QAction *action = e->action();
+        if (e->type() == QEvent::ActionAdded) {
+            QWidget *w = nullptr;
+            if (auto *wa = qobject_cast<QWidgetAction *>(action)) {
+                w = wa->requestWidget(this);
+                // A button without caption is its picture alone: the rows
+                // stay as low as the pictures.
+                if (auto *button = qobject_cast<QToolButton *>(w); button && button->text().isEmpty())
+                    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            } else {
+                auto *line = new QFrame(this);
+                line->setFrameShape(QFrame::VLine);
+                line->setFrameShadow(QFrame::Sunken);
+                line->setFixedWidth(8);
+                w = line;
+            }
+            if (w) {
+                w->setParent(this);
+                w->setVisible(action->isVisible());
+                m_widgets.insert(action, w);
+            }
+        } else if (e->type() == QEvent::ActionRemoved) {
+            QWidget *w = m_widgets.take(action);
+            if (auto *wa = qobject_cast<QWidgetAction *>(action)) {
+                if (w) wa->releaseWidget(w);
+            } else {
+                delete w;
+            }
+        } else if (e->type() == QEvent::ActionChanged) {
+            if (QWidget *w = m_widgets.value(action)) w->setVisible(action->isVisible());
+        }
+        arrange(width(), true);
+        updateGeometry();
+    }
+    void resizeEvent(QResizeEvent *) override { arrange(width(), true); }
+
+private:
+    /// Places the buttons row after row (when `place`); the height they take.
+    int arrange(int width, bool place) const
+    {
+        int x = 0, y = 0, rowHeight = 0;
+        const QList<QAction *> list = actions();
+        for (QAction *action : list) {
+            QWidget *w = m_widgets.value(action);
+            if (!w || !action->isVisible()) continue;
+            const QSize size = w->sizeHint().expandedTo(w->minimumSize());
+            if (x > 0 && x + size.width() > width) {
+                x = 0;
+                y += rowHeight + 2;
+                rowHeight = 0;
+            }
+            if (place) w->setGeometry(x, y, size.width(), qMax(size.height(), 24));
+            x += size.width();
+            rowHeight = qMax(rowHeight, qMax(size.height(), 24));
+        }
+        return y + rowHeight + 2;
+    }
+
+    // Guarded: a widget action deletes its widget before the bar hears of
+    // the action's removal.
+    QHash<QAction *, QPointer<QWidget>> m_widgets;
+};
 
 class Toolbar::Impl {
 public:
     explicit Impl(Toolbar &q) : buttons(q) {}
 
+    QAction *insertWidget(QAction *before, QWidget *widget)
+    {
+        return flow ? flow->insertWidget(before, widget) : bar->insertWidget(before, widget);
+    }
+    QWidget *container() const { return flow ? static_cast<QWidget *>(flow) : bar; }
+    QWidget *widgetForAction(QAction *action) const
+    {
+        return flow ? flow->widgetForAction(action) : bar->widgetForAction(action);
+    }
+
     QToolBar *bar = nullptr;
+    FlowBar *flow = nullptr;
     ui::Buttons buttons;
     QPointer<ui::ImageList> images;
 };
@@ -196,18 +311,31 @@ void Button::setVisible(bool visible)
 QString Button::Tag() const
 {
     check();
-    return ui::Tag(m_action);
+    // Read from the button itself: a refresh reads every button's Tag, and a
+    // property lookup by name costs more than the rest of it.
+    return m_tag;
 }
 
 void Button::setTag(const QString &tag)
 {
     check();
+    m_tag = tag;
     ui::setTag(m_action, tag);
 }
 
 void Button::detach()
 {
     m_menus.Clear();
+    // A placeholder's widget belongs to the program: it goes back to the
+    // toolbar, hidden, rather than with the placeholder.
+    if (m_style == tbrPlaceholder && m_toolbar && m_action) {
+        if (QWidget *holder = m_toolbar->d->widgetForAction(m_action)) {
+            for (QWidget *w : holder->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                w->hide();
+                w->setParent(m_toolbar);
+            }
+        }
+    }
     delete m_action;
     delete m_menu;
     m_action = nullptr;
@@ -240,14 +368,14 @@ ButtonPtr Buttons::Add(const com::Variant &index, const QString &key, const QStr
     button->m_image = hasImage(image) ? image : com::Variant();
     button->m_menu = new QMenu(&m_toolbar);
 
-    QToolBar *bar = m_toolbar.d->bar;
+    Toolbar::Impl &bar = *m_toolbar.d;
     QAction *before = at < m_items.items().size() ? m_items.items()[at]->m_action : nullptr;
     if (style == tbrSeparator) {
-        button->m_action = new QAction(bar);
+        button->m_action = new QAction(bar.container());
         button->m_action->setSeparator(true);
-        bar->insertAction(before, button->m_action);
+        bar.container()->insertAction(before, button->m_action);
     } else if (style == tbrPlaceholder) {
-        button->m_action = bar->insertWidget(before, new QWidget);
+        button->m_action = bar.insertWidget(before, new QWidget);
     } else {
         auto *w = new QToolButton;
         w->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -261,7 +389,7 @@ ButtonPtr Buttons::Add(const com::Variant &index, const QString &key, const QStr
         w->setText(caption);
         w->setIcon(icon);
         button->m_widget = w;
-        button->m_action = bar->insertWidget(before, w);
+        button->m_action = bar.insertWidget(before, w);
         Toolbar *toolbar = &m_toolbar;
         std::weak_ptr<Button> weak = button;
         if (style == tbrDropdown) {
@@ -301,14 +429,7 @@ void Buttons::Clear()
 
 Toolbar::Toolbar(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>(*this))
 {
-    d->bar = new QToolBar(this);
-    d->bar->setMovable(false);
-    d->bar->setFloatable(false);
-    d->bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    d->bar->setFocusPolicy(Qt::NoFocus);
-    // The button that shows the buttons past the bar's end takes no focus
-    // either.
-    for (QToolButton *b : d->bar->findChildren<QToolButton *>()) b->setFocusPolicy(Qt::NoFocus);
+    d->bar = makeBar(this);
     detail::fillWith(this, d->bar);
 }
 
@@ -317,6 +438,44 @@ Toolbar::~Toolbar() { d->buttons.Clear(); }
 Buttons &Toolbar::Buttons() { return d->buttons; }
 ImageList *Toolbar::ImageList() const { return d->images; }
 void Toolbar::setImageList(ui::ImageList *list) { d->images = list; }
+
+void Toolbar::setPlaceholderWidget(const ButtonPtr &button, QWidget *widget)
+{
+    if (!button || button->m_toolbar != this || button->m_style != tbrPlaceholder || !widget)
+        raiseControlError(uiErrInvalidPropertyValue, kSource);
+    QWidget *holder = d->widgetForAction(button->m_action);
+    auto *layout = holder->layout();
+    if (!layout) {
+        layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(2, 0, 2, 0);
+    }
+    widget->setParent(holder);
+    layout->addWidget(widget);
+    widget->show();
+}
+
+bool Toolbar::Wrappable() const { return d->flow != nullptr; }
+
+void Toolbar::setWrappable(bool wrap)
+{
+    if (wrap == Wrappable()) return;
+    if (d->buttons.Count() > 0) raiseControlError(uiErrInvalidPropertyValue, kSource);
+    delete layout();
+    delete d->bar;
+    delete d->flow;
+    d->bar = nullptr;
+    d->flow = nullptr;
+    QWidget *child = nullptr;
+    if (wrap) {
+        d->flow = new FlowBar(this);
+        child = d->flow;
+    } else {
+        d->bar = makeBar(this);
+        child = d->bar;
+    }
+    detail::fillWith(this, child);
+    child->show();
+}
 
 QWidget *Toolbar::buttonWidget(const ButtonPtr &button) const
 {

@@ -183,6 +183,16 @@ public:
     ui::ImageList *ImageList() const;
     void setImageList(ui::ImageList *list);
 
+    /// A wrappable toolbar lays its buttons out in as many rows as its width
+    /// needs (heightForWidth); set it before any button is added (380
+    /// afterwards).
+    bool Wrappable() const;
+    void setWrappable(bool wrap);
+
+    /// Puts a widget of the program (a combo box) in a placeholder's place;
+    /// clearing the placeholder gives it back to the toolbar, hidden.
+    void setPlaceholderWidget(const ButtonPtr &button, QWidget *widget);
+
     /// The widget of a button, for placing the mouse in tests and pop-ups;
     /// null for separators and placeholders.
     QWidget *buttonWidget(const ButtonPtr &button) const;

@@ -13,6 +13,7 @@ list(APPEND UI_RUNTIME_SOURCES
   runtime/InputRouter.cpp
   runtime/KeyCodes.cpp
   runtime/Layout.cpp
+  runtime/ModalKeys.cpp
   runtime/ObjectHost.cpp
   runtime/Picture.cpp
   runtime/Prompts.cpp

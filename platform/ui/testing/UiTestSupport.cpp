@@ -274,4 +274,35 @@ void personTypes(const QString &text)
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), text});
 }
 
+void personTypesAtPace(const QString &text, int msPerKey, const std::function<void()> &afterwards)
+{
+    if (!personIsOnX()) {
+        personTypes(text);
+        if (afterwards) afterwards();
+        settle();
+        return;
+    }
+    // xdotool types from a process of its own, so the program reads each key
+    // while it works, as it would a person's; the pause after the last key
+    // comes from the same process (a "type" takes the rest of xdotool's
+    // arguments), so no timer of the test runs inside the program's loops.
+    QProcess typing;
+    bool done = false;
+    QObject::connect(&typing, &QProcess::finished, [&] {
+        if (afterwards) afterwards();
+        done = true;
+    });
+    // xdotool's delay is that between two events, a key's press and its
+    // release among them.
+    typing.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("xdotool type --delay \"$0\" -- \"$1\" && exec sleep 0.5"),
+                                        QString::number(msPerKey * 2), text});
+    if (!typing.waitForStarted()) {
+        if (afterwards) afterwards();
+        return;
+    }
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    settle();
+}
+
 } // namespace ui::testing

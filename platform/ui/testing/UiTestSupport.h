@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <Qt>
 
+#include <functional>
 #include <ostream>
 
 class QImage;
@@ -52,6 +53,16 @@ void personTypes(const QString &text);
 /// A key that is not a letter or digit (F9, Return, Tab, arrows, Esc ...),
 /// with the modifiers held, to the window that has the keyboard.
 void personPresses(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+/// Types `text` through the X server at a person's pace, `msPerKey` from
+/// one key to the next, while the program goes on working: a key may come
+/// while it looks something up, or while a list it opened has the keyboard.
+/// `afterwards` runs once the last key has had half a second to be answered,
+/// from whatever the program is doing then (a list it shows modally may
+/// still be up): the place to read what the keys made and to close what they
+/// opened. Returns once `afterwards` has run and the program is back where
+/// the typing started. Off an X server the keys go at once, one after
+/// another, each answered before the next.
+void personTypesAtPace(const QString &text, int msPerKey, const std::function<void()> &afterwards);
 /// Whether personClicks and personTypes go through an X server.
 bool personIsOnX();
 

@@ -46,11 +46,14 @@ public:
     }
 };
 
-bool given(const com::Variant &v) { return !modOSWinUtil::IsMissingValue(v) && !v.isNullish() && !v.isEmpty(); }
-
 } // namespace
 
-PendrixRun::PendrixRun(AcquisitionHost &host, const PendrixRequest &request) : host(host), request(request) {}
+bool given(const com::Variant &v) { return !modOSWinUtil::IsMissingValue(v) && !v.isNullish() && !v.isEmpty(); }
+
+PendrixRun::PendrixRun(AcquisitionHost &host, const PendrixRequest &request, const PendrixKindNames &names)
+    : host(host), request(request), names(names)
+{
+}
 PendrixRun::~PendrixRun()
 {
     // The run's data sources let their shared rows go with the run.
@@ -64,6 +67,21 @@ PendrixRun::~PendrixRun()
 QString PendrixRun::text(clsDataSource &ds, const QString &reference)
 {
     return ds.ColValueStr(reference + u".Descrizione"_s);
+}
+
+clsDataSource::FieldValues PendrixRun::partyColumns(clsDataSource &p, const QString &code, const com::Variant &town,
+                                                    std::initializer_list<std::pair<const char *, const char *>> names)
+{
+    // Pendrix may leave a text empty (Null) where Quorvik keeps an empty text.
+    const auto textOf = [&p](const char *column) { return com::Variant(p.ColValueStr(QString::fromUtf8(column))); };
+    clsDataSource::FieldValues values = {{u"Codice"_s, com::Variant(code)}};
+    for (const auto &[quorvik, pendrix] : names) values.emplace_back(QString::fromUtf8(quorvik), textOf(pendrix));
+    values.emplace_back(u"Indirizzo"_s, textOf("Indirizzo"));
+    values.emplace_back(u"Città"_s, town);
+    for (const char *column : {"Telefono", "Cellulare", "EMail", "Fax", "SitoInternet"})
+        values.emplace_back(QString::fromUtf8(column), textOf(column));
+    values.emplace_back(u"Note"_s, com::Variant(p.ColValueStr(u"Note"_s).left(127)));
+    return values;
 }
 
 QString PendrixRun::equal(clsDataSource &ds, const QString &column, const com::Variant &value)
@@ -413,7 +431,7 @@ bool PendrixRun::run()
 
 bool AcquireFromPendrix(AcquisitionHost &host, PendrixKind kind, const PendrixRequest &request)
 {
-    return makeRun(host, kind, request)->run();
+    return (kind == PendrixKind::Sales ? makeSalesRun(host, request) : makeSuppliesRun(host, request))->run();
 }
 
 } // namespace quorvik::siblings

@@ -57,21 +57,22 @@ public:
     virtual void refreshView() = 0;
 };
 
-enum class PendrixKind { Supplies };
+enum class PendrixKind { Supplies, Sales };
 
 /// What the kind's parameter dialog returned.
 struct PendrixRequest {
     QString profile;
     com::Variant dateFrom, dateTo;
-    /// The OIDs of the Pendrix document types that are delivery notes,
-    /// invoices and returns.
+    /// Supplies: the OIDs of the Pendrix document types that are delivery
+    /// notes, invoices and returns. Sales: True for the one target chosen.
     com::Variant noteOrigin, invoiceOrigin, returnOrigin;
     com::Variant noteType, invoiceType, returnType, reason, returnReason;
     /// The party's name filter, and one Pendrix document to take alone.
     QString party;
     com::Variant single;
     bool notifyNews = true, updateParties = false;
-    /// The supplies without their rows.
+    /// The kind's option: the supplies without their rows; only the sales
+    /// with a receipt, dated and numbered by it.
     bool option = false;
 };
 

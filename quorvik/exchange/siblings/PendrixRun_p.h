@@ -7,16 +7,28 @@
 
 #include "datasource/clsDataSource.h"
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class clsConnection;
 class clsDatabase;
 
 namespace quorvik::siblings {
 
+/// What names a kind's documents, in Pendrix and in Quorvik.
+struct PendrixKindNames {
+    const char *documentTable, *partyReference, *dateColumn;
+    /// The Quorvik party's name, in the new-party question.
+    const char *partyNameColumn;
+    /// The tables loaded from Pendrix's archive.
+    const char *loadList;
+    const char *noteTarget, *documentTarget;
+};
+
 class PendrixRun {
 public:
-    PendrixRun(AcquisitionHost &host, const PendrixRequest &request);
+    PendrixRun(AcquisitionHost &host, const PendrixRequest &request, const PendrixKindNames &names);
     virtual ~PendrixRun();
     bool run();
 
@@ -32,13 +44,13 @@ protected:
     enum class Closed { Counted, Left, Interrupt };
 
     // ---- the kind's constants
-    virtual const char *documentTable() const = 0;
-    virtual const char *partyReference() const = 0;
-    virtual const char *dateColumn() const = 0;
-    virtual const char *partyNameColumn() const = 0;
-    virtual const char *loadList() const = 0;
-    virtual const char *noteTarget() const = 0;
-    virtual const char *documentTarget() const = 0;
+    const char *documentTable() const { return names.documentTable; }
+    const char *partyReference() const { return names.partyReference; }
+    const char *dateColumn() const { return names.dateColumn; }
+    const char *partyNameColumn() const { return names.partyNameColumn; }
+    const char *loadList() const { return names.loadList; }
+    const char *noteTarget() const { return names.noteTarget; }
+    const char *documentTarget() const { return names.documentTarget; }
 
     // ---- what the kind decides
     /// The selection after "Completato": the date, single document, party
@@ -75,6 +87,11 @@ protected:
     Closed closeDocument();
     QString documentTitle();
 
+    /// The party's columns both kinds write: the code, the kind's names
+    /// (Quorvik's column, Pendrix's), the address, town, phones and mail,
+    /// and the note cut to 127.
+    static clsDataSource::FieldValues partyColumns(clsDataSource &pendrixParty, const QString &code, const com::Variant &town,
+                                                   std::initializer_list<std::pair<const char *, const char *>> names);
     /// The presentation text of a Pendrix reference.
     static QString text(clsDataSource &ds, const QString &reference);
     /// The criterion "column = value" on the data source's table.
@@ -82,6 +99,7 @@ protected:
 
     AcquisitionHost &host;
     const PendrixRequest &request;
+    const PendrixKindNames &names;
     std::shared_ptr<clsConnection> pendrixConnection;
     std::shared_ptr<clsDatabase> pendrixDatabase;
     std::shared_ptr<clsDataSource> source, noteDocuments, documents, articles;
@@ -89,6 +107,10 @@ protected:
     int counted = 0;
 };
 
-std::unique_ptr<PendrixRun> makeRun(AcquisitionHost &host, PendrixKind kind, const PendrixRequest &request);
+std::unique_ptr<PendrixRun> makeSuppliesRun(AcquisitionHost &host, const PendrixRequest &request);
+std::unique_ptr<PendrixRun> makeSalesRun(AcquisitionHost &host, const PendrixRequest &request);
+
+/// A value the dialog returned: not missing, Null or Empty.
+bool given(const com::Variant &v);
 
 } // namespace quorvik::siblings

@@ -26,19 +26,19 @@ using namespace Qt::StringLiterals;
 
 constexpr int32_t kDivisionByZero = 11;
 
+constexpr PendrixKindNames kSupplies = {.documentTable = "Forniture",
+                                        .partyReference = "Fornitore",
+                                        .dateColumn = "DataFornitura",
+                                        .partyNameColumn = "Descrizione",
+                                        .loadList = "Forniture",
+                                        .noteTarget = "TrasportiFornitori",
+                                        .documentTarget = "Forniture"};
+
 class SuppliesRun final : public PendrixRun {
 public:
-    using PendrixRun::PendrixRun;
+    SuppliesRun(AcquisitionHost &host, const PendrixRequest &request) : PendrixRun(host, request, kSupplies) {}
 
 protected:
-    const char *documentTable() const override { return "Forniture"; }
-    const char *partyReference() const override { return "Fornitore"; }
-    const char *dateColumn() const override { return "DataFornitura"; }
-    const char *partyNameColumn() const override { return "Descrizione"; }
-    const char *loadList() const override { return "Forniture"; }
-    const char *noteTarget() const override { return "TrasportiFornitori"; }
-    const char *documentTarget() const override { return "Forniture"; }
-
     QString kindRestriction() override
     {
         QStringList types;
@@ -78,19 +78,7 @@ protected:
 
     clsDataSource::FieldValues partyValues(clsDataSource &p, const QString &code, const com::Variant &town) override
     {
-        // Pendrix may leave a text empty (Null) where Quorvik keeps an empty text.
-        const auto textOf = [&p](const char *column) { return com::Variant(p.ColValueStr(QString::fromUtf8(column))); };
-        return {{u"Codice"_s, com::Variant(code)},
-                {u"Descrizione"_s, textOf("Descrizione")},
-                {u"RagioneSociale"_s, textOf("Intestazione")},
-                {u"Indirizzo"_s, textOf("Indirizzo")},
-                {u"Città"_s, town},
-                {u"Telefono"_s, textOf("Telefono")},
-                {u"Cellulare"_s, textOf("Cellulare")},
-                {u"EMail"_s, textOf("EMail")},
-                {u"Fax"_s, textOf("Fax")},
-                {u"SitoInternet"_s, textOf("SitoInternet")},
-                {u"Note"_s, com::Variant(p.ColValueStr(u"Note"_s).left(127))}};
+        return partyColumns(p, code, town, {{"Descrizione", "Descrizione"}, {"RagioneSociale", "Intestazione"}});
     }
 
     /// The supply's reference cut to the size of the target's column.
@@ -225,7 +213,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<PendrixRun> makeRun(AcquisitionHost &host, PendrixKind, const PendrixRequest &request)
+std::unique_ptr<PendrixRun> makeSuppliesRun(AcquisitionHost &host, const PendrixRequest &request)
 {
     return std::make_unique<SuppliesRun>(host, request);
 }

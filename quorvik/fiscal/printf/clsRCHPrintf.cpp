@@ -5,7 +5,7 @@
 #include "quorvik/fiscal/FiscalPrompts.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/printf/modRCHPrintf.h"
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
@@ -109,7 +109,7 @@ void clsRCHPrintf::SendData(double p_dblPrice, double p_dblCount, QString p_strD
                  QStringLiteral("Errore di comunicazione in invio comando di reso"));
             p_dblPrice = std::fabs(p_dblPrice);
             p_dblCount = std::fabs(p_dblCount);
-            waitProcessingEvents(kReturnPauseMs);
+            serial::waitProcessingEvents(kReturnPauseMs);
         }
         try {
             send(modRCHPrintf::BuildSaleCommand(p_intDepartment, p_dblPrice, p_dblCount, description), 3,
@@ -176,9 +176,9 @@ bool clsRCHPrintf::ExecuteFunction(int32_t &p_Func)
         case 2: {
             QString answer;
             if (!modRCHPrintf::SendCommand(command("C3"), *m_comm, answer, m_waitForAnswer)) return false;
-            waitProcessingEvents(kReturnPauseMs);
+            serial::waitProcessingEvents(kReturnPauseMs);
             send(command("C10"), 3, QStringLiteral("Errore di comunicazione in chiusura giornaliera"));
-            waitProcessingEvents(kReturnPauseMs);
+            serial::waitProcessingEvents(kReturnPauseMs);
             modRCHPrintf::SendCommand(command("C1"), *m_comm, answer, m_waitForAnswer);
             return true;
         }

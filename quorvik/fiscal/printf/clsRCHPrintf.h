@@ -9,9 +9,13 @@
 
 #include <memory>
 
+namespace serial {
+class MSComm;
+}
+
 namespace quorvik {
 
-class MSComm;
+using serial::MSComm;
 
 class clsRCHPrintf : public itfFiscalPrinter {
 public:

@@ -13,9 +13,13 @@
 #include <cstdint>
 #include <memory>
 
+namespace serial {
+class MSComm;
+}
+
 namespace quorvik {
 
-class MSComm;
+using serial::MSComm;
 
 namespace modRCHPrintf {
 

@@ -1,6 +1,6 @@
 #include "quorvik/fiscal/serialdrivers/clsCRF4600.h"
 
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 #include "quorvik/fiscal/serialdrivers/modCRF4600.h"
 
 #include "com/Variant.h"

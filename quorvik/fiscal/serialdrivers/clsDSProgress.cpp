@@ -3,7 +3,7 @@
 #include "quorvik/fiscal/FiscalDriverError.h"
 #include "quorvik/fiscal/FiscalPrinterParam.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "quorvik/fiscal/serialdrivers/clsEllisse.h"
 
 #include "quorvik/fiscal/FiscalDriverError.h"
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 #include "quorvik/fiscal/serialdrivers/modEllisse.h"
 
 #include <cmath>

@@ -16,9 +16,13 @@
 #include <functional>
 #include <memory>
 
+namespace serial {
+class MSComm;
+}
+
 namespace quorvik {
 
-class MSComm;
+using serial::MSComm;
 
 /// The two-phase wait for a register's answer on `comm`: its first
 /// characters within the settings' Timout (read at each poll), then the

@@ -3,7 +3,7 @@
 #include "quorvik/fiscal/FiscalPrinterParam.h"
 #include "quorvik/fiscal/FiscalPrompts.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 #include "quorvik/fiscal/serialdrivers/clsSerialDriver.h"
 
 #include "com/Variant.h"

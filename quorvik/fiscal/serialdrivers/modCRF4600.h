@@ -7,9 +7,13 @@
 
 #include <QString>
 
+namespace serial {
+class MSComm;
+}
+
 namespace quorvik {
 
-class MSComm;
+using serial::MSComm;
 
 namespace modCRF4600 {
 

@@ -1,6 +1,6 @@
 #include "quorvik/fiscal/serialdrivers/modOmegaSAX.h"
 
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 #include "quorvik/fiscal/serialdrivers/clsSerialDriver.h"
 
 #include "com/Runtime.h"

@@ -31,6 +31,7 @@
 #include <QFile>
 
 #include <initializer_list>
+#include <vector>
 #include <utility>
 
 namespace qvtest {
@@ -41,6 +42,13 @@ class PendrixDefinition final : public itfDefDatabase {
     static void optional(clsDefColumns &col, const QString &name, Kestrel_DataType type, int16_t size)
     {
         col.Add(name, type, size, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+    }
+
+    /// A sale and its receipt name each other, either written first.
+    static void optionalRef(clsDefReferences &ref, const QString &name, const QString &table)
+    {
+        ref.Add(name, table, false, false, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, {},
+                vybDefault, 0);
     }
 
 public:
@@ -69,12 +77,16 @@ public:
             optional(col, S("ImportoVendita"), krxdCurrency, 0);
             optional(col, S("QuantitàTotale"), krxdDouble, 0);
             optional(col, S("Completato"), krxdBoolean, 0);
+            optional(col, S("Numero"), krxdInteger, 0);
             ref.Add(S("Cliente"), S("Clienti"), false, false, S("Codice"), S("Descrizione"));
+            // The receipt issued for the sale, when one was.
+            optionalRef(ref, S("Ricevute"), S("Ricevute"));
+            ref.Add(S("Articoli"), S("RigheVendite"), true, true);
         });
         table("Ricevute", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
             optional(col, S("Numero"), krxdInteger, 0);
             optional(col, S("Data"), krxdDateTime, 0);
-            ref.Add(S("Vendita"), S("Vendite"));
+            optionalRef(ref, S("Vendita"), S("Vendite"));
         });
         table("Forniture", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
             optional(col, S("Documento"), krxdText, 40);
@@ -101,19 +113,24 @@ public:
             optional(col, S("Descrizione"), krxdText, 40);
             optional(col, S("Percentuale"), krxdDouble, 0);
         });
-        // A supply's rows, each with its article's data as Pendrix keeps them.
-        table("RigheForniture", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
-            optional(col, S("Codice"), krxdText, 20);
-            optional(col, S("Descrizione"), krxdText, 80);
-            optional(col, S("CodiceAggiuntivo"), krxdText, 20);
-            for (const char *number : {"ScortaMinima", "Quantità", "QuantitàCarico"}) optional(col, S(number), krxdDouble, 0);
-            for (const char *money : {"PrezzoAcquisto", "PrezzoVendita", "ImportoCarico", "ImportoIva"})
-                optional(col, S(money), krxdCurrency, 0);
-            optional(col, S("Progressivo"), krxdInteger, 0);
-            ref.Add(S("Settore"), S("Settori"), false, false, S("Codice"), S("Descrizione"));
-            ref.Add(S("Reparto"), S("Reparti"), false, false, {}, S("Descrizione"));
-            ref.Add(S("IVA"), S("CodiciIva"), false, false, S("Codice"), S("Descrizione"));
-        });
+        // A document's rows, each with its article's data as Pendrix keeps them.
+        const auto rows = [](std::vector<const char *> numbers, std::vector<const char *> amounts) {
+            return [numbers, amounts](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+                optional(col, S("Codice"), krxdText, 20);
+                optional(col, S("Descrizione"), krxdText, 80);
+                optional(col, S("CodiceAggiuntivo"), krxdText, 20);
+                for (const char *number : {"ScortaMinima", "Quantità"}) optional(col, S(number), krxdDouble, 0);
+                for (const char *number : numbers) optional(col, S(number), krxdDouble, 0);
+                for (const char *money : {"PrezzoAcquisto", "PrezzoVendita"}) optional(col, S(money), krxdCurrency, 0);
+                for (const char *money : amounts) optional(col, S(money), krxdCurrency, 0);
+                optional(col, S("Progressivo"), krxdInteger, 0);
+                ref.Add(S("Settore"), S("Settori"), false, false, S("Codice"), S("Descrizione"));
+                ref.Add(S("Reparto"), S("Reparti"), false, false, {}, S("Descrizione"));
+                ref.Add(S("IVA"), S("CodiciIva"), false, false, S("Codice"), S("Descrizione"));
+            };
+        };
+        table("RigheForniture", rows({"QuantitàCarico"}, {"ImportoCarico", "ImportoIva"}));
+        table("RigheVendite", rows({"QuantitàScarico", "PercentualeSconto"}, {"ImportoScarico", "ImportoScaricoListino"}));
     }
 };
 

@@ -6,74 +6,27 @@
 // cannot be priced; nothing to do. The flags are off after every way out
 // and Pendrix's file is left as it was.
 
-#include "PendrixFixture.h"
-
-#include "../tables/articles/ShopFixture.h"
-
-#include "quorvik/exchange/siblings/PendrixAcquisition.h"
+#include "PendrixRunFixture.h"
 
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
 
 #include "com/ComError.h"
 #include "com/TextValues.h"
-#include "testing/ScopedEnvironment.h"
 
 #include <QDateTime>
 
-#include <deque>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 using namespace quorvik::siblings;
 
-/// The run's windows as a recorder: the boxes it asks, answered in turn
-/// (OK or Yes when no answer is left), the message window's texts.
-class Recorder final : public AcquisitionHost {
-public:
-    int ask(const QString &text, int buttons) override
-    {
-        asked << text;
-        flagsWhileAsked << (quorvik::program().AcquisitionInProgress || quorvik::program().BatchOperationInProgress);
-        if (!answers.empty()) {
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        }
-        return (buttons & 7) == kYesNo || (buttons & 7) == kYesNoCancel ? kYes : kOK;
-    }
-    void showMessage(const QString &text) override { messages << text; }
-    void startProgress(int32_t maximum) override { this->maximum = maximum; }
-    bool progress() override { return ++steps <= stopAfter; }
-    void closeMessage() override {}
-    com::Variant editRow(const std::shared_ptr<clsDataSource> &, const QString &field) override
-    {
-        edited << field;
-        return {};
-    }
-    void showError() override { errors << com::Err().description; }
-    void refreshView() override { ++refreshed; }
-
-    std::deque<int> answers;
-    QStringList asked, messages, edited, errors;
-    QList<bool> flagsWhileAsked;
-    int32_t maximum = 0;
-    int steps = 0, stopAfter = 1000, refreshed = 0;
-};
-
-class PendrixSupplies : public qvtest::Shop {
+class PendrixSupplies : public qvtest::PendrixRunTest {
 protected:
     void SetUp() override
     {
-        Shop::SetUp();
-        open();
-        // The table rules' own questions (a new article's markup of 0 among
-        // them, which the supplies do not silence) are confirmed.
-        answers->answers.assign(50, true);
-        quorvik::clock::fix(QDateTime(QDate(2026, 2, 10), QTime(9, 30)));
-        quorvik::program().CurrentOperatorOID = row(u"Operatori"_s, u"Nome"_s, u"Amministratore"_s)->RowOID();
-        pendrix = std::make_unique<qvtest::PendrixArchive>(folders.dataFolder() + u"/pendrix"_s);
+        PendrixRunTest::SetUp();
         auto &p = *pendrix;
         invoiceType = p.add("TipiDocumento", {{"Descrizione", "Fattura"}});
         bolla = p.add("TipiDocumento", {{"Descrizione", "Bolla"}});
@@ -91,15 +44,6 @@ protected:
         request.invoiceOrigin = invoiceType;
         request.invoiceType = row(u"TipiDocumento"_s, u"Descrizione"_s, u"FATTURA"_s)->RowOID();
         request.reason = row(u"Causali"_s, u"Descrizione"_s, u"ACQUISTO"_s)->RowOID();
-        request.dateFrom = com::Variant(com::makeDate(2026, 2, 1));
-        request.dateTo = com::Variant(com::makeDate(2026, 2, 10));
-        request.notifyNews = false;
-    }
-    void TearDown() override
-    {
-        pendrix.reset();
-        quorvik::clock::release();
-        Shop::TearDown();
     }
     /// A completed supply of Verdi Srl with one row per quantity given.
     com::Variant supply(const char *reference, int day, std::initializer_list<double> quantities)
@@ -135,22 +79,13 @@ protected:
         }
         return rows->UpdateRow();
     }
-    bool acquire(Recorder &host)
-    {
-        const bool done = AcquireFromPendrix(host, PendrixKind::Supplies, request);
-        EXPECT_FALSE(quorvik::program().AcquisitionInProgress);
-        EXPECT_FALSE(quorvik::program().BatchOperationInProgress);
-        return done;
-    }
+    bool acquire(Recorder &host) { return PendrixRunTest::acquire(host, PendrixKind::Supplies); }
     std::shared_ptr<clsDataSource> documentsOf(const char *reference)
     {
         return complete(u"Forniture"_s, u"Documento='"_s + QString::fromUtf8(reference) + u"'"_s);
     }
 
-    quorviktest::ScopedUserFolders folders;
-    std::unique_ptr<qvtest::PendrixArchive> pendrix;
     com::Variant invoiceType, bolla, supplier, sector, department, vat;
-    PendrixRequest request;
 };
 
 // One supply of the period becomes a Quorvik supply of the date written in

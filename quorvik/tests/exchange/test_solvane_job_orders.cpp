@@ -184,6 +184,52 @@ TEST_P(SolvaneJobOrders, TheClosedJobOrdersOfThePeriodBecomeOneNotePerCustomer)
     EXPECT_EQ(solvane.bytes(), before);
 }
 
+// Invoices mode: "DA VERIFICARE..." first, then one sales document per
+// customer with its rows' quantities sold and a payment row of its total
+// with VAT: Rossi 2 x 100 + 10 x 2.50 + 1 x 0 = 225.00, 22% VAT 49.50,
+// 274.50; Bianchi 1 x 100 + 22.00 = 122.00.
+TEST_P(SolvaneJobOrders, InvoicesModeMakesSalesDocumentsWithTheirPayment)
+{
+    windows.given.invoices = true;
+    windows.given.typeOID = row(u"TipiDocumento"_s, u"Descrizione"_s, u"FATTURA"_s)->RowOID();
+    host.answers = {true};
+    host.inputs = {u"7"_s};
+    windows.articles = {makeScrew(), keep(motor)};
+    windows.customers = {choose(bianchi)};
+
+    EXPECT_TRUE(generate());
+
+    EXPECT_EQ(host.told.value(0), u"DA VERIFICARE..."_s);
+    EXPECT_EQ(host.asked.value(0), u"Verranno generate le fatture / vendite di tutte le Commesse Cliente chiuse non "
+                                   u"ancora elaborate...\r\rConfermi ?"_s);
+    EXPECT_TRUE(rows(u"TrasportiClienti"_s, u"1=1"_s, u"OID"_s)->DataEmpty());
+    const struct {
+        const char *customer;
+        double total, vat;
+        QStringList quantities;
+    } expected[] = {{"ROSSI SRL", 225, 49.5, {u"2"_s, u"10"_s, u"1"_s}}, {"BIANCHI SPA", 100, 22, {u"1"_s}}};
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.customer);
+        const auto customer = complete(u"Clienti"_s, u"RagioneSociale='%1'"_s.arg(QString::fromUtf8(e.customer)));
+        auto doc = complete(u"Vendite"_s, u"OID_Cliente="_s + customer->RowOID().toString());
+        ASSERT_EQ(doc->RowCount(true), 1);
+        EXPECT_TRUE(doc->ColValueBool(u"Archiviato"_s));
+        EXPECT_EQ(doc->ColValueStr(u"TipoDocumento.Descrizione"_s), u"FATTURA"_s);
+        QStringList sold;
+        auto lines = doc->GetReference(u"Dettagli"_s);
+        for (bool line = !lines->DataEmpty() && lines->RowFirst(); line; line = lines->RowNext())
+            sold << lines->ColValueStr(u"QuantitàScarico"_s);
+        EXPECT_EQ(sold, e.quantities);
+        EXPECT_EQ(amountOf(*doc, "ImportoTotale"), com::Currency::fromDouble(e.total));
+        EXPECT_EQ(amountOf(*doc, "ImportoTotaleIVA"), com::Currency::fromDouble(e.vat));
+        auto payment = doc->GetReference(u"Pagamento"_s);
+        ASSERT_FALSE(payment->DataEmpty());
+        EXPECT_EQ(amountOf(*payment, "Importo"), com::Currency::fromDouble(e.total + e.vat));
+        EXPECT_EQ(payment->ColValueStr(u"Documento"_s), doc->ColValueStr(u"Numero"_s));
+    }
+    EXPECT_EQ(host.told.value(1), u"OPERAZIONE COMPLETATA.\r\r2 aggiunte."_s);
+}
+
 // A second run of the month passes over the customer that has its note;
 // the customer matched to another name is not recognised and gets another.
 TEST_P(SolvaneJobOrders, ASecondRunOfTheMonthPassesOverTheCustomersWithANote)

@@ -4,9 +4,9 @@
 #include "quorvik/fiscal/FiscalReceipt.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/printf/clsRCHPrintf.h"
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 #include "quorvik/services/ProgramState.h"
-#include "quorvik/tests/support/SerialLink.h"
+#include "testing/SerialLink.h"
 
 #include "os/UserSettings.h"
 #include "testing/ScopedEnvironment.h"

@@ -3,7 +3,7 @@
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/printf/clsRCHPrintf.h"
 #include "quorvik/fiscal/printf/modRCHPrintf.h"
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 #include "quorvik/tests/support/PrintfPeer.h"
 
 #include "testing/ScopedEnvironment.h"
@@ -184,7 +184,7 @@ protected:
         return modRCHPrintf::SendCommand(QStringLiteral("=T1"), comm, answer, wait);
     }
     quorviktest::ScopedUserFolders folders;
-    qvtest::SerialLink link;
+    quorviktest::SerialLink link;
     PrintfPeer peer{link};
     MSComm comm;
     QString answer;

@@ -3,7 +3,7 @@
 #include "quorvik/fiscal/modFiscalPrinter.h"
 #include "quorvik/fiscal/printf/clsRCHPrintf.h"
 #include "quorvik/fiscal/printf/modRCHPrintf.h"
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 #include "quorvik/tests/support/PrintfPeer.h"
 
 #include "quorvik/tests/support/RaisedError.h"
@@ -48,7 +48,7 @@ protected:
 
     com::ScopedUserLocale italian{QLocale(QLocale::Italian, QLocale::Italy)};
     quorviktest::ScopedUserFolders folders;
-    qvtest::SerialLink link;
+    quorviktest::SerialLink link;
     PrintfPeer peer{link};
     itfFiscalPrinter *printer = nullptr;
     QStringList errors;

@@ -8,7 +8,7 @@
 #include "quorvik/tests/support/RecordingControl.h"
 #include "quorvik/tests/support/RegisterPeers.h"
 #include "quorvik/tests/support/Till.h"
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 
 #include "../tables/sales/SalesFixture.h"
 
@@ -85,7 +85,7 @@ protected:
     // The link names its port in this test's own settings store: tests
     // that run at once must not open each other's registers.
     quorviktest::ScopedUserFolders folders;
-    qvtest::SerialLink link;
+    quorviktest::SerialLink link;
     PrintfPeer peer{link};
 };
 
@@ -246,7 +246,7 @@ TEST_P(SaleReceipt, EverySerialRegisterPrintsTheSaleAsItsLines)
     const Model models[] = {{0, ""}, {3, ""}, {4, ""}, {7, ""}, {8, ""}, {10, "1T"}, {11, ""}, {14, ""}};
     for (const Model m : models) {
         SCOPED_TRACE(m.type);
-        qvtest::SerialLink line(2);
+        quorviktest::SerialLink line(2);
         ASSERT_TRUE(line.ready());
         qvtest::ModelPeer model(m.type, line);
         ASSERT_TRUE(model.open());
@@ -674,7 +674,7 @@ protected:
         till.post(command);
         QElapsedTimer clock;
         clock.start();
-        while (!QFile::exists(request) && clock.elapsed() < 30000) waitProcessingEvents(20);
+        while (!QFile::exists(request) && clock.elapsed() < 30000) serial::waitProcessingEvents(20);
         return request;
     }
 };

@@ -1,7 +1,7 @@
 #include "quorvik/fiscal/FiscalPrinterParam.h"
 #include "quorvik/fiscal/FiscalPrompts.h"
 #include "quorvik/fiscal/modFiscalPrinter.h"
-#include "quorvik/fiscal/serial/MSComm.h"
+#include "serial/MSComm.h"
 #include "quorvik/fiscal/serialdrivers/clsDSProgress.h"
 #include "quorvik/fiscal/serialdrivers/clsEllisseExt.h"
 #include "quorvik/fiscal/serialdrivers/modEllisse.h"
@@ -46,7 +46,7 @@ protected:
         return *CurrentFiscalPrinter();
     }
     quorviktest::ScopedUserFolders folders;
-    qvtest::SerialLink link;
+    quorviktest::SerialLink link;
 };
 
 // A register of CR-closed command lines whose every answer is `Reply`
@@ -158,7 +158,7 @@ protected:
         SerialDriver::SetUp();
         ASSERT_TRUE(peer.open());
     }
-    qvtest::SerialPeer peer{link};
+    quorviktest::SerialPeer peer{link};
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "quorvik/fiscal/modFiscalPrinter.h"
-#include "quorvik/fiscal/serial/MSComm.h"
-#include "quorvik/tests/support/SerialLink.h"
+#include "serial/MSComm.h"
+#include "testing/SerialLink.h"
 
 #include "testing/ScopedEnvironment.h"
 
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using quorvik::MSComm;
+using serial::MSComm;
 
 namespace {
 
@@ -39,8 +39,8 @@ protected:
         return 0;
     }
     quorviktest::ScopedUserFolders folders;
-    qvtest::SerialLink link;
-    qvtest::SerialPeer peer{link};
+    quorviktest::SerialLink link;
+    quorviktest::SerialPeer peer{link};
 };
 
 } // namespace
@@ -137,7 +137,7 @@ TEST_F(SerialPort, BadSettingsPortsAndStatesRaiseTheControlsErrors)
     EXPECT_EQ(errorOf([&] { comm.Input(); }), 8018);
 
     // COM9 has no key and no device here.
-    EXPECT_EQ(quorvik::MSComm::portDevice(9), QStringLiteral("/dev/ttyS8"));
+    EXPECT_EQ(serial::MSComm::portDevice(9), QStringLiteral("/dev/ttyS8"));
     vb::SaveSetting(QStringLiteral("Quorvik"), QStringLiteral("SerialPorts"), QStringLiteral("COM9"),
                     folders.path() + QStringLiteral("/no-such-device"));
     comm.setCommPort(9);

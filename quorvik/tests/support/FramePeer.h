@@ -5,7 +5,7 @@
 // its payload (nothing for a bad frame); good payloads are recorded and
 // answered at once with the next queued reply, or the default one.
 
-#include "quorvik/tests/support/SerialLink.h"
+#include "testing/SerialLink.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -15,6 +15,9 @@
 #include <optional>
 
 namespace qvtest {
+
+using quorviktest::SerialLink;
+using quorviktest::SerialPeer;
 
 class FramePeer {
 public:

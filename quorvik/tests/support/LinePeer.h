@@ -5,7 +5,7 @@
 // SerialLink: each command is recorded and answered at once with the next
 // queued reply, or the default one.
 
-#include "quorvik/tests/support/SerialLink.h"
+#include "testing/SerialLink.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +14,9 @@
 #include <deque>
 
 namespace qvtest {
+
+using quorviktest::SerialLink;
+using quorviktest::SerialPeer;
 
 class LinePeer {
 public:

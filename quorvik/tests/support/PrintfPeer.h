@@ -5,7 +5,7 @@
 // checks its checksum, records the command text and answers at once with
 // the next queued reply (ACK when none is queued).
 
-#include "quorvik/tests/support/SerialLink.h"
+#include "testing/SerialLink.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +14,9 @@
 #include <deque>
 
 namespace qvtest {
+
+using quorviktest::SerialLink;
+using quorviktest::SerialPeer;
 
 class PrintfPeer {
 public:

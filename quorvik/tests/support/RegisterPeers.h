@@ -8,7 +8,7 @@
 #include "quorvik/tests/support/FramePeer.h"
 #include "quorvik/tests/support/LinePeer.h"
 #include "quorvik/tests/support/PrintfPeer.h"
-#include "quorvik/tests/support/SerialLink.h"
+#include "testing/SerialLink.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -18,6 +18,9 @@
 #include <optional>
 
 namespace qvtest {
+
+using quorviktest::SerialLink;
+using quorviktest::SerialPeer;
 
 // An Omega SAX frame: STX, payload, the XOR of STX and the payload in
 // upper-case hex without a leading zero, ETX.

@@ -8,6 +8,7 @@
 
 #include "quorvik/app/Main.h"
 #include "quorvik/app/frmMain.h"
+#include "quorvik/reports/PDFSettings.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/ProgramEnd.h"
@@ -77,8 +78,11 @@ protected:
         quorvik::ReleaseInstanceLock();
         quorvik::setProgramEnd({});
         quorvik::SetDefaultAppUpdateHost(nullptr);
-        // The documents' base folder is kept for the whole process: the next test starts from none.
+        // The documents' base folder and the PDF output's settings are kept
+        // for the whole process: the next test starts from none, not from
+        // this test's folders.
         clsKestrel::setRelativeBaseFilePath(QStringLiteral("Quorvik"), QString());
+        quorvik::pdfSettings() = quorvik::PDFSettings();
         modOSWinUtil::OverrideLocalComputerName(QString());
         ui::setPrompts(nullptr);
         // The start routes the library's boxes to the prompts of this test.

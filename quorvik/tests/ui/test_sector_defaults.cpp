@@ -33,7 +33,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -312,6 +314,36 @@ TEST_P(SectorDefaults, TheArticleUpdateWorksOnTheCurrentSector)
     ASSERT_EQ(said().size(), 1) << said().join(u'|').toStdString();
     EXPECT_EQ(said()[0], u"< AGGIORNAMENTO TASSE/CONTRIBUTI > \r\rSETTORE: Pentole\r\rVuoi visualizzare gli articoli che "
                          u"verranno aggiornati ?"_s);
+}
+
+// A department typed into the price lists' department choice at a person's
+// pace through the X server comes in whole and in order, whether a key
+// comes while the choice looks the text up or while its list has the
+// keyboard.
+TEST_P(SectorDefaults, ADepartmentTypedAtAPersonsPaceComesInWholeAndInOrder)
+{
+    if (!ui::testing::personIsOnX()) GTEST_SKIP() << "a person's pace is only kept through an X server";
+    auto &window = edit<quorvik::frmListini>();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *department = control<vy::ctlVyDataSelection>(window, "cbsSelReparto");
+    auto *box = department->findChild<QLineEdit *>(u"txtSelContent"_s);
+    ASSERT_NE(box, nullptr);
+    for (const int msPerKey : {60, 200, 320}) {
+        ui::testing::personClicks(box, QPoint(8, box->height() / 2));
+        box->selectAll();
+        QStringList steps;
+        QString typed;
+        const auto link = QObject::connect(box, &QLineEdit::textChanged, [&](const QString &now) { steps << now; });
+        ui::testing::personTypesAtPace(u"Alimentari"_s, msPerKey, [&] {
+            typed = box->text();
+            // Emptied and its list closed, so that no lookup follows.
+            QObject::disconnect(link);
+            box->clear();
+            department->HelpActivation(vy::shaDeactivate);
+        });
+        EXPECT_EQ(typed, u"Alimentari"_s) << msPerKey << " ms a key; the box went " << steps.join(u" > "_s).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SectorDefaults, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -131,6 +131,8 @@ void DocumentFormBase::bindFrame()
     connect(cmdConfirm, &vy::ctlVyCommand::Click, this, &DocumentFormBase::cmdConfirm_Click);
     connect(cmdCancel, &vy::ctlVyCommand::Click, this, &DocumentFormBase::cmdCancel_Click);
     connect(DataPanel, &vy::ctlVyDataPanel::LostFocus, this, &DocumentFormBase::DataPanel_LostFocus);
+    // The header follows its fields' height, once the panel has laid them out.
+    connect(DataPanel, &vy::ctlVyDataPanel::LaidOut, this, &DocumentFormBase::Form_Resize, Qt::QueuedConnection);
     connect(DataPanel, &vy::ctlVyDataPanel::OnChangeFieldsGroup, this,
             &DocumentFormBase::DataPanel_OnChangeFieldsGroup);
     connect(DataPanel, &vy::ctlVyDataPanel::OnBusyNotification, this,
@@ -303,7 +305,7 @@ void DocumentFormBase::Form_Resize()
 void DocumentFormBase::arrangeForm()
 {
     documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, dgSettori, pnlBottom, cmdCancel, lnGrid,
-                                 lnGridDiv, lnBottom, lnButtons});
+                                 lnGridDiv, lnBottom, lnButtons, DataPanel, picControls_Lib});
     documentform::PlaceGridSettingsButton(cmdGridSetting, dgDettagli);
 }
 

@@ -4,19 +4,27 @@
 
 #include "quorvik/services/ProgramState.h"
 
+#include "vy_data_panel/ctlVyDataPanel.h"
+
 #include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
+#include "ui/design/FormDesign.h"
 #include "ui/plain/Graphics.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Form.h"
+#include "ui/runtime/Twips.h"
 
 #include "com/Variant.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quorvik::documentform {
 
@@ -57,9 +65,69 @@ void PlaceDestinationPicker(QWidget *panel, QWidget *picker, bool shown, double 
     picker->raise();
 }
 
+namespace {
+
+// What the rows grid keeps when the header grows: a few rows.
+constexpr double kRowsKept = 1800;
+// The other rows' part of the grids' height (SalesFormLayout).
+constexpr double kOtherRowsShare = 0.4;
+// Less than a pixel's worth or two: no move.
+constexpr double kSlack = 15;
+constexpr const char *kDesignHeight = "quorvik_designHeight";
+
+void FitHeader(const FrameControls &c)
+{
+    vy::ctlVyDataPanel *panel = c.header;
+    if (!panel || panel->ContentHeight() <= 0) return;
+    const ui::TwipsRect place = ui::twipsGeometry(panel);
+    QVariant design = panel->property(kDesignHeight);
+    if (!design.isValid()) {
+        design = place.height;
+        panel->setProperty(kDesignHeight, design);
+    }
+    // What the controls under the header can give up: the rows grid keeps
+    // a few rows and the vertical caption of the other rows its letters,
+    // the free-article panel over the sectors stays above the bottom panel.
+    const double bottomTop = c.form->ScaleHeight() - ui::twipsGeometry(c.bottom).height;
+    double kept = kRowsKept;
+    if (!c.otherRows->isHidden()) {
+        const QLabel *label = c.otherRowsLabel;
+        const int letters = label->wordWrap() ? label->heightForWidth(label->contentsRect().width())
+                                              : label->sizeHint().height();
+        kept = std::max(kept, ui::pixelsToTwipsY(letters + label->height() - label->contentsRect().height())
+                                  / kOtherRowsShare);
+    }
+    double room = bottomTop - ui::twipsGeometry(c.rows).top - kept;
+    if (c.freeArticles) {
+        const ui::TwipsRect free = ui::twipsGeometry(c.freeArticles);
+        room = std::min(room, bottomTop - (free.top + free.height));
+    }
+    // Lower again, down to its design, when the room shrinks.
+    const double wanted = std::nearbyint(
+        std::max(design.toDouble(), std::min(panel->ContentHeight(), place.height + room)));
+    const double delta = wanted - place.height;
+    if (std::abs(delta) < kSlack) return;
+    const double below = place.top + place.height - kSlack;
+    for (QObject *child : c.form->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w == panel || w->isWindow() || ui::Align(w) != ui::vbAlignNone) continue;
+        if (auto *line = qobject_cast<ui::Line *>(w)) {
+            if (std::min(line->Y1(), line->Y2()) >= below)
+                line->setPoints(line->X1(), line->Y1() + delta, line->X2(), line->Y2() + delta);
+            continue;
+        }
+        const ui::TwipsRect r = ui::twipsGeometry(w);
+        if (r.top >= below) ui::moveTwips(w, r.left, r.top + delta, r.width, r.height);
+    }
+    ui::moveTwips(panel, place.left, place.top, place.width, wanted);
+}
+
+} // namespace
+
 std::optional<double> ArrangeGrids(const FrameControls &c)
 {
     ui::Form &form = *c.form;
+    if (form.WindowState() != ui::vbMinimized) FitHeader(c);
     SalesFormMeasures m;
     m.minimized = form.WindowState() == ui::vbMinimized;
     m.maximized = form.WindowState() == ui::vbMaximized;
@@ -114,6 +182,42 @@ std::shared_ptr<clsDataSource> DocumentForPrint(clsDataSource &header)
 {
     return header.Table()->GetDataSource(program().connection, oqoComplete, false,
                                          QStringLiteral("OID=") + header.RowOID(true).toString());
+}
+
+QString OpenForAssociation(clsDataSource &open, clsDataSource &document, const QString &party)
+{
+    return QStringLiteral("Not Evaso AND ")
+           + open.ColQueryString(QStringLiteral("Data"), true, document.ColValue(QStringLiteral("Data")),
+                                 omcMatchLessOrEqual, com::Variant::missing(), QStringLiteral("%"), false)
+           + QStringLiteral(" AND ")
+           + open.ColRefQueryString(party, true, document.ColReferenceOID(party), omcMatchEqual);
+}
+
+QString FulfilledAlready(const std::map<QString, std::shared_ptr<clsDataSource>> *sources, clsDataSource &open,
+                         const QString &where, const QString &through)
+{
+    if (!sources || sources->empty()) return {};
+    const QString table = open.Table()->Name();
+    QStringList fulfilled;
+    QSet<QString> others;
+    for (const auto &[key, source] : *sources) {
+        const QString name = source->Table()->Name();
+        if (name.compare(table, Qt::CaseInsensitive) == 0) fulfilled << source->RowOID().toString();
+        else others.insert(name.toLower() + u'|' + source->RowOID().toString());
+    }
+    if (!through.isEmpty() && !others.isEmpty() && open.FindRow(where, true, false)) {
+        for (bool more = open.RowFirst(); more; more = open.RowNext()) {
+            const auto linked = open.GetReference(through);
+            const QString linkedTable = linked->Table()->Name().toLower() + u'|';
+            for (bool next = linked->RowFirst(); next; next = linked->RowNext()) {
+                if (!others.contains(linkedTable + linked->RowOID().toString())) continue;
+                fulfilled << open.RowOID().toString();
+                break;
+            }
+        }
+    }
+    fulfilled.removeDuplicates();
+    return fulfilled.join(u',');
 }
 
 QMenu *BuildToolsMenu(QWidget *form, const ToolsMenuHandlers &handlers)

@@ -9,11 +9,13 @@
 //     documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, ...});
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 class QLabel;
 class QMenu;
+class QString;
 class QWidget;
 class clsDataSource;
 
@@ -21,6 +23,10 @@ namespace ui {
 class Form;
 class Line;
 } // namespace ui
+
+namespace vy {
+class ctlVyDataPanel;
+} // namespace vy
 
 namespace quorvik::documentform {
 
@@ -44,10 +50,14 @@ struct FrameControls {
     QLabel *otherRowsLabel;
     QWidget *sectors, *bottom, *cancel;
     ui::Line *gridLine, *divider, *bottomLine, *buttonsLine;
+    vy::ctlVyDataPanel *header = nullptr;
+    QWidget *freeArticles = nullptr;
 };
 
-/// Lays the grids out, or grows a form too small for them; the sectors'
-/// new height when it was set.
+/// Fits the header panel to its fields (never lower than it was designed,
+/// never so high that the rows grid keeps less than a few rows), the
+/// controls under it moved by as much; then lays the grids out, or grows a
+/// form too small for them; the sectors' new height when it was set.
 std::optional<double> ArrangeGrids(const FrameControls &c);
 
 /// The form's document read on its own (inside the same transaction), for
@@ -55,6 +65,21 @@ std::optional<double> ArrangeGrids(const FrameControls &c);
 /// end (and a profile's script may move or replace it), and the form lets
 /// a document go when its own header moves off it.
 std::shared_ptr<clsDataSource> DocumentForPrint(clsDataSource &header);
+
+/// The criteria of the open documents of `open`'s table that `document`
+/// may fulfil: not fulfilled yet, dated up to it, of its customer or
+/// supplier (the reference `party`).
+QString OpenForAssociation(clsDataSource &open, clsDataSource &document, const QString &party);
+
+/// The open documents of `open`'s table that a document fulfils already
+/// and so offers no more for association at its confirmation: those it
+/// took rows from (`sources`, keyed as the forms keep them) and, when
+/// `through` names a reference of those open documents, each of them
+/// (selected by `where`) linked by it to one of the sources (the order a
+/// supply's note was made from). Their OIDs separated by commas, for a
+/// query; empty for none.
+QString FulfilledAlready(const std::map<QString, std::shared_ptr<clsDataSource>> *sources, clsDataSource &open,
+                         const QString &where, const QString &through = {});
 
 /// What the tools menu's items run.
 struct ToolsMenuHandlers {

@@ -6,6 +6,7 @@
 
 #include "quorvik/ui/documents/PurchaseDocumentForm.h"
 
+#include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/documents/salesForm_p.h"
@@ -303,19 +304,20 @@ void PurchaseDocumentForm::linkSources(const SourceDocuments *sources, const QSt
 void PurchaseDocumentForm::associateOpen(const OpenAssociation &a)
 {
     QString question = a.question;
+    const auto openWhere = [this, &a](clsDataSource &open) {
+        return documentform::OpenForAssociation(open, *m_objDocumento, QStringLiteral("Fornitore")) + a.extraWhere;
+    };
+    // What the document took its rows from it fulfils already.
     QString linked;
+    {
+        auto open = m_objDocumento->GetDataSource(a.table, oqoMissingParam);
+        linked = documentform::FulfilledAlready(a.sources, *open, openWhere(*open), a.through);
+    }
     for (;;) {
         auto open = m_objDocumento->GetDataSource(a.table, oqoMissingParam);
         open->setConfirmAllHierarchyModify(true);
-        QString where = QStringLiteral("Not Evaso");
+        QString where = openWhere(*open);
         if (!linked.isEmpty()) where += QStringLiteral(" AND OID NOT IN (") + linked + u')';
-        where += QStringLiteral(" AND ")
-                 + open->ColQueryString(QStringLiteral("Data"), true, m_objDocumento->ColValue(QStringLiteral("Data")),
-                                        omcMatchLessOrEqual, com::Variant::missing(), QStringLiteral("%"), false);
-        where += QStringLiteral(" AND ")
-                 + open->ColRefQueryString(QStringLiteral("Fornitore"), true,
-                                           m_objDocumento->ColReferenceOID(QStringLiteral("Fornitore")), omcMatchEqual);
-        where += a.extraWhere;
         if (!open->FindRow(where, true, false)) return;
         if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo) != ui::vbYes) return;
         const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(open->ThisDS())->ShowRows(

@@ -128,6 +128,10 @@ protected:
         QString table = {}, reference = {}, question = {}, extraWhere = {}, codeColumn = {};
         /// When nothing is chosen; when the chosen one is now fulfilled; when not.
         QString noneText = {}, fulfilledText = {}, openText = {};
+        /// What the document took its rows from, and the open documents'
+        /// reference to them (for those fulfilled through one of them).
+        const SourceDocuments *sources = nullptr;
+        QString through = {};
     };
     void associateOpen(const OpenAssociation &association);
     /// The transaction committed, the document copied to the backup archive

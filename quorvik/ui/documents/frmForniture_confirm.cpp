@@ -195,7 +195,9 @@ void frmForniture::associateFurther(const QString &table)
                                       "possibile evitare ulteriori segnalazioni forzando manualmente lo stato di "
                                       "Evasione..."),
          .fulfilledText = QStringLiteral("Adesso ") + what + QStringLiteral(" risulta evaso..."),
-         .openText = QStringLiteral("Ancora ") + what + QStringLiteral(" non risulta evaso...")});
+         .openText = QStringLiteral("Ancora ") + what + QStringLiteral(" non risulta evaso..."),
+         .sources = m_colDocumentiImportati.get(),
+         .through = notes ? QString() : QStringLiteral("TrasportiAssociati")});
 }
 
 // ---- cancellation -------------------------------------------------------------------

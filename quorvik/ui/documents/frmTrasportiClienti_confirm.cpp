@@ -8,6 +8,7 @@
 
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
+#include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/documents/salesForm_p.h"
@@ -176,19 +177,23 @@ void frmTrasportiClienti::associateOpen(bool returns)
                       + QStringLiteral("Vuoi selezionare quelli da associare per aggiornare le quantità rese ?")
                 : QStringLiteral("Sono presenti Ordini/Preventivi non completamente evasi relativi a questo Cliente...")
                       + CR + CR + QStringLiteral("Vuoi selezionare quello da associare per aggiornare le quantità evase ?");
+    const auto openWhere = [this, returns](clsDataSource &open) {
+        QString where = documentform::OpenForAssociation(open, *m_objTrasporti, QStringLiteral("Cliente"));
+        if (returns) where += QStringLiteral(" AND Causale.TipoOperazione=") + QString::number(2);
+        return where;
+    };
+    // What the note took its rows from it fulfils already.
     QString linked;
+    {
+        auto open = m_objTrasporti->GetDataSource(table, oqoMissingParam);
+        linked = documentform::FulfilledAlready(returns ? m_colDettagliResi.get() : m_colDettagliOrdini.get(), *open,
+                                                openWhere(*open));
+    }
     for (;;) {
         auto open = m_objTrasporti->GetDataSource(table, oqoMissingParam);
         open->setConfirmAllHierarchyModify(true);
-        QString where = QStringLiteral("Not Evaso");
+        QString where = openWhere(*open);
         if (!linked.isEmpty()) where += QStringLiteral(" AND OID NOT IN (") + linked + u')';
-        where += QStringLiteral(" AND ")
-                 + open->ColQueryString(QStringLiteral("Data"), true, m_objTrasporti->ColValue(QStringLiteral("Data")),
-                                        omcMatchLessOrEqual, com::Variant::missing(), QStringLiteral("%"), false);
-        where += QStringLiteral(" AND ")
-                 + open->ColRefQueryString(QStringLiteral("Cliente"), true,
-                                           m_objTrasporti->ColReferenceOID(QStringLiteral("Cliente")), omcMatchEqual);
-        if (returns) where += QStringLiteral(" AND Causale.TipoOperazione=") + QString::number(2);
         if (!open->FindRow(where, true, false)) return;
         if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo) != ui::vbYes) return;
         const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(open->ThisDS())->ShowRows(

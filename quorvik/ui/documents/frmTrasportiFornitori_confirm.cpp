@@ -103,7 +103,8 @@ void frmTrasportiFornitori::cmdConfirm_Click()
                                                 "possibile evitare ulteriori segnalazioni forzando manualmente lo "
                                                 "stato di Evasione..."),
                      .fulfilledText = QStringLiteral("Adesso il Trasporto/Bolla risulta evaso..."),
-                     .openText = QStringLiteral("Ancora il Trasporto/Bolla non risulta evaso...")});
+                     .openText = QStringLiteral("Ancora il Trasporto/Bolla non risulta evaso..."),
+                     .sources = m_colDocumentiResi.get()});
             if (options.Use_Ordini && options.Notify_AssociazioneDocs)
                 associateOpen(
                     {.table = QStringLiteral("OrdiniFornitori"),
@@ -118,7 +119,8 @@ void frmTrasportiFornitori::cmdConfirm_Click()
                                                 "procedure, altrimenti è possibile evitare ulteriori segnalazioni "
                                                 "forzando manualmente lo stato di Evasione..."),
                      .fulfilledText = QStringLiteral("Adesso l'Ordine risulta evaso..."),
-                     .openText = QStringLiteral("Ancora l'Ordine non risulta evaso...")});
+                     .openText = QStringLiteral("Ancora l'Ordine non risulta evaso..."),
+                     .sources = m_colDocumentiImportati.get()});
         }
 
         printDocument(lblPrinterMsg);

@@ -437,6 +437,9 @@ void frmVendite::connectControls()
         focusNextChild();
     });
     connect(DataPanel, &vy::ctlVyDataPanel::LostFocus, this, &frmVendite::DataPanel_LostFocus);
+    // The header follows its fields' height, once the panel has laid them
+    // out; at once, as the command timer may carry an import.
+    connect(DataPanel, &vy::ctlVyDataPanel::LaidOut, this, &frmVendite::Arrange_Form, Qt::QueuedConnection);
     connect(DataPanel, &vy::ctlVyDataPanel::OnChangeFieldsGroup, this, &frmVendite::DataPanel_OnChangeFieldsGroup);
     connect(DataPanel, &vy::ctlVyDataPanel::OnDataStateChange, this,
             [this](std::shared_ptr<clsDataSource> &) { DataPanel_OnDataStateChange(); });

@@ -58,7 +58,7 @@ void frmVendite::cmdCancel_Click()
             Unload();
             return;
         }
-        if (!addVendita(kept, nullptr, 0)) Unload();
+        if (!addVendita(kept, nullptr, m_nTipoOperazione)) Unload();
     } catch (const com::ComError &e) {
         com::Err().set(e);
         ui::Screen::setMousePointer(ui::vbDefault);

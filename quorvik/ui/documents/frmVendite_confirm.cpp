@@ -190,7 +190,7 @@ void frmVendite::cmdConfirm_Click()
             return;
         }
         ui::Beep();
-        if (!addVendita(kept, nullptr, 0)) Unload();
+        if (!addVendita(kept, nullptr, m_nTipoOperazione)) Unload();
     } catch (...) {
         // Whatever failed: the document and its transaction stay open.
         const com::ComError e = com::caughtError(QStringLiteral("frmVendite"));
@@ -294,18 +294,22 @@ void frmVendite::Associa_DocumentiInevasi(const QString &tableName)
                     + QStringLiteral("Vuoi selezionare quelli da associare per aggiornare le quantità evase ?")
               : QStringLiteral("Sono presenti ORDINI / PREVENTIVI non completamente evasi relativi a questo Cliente...")
                     + CR + CR + QStringLiteral("Vuoi selezionare quello da associare per aggiornare le quantità evase ?");
+    const auto openWhere = [this](clsDataSource &open) {
+        return documentform::OpenForAssociation(open, *m_objVendite, QStringLiteral("Cliente"));
+    };
+    // What the sale took its rows from it fulfils already, and so the
+    // orders of the notes it took them from.
     QString linked;
+    {
+        auto open = m_objVendite->GetDataSource(tableName, oqoMissingParam);
+        linked = documentform::FulfilledAlready(m_colDocumentiOrigine.get(), *open, openWhere(*open),
+                                                notes ? QString() : QStringLiteral("TrasportiAssociati"));
+    }
     for (;;) {
         auto open = m_objVendite->GetDataSource(tableName, oqoMissingParam);
         open->setConfirmAllHierarchyModify(true);
-        QString where = QStringLiteral("Not Evaso");
+        QString where = openWhere(*open);
         if (!linked.isEmpty()) where += QStringLiteral(" AND OID NOT IN (") + linked + u')';
-        where += QStringLiteral(" AND ")
-                 + open->ColQueryString(QStringLiteral("Data"), true, m_objVendite->ColValue(QStringLiteral("Data")),
-                                        omcMatchLessOrEqual, com::Variant::missing(), QStringLiteral("%"), false);
-        where += QStringLiteral(" AND ")
-                 + open->ColRefQueryString(QStringLiteral("Cliente"), true,
-                                           m_objVendite->ColReferenceOID(QStringLiteral("Cliente")), omcMatchEqual);
         if (!open->FindRow(where, true, false)) return;
         if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo) != ui::vbYes) return;
         const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(open)->ShowRows(

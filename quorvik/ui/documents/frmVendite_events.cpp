@@ -187,7 +187,7 @@ void frmVendite::Arrange_Form()
 {
     const std::optional<double> sectorsHeight =
         documentform::ArrangeGrids({this, dgDettagli, dgDettagli1, lblArticoli1, dgSettori, pnlBottom, cmdCancel, lnGrid,
-                                 lnGridDiv, lnBottom, lnButtons});
+                                 lnGridDiv, lnBottom, lnButtons, DataPanel, picControls_Lib});
     // The touch panel stands where the sectors do.
     if (sectorsHeight && pnlTouch->isVisible()) refreshTouch();
 }

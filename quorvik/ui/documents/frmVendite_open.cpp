@@ -223,6 +223,7 @@ com::Variant storedDefault(const QString &key, clsDataSource &rows)
 bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget *p_frmParent, int16_t kind)
 {
     const std::shared_ptr<clsConnection> cn = program().connection;
+    m_nTipoOperazione = kind;
     cn->BeginTrans(false);
     cmdCancel->setCancel(false);
     bool locked = false;

@@ -2,6 +2,7 @@
 
 #include "quorvik/exchange/siblings/PendrixAcquisition.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/exchange/frmParamImportPendrixCli.h"
 #include "quorvik/ui/exchange/frmParamImportPendrixForn.h"
 
 #include "kestrel_forms/common/frmMessage.h"
@@ -39,23 +40,34 @@ private:
     kforms::frmMessage &m_window = kforms::frmMessage::Default();
 };
 
+/// The kind's dialog first: before it only the notices are asked for, the
+/// rest is Empty or False.
+template <class Dialog>
+bool acquire(QWidget *mainWindow, const std::function<void()> &refreshView, siblings::PendrixKind kind)
+{
+    siblings::PendrixRequest r;
+    r.notifyNews = true;
+    com::Variant date, party;
+    bool passThrough = false;
+    if (!Dialog::ShowSelections(mainWindow, r.profile, date, r.dateFrom, r.dateTo, r.noteOrigin, r.invoiceOrigin,
+                                r.returnOrigin, r.noteType, r.invoiceType, r.returnType, r.reason, r.returnReason, party,
+                                r.single, passThrough, r.notifyNews, r.updateParties, r.option))
+        return false;
+    r.party = party.toString();
+    WindowHost host(mainWindow, refreshView);
+    return siblings::AcquireFromPendrix(host, kind, r);
+}
+
 } // namespace
 
 bool AcquirePendrixSupplies(QWidget *mainWindow, const std::function<void()> &refreshView)
 {
-    siblings::PendrixRequest r;
-    com::Variant date;
-    bool passThrough = false;
-    com::Variant party;
-    r.notifyNews = true;
-    if (!frmParamImportPendrixForn::ShowSelections(mainWindow, r.profile, date, r.dateFrom, r.dateTo, r.noteOrigin,
-                                                   r.invoiceOrigin, r.returnOrigin, r.noteType, r.invoiceType,
-                                                   r.returnType, r.reason, r.returnReason, party, r.single, passThrough,
-                                                   r.notifyNews, r.updateParties, r.option))
-        return false;
-    r.party = party.toString();
-    WindowHost host(mainWindow, refreshView);
-    return siblings::AcquireFromPendrix(host, siblings::PendrixKind::Supplies, r);
+    return acquire<frmParamImportPendrixForn>(mainWindow, refreshView, siblings::PendrixKind::Supplies);
+}
+
+bool AcquirePendrixSales(QWidget *mainWindow, const std::function<void()> &refreshView)
+{
+    return acquire<frmParamImportPendrixCli>(mainWindow, refreshView, siblings::PendrixKind::Sales);
 }
 
 } // namespace quorvik

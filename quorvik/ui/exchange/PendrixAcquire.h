@@ -1,6 +1,6 @@
 #pragma once
 
-// The main window's acquisition of Pendrix's supplies: its parameters asked
+// The main window's acquisitions of Pendrix's supplies and sales: the parameters asked
 // in their dialog, then the run in the message window over the main window,
 // its questions in the program's boxes and its data forms over it.
 //
@@ -16,5 +16,6 @@ namespace quorvik {
 
 /// False when the user left the dialog or the run did not reach its end.
 bool AcquirePendrixSupplies(QWidget *mainWindow, const std::function<void()> &refreshView);
+bool AcquirePendrixSales(QWidget *mainWindow, const std::function<void()> &refreshView);
 
 } // namespace quorvik

@@ -2,7 +2,8 @@
 // window of a selling shop on each engine: the copy and the move of the
 // sales selected in the view, the automatic copy of an edited copied sale
 // (its copy under the old number replaced; a sale saved through the data
-// form copied again), and the work on the backup archive itself.
+// form copied again), the list shown again after a whole restore, and the
+// work on the backup archive itself.
 
 #include "../shell/dataview/DataViewFixture.h"
 #include "../shell/ViewWindow.h"
@@ -22,6 +23,7 @@
 #include "ui/plain/Buttons.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include "kestrel_forms/common/frmSelectDir.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "com/Runtime.h"
@@ -172,6 +174,48 @@ TEST_P(BackupCommands, EachOpeningStartsWithTheDeletionClearedAndAvviaAtOnceDele
     window->menuItem(u"mnuRestore"_s)->trigger();
     ui::testing::settle();
     EXPECT_EQ(boxes, (QStringList{u"Salva dati...: copia"_s, u"Ripristina dati...: copia"_s}));
+}
+
+// The whole archive saved with "Salva dati..." and restored with
+// "Ripristina dati...", "Tutti i dati" chosen and "Avvia" clicked, the sales
+// list open behind: after the restore the list shows its three sales and
+// all its columns again, with no other section chosen.
+TEST_P(BackupCommands, AfterAWholeRestoreTheOpenListShowsItsRowsAndColumnsAtOnce)
+{
+    program().options.BackupFuncRestoreEnabled = true;
+    // An archive with its activity named: the reopening asks for nothing.
+    database->DB_SetParam(*cn, u"SYS_Name"_s, QString(), com::Variant(u"Negozio Rossi"_s));
+    bool forced = true;
+    window->StartSession(forced);  // the menus follow the options
+    show(u"Vendite"_s);
+    const int columns = grid()->columns().Count();
+    ASSERT_GT(columns, 1);
+    for (const QString command : {u"mnuBackup"_s, u"mnuRestore"_s}) {
+        bool started = false;
+        kftest::whenShown<quorvik::frmBackupRestore>([&](quorvik::frmBackupRestore &d) {
+            QWidget *all = ui::control<QWidget>(&d, "optAllData");
+            ui::testing::personClicks(all, QPoint(6, all->height() / 2));
+            // The whole archive's folder is asked: the backup folder, as proposed.
+            kftest::whenShown<kforms::frmSelectDir>([](kforms::frmSelectDir &folder) {
+                QWidget *ok = ui::control<QWidget>(&folder, "cmdOk");
+                ui::testing::personClicks(ok, ok->rect().center());
+            });
+            QWidget *avvia = ui::control<QWidget>(&d, "cmdExecute");
+            ui::testing::personClicks(avvia, avvia->rect().center());
+            started = !d.isVisible();
+        });
+        for (int i = 0; i < 6; ++i) prompts->answerMsgBox(ui::vbYes);
+        window->menuItem(command)->trigger();
+        ui::testing::settle();
+        EXPECT_TRUE(started) << command.toStdString() << ": " << prompted().join(u" | "_s).toStdString();
+        prompts->clear();
+        closeBackupArchive();
+    }
+    ui::testing::saveWindowArtifact(window, u"AfterRestore.png"_s);
+
+    EXPECT_EQ(shown("Numero").size(), 3) << prompted().join(u" | "_s).toStdString();
+    EXPECT_EQ(grid()->columns().Count(), columns);
+    EXPECT_EQ(grid()->ApproxCount(), 3);
 }
 
 TEST_P(BackupCommands, TheSelectedSalesAreMovedOneByOneUntilNoneIsSelected)

@@ -412,8 +412,13 @@ TEST_P(CustomerOrder, TheGridsFollowTheWindowAndATooLowWindowGrowsBack)
     constexpr double pixel = 16;  // a twips value lands on whole pixels
     innerHeight(9000);
     ASSERT_NEAR(form.ScaleHeight(), 9000, pixel);
-    EXPECT_NEAR(place("dgDettagli").height, 4395, pixel);
-    EXPECT_NEAR(place("dgSettori").height, 3480, pixel);
+    // The header grows towards its fields' height as far as the free
+    // articles' panel (3300 high, under the code box) still ends above the
+    // bottom panel: 9000 - 1545 - (3630 + 3300) = 525; the grids lose as much.
+    const double grown = place("DataPanel").height - 2445;
+    EXPECT_NEAR(grown, 525, pixel);
+    EXPECT_NEAR(place("dgDettagli").height, 4395 - grown, pixel);
+    EXPECT_NEAR(place("dgSettori").height, 3480 - grown, pixel);
     EXPECT_FALSE(orderControl<QWidget>("dgDettagli1")->isVisible());
 
     QTest::keyClick(orderControl<QLineEdit>("txtCode_Articolo"), Qt::Key_F3);
@@ -425,11 +430,15 @@ TEST_P(CustomerOrder, TheGridsFollowTheWindowAndATooLowWindowGrowsBack)
     QTest::keyClick(description, Qt::Key_F3);
     for (int i = 0; i < 5; ++i) ui::testing::settle();
     ASSERT_TRUE(orderControl<QWidget>("dgDettagli1")->isVisible());
-    EXPECT_NEAR(place("dgDettagli").height, 2637, pixel);
-    EXPECT_NEAR(place("dgDettagli1").top, 3060 + 2637 + 2, 2 * pixel);
-    EXPECT_NEAR(place("dgDettagli1").height, 1756, 2 * pixel);
+    // The rows' 60 % and the free rows' 40 % of 4395 - 525 = 3870.
+    EXPECT_NEAR(place("dgDettagli").height, 2322, pixel);
+    EXPECT_NEAR(place("dgDettagli1").top, 3060 + grown + 2322 + 2, 2 * pixel);
+    EXPECT_NEAR(place("dgDettagli1").height, 1546, 2 * pixel);
 
+    // Too low for the grids: the header back at its design height, the
+    // window grows back to the grids' top and twice the bottom panel.
     innerHeight(5000);
+    EXPECT_NEAR(place("DataPanel").height, 2445, pixel);
     EXPECT_NEAR(form.ScaleHeight(), 6150, pixel);
     prompts->answerMsgBox(ui::vbYes);
     prompts->answerMsgBox(ui::vbNo);

@@ -17,6 +17,7 @@
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 
+#include "ui/data/DataGrid.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 #include "ui/runtime/KeyCodes.h"
@@ -664,6 +665,33 @@ TEST_P(DeliveryNoteImport, StopEndsTheImportAndKeepsTheRowsAddedBefore)
     EXPECT_FALSE(stored("OrdiniClienti", orderOID)->ColValueBool(u"Evaso"_s));
     EXPECT_EQ(stored("OrdiniClienti", orderOID)->GetReference(u"TrasportiAssociati"_s)->RowCount(true), 0)
         << "the order stopped is not linked";
+}
+
+// A note that takes one of its order's two rows leaves the order open: its
+// confirmation links the order and does not offer it again for association.
+TEST_P(DeliveryNoteImport, TheOrderANoteTookRowsFromIsNotOfferedAgainAtItsConfirmation)
+{
+    const com::Variant orderOID = order(2);
+    ASSERT_TRUE(newNote());
+    kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
+        auto *grid = dialog.findChild<ui::DataGrid *>(u"dgArticoli"_s);
+        dialog.findChild<ui::OptionButton *>(u"optSelect"_s)->setValue(true);
+        grid->selBookmarks().Add(grid->RowBookmark(0));
+        dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s)->Click();
+    });
+    import("mnuLoadFrom_Ordine", {{u"Numero"_s, u"1"_s}}, false);
+    ASSERT_EQ(noteForm().activeRows()->RowCount(false), 1);
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    // Should the order be offered again, No to both, and no list waits for a choice.
+    prompts->answerMsgBox(ui::vbNo);
+    press("cmdConfirm");
+    EXPECT_EQ(asked().size(), 2u) << asked().join(u'|').toStdString();
+    auto o = stored("OrdiniClienti", orderOID);
+    EXPECT_FALSE(o->ColValueBool(u"Evaso"_s)) << "10 of its 20 pieces delivered";
+    EXPECT_EQ(o->GetReference(u"TrasportiAssociati"_s)->RowCount(true), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNoteImport, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -120,6 +120,30 @@ TEST_P(SalesFormConfirm, TheOpenDeliveryNoteIsOfferedAndLinkedAndBecomesFulfille
     EXPECT_EQ(sales->RowOID().toLong(), sale.toLong());
 }
 
+// A receipt confirmed and "Vuoi effettuarne un'altra ?" answered Sì: the
+// next sale offers the document types the first offered (those of its
+// kind), not every type of sale.
+TEST_P(SalesFormConfirm, TheNextSaleProposedOffersTheTypesOfTheSaleConfirmed)
+{
+    defaults(nullptr, nullptr, "VENDITA");
+    std::vector<ListShown> shown;
+    answerLists({{u"Codice"_s, u"C1"_s}, {u"Descrizione"_s, u"SCONTRINO FISCALE"_s}}, shown);
+    ASSERT_TRUE(newSale());
+    ASSERT_EQ(shown.size(), 2u) << asked().join(u'|').toStdString();
+    ASSERT_TRUE(shown[1].rows.contains(u"SCONTRINO FISCALE"_s)) << shown[1].rows.join(u'|').toStdString();
+    scan(u"A1"_s);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // ... senza stampare lo scontrino ?
+    prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
+    prompts->answerMsgBox(ui::vbYes);  // OPERAZIONE CONFERMATA. Vuoi effettuarne un'altra ?
+    // The next sale's lists: the customer taken, the types' list closed.
+    answerLists({{u"Codice"_s, u"C1"_s}, {u"Descrizione"_s, {}}}, shown);
+    confirm();
+
+    ASSERT_EQ(shown.size(), 4u) << asked().join(u'|').toStdString();
+    EXPECT_EQ(shown[3].rows, shown[1].rows);
+}
+
 // A failure of any kind inside the confirmation, here a fault that is no
 // error of the program's own kind where the receipt question is answered,
 // is told in the error box; the sale stays in the form, unconfirmed, with

@@ -234,6 +234,43 @@ TEST_P(SalesFormImports, OneDeliveryNoteWithTheRowsPickedAndTheSaleCancelled)
     EXPECT_EQ(stored("TrasportiClienti", picked1)->GetReference(u"Dettagli"_s)->RowCount(true), 3);
 }
 
+// A sale of one of the two rows of a note made from an order: the note and
+// the order stay open, and the sale, which fulfils both already (the note
+// directly, the order through the note), offers neither again at its
+// confirmation.
+TEST_P(SalesFormImports, TheNoteASaleTookRowsFromAndTheNotesOrderAreNotOfferedAgain)
+{
+    const com::Variant ordered = order({{0, 10, 10}, {1, 10, 10}});
+    const com::Variant delivered = note(QDate(2026, 3, 12), {{0, 1, 10}, {1, 2, 10}});
+    cn->BeginTrans(false);
+    auto o = stored("OrdiniClienti", ordered);
+    o->SetReference(u"TrasportiAssociati"_s, delivered);
+    o->UpdateRow();
+    cn->CommitTrans();
+    ASSERT_FALSE(fulfilled("OrdiniClienti", ordered));
+    const QString number = stored("TrasportiClienti", delivered)->ColValueStr(u"Numero"_s);
+    ASSERT_TRUE(newSale());
+    std::vector<ListShown> shown;
+    answerLists({{u"Numero"_s, number}}, shown);
+    pickRows({0});
+    import("mnuLoadFrom_Trasporto");
+    ASSERT_EQ(saleRows().size(), 1) << saleRows().join(u'|').toStdString();
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // ... senza stampare lo scontrino ?
+    prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
+    // Should the note or the order be offered again, No, and no list waits for a choice.
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbNo);
+    control<vy::ctlVyCommand>("cmdConfirm")->Click();
+    ui::testing::settle();
+    for (const QString &question : asked())
+        EXPECT_FALSE(question.contains(u"non completamente evasi"_s)) << question.toStdString();
+    EXPECT_FALSE(fulfilled("TrasportiClienti", delivered)) << "one of its two rows sold";
+    EXPECT_EQ(stored("TrasportiClienti", delivered)->GetReference(u"VenditeAssociate"_s)->RowCount(true), 1);
+    EXPECT_EQ(stored("OrdiniClienti", ordered)->GetReference(u"VenditeAssociate"_s)->RowCount(true), 0);
+}
+
 // A return filled from the customer's confirmed sale: its rows reversed,
 // amounts negated, unit prices kept, the reference naming the sale; a sale
 // under a causale of the same sign is refused with the warning.

@@ -8,8 +8,11 @@
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
+#include "vy_data_panel/ctlVyDataPanel.h"
+
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
+#include "ui/plain/Graphics.h"
 
 #include "os/modOSWinUtil.h"
 
@@ -98,6 +101,34 @@ TEST_P(SalesFormOpen, TheOperationKindAndTheDefaultsDecideWhatIsAskedAndTaken)
 
 // The header is numbered and written at once; its payment row is
 // provisional: 0, not settled, the creation's date and time and the
+
+// The header's fields (customer, type, date, number, causale) show whole
+// at the form's own size: the panel is as high as they need, no scroll
+// bar, and the entry row and the grids stand under it.
+TEST_P(SalesFormOpen, TheHeaderShowsItsFieldsWholeAndTheGridsStandBelowIt)
+{
+    defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+    ASSERT_TRUE(newSale());
+    QTest::qWait(50);
+    ui::testing::settle();
+    auto *panel = control<vy::ctlVyDataPanel>("DataPanel");
+    const QRect header = panel->geometry();
+    EXPECT_FALSE(panel->findChild<ui::ScrollBar *>(u"vsScroll"_s)->isVisible()) << header.height();
+    QStringList captions;
+    for (QLabel *label : panel->findChildren<QLabel *>()) {
+        const QString caption = label->text().remove(u'&');
+        if (!label->isVisible() || !QStringList{u"Cliente"_s, u"Data"_s, u"Numero"_s, u"Causale"_s}.contains(caption))
+            continue;
+        captions << caption;
+        const QRect shown(label->mapTo(panel, QPoint(0, 0)), label->size());
+        EXPECT_LE(shown.bottom(), header.height()) << caption.toStdString();
+    }
+    EXPECT_EQ(captions.size(), 4) << captions.join(u'|').toStdString();
+    for (const char *below : {"txtCode_Articolo", "dgDettagli", "dgSettori"})
+        EXPECT_GE(control<QWidget>(below)->geometry().top(), header.bottom()) << below;
+    EXPECT_TRUE(ui::testing::layoutFaults(&form()).isEmpty()) << ui::testing::layoutFaults(&form()).join(u'|').toStdString();
+}
+
 // computer's name.
 TEST_P(SalesFormOpen, TheNewHeaderIsWrittenNumberedWithItsProvisionalPayment)
 {

@@ -94,7 +94,7 @@ protected:
         return stored("Vendite", sale)->ColValueStr(u"Pagamento.DataStampa"_s);
     }
 
-    qvtest::SerialLink link;
+    quorviktest::SerialLink link;
     PrintfPeer peer{link};
     com::Variant m_drinks;
     /// The shop's own register departments; without them the archive's are a new archive's.

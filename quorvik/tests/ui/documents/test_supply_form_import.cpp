@@ -174,7 +174,9 @@ TEST_P(SupplyFormImport, EveryUnfulfilledNoteComesAtOnceWithItsReferenceAndIsLin
 // A supplier order of 5 A1 and 10 A2, delivered 5 and 6 by a supplier's
 // note linked to it (0 and 4 still to come); a supply made from that note
 // links it, and what the note delivered of the order stays delivered: the
-// order's rows keep 5 and 6 loaded, the articles 0 and 4 on suppliers' orders.
+// order's rows keep 5 and 6 loaded, the articles 0 and 4 on suppliers' orders;
+// the order, fulfilled through the note as far as the supply goes, is not
+// offered again for association.
 TEST_P(SupplyFormImport, ASupplyFromANoteLeavesWhatTheNoteDeliveredOfItsOrder)
 {
     const com::Variant order = source("OrdiniFornitori", "QuantitàOrdine", {{0, 5, 5, 0}, {1, 10, 5, 0}});
@@ -211,9 +213,12 @@ TEST_P(SupplyFormImport, ASupplyFromANoteLeavesWhatTheNoteDeliveredOfItsOrder)
     QStringList imported = rows();
     for (QString &line : imported) line = line.section(u' ', 0, 1);
     EXPECT_EQ(imported, (QStringList{u"A1 5"_s, u"A2 6"_s}));
-    prompts->answerMsgBox(ui::vbNo);  // Sono presenti ulteriori Ordini non completamente evasi...
+    // Should the order be offered again, No, and no list waits for a choice.
+    prompts->answerMsgBox(ui::vbNo);
     confirm();
 
+    for (const QString &question : asked())
+        EXPECT_FALSE(question.contains(u"non completamente evasi"_s)) << question.toStdString();
     EXPECT_FALSE(supplyForm().isLoaded());
     EXPECT_EQ(column("TrasportiFornitori", note, "Evaso"), u"True"_s);
     EXPECT_EQ(loaded(), (QStringList{u"5/5"_s, u"10/6"_s})) << "the order keeps what the note delivered";

@@ -20,12 +20,14 @@
 #include "ui/data/FlexGrid.h"
 #include "ui/runtime/Twips.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
+#include "vy_data_panel_manager/ctlVyDataReference.h"
 
 #include "datasource/clsDataSource.h"
 
 #include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -263,6 +265,58 @@ TEST_P(MainExtendedForm, TheReferenceFieldsTakeClicksAndShiftTabAndTheirListTheR
               (QStringList{u"Descrizione"_s, u"IVA"_s, u"Settore"_s, u"Deposito"_s, u"PrezzoFinale"_s, u"IVA"_s}));
     EXPECT_TRUE(chosen.startsWith(u"IVA10"_s)) << chosen.toStdString();
     EXPECT_EQ(focusedAfterList, u"IVA"_s) << "the double click's second press stayed on the list";
+}
+
+// A code typed into a reference field at a person's pace through the X
+// server comes in whole and in order, whether a key comes while the box
+// looks the text up or while the list it opened has the keyboard: no key
+// lost, none put in front of those typed before it.
+TEST_P(MainExtendedForm, KeysTypedAtAPersonsPaceIntoAReferenceFieldComeInWholeAndInOrder)
+{
+    if (!ui::testing::personIsOnX()) GTEST_SKIP() << "a person's pace is only kept through an X server";
+    show(u"Articoli"_s);
+    goTo("Codice", "A2");
+    QTemporaryDir base;
+    view().m_objCurDataSource->setRelativeBaseFilePath(base.path());
+    struct Typed {
+        int msPerKey;
+        QString text;
+        QStringList steps;
+    };
+    // Quicker than the box's lookup timer, and slower: the list opens
+    // between two keys.
+    std::vector<Typed> typed{{60, {}, {}}, {200, {}, {}}, {320, {}, {}}};
+    qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+        vy::ctlVyDataPanel *panel = form.impl().cdpControls;
+        QDeadlineTimer limit(5000);
+        while (!panel->ExistFieldControl(u"IVA"_s) && !limit.hasExpired()) QTest::qWait(10);
+        auto *vat = qobject_cast<vy::ctlVyDataReference *>(panel->GetFieldControl(u"IVA"_s));
+        ASSERT_NE(vat, nullptr);
+        qvtest::waitUntilClickable(vat);
+        auto *box = vat->findChild<QLineEdit *>(u"txtRefContent"_s);
+        ASSERT_NE(box, nullptr);
+        for (Typed &t : typed) {
+            ui::testing::personClicks(box, QPoint(8, box->height() / 2));
+            box->selectAll();
+            const QString before = box->text();
+            const auto link = QObject::connect(box, &QLineEdit::textChanged, [&](const QString &now) { t.steps << now; });
+            ui::testing::personTypesAtPace(u"IVADEF"_s, t.msPerKey, [&] {
+                t.text = box->text();
+                // The box as it was, its list closed: a text it cannot find
+                // would offer a new VAT code on leaving.
+                QObject::disconnect(link);
+                box->setText(before);
+                vat->HelpActivation(vy::rhaDeactivate);
+            });
+        }
+        prompts->answerMsgBox(ui::vbYes);
+        form.impl().cmdCancel_Click();
+    });
+    emit view().dgView->DblClick();
+    ui::testing::settle();
+
+    for (const Typed &t : typed)
+        EXPECT_EQ(t.text, u"IVADEF"_s) << t.msPerKey << " ms a key; the box went " << t.steps.join(u" > "_s).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainExtendedForm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -48,7 +48,7 @@ protected:
     bool checked(frmMain &main) const { return main.frame().menus().isChecked(QStringLiteral("mnuFiscalPrinter")); }
     QStringList boxTexts() const { return qvtest::promptTexts(*prompts); }
 
-    qvtest::SerialLink link;
+    quorviktest::SerialLink link;
     PrintfPeer peer{link};
 };
 

@@ -36,6 +36,7 @@ MainBatchTools::MainBatchTools(QWidget *window, MainFrame &frame, DataView &view
     };
     connectDatabaseCommands();
     connectPrintCommands();
+    connectExchangeCommands();
     frame.setCommand(QStringLiteral("mnuTool_FatturaTrasporti"), [this] { mnuTool_FatturaTrasporti_Click(); });
     frame.setCommand(QStringLiteral("mnuToolsErrataCorrige"), [this] { mnuToolsErrataCorrige_Click(); });
     frame.setCommand(QStringLiteral("mnuToolRecalcQnt_Articolo"), [this] { mnuToolRecalcQnt_Articolo_Click(); });

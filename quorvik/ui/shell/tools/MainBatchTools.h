@@ -47,6 +47,9 @@ public:
     /// when it completes, and the full scripted export.
     void mnuAdvDataMigration_Click();
     void mnuAdvDataExport_Click();
+    /// "Acquisisci da &Commesse Chiuse di Solvane...": the view shown again
+    /// once the generation ran to its end.
+    void mnuAcquireSolvane_Click();
 
     /// The invoicing's parameters (the parameter dialog unless replaced);
     /// false when not confirmed.
@@ -69,6 +72,7 @@ public:
 private:
     void connectDatabaseCommands();
     void connectPrintCommands();
+    void connectExchangeCommands();
 
     QWidget *m_window;
     MainFrame &m_frame;

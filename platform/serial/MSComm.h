@@ -1,9 +1,11 @@
 #pragma once
 
-// The serial communications control the cash-register drivers talk
-// through, over Qt SerialPort, with the members and error numbers the
-// drivers rely on. Port N is the device named by key "COM" + N of the
-// per-user section "SerialPorts" when it is set, else /dev/ttyS + (N-1).
+// The serial communications control the device drivers talk through (the
+// cash registers, the card readers), over Qt SerialPort, with the members
+// and error numbers the drivers rely on. Port N is the device named by key
+// "COM" + N of the per-user section "SerialPorts" of application "Quorvik"
+// when it is set, else /dev/ttyS + (N-1): the machine's ports are named
+// once for every deliverable, as the system names its COM ports.
 // Text goes out and comes in one byte per character in Windows-1252.
 //
 //     MSComm comm;
@@ -24,7 +26,7 @@
 #include <functional>
 #include <memory>
 
-namespace quorvik {
+namespace serial {
 
 class MSComm final {
 public:
@@ -99,4 +101,4 @@ private:
 /// Runs the event loop for `milliseconds` without spinning.
 void waitProcessingEvents(int milliseconds);
 
-} // namespace quorvik
+} // namespace serial

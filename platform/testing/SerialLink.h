@@ -1,10 +1,9 @@
 #pragma once
 
-// A serial line for the cash-register tests: a socat pty pair whose one end
-// the program opens as a COM port (key "COM" + N of "SerialPorts") and
-// whose other end a simulated register (SerialPeer) answers on, on the
-// test's own thread: the drivers' waits run the event loop, so the peer
-// answers at once.
+// A serial line for the device tests: a socat pty pair whose one end the
+// program opens as a COM port (key "COM" + N of "SerialPorts") and whose
+// other end a simulated device (SerialPeer) answers on, on the test's own
+// thread: the drivers' waits run the event loop, so the peer answers at once.
 
 #include "os/UserSettings.h"
 #include "os/modOSWinUtil.h"
@@ -22,14 +21,14 @@
 #include <functional>
 
 
-namespace qvtest {
+namespace quorviktest {
 
 class SerialLink {
 public:
     /// Starts the pair and names its program end COM`port` in the settings
     /// store, which the test must have made its own (ScopedUserFolders):
     /// without that the link is not ready, for in the user's own store the
-    /// name would point tests that run at once at each other's registers.
+    /// name would point tests that run at once at each other's devices.
     explicit SerialLink(int port = 1) : m_port(port)
     {
         if (!modOSWinUtil::GetConfigurationFolder().startsWith(QDir::tempPath() + QLatin1Char('/'))) return;
@@ -53,7 +52,7 @@ public:
         m_socat.waitForFinished(5000);
     }
     bool ready() const { return m_ready; }
-    QString programEnd() const { return m_dir.filePath(QStringLiteral("register")); }
+    QString programEnd() const { return m_dir.filePath(QStringLiteral("device")); }
     QString peerEnd() const { return m_dir.filePath(QStringLiteral("peer")); }
     int port() const { return m_port; }
 
@@ -64,7 +63,7 @@ private:
     bool m_ready = false;
 };
 
-/// The register's end of the line: every arrival goes to `onBytes`, which
+/// The device's end of the line: every arrival goes to `onBytes`, which
 /// answers through `send`.
 class SerialPeer {
 public:
@@ -110,4 +109,4 @@ private:
     bool m_open = false;
 };
 
-} // namespace qvtest
+} // namespace quorviktest

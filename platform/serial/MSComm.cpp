@@ -1,6 +1,4 @@
-#include "quorvik/fiscal/serial/MSComm.h"
-
-#include "quorvik/services/ProgramState.h"
+#include "serial/MSComm.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
@@ -13,11 +11,13 @@
 #include <QTimer>
 
 
-namespace quorvik {
+namespace serial {
 
 namespace {
 
 const QString kSource = QStringLiteral("MSComm");
+// Where the machine's port names live: the system's own settings.
+const QString kPortNamesApp = QStringLiteral("Quorvik");
 
 constexpr com::ErrorText kErrors[] = {
     {MSComm::comInvalidPropertyValue, "Valore di proprietà non valido", "Invalid property value"},
@@ -264,7 +264,7 @@ bool MSComm::waitForInput(int milliseconds)
 QString MSComm::portDevice(int16_t number)
 {
     const QString configured =
-        vb::GetSetting(kProductName, QStringLiteral("SerialPorts"), QStringLiteral("COM") + QString::number(number));
+        vb::GetSetting(kPortNamesApp, QStringLiteral("SerialPorts"), QStringLiteral("COM") + QString::number(number));
     if (!configured.trimmed().isEmpty()) return configured.trimmed();
     return QStringLiteral("/dev/ttyS") + QString::number(number - 1);
 }
@@ -282,4 +282,4 @@ void waitProcessingEvents(int milliseconds)
     loop.exec();
 }
 
-} // namespace quorvik
+} // namespace serial

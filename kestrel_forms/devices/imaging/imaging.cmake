@@ -1,0 +1,22 @@
+# The image acquisition's files and tests; included by the library's
+# CMakeLists.txt after KF_DEVICES_SOURCES is set. The scanners are SANE's,
+# the cameras Qt Multimedia's.
+list(APPEND KF_DEVICES_SOURCES
+  devices/imaging/SaneDevices.cpp
+  devices/imaging/WiaDialogs.cpp
+  devices/imaging/frmVideoCapSettings.cpp
+  devices/imaging/modVideoCapture.cpp
+  devices/imaging/modImagingFiles.cpp
+  devices/imaging/modImagingFormats.cpp
+  devices/imaging/modWIAScripting.cpp
+)
+set(KF_IMAGING_TESTS
+  tests/imaging/SaneTestDevices.h
+  tests/imaging/test_imaging_files.cpp
+  tests/imaging/test_imaging_formats.cpp
+  tests/imaging/test_video_capture.cpp
+  tests/imaging/test_wia_scripting.cpp
+)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SANE REQUIRED IMPORTED_TARGET sane-backends)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia)
