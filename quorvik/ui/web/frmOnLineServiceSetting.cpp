@@ -219,6 +219,8 @@ frmOnLineServiceSetting::frmOnLineServiceSetting(QWidget *owner) : ::ui::Form(ow
     connect(cbServiceName->lineEdit(), &QLineEdit::textEdited, this, [this] { m_nameTyped = true; });
     connect(txtVBScript, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_loading) m_modified = true;
+        if (!m_inserting) scriptChanged();
+        else UpdateLineIndicator();
     });
     const auto click = [this](const char *name, void (frmOnLineServiceSetting::*handler)()) {
         connect(::ui::control<vy::ctlVyCommand>(this, name), &vy::ctlVyCommand::Click, this, handler);
@@ -230,6 +232,8 @@ frmOnLineServiceSetting::frmOnLineServiceSetting(QWidget *owner) : ::ui::Form(ow
     click("cmdLoad", &frmOnLineServiceSetting::cmdLoad_Click);
     click("cmdSave", &frmOnLineServiceSetting::cmdSave_Click);
     click("cmdCancel", &frmOnLineServiceSetting::cmdCancel_Click);
+    click("cmdSearch", &frmOnLineServiceSetting::cmdSearch_Click);
+    buildAssistMenus();
 }
 
 frmOnLineServiceSetting::~frmOnLineServiceSetting() = default;

@@ -22,6 +22,8 @@ class clsConnection;
 class clsDatabase;
 class clsDataSource;
 class clsTable;
+class QAction;
+class QMenu;
 
 namespace ui {
 class ComboBox;
@@ -61,6 +63,18 @@ public:
     void cmdLoad_Click();
     void cmdSave_Click();
     void cmdCancel_Click();
+    void cmdSearch_Click();
+
+    // The script box's help (frmOnLineServiceSetting_assist.cpp): the caret's
+    // line, the search, and the members offered after "objWebPage." and
+    // "objDS." (or '").') as the user types.
+    void UpdateLineIndicator();
+    void FindScriptText(const QString &text, bool fromSelection);
+    void PopupAssistMenu(QMenu *menu);
+    void InsertMenuItemText();
+    static QString DataObjectName() { return QStringLiteral("objDS"); }
+    QMenu *mnuOutputInstructions = nullptr;
+    QMenu *mnuDataInstructions = nullptr;
 
 protected:
     void Form_Load() override;
@@ -71,6 +85,10 @@ protected:
 private:
     void cbTableSel_Click();
     bool namePicked() const;
+    void buildAssistMenus();
+    void scriptChanged();
+    void menuItemChosen(QAction *item);
+    bool eventFilter(QObject *watched, QEvent *e) override;
     std::shared_ptr<clsDataSource> profiles(bool withName) const;
     QString proposedFile(const QString &name) const;
 
@@ -81,6 +99,9 @@ private:
     bool m_modified = false;
     bool m_loading = false;
     bool m_nameTyped = false;
+    QString m_searchText;
+    QAction *m_chosenItem = nullptr;
+    bool m_inserting = false;
 
     ::ui::ComboBox *cbTableSel = nullptr, *cbServiceName = nullptr, *cbServiceType = nullptr;
     ::ui::OptionButton *optScrollData = nullptr, *optUniqueExec = nullptr;

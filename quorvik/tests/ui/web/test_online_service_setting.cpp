@@ -15,7 +15,9 @@
 #include "ui/plain/TextBoxes.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace {
 
@@ -166,6 +168,52 @@ TEST_P(ServiceSetting, EditsAreNotLostUnaskedAndOnlyAListedServiceIsDeleted)
     EXPECT_EQ(texts(u"TabServiziInLinea"_s, u"NomeServizio"_s), QStringList{first == u"Uno"_s ? u"Due"_s : u"Uno"_s});
     EXPECT_EQ(names->ListCount(), 1);
     EXPECT_FALSE(window().modified());
+}
+
+// The script box's help: the members offered after the objects' dots, the
+// search with F3, the caret's line.
+TEST_P(ServiceSetting, TheScriptBoxOffersMembersAfterADotAndFindsTexts)
+{
+    open();
+    chooseTable(table(u"Clienti"_s)->Description());
+    auto *box = control<ui::MultiLineTextBox>("txtVBScript");
+    box->setText(u"x = 1\r\n"_s);
+    box->setSelStart(int(box->Text().size()));
+    box->setFocus();
+    const auto choose = [&](QMenu *menu, const QString &caption) {
+        ASSERT_TRUE(menu->isVisible()) << menu->objectName().toStdString();
+        for (QAction *a : menu->actions())
+            if (a->text() == caption) a->trigger();
+        menu->close();
+        ui::testing::settle();
+    };
+    QTest::keyClicks(box, u"if objds."_s);
+    choose(window().mnuDataInstructions, u"   Record Successivo"_s);
+    EXPECT_EQ(box->Text(), u"x = 1\r\nif objds.RowNext"_s);
+    EXPECT_EQ(box->SelStart(), int(box->toPlainText().size())) << "the caret after what went in";
+    QTest::keyClicks(box, u" objWebPage."_s);
+    choose(window().mnuOutputInstructions, u" - Elemento nella pagina"_s);
+    EXPECT_TRUE(box->Text().endsWith(u"objWebPage.document.all.[name].value"_s));
+    QTest::keyClicks(box, u"(\")."_s);
+    EXPECT_TRUE(window().mnuDataInstructions->isVisible()) << "a dot after a quote and a bracket";
+    window().mnuDataInstructions->close();
+    ui::testing::settle();
+    EXPECT_EQ(control<QLabel>("lblLine")->text(), u"2 / 2"_s);
+
+    // F3 asks the first time, then finds the next one in any case.
+    box->setText(u"Riga\r\nriga\r\nRIGA"_s);
+    box->setSelStart(0);
+    prompts->answerInputBox(u"riga"_s);
+    QTest::keyClick(box, Qt::Key_F3);
+    EXPECT_EQ(prompts->inputBoxes().back().prompt, u"TESTO DA CERCARE:"_s);
+    EXPECT_EQ(box->SelStart(), 0);
+    QTest::keyClick(box, Qt::Key_F3);
+    EXPECT_EQ(box->SelStart(), 5) << "a line end is one position of the box";
+    EXPECT_EQ(box->SelText(), u"riga"_s);
+    QTest::keyClick(box, Qt::Key_F3);
+    QTest::keyClick(box, Qt::Key_F3);
+    EXPECT_EQ(told().value(0), u"non trovato"_s);
+    EXPECT_EQ(prompts->inputBoxes().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServiceSetting, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
