@@ -224,6 +224,8 @@ QString described(const TablePtr &t)
                    .arg(x->IndexNulls())
                    .arg(cols.join(','));
     }
+    // Two foreign keys to one table come back in either order (ODBC leaves their order open).
+    QStringList keys;
     for (int i = 0; i < t->Keys()->Count(); ++i) {
         const KeyPtr k = t->Keys()->Item(Variant(int32_t(i)));
         QStringList cols;
@@ -231,7 +233,7 @@ QString described(const TablePtr &t)
             const ColumnPtr c = k->Columns()->Item(Variant(int32_t(n)));
             cols << c->Name() + QStringLiteral("->") + c->RelatedColumn();
         }
-        out << QStringLiteral("key %1 type %2 to %3 rules %4/%5 (%6)")
+        keys << QStringLiteral("key %1 type %2 to %3 rules %4/%5 (%6)")
                    .arg(k->Name())
                    .arg(k->Type())
                    .arg(k->RelatedTable())
@@ -239,6 +241,8 @@ QString described(const TablePtr &t)
                    .arg(k->UpdateRule())
                    .arg(cols.join(','));
     }
+    keys.sort();
+    out << keys;
     return out.join('\n');
 }
 
@@ -327,6 +331,22 @@ TEST_P(CatalogOnEngine, ATableJustMadeIsHeldAsTheDatabaseReadsIt)
              // SQLite names a key without a name by its position.
              const QString unnamed = GetParam() == EngineKind::SQLite ? QString() : QStringLiteral("rl_Righe_Altro");
              t.Keys()->Append(Variant(foreignKey(unnamed, QStringLiteral("Altro"), QStringLiteral("Clienti"), QStringLiteral("OID"))));
+         }},
+        {"Rimandi",
+         [&](Table &t) {
+             // Two keys of two columns each to one table, each read back whole.
+             for (const char *c : {"DocA", "RigaA", "DocB", "RigaB"})
+                 t.Columns()->Append(Variant(column(QString::fromLatin1(c), c[0] == 'D' ? adVarWChar : adInteger,
+                                                    c[0] == 'D' ? 12 : 0, true)));
+             for (const QString &side : {QStringLiteral("A"), QStringLiteral("B")}) {
+                 t.Indexes()->Append(
+                     Variant(index(QStringLiteral("Rimandi_") + side, {"Doc" + side, "Riga" + side}, false)));
+                 auto k = foreignKey(QStringLiteral("rl_Rimandi_") + side, QStringLiteral("Doc") + side,
+                                     QStringLiteral("Righe"), QStringLiteral("Documento"));
+                 k->Columns()->Append(QStringLiteral("Riga") + side);
+                 k->Columns()->Item(Variant(int32_t(1)))->setRelatedColumn(QStringLiteral("Riga"));
+                 t.Keys()->Append(Variant(k));
+             }
          }},
         {"Numeri",
          [](Table &t) {
