@@ -67,9 +67,7 @@ bool callPrintLabel(std::shared_ptr<clsDataSource> &ds, std::shared_ptr<kforms::
 // is stopped too.
 void newEngine(const QString &text, std::shared_ptr<script::ScriptControl> &engine)
 {
-    engine = std::make_shared<script::ScriptControl>();
-    engine->setLanguage(QStringLiteral("vbscript"));
-    engine->setTimeout(script::userScriptTimeout());
+    engine = script::newUserScriptEngine();
     engine->addCode(text);
 }
 

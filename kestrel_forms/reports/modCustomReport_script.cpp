@@ -114,10 +114,8 @@ std::shared_ptr<script::ScriptControl> InitReportScript(const std::shared_ptr<pr
     const QString text = ReportScriptText(scriptText.isEmpty() ? prn->VBScript() : scriptText, bNotesExpected);
     std::shared_ptr<script::ScriptControl> engine;
     try {
-        engine = std::make_shared<script::ScriptControl>();
-        engine->setLanguage(QStringLiteral("vbscript"));
-        // A hook that never returns would hold the program for good.
-        engine->setTimeout(script::userScriptTimeout());
+        // Under the users' time limit: a hook that never returns would hold the program for good.
+        engine = script::newUserScriptEngine();
     } catch (const com::ComError &e) {
         ui::MsgBox(QStringLiteral("Impossibile inizializzare il codice di Scripting (Windows Scripting Host), errore: ") +
                    e.description());

@@ -20,12 +20,9 @@ QString FilterFunction::run(const QString &value, const QString &script, const Q
         if (!script.isEmpty() || !m_engine) {
             const QString text = script.isEmpty() ? storedScript : script;
             if (text.isEmpty()) return value;
-            auto made = std::make_shared<ScriptControl>();
-            made->setLanguage(u"vbscript"_s);
-            made->setTimeout(userScriptTimeout());
-            running = made;
-            made->addCode(text);
-            m_engine = made;
+            running = newUserScriptEngine();
+            running->addCode(text);
+            m_engine = running;
         }
         running = m_engine;
         com::Variant args[] = {com::Variant(value)};

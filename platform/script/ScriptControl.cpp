@@ -87,6 +87,13 @@ int g_userScriptTimeout = kUserScriptTimeout;
 } // namespace
 
 int userScriptTimeout() { return g_userScriptTimeout; }
+std::shared_ptr<ScriptControl> newUserScriptEngine()
+{
+    auto engine = std::make_shared<ScriptControl>();
+    engine->setLanguage(QStringLiteral("vbscript"));
+    engine->setTimeout(g_userScriptTimeout);
+    return engine;
+}
 void setUserScriptTimeout(int milliseconds)
 {
     g_userScriptTimeout = milliseconds > 0 ? milliseconds : kUserScriptTimeout;

@@ -119,6 +119,10 @@ int userScriptTimeout();
 /// Shortens the limit for this process (tests cannot wait the whole of
 /// it); 0 or less gives the 30000 back.
 void setUserScriptTimeout(int milliseconds);
+/// A VBScript engine for a user's script, under that limit, without code yet:
+/// the caller holds it before adding the code, so that a failure's line can
+/// be read from it.
+std::shared_ptr<ScriptControl> newUserScriptEngine();
 
 /// Registers "Scripting.Dictionary", "Scripting.FileSystemObject" and
 /// "VBScript.RegExp" with com::CreateObject. Engines call it themselves;
