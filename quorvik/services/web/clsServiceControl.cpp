@@ -191,20 +191,21 @@ com::DispatchPtr clsServiceControl::FindElementByText(const QString &text)
                                      .toObject();
     const int32_t length = com::getProperty(all, QStringLiteral("length")).toLong();
     com::DispatchPtr first, inner;
+    int32_t firstIndex = -1;
     for (int32_t i = 0; i < length; ++i) {
         const com::DispatchPtr element = com::callMethod(all, QStringLiteral("item"), {com::Variant(i)}).toObject();
         if (!element) continue;
         if (!com::getProperty(element, QStringLiteral("innerText")).toString().contains(text)) continue;
         if (!first) {
             first = element;
+            firstIndex = com::getProperty(first, QStringLiteral("sourceIndex")).toLong();
             continue;
         }
         // The walk ends at the first match that lies outside the first one.
         bool inside = false;
         for (com::DispatchPtr up = com::getProperty(element, QStringLiteral("offsetParent")).toObject(); up;
              up = com::getProperty(up, QStringLiteral("offsetParent")).toObject()) {
-            if (com::getProperty(up, QStringLiteral("sourceIndex")).toLong()
-                == com::getProperty(first, QStringLiteral("sourceIndex")).toLong()) {
+            if (com::getProperty(up, QStringLiteral("sourceIndex")).toLong() == firstIndex) {
                 inside = true;
                 break;
             }
