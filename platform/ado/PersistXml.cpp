@@ -42,6 +42,17 @@ QString currencyText(com::Currency c)
     return neg ? QLatin1Char('-') + s : s;
 }
 
+// An amount of whole units and ten-thousandths within the 64 bits it is
+// held in: the largest whole number of units takes a fraction up to .5807,
+// or .5808 below zero; past that the value is refused, never wrapped.
+bool scaledAmount(bool negative, qint64 whole, qint64 fraction, com::Currency &out)
+{
+    constexpr qint64 kLargestWhole = 922337203685477LL;
+    if (whole > kLargestWhole || (whole == kLargestWhole && fraction > (negative ? 5808 : 5807))) return false;
+    out.scaled = negative ? -(whole * 10000) - fraction : whole * 10000 + fraction;
+    return true;
+}
+
 // The exact form "-123.4567" in ASCII, read by hand: 0 for a text of that
 // form, 1 for an ASCII text of another, -1 for a text with other characters
 // (left to the pattern, whose digits are Unicode's).
@@ -71,8 +82,7 @@ int parseAsciiCurrency(QStringView t, com::Currency &out, bool &fits)
     }
     if (!fits) return 0;
     for (; places < 4; ++places) fraction *= 10;
-    const qint64 v = whole * 10000 + fraction;
-    out.scaled = negative ? -v : v;
+    fits = scaledAmount(negative, whole, fraction, out);
     return 0;
 }
 
@@ -101,12 +111,10 @@ bool parseCurrencyText(const QString &text, com::Currency &out)
     }
     bool ok;
     const qint64 whole = m.captured(2).toLongLong(&ok);
-    if (!ok || whole > 922337203685477LL) return false;
+    if (!ok) return false;
     QString frac = m.captured(3);
     while (frac.size() < 4) frac += QLatin1Char('0');
-    const qint64 v = whole * 10000 + frac.toLongLong();
-    out.scaled = m.captured(1).isEmpty() ? v : -v;
-    return true;
+    return scaledAmount(!m.captured(1).isEmpty(), whole, frac.toLongLong(), out);
 }
 
 QString dateText(int type, com::Date d)

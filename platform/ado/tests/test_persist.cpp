@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <functional>
+#include <limits>
 
 using namespace ado;
 using namespace adotest;
@@ -283,6 +284,9 @@ TEST_F(Persist, AmountsAreReadToTheTenThousandthOrRefused)
         {"922337203685477.5807", 9223372036854775807LL},
         {"-922337203685477.5807", -9223372036854775807LL},
         {"922337203685478", 0, true},
+        {"922337203685477.5808", 0, true},
+        {"-922337203685477.5808", std::numeric_limits<qint64>::min()},
+        {"-922337203685477.5809", 0, true},
         {"1.", 10000},
         {"dodici", 0, true},
         {"\xD9\xA3", 0, true},  // an Arabic-Indic three: a digit, yet no amount
