@@ -9,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
-#include <QThread>
 
 namespace kforms {
 
@@ -141,7 +140,7 @@ void MagneticSerialDriver::SendCommand(const QByteArray &command, const QString 
     m_objComm->setOutput(vb::fromAnsi(bytes));
     // The device needs the pause before it takes anything else; its answer
     // waits in the port meanwhile.
-    QThread::msleep(kPauseAfterCommandMs);
+    modOSWinUtil::SleepMilliseconds(kPauseAfterCommandMs);
 }
 
 void MagneticSerialDriver::WaitResponse(Operation operation, bool wait, bool scramble)
@@ -194,7 +193,7 @@ void MagneticSerialDriver::onComm()
 void MagneticSerialDriver::takeAnswer(const QByteArray &answer)
 {
     QByteArray block;
-    if (answer.size() > 2 && answer.startsWith("\x1bs") && answer.size() > 6) block = answer.mid(2, answer.size() - 6);
+    if (answer.startsWith("\x1bs") && answer.size() > 6) block = answer.mid(2, answer.size() - 6);
     switch (m_operation) {
     case opRead:
         m_status = vb::fromAnsi(answer.right(1));

@@ -69,8 +69,8 @@ namespace {
 
 // What the rows grid keeps when the header grows: a few rows.
 constexpr double kRowsKept = 1800;
-// The other rows' part of the grids' height (SalesFormLayout).
-constexpr double kOtherRowsShare = 0.4;
+// The other rows' part of the grids' height.
+constexpr double kOtherRowsShare = 1 - kRowsShare;
 // Less than a pixel's worth or two: no move.
 constexpr double kSlack = 15;
 constexpr const char *kDesignHeight = "quorvik_designHeight";

@@ -12,7 +12,7 @@ SalesFormPlaces arrangeSalesForm(const SalesFormMeasures &m)
     if (m.rowsTop + 2 * m.bottomHeight <= m.innerHeight) {
         const double h = m.innerHeight - m.bottomHeight - m.rowsTop;
         if (m.otherRowsVisible) {
-            p.rowsHeight = h * 0.6;
+            p.rowsHeight = h * kRowsShare;
             p.dividerY = m.rowsTop + *p.rowsHeight + 1;
             p.otherRowsTop = m.rowsTop + *p.rowsHeight + 2;
             p.otherRowsHeight = h - *p.rowsHeight - 2;

@@ -29,6 +29,9 @@ struct SalesFormMeasures {
     double dividerX1 = 0, bottomLineX1 = 0, buttonsLineX1 = 0;
 };
 
+/// The rows grid's part of the grids' height when the other rows show.
+inline constexpr double kRowsShare = 0.6;
+
 /// Where things go. Unset members keep what they are.
 struct SalesFormPlaces {
     /// The form is too low or too narrow: its new outer size; the next

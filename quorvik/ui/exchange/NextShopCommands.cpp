@@ -8,6 +8,7 @@
 #include "com/ComError.h"
 #include "ui/controls/CommonDialog.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/runtime/UiErrors.h"
 
 #include <optional>
 
@@ -16,8 +17,6 @@ namespace quorvik {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int32_t kDialogCancelled = 32755;
 
 /// The file the user chooses, none when the dialog is cancelled; the typed
 /// name need not exist. Another failure of the dialog goes on with the name
@@ -33,7 +32,7 @@ std::optional<QString> chooseFile(const QString &title, const QString &proposed)
     try {
         dialog.ShowOpen();
     } catch (const com::ComError &e) {
-        if (e.number() == kDialogCancelled) return std::nullopt;
+        if (e.number() == ui::uiErrCancel) return std::nullopt;
     }
     return dialog.FileName();
 }
