@@ -1,4 +1,5 @@
 #include "vy_data_panel/html_editor/HtmlPage.h"
+#include "vy_data_panel/html_editor/HtmlXml_p.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,48 +13,13 @@
 #include <QTextTable>
 #include <QUrl>
 
-#include <libxml/HTMLparser.h>
-#include <libxml/HTMLtree.h>
-#include <libxml/tree.h>
-#include <libxml/xmlIO.h>
-
-#include <memory>
-
 namespace vy::html {
+
+using namespace xml;
 
 namespace {
 
 const QString kObjectScheme = QStringLiteral("qvk-object:");
-
-struct DocFree {
-    void operator()(xmlDoc *d) const { xmlFreeDoc(d); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
-
-QString toQString(const xmlChar *s) { return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString(); }
-const xmlChar *x(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
-
-QString nodeName(const xmlNode *n) { return toQString(n->name).toUpper(); }
-
-QString attribute(xmlNode *n, const char *name)
-{
-    xmlChar *v = xmlGetProp(n, x(name));
-    QString s = toQString(v);
-    xmlFree(v);
-    return s;
-}
-
-QString dumpNode(xmlDoc *doc, xmlNode *node)
-{
-    // Unformatted: the element comes back exactly as it stood.
-    xmlOutputBuffer *out = xmlAllocOutputBuffer(nullptr);
-    htmlNodeDumpFormatOutput(out, doc, node, "UTF-8", 0);
-    xmlOutputBufferFlush(out);
-    QString s = QString::fromUtf8(reinterpret_cast<const char *>(xmlOutputBufferGetContent(out)),
-                                  qsizetype(xmlOutputBufferGetSize(out)));
-    xmlOutputBufferClose(out);
-    return s;
-}
 
 QString dumpAttributes(xmlNode *n)
 {
@@ -258,12 +224,6 @@ void groupLoosePictures(xmlDoc *doc, xmlNode *body)
     }
 }
 
-DocPtr parse(const QString &html)
-{
-    const QByteArray utf8 = html.toUtf8();
-    return DocPtr(htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
-                                 HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING));
-}
 
 } // namespace
 
