@@ -180,7 +180,10 @@ void HtmlBrowser::setLiveControl(int index, QWidget *control)
 {
     if (QWidget *old = liveControl(index); old && old != control) delete old;
     m_live.erase(index);
-    if (!control) return;
+    if (!control) {
+        m_page.setShownSize(document(), index, {});
+        return;
+    }
     control->setParent(viewport());
     m_live[index] = control;
     placeLiveControls();
@@ -203,8 +206,7 @@ QRect HtmlBrowser::objectRect(int index) const
     const QTextLine line = layout ? layout->lineForTextPosition(position - block.position()) : QTextLine();
     if (!line.isValid()) return {};
     // A picture stands on the line's base line.
-    const OpaqueElement &e = objects[size_t(index)];
-    const QSize size(qMax(e.width, 4), qMax(e.height, 4));
+    const QSize size = m_page.shownSize(index);
     const QPointF origin = document()->documentLayout()->blockBoundingRect(block).topLeft();
     const QPointF at(origin.x() + line.cursorToX(position - block.position()),
                      origin.y() + line.y() + line.ascent() - size.height());
@@ -244,8 +246,15 @@ void HtmlBrowser::placeLiveControls()
         // A placeholder deleted from the text hides its control, which an
         // undo brings back.
         const QRect r = objectRect(it->first);
-        it->second->setVisible(!r.isEmpty());
-        if (!r.isEmpty()) it->second->setGeometry(r.adjusted(2, 2, -2, -2));
+        QWidget *control = it->second;
+        control->setVisible(!r.isEmpty());
+        if (!r.isEmpty()) {
+            control->setGeometry(r.adjusted(2, 2, -2, -2));
+            // A control that keeps a least size of its own (a height, its
+            // buttons' width) gets the room in the page, not the text's.
+            const QSize needed = (control->size() + QSize(4, 4)).expandedTo(r.size());
+            if (needed != r.size()) m_page.setShownSize(document(), it->first, needed);
+        }
         ++it;
     }
 }

@@ -172,12 +172,11 @@ void replaceOpaque(xmlDoc *doc, xmlNode *parent, std::vector<OpaqueElement> &obj
         xmlNode *next = n->next;
         if (isOpaque(n)) {
             objects.push_back(describe(doc, n));
-            const OpaqueElement &e = objects.back();
+            // No size of its own: the picture's size lays the element out,
+            // so that a picture drawn again at another size takes its room.
             xmlNode *img = xmlNewDocNode(doc, nullptr, x("img"), nullptr);
             xmlSetProp(img, x("src"), reinterpret_cast<const xmlChar *>(
                                          opaqueImageName(int(objects.size()) - 1).toUtf8().constData()));
-            xmlSetProp(img, x("width"), x(QByteArray::number(e.width).constData()));
-            xmlSetProp(img, x("height"), x(QByteArray::number(e.height).constData()));
             xmlReplaceNode(n, img);
             xmlFreeNode(n);
         } else if (n->type == XML_ELEMENT_NODE) {
@@ -230,7 +229,8 @@ void groupLoosePictures(xmlDoc *doc, xmlNode *body)
 void HtmlPage::addPicture(QTextDocument *doc, int index) const
 {
     const OpaqueElement &e = m_objects[size_t(index)];
-    QImage img(qMax(e.width, 4), qMax(e.height, 4), QImage::Format_ARGB32_Premultiplied);
+    const QSize size = shownSize(index);
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     if (e.tag == QLatin1String("DIV")) {
@@ -270,6 +270,7 @@ QString HtmlPage::convertBody(const QString &bodyHtml, QTextDocument *doc)
 void HtmlPage::load(const QString &html, QTextDocument *doc)
 {
     m_objects.clear();
+    m_shownSizes.clear();
     m_headItems.clear();
     m_title.clear();
     m_hasTitle = false;
@@ -330,6 +331,22 @@ void HtmlPage::setObjectHtml(QTextDocument *doc, int index, const QString &outer
     OpaqueElement e = describe(d.get(), n);
     e.outerHtml = outerHtml;
     m_objects[size_t(index)] = e;
+    addPicture(doc, index);
+    doc->markContentsDirty(0, doc->characterCount());
+}
+
+QSize HtmlPage::shownSize(int index) const
+{
+    if (const auto shown = m_shownSizes.find(index); shown != m_shownSizes.end()) return shown->second;
+    const OpaqueElement &e = m_objects[size_t(index)];
+    return QSize(qMax(e.width, 4), qMax(e.height, 4));
+}
+
+void HtmlPage::setShownSize(QTextDocument *doc, int index, const QSize &size)
+{
+    if (index < 0 || size_t(index) >= m_objects.size()) return;
+    if (size.isEmpty()) m_shownSizes.erase(index);
+    else m_shownSizes[index] = size;
     addPicture(doc, index);
     doc->markContentsDirty(0, doc->characterCount());
 }

@@ -114,8 +114,14 @@ TEST_F(HtmlLiveControls, EveryKindBecomesItsControlOverThePlaceholderAndComesBac
         EXPECT_TRUE(control->inherits(k.live->className())) << control->metaObject()->className();
         EXPECT_EQ(control->parentWidget(), view->viewport());
         EXPECT_TRUE(control->isVisible());
-        EXPECT_EQ(control->geometry().topLeft(), placeAt(view, id).topLeft() + QPoint(2, 2));
+        const QRect place = placeAt(view, id);
+        EXPECT_EQ(control->geometry().topLeft(), place.topLeft() + QPoint(2, 2));
         if (!k.keepsItsOwnSize) EXPECT_EQ(control->size(), QSize(196, k.height - 4));
+        // One that keeps a larger size of its own takes that room in the
+        // page: the placeholder grows under it, the next line moves down.
+        const QRect shown = view->objectRect(vy::html::placeholderIndex(*view, id));
+        EXPECT_EQ(shown.size(), (control->size() + QSize(4, 4)).expandedTo(QSize(200, k.height)));
+        EXPECT_GE(place.height(), control->height() + 4);
     }
     EXPECT_EQ(classIds.size(), 7);
 
