@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -50,20 +49,6 @@ QTextTable *HtmlBrowser::caretTable() const
 
 HtmlBrowser::~HtmlBrowser() = default;
 
-namespace {
-
-/// A page's bytes as text: UTF-8 when they read as such, else the ANSI code
-/// page the program writes in.
-QString decodePage(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) return vb::fromAnsi(bytes);
-    return text;
-}
-
-} // namespace
-
 bool HtmlBrowser::Navigate(const QString &address)
 {
     if (address.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0) {
@@ -78,7 +63,7 @@ bool HtmlBrowser::Navigate(const QString &address)
     else if (url.scheme().size() > 1) return false;  // no page is fetched from the network
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
-    const QString html = decodePage(file.readAll());
+    const QString html = vb::fromUtf8OrAnsi(file.readAll());
     dropLiveControls();
     setDocumentTitle(QString());
     document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/')));
