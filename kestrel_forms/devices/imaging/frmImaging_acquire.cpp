@@ -115,7 +115,7 @@ void frmImaging::Impl::addFromDevice()
     try {
         name = GetNewImageFileName({});
         const QString ext = imagingExtension(name);
-        if (m_strFilePath.contains(QLatin1String(".*")) && !name.contains(QLatin1Char('.')) && m_blnComposition) {
+        if (m_strFilePath.contains(QLatin1String(".*")) && ext.isEmpty() && m_blnComposition) {
             name += GetDefaultExtension();
         } else if (ext.isEmpty()) {
             if (ui::MsgBox(QStringLiteral("ATTENZIONE!\r\rL'estensione del file non è stata specificata...\r\rVerrà "

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -45,11 +46,13 @@ namespace imaging {
 class ScanControl;
 }
 
-/// A name's text from its last "." on; empty without one.
-inline QString imagingExtension(const QString &name)
+/// The text of a path's file name from its last "." on; empty without one
+/// (a dot of a folder is none).
+inline QString imagingExtension(const QString &path)
 {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot);
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return dot > separator ? path.mid(dot) : QString();
 }
 
 /// The picture control of the view: the picture at the control's size

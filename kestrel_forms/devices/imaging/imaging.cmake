@@ -28,6 +28,7 @@ set(KF_IMAGING_TESTS
   tests/imaging/test_imaging_layout.cpp
   tests/imaging/ImageManagerSupport.h
   tests/imaging/test_image_manager.cpp
+  tests/imaging/test_image_acquisition.cpp
   tests/imaging/test_video_capture.cpp
   tests/imaging/test_wia_scripting.cpp
 )
