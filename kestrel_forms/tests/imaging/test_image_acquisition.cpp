@@ -186,6 +186,35 @@ TEST_F(ImageAcquisition, TheCompatibleModesCacheCleaningAsksAndPointsAtItsFolder
     EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbYesNoCancel | ui::vbQuestion | ui::vbDefaultButton2);
 }
 
+TEST_F(ImageAcquisition, TheDeviceAndItsPreferencesAreChosenFromTheMenuInBothModes)
+{
+    SaneTestDevices sane;
+    storeWia("DefaultDeviceId", QStringLiteral("test:0"));
+    QStringList shown;
+    QString path = file(QStringLiteral("IMG_*.*"));
+    open(path, [&](kforms::frmImaging &w) {
+        for (const bool compatible : {false, true}) {
+            if (compatible) choose(w, "mnuUseDeviceTwain");
+            // Asked even with a device stored.
+            whenModal(QStringLiteral("frmWiaSelectDevice"), [&](QWidget &dlg) {
+                shown << dlg.objectName();
+                kftest::press(dlg, compatible ? Qt::Key_Up : Qt::Key_Down);
+                kftest::press(dlg, Qt::Key_Return);
+            });
+            choose(w, "mnuScanSelect");
+            shown << imagingtest::wiaSetting("DefaultDeviceId");
+            whenModal(QStringLiteral("frmWiaItemProperties"), [&](QWidget &dlg) {
+                shown << dlg.objectName();
+                kftest::press(dlg, Qt::Key_Escape);
+            });
+            choose(w, "mnuScanPreferences");
+        }
+    });
+    EXPECT_EQ(shown, (QStringList{"frmWiaSelectDevice", "test:1", "frmWiaItemProperties", "frmWiaSelectDevice",
+                                  "test:0", "frmWiaItemProperties"}));
+    EXPECT_EQ(imagingtest::wiaSetting("DataType"), "<none>") << "a cancelled dialog stores nothing";
+}
+
 TEST_F(ImageAcquisition, AScanGoesToTheNextNameOfTheCompositionWithThePatternsPixels)
 {
     SaneTestDevices sane(kScannerColours);

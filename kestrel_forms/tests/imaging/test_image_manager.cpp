@@ -14,10 +14,12 @@
 #include "ui/plain/Buttons.h"
 #include "ui/plain/Graphics.h"
 #include "ui/plain/ListControls.h"
+#include "ui/runtime/Twips.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTextBrowser>
+#include <QWheelEvent>
 
 using imagingtest::ctl;
 
@@ -91,7 +93,7 @@ TEST_F(ImageManager, TheFiveSizesOfTheView)
     open(path, [&](kforms::frmImaging &w) {
         auto *view = ctl<QWidget>(w, "imgView");
         // The window's frame counts as the old window's border did.
-        const int frame = w.frameGeometry().width() - w.width();
+        const int frame = ui::twipsToPixelsX(w.Width() - w.ScaleWidth());
         const int areaWidth = view->parentWidget()->width();
         const int barWidth = ctl<QWidget>(w, "vsImage")->width();
         // Automatic: the area's width less the bar's; its height follows.
@@ -317,6 +319,7 @@ TEST_F(ImageManager, ThePictureIsPrintedFittedAndAtItsOwnSize)
     // The blue on each page, at 300 dpi.
     auto blueBox = [&](int job) {
         const QImage page = kftest::pdfPage(printers->jobs()[size_t(job)], 1, printed.path());
+        ui::testing::saveArtifact(page.scaledToWidth(600), QStringLiteral("image_manager_print_%1.png").arg(job));
         QRect box;
         for (int y = 0; y < page.height(); y += 4)
             for (int x = 0; x < page.width(); x += 4)
@@ -339,4 +342,57 @@ TEST_F(ImageManager, OpenFolderHandsTheFolderToTheDesktop)
     QString path = file(QStringLiteral("IMG_*.*"));
     open(path, [&](kforms::frmImaging &w) { click(ctl<QWidget>(w, "cmdOpenFolder")); });
     EXPECT_EQ(desktop.opened, QStringList{m_dir.path()});
+}
+
+TEST_F(ImageManager, TheKeysAndTheWheelScrollATallPicture)
+{
+    picture(QStringLiteral("IMG_00.png"), QSize(100, 2000));
+    QString path = file(QStringLiteral("IMG_*.*"));
+    QList<int> values;
+    open(path, [&](kforms::frmImaging &w) {
+        click(ctl<QWidget>(w, "chkStretch"));   // its own size: taller than the view
+        auto *bar = ctl<ui::VScrollBar>(w, "vsImage");
+        ASSERT_TRUE(bar->isVisible());
+        auto *view = ctl<QWidget>(w, "imgView");
+        kftest::press(w, Qt::Key_Down);
+        values << bar->value() << -view->y();
+        kftest::press(w, Qt::Key_Up, Qt::NoModifier, 2);
+        values << bar->value();
+        // A notch towards the user moves down one large step, one away up.
+        // The wheel's message comes to the window as it would from the
+        // picture (the test's own events are not passed up to it).
+        const QPointF at(w.width() / 2.0, w.height() / 2.0);
+        QWheelEvent towards(at, w.mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&w, &towards);
+        values << bar->value();
+        QWheelEvent away(at, w.mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                         false);
+        QApplication::sendEvent(&w, &away);
+        values << bar->value();
+    });
+    // 500 twips a large step, the picture moved by as many: 33 pixels.
+    EXPECT_EQ(values, (QList<int>{500, 33, 0, 500, 0}));
+}
+
+TEST_F(ImageManager, AModelessCallReturnsOnceTheWindowClosesAndAnotherWindowClosesIt)
+{
+    fivePictures();
+    ui::Form other;
+    other.setObjectName(QStringLiteral("altraFinestra"));
+    bool shownModeless = false;
+    kftest::whenShown<kforms::frmImaging>([&](kforms::frmImaging &w) {
+        QTest::qWaitForWindowActive(&w);
+        shownModeless = !w.isModal() && !w.isShownModal();
+        other.Show();
+        other.activateWindow();
+        QTest::qWaitFor([&] { return !w.isVisible(); }, kftest::kShowLimitMs);
+    });
+    QString path = file(QStringLiteral("IMG_*.*"));
+    QWidget *owner = nullptr;
+    kforms::frmImaging window;
+    EXPECT_FALSE(window.ImageManager(owner, path, false, true));
+    EXPECT_TRUE(shownModeless);
+    EXPECT_FALSE(window.isVisible());
+    other.Unload();
 }
