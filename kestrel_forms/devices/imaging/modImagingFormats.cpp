@@ -21,9 +21,21 @@ QString GetFormatExtension(int32_t code, bool wiaMode)
     }
 }
 
-int32_t GetFormatFromFileName(const QString &path, int32_t currentCode)
+namespace {
+
+// The last dot of the path's file name: a dot of a folder is no extension.
+qsizetype extensionDot(const QString &path)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return dot > separator ? dot : -1;
+}
+
+} // namespace
+
+int32_t GetFormatFromFileName(const QString &path, int32_t currentCode)
+{
+    const qsizetype dot = extensionDot(path);
     if (dot < 0) return currentCode;
     const QString ext = path.mid(dot).toUpper();
     static const std::pair<const char *, int32_t> kLists[] = {
@@ -37,7 +49,7 @@ int32_t GetFormatFromFileName(const QString &path, int32_t currentCode)
 std::optional<QString> AlignFileExtension(const QString &path, int32_t code, bool wiaMode)
 {
     if (GetFormatFromFileName(path, code) == code) return std::nullopt;
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype dot = extensionDot(path);
     if (dot < 0) return std::nullopt;
     return path.left(dot) + GetFormatExtension(code, wiaMode);
 }
