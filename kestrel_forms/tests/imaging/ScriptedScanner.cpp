@@ -7,7 +7,10 @@
 // SANE's dll backend loads it as "scripted" (libsane-scripted.so.1, found
 // through LD_LIBRARY_PATH); it reads "scripted.conf" in SANE_CONFIG_DIR:
 //     jam-after-lines N   the page jams after N lines have been sent
+//     type TEXT           the device's type ("flatbed scanner" unless given)
 // One grey device, "scripted:0", of 16 by 40 pixels, line y of value 6 y.
+// Each start of the backend and each listing of its devices adds a line
+// ("init", "devices") to "scripted.log" in the same folder.
 
 #include <sane/sane.h>
 
@@ -30,6 +33,7 @@ struct Scanner {
     SANE_Int jamAfterLines = -1;
 };
 Scanner g_scanner;
+std::string g_type;     // what g_device.type points to
 
 SANE_String_Const g_modes[] = {"Gray", nullptr};
 
@@ -41,24 +45,39 @@ const SANE_Option_Descriptor g_options[] = {
 };
 constexpr SANE_Int kOptionCount = SANE_Int(std::size(g_options));
 
-const SANE_Device g_device = {"0", "Quorvik", "Scripted scanner", "flatbed scanner"};
+SANE_Device g_device = {"0", "Quorvik", "Scripted scanner", "flatbed scanner"};
 const SANE_Device *g_devices[] = {&g_device, nullptr};
+
+std::string configFile(const char *name)
+{
+    const char *dirs = std::getenv("SANE_CONFIG_DIR");
+    if (!dirs) return {};
+    const std::string dir(dirs);
+    return dir.substr(0, dir.find(':')) + '/' + name;
+}
+
+void log(const char *what)
+{
+    if (FILE *f = std::fopen(configFile("scripted.log").c_str(), "a")) {
+        std::fprintf(f, "%s\n", what);
+        std::fclose(f);
+    }
+}
 
 void readConfiguration()
 {
-    g_scanner.jamAfterLines = -1;
-    const char *dirs = std::getenv("SANE_CONFIG_DIR");
-    if (!dirs) return;
-    std::string dir(dirs);
-    dir = dir.substr(0, dir.find(':'));
-    FILE *f = std::fopen((dir + "/scripted.conf").c_str(), "r");
+    g_type = "flatbed scanner";
+    g_device.type = g_type.c_str();
+    FILE *f = std::fopen(configFile("scripted.conf").c_str(), "r");
     if (!f) return;
     char line[256];
     while (std::fgets(line, sizeof line, f)) {
         int n = 0;
         if (std::sscanf(line, "jam-after-lines %d", &n) == 1) g_scanner.jamAfterLines = n;
+        if (std::strncmp(line, "type ", 5) == 0) g_type.assign(line + 5, std::strcspn(line + 5, "\r\n"));
     }
     std::fclose(f);
+    g_device.type = g_type.c_str();
 }
 
 } // namespace
@@ -70,6 +89,7 @@ SANE_Status sane_scripted_init(SANE_Int *version, SANE_Auth_Callback)
     if (version) *version = SANE_VERSION_CODE(SANE_CURRENT_MAJOR, 0, 1);
     g_scanner = Scanner{};
     readConfiguration();
+    log("init");
     return SANE_STATUS_GOOD;
 }
 
@@ -77,6 +97,7 @@ void sane_scripted_exit() { g_scanner = Scanner{}; }
 
 SANE_Status sane_scripted_get_devices(const SANE_Device ***list, SANE_Bool)
 {
+    log("devices");
     *list = g_devices;
     return SANE_STATUS_GOOD;
 }

@@ -286,6 +286,40 @@ TEST_F(WiaScripting, ADeviceFailureReachesTheCallerAndWritesNoFile)
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("a.png"))));
 }
 
+TEST_F(WiaScripting, ACameraIsAcquiredWithNothingToClear)
+{
+    // A SANE camera's one item is the frame it sees, no stored picture: the
+    // cache clearing finds nothing, and says nothing.
+    for (const char *type : {"still camera", "video camera"}) {
+        SaneTestDevices sane(SaneTestDevices::Scripted{QByteArray("type ") + type + '\n'});
+        storeWia("DefaultDeviceId", QStringLiteral("scripted:0"));
+        EXPECT_TRUE(DefaultDeviceIsCamera()) << type;
+        ASSERT_TRUE(AcquireImage(kFormatPng, file(QStringLiteral("c.png")), false, 85, true)) << type;
+        const QImage img(file(QStringLiteral("c.png")));
+        ASSERT_EQ(img.size(), QSize(16, 40)) << type;
+        EXPECT_EQ(qGray(img.pixel(3, 0)), 0) << type;
+        EXPECT_EQ(qGray(img.pixel(3, 39)), 234) << type;    // line 39: 6 x 39
+    }
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+TEST_F(WiaScripting, OneListingOfTheDevicesServesTheChoiceAndTheConnection)
+{
+    SaneTestDevices sane(SaneTestDevices::Scripted{});
+    whenModal(QStringLiteral("frmWiaSelectDevice"), [](QWidget &dlg) { kftest::press(dlg, Qt::Key_Return); });
+    std::unique_ptr<WiaDevice> device = SelectDevice(false);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->DeviceId(), QStringLiteral("scripted:0"));
+    EXPECT_EQ(SaneTestDevices::scriptedLog(), QByteArray("init\ndevices\n"));
+    device.reset();
+
+    // The remembered device connected, then the dialog asked for anyway.
+    whenModal(QStringLiteral("frmWiaSelectDevice"), [](QWidget &dlg) { kftest::press(dlg, Qt::Key_Return); });
+    device = SelectDevice(true);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(SaneTestDevices::scriptedLog(), QByteArray("init\ndevices\ninit\ndevices\n"));
+}
+
 TEST_F(WiaScripting, AFileIsConvertedIntoAnotherFormat)
 {
     QImage source(40, 30, QImage::Format_RGB32);
