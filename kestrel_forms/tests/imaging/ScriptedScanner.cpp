@@ -1,12 +1,15 @@
-// A scanner for the failures SANE's own test device cannot stage safely.
+// A scanner for what SANE's own test device cannot stage, or not safely.
 // That device hands its page over from a reader thread which ending a scan
 // cancels asynchronously: ended while the thread still allocates (a failure
 // on the first read), the process can lock up on its allocator. This one
-// reads in the caller's thread, so a scan may end at any moment.
+// reads in the caller's thread, so a scan may end at any moment; it also
+// passes for a camera and keeps a page from ending by itself.
 //
 // SANE's dll backend loads it as "scripted" (libsane-scripted.so.1, found
 // through LD_LIBRARY_PATH); it reads "scripted.conf" in SANE_CONFIG_DIR:
 //     jam-after-lines N   the page jams after N lines have been sent
+//     stall-after-lines N after N lines no more come (each read waits a
+//                         moment and brings nothing) until the scan ends
 //     type TEXT           the device's type ("flatbed scanner" unless given)
 // One grey device, "scripted:0", of 16 by 40 pixels, line y of value 6 y.
 // Each start of the backend and each listing of its devices adds a line
@@ -15,11 +18,13 @@
 #include <sane/sane.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -31,6 +36,7 @@ struct Scanner {
     bool scanning = false;
     SANE_Int sent = 0;          // bytes of the page handed over
     SANE_Int jamAfterLines = -1;
+    SANE_Int stallAfterLines = -1;
 };
 Scanner g_scanner;
 std::string g_type;     // what g_device.type points to
@@ -74,6 +80,7 @@ void readConfiguration()
     while (std::fgets(line, sizeof line, f)) {
         int n = 0;
         if (std::sscanf(line, "jam-after-lines %d", &n) == 1) g_scanner.jamAfterLines = n;
+        if (std::sscanf(line, "stall-after-lines %d", &n) == 1) g_scanner.stallAfterLines = n;
         if (std::strncmp(line, "type ", 5) == 0) g_type.assign(line + 5, std::strcspn(line + 5, "\r\n"));
     }
     std::fclose(f);
@@ -161,7 +168,12 @@ SANE_Status sane_scripted_read(SANE_Handle, SANE_Byte *data, SANE_Int max, SANE_
         if (g_scanner.sent >= jam) return SANE_STATUS_JAMMED;
         end = jam;
     }
+    if (g_scanner.stallAfterLines >= 0 && g_scanner.sent >= kWidth * g_scanner.stallAfterLines) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return SANE_STATUS_GOOD;
+    }
     if (g_scanner.sent >= end) return SANE_STATUS_EOF;
+    if (g_scanner.stallAfterLines >= 0) end = std::min(end, kWidth * g_scanner.stallAfterLines);
     const SANE_Int n = std::min(max, end - g_scanner.sent);
     for (SANE_Int i = 0; i < n; ++i) data[i] = SANE_Byte((g_scanner.sent + i) / kWidth * 6);
     g_scanner.sent += n;

@@ -1,13 +1,15 @@
 // Acquisition from SANE's software scanner: the default device and its
 // dialog, the preferences, the transfer into each format with the pattern's
-// pixels checked at known points, the pre-scan, a cancelled and a failing
-// scan, and the conversion of files.
+// pixels checked at known points, the pre-scan and the conversion of files;
+// from the tests' own scanner: a cancelled and a failing scan, cameras, and
+// how often the devices are listed.
 
 #include "SaneTestDevices.h"
 
 #include "kestrel_forms/devices/imaging/modWIAScripting.h"
 
 #include "os/UserSettings.h"
+#include "ui/controls/ProgressBar.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include "com/ComError.h"
@@ -258,10 +260,13 @@ TEST_F(WiaScripting, ThePreScanShowsThePageAndAcquiresOnlyWhenConfirmed)
 
 TEST_F(WiaScripting, ACancelledTransferSavesNothing)
 {
-    // Slow enough to be stopped: a pause after every block the device sends.
-    SaneTestDevices sane("read-limit true\nread-limit-size 64\nread-delay true\nread-delay-duration 200000\n");
-    storeWia("DefaultDeviceId", QStringLiteral("test:0"));
+    // The page stops coming after twelve of its forty lines: only the
+    // cancel ends the transfer, whose bar stands at 30 per cent.
+    SaneTestDevices sane(SaneTestDevices::Scripted{"stall-after-lines 12\n"});
+    storeWia("DefaultDeviceId", QStringLiteral("scripted:0"));
     whenModal(QStringLiteral("frmWiaTransfer"), [](QWidget &dlg) {
+        auto *bar = dlg.findChild<ui::ProgressBar *>(QStringLiteral("pbProgress"));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->Value(), 30, kftest::kShowLimitMs);
         ui::testing::saveWindowArtifact(&dlg, QStringLiteral("imaging_transfer.png"));
         kftest::press(dlg, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.isVisible(), kftest::kShowLimitMs);
