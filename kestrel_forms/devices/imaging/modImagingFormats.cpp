@@ -1,8 +1,7 @@
 #include "kestrel_forms/devices/imaging/modImagingFormats.h"
 
 #include "kestrel_forms/devices/imaging/SaneDevices.h"
-
-#include "os/UserSettings.h"
+#include "kestrel_forms/devices/imaging/modWIAScripting.h"
 
 #include <algorithm>
 
@@ -65,8 +64,8 @@ int16_t WheelScrollValue(int32_t wParam, int32_t value, int32_t largeChange, int
 
 bool UseVideoCapture()
 {
-    const QString stored = vb::GetSetting(QStringLiteral("KestrelForm"), QStringLiteral("WiaAutomation"),
-                                          QStringLiteral("VideoAcquisitionSettings"), QStringLiteral("1"));
+    const QString stored =
+        modWIAScripting::GetWiaSetting(QStringLiteral("VideoAcquisitionSettings"), QStringLiteral("1"));
     return QString::compare(stored, QStringLiteral("0"), Qt::CaseSensitive) > 0;
 }
 

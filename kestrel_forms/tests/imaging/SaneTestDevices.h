@@ -63,6 +63,14 @@ public:
                                                      (old.isEmpty() ? QByteArray() : ':' + old));
         write(QStringLiteral("dll.conf"), QByteArray("scripted\n"));
         write(QStringLiteral("scripted.conf"), scripted.settings);
+        QFile::remove(folder().filePath(QStringLiteral("scripted.log")));
+    }
+    /// What the tests' own scanner recorded: a line "init" each time the
+    /// library started it, "devices" each time its devices were listed.
+    static QByteArray scriptedLog()
+    {
+        QFile f(folder().filePath(QStringLiteral("scripted.log")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     ~SaneTestDevices() { write(QStringLiteral("dll.conf"), QByteArray()); }
 
