@@ -263,6 +263,20 @@ TEST_F(ImageAcquisition, WithoutADeviceTheUserIsToldAndNothingIsAdded)
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(
         QStringLiteral("Nessun dispositivo di acquisizione risulta disponibile.\r\rN.B.: Se il dispositivo")));
+
+    // The compatible mode offers the video devices, unless they are off.
+    storeImaging("ForceTwain", QStringLiteral("True"));
+    prompts->clear();
+    open(path, [&](kforms::frmImaging &w) {
+        click(ctl<QWidget>(w, "cmdAdd"));
+        storeWia("VideoAcquisitionSettings", QStringLiteral("0"));
+        click(ctl<QWidget>(w, "cmdAdd"));
+    });
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt,
+              "Nessuno scanner risulta disponibile.\r\rProvare con eventuale dispositivi video ?");
+    EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbYesNo | ui::vbDefaultButton2) << "No: no video either";
+    EXPECT_EQ(prompts->msgBoxes()[1].prompt, "Nessun dispositivo di acquisizione risulta disponibile.");
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
 }
 
