@@ -289,6 +289,8 @@ TEST_F(ImageAcquisition, TheNewNameIsCheckedBeforeAnyDeviceIsAsked)
     picture(QStringLiteral("archivio.2027/ONE_00.png"), QSize(10, 10));
     for (int i = 0; i < 100; ++i)
         QFile(at("FULL_") + QStringLiteral("%1.png").arg(i, 2, 10, QLatin1Char('0'))).open(QIODevice::WriteOnly);
+    // A folder takes no number of the rule, but holds the name.
+    ASSERT_TRUE(QDir().mkpath(at("DIR_00.jpg")));
     const struct {
         const char *path;
         ui::VbMsgBoxResult answer;
@@ -303,6 +305,7 @@ TEST_F(ImageAcquisition, TheNewNameIsCheckedBeforeAnyDeviceIsAsked)
          "problemi di riconoscimento utilizzando le normali applicazioni di gestione immagini.\r\rContinuare ?",
          "foto.pcx"},
         {"ONE_*.*", ui::vbNo, "Un'immagine è già stata impostata...\r\rSi tratta di una composizione ?", "ONE_*.*"},
+        {"DIR_*.*", ui::vbOK, "Il file <", "DIR_*.*"},
         {"FULL_*.*", ui::vbOK, "Operazione non completata...\r[FULL_*.*]", "FULL_*.*"},
     };
     for (const auto &c : cases) {
@@ -317,6 +320,7 @@ TEST_F(ImageAcquisition, TheNewNameIsCheckedBeforeAnyDeviceIsAsked)
     }
     EXPECT_TRUE(prompts->msgBoxes()[0].prompt.endsWith(
         QStringLiteral("Non puoi impostare più di 100 immagini nella stessa composizione...")));
+    EXPECT_TRUE(QFileInfo(at("DIR_00.jpg")).isDir());
     EXPECT_EQ(QDir(at("")).entryList(QDir::Files).size(), 101) << "nothing acquired";
 }
 
