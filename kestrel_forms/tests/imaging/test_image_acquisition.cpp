@@ -251,6 +251,33 @@ TEST_F(ImageAcquisition, AScanGoesToTheNextNameOfTheCompositionWithThePatternsPi
     EXPECT_TRUE(prompts->msgBoxes().empty());
 }
 
+TEST_F(ImageAcquisition, AJammedScannerIsReportedWithTheModesNoteAndNothingIsWritten)
+{
+    SaneTestDevices sane(SaneTestDevices::Scripted{"jam-after-lines 12\n"});
+    storeWia("DefaultDeviceId", QStringLiteral("scripted:0"));
+    QString path = file(QStringLiteral("IMG_*.*"));
+    bool panelsBack = false;
+    const auto addTwice = [&](kforms::frmImaging &w) {
+        click(ctl<QWidget>(w, "cmdAdd"));
+        choose(w, "mnuUseDeviceTwain");
+        click(ctl<QWidget>(w, "cmdAdd"));
+        panelsBack = ctl<QWidget>(w, "pnlCenter")->isEnabled() && ctl<QWidget>(w, "pnlTop")->isEnabled();
+    };
+    EXPECT_FALSE(open(path, addTwice));
+    EXPECT_TRUE(panelsBack);
+    ASSERT_EQ(prompts->msgBoxes().size(), 3u);   // the compatible mode's notice between
+    const QString head = QStringLiteral("Acquisizione non completata...\rCarta inceppata nel dispositivo\rFILE: ") +
+                         file(QStringLiteral("IMG_00.jpg")) + QStringLiteral("\r\r");
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt,
+              head + QStringLiteral("N.B.: Assicurarsi che sia installato il Service Pack 1 di Windows XP e il supporto "
+                                    "WIA Automation (Scripting V2.0), oppure impostare l'acquisizione del dispositivo "
+                                    "(twain)..."));
+    EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbCritical);
+    EXPECT_EQ(prompts->msgBoxes()[2].prompt,
+              head + QStringLiteral("N.B.: Assicurarsi che lo scanner selezionato sia connesso e funzionante..."));
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(ImageAcquisition, WithoutADeviceTheUserIsToldAndNothingIsAdded)
 {
     QString path = file(QStringLiteral("IMG_*.*"));
