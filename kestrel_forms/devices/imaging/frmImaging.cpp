@@ -214,7 +214,10 @@ frmImaging::frmImaging(QWidget *owner) : ui::Form(owner), d(std::make_unique<Imp
 
 frmImaging::~frmImaging()
 {
-    if (d->m_obSubClassImg) d->m_obSubClassImg->TerminateSubclassing();
+    if (!d->m_obSubClassImg) return;
+    d->m_obSubClassImg->TerminateSubclassing();
+    d->m_obSubClassImg->setEventListener(nullptr);
+    if (modForm::CurrentSubclassWnd() == d->m_obSubClassImg) modForm::CurrentSubclassWnd().reset();
 }
 
 void frmImaging::Impl::findControls()

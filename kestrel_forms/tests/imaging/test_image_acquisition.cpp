@@ -251,6 +251,33 @@ TEST_F(ImageAcquisition, AScanGoesToTheNextNameOfTheCompositionWithThePatternsPi
     EXPECT_TRUE(prompts->msgBoxes().empty());
 }
 
+TEST_F(ImageAcquisition, AJammedScannerIsReportedWithTheModesNoteAndNothingIsWritten)
+{
+    SaneTestDevices sane(SaneTestDevices::Scripted{"jam-after-lines 12\n"});
+    storeWia("DefaultDeviceId", QStringLiteral("scripted:0"));
+    QString path = file(QStringLiteral("IMG_*.*"));
+    bool panelsBack = false;
+    const auto addTwice = [&](kforms::frmImaging &w) {
+        click(ctl<QWidget>(w, "cmdAdd"));
+        choose(w, "mnuUseDeviceTwain");
+        click(ctl<QWidget>(w, "cmdAdd"));
+        panelsBack = ctl<QWidget>(w, "pnlCenter")->isEnabled() && ctl<QWidget>(w, "pnlTop")->isEnabled();
+    };
+    EXPECT_FALSE(open(path, addTwice));
+    EXPECT_TRUE(panelsBack);
+    ASSERT_EQ(prompts->msgBoxes().size(), 3u);   // the compatible mode's notice between
+    const QString head = QStringLiteral("Acquisizione non completata...\rCarta inceppata nel dispositivo\rFILE: ") +
+                         file(QStringLiteral("IMG_00.jpg")) + QStringLiteral("\r\r");
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt,
+              head + QStringLiteral("N.B.: Assicurarsi che sia installato il Service Pack 1 di Windows XP e il supporto "
+                                    "WIA Automation (Scripting V2.0), oppure impostare l'acquisizione del dispositivo "
+                                    "(twain)..."));
+    EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbCritical);
+    EXPECT_EQ(prompts->msgBoxes()[2].prompt,
+              head + QStringLiteral("N.B.: Assicurarsi che lo scanner selezionato sia connesso e funzionante..."));
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(ImageAcquisition, WithoutADeviceTheUserIsToldAndNothingIsAdded)
 {
     QString path = file(QStringLiteral("IMG_*.*"));
@@ -263,6 +290,20 @@ TEST_F(ImageAcquisition, WithoutADeviceTheUserIsToldAndNothingIsAdded)
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(
         QStringLiteral("Nessun dispositivo di acquisizione risulta disponibile.\r\rN.B.: Se il dispositivo")));
+
+    // The compatible mode offers the video devices, unless they are off.
+    storeImaging("ForceTwain", QStringLiteral("True"));
+    prompts->clear();
+    open(path, [&](kforms::frmImaging &w) {
+        click(ctl<QWidget>(w, "cmdAdd"));
+        storeWia("VideoAcquisitionSettings", QStringLiteral("0"));
+        click(ctl<QWidget>(w, "cmdAdd"));
+    });
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt,
+              "Nessuno scanner risulta disponibile.\r\rProvare con eventuale dispositivi video ?");
+    EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbYesNo | ui::vbDefaultButton2) << "No: no video either";
+    EXPECT_EQ(prompts->msgBoxes()[1].prompt, "Nessun dispositivo di acquisizione risulta disponibile.");
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -275,6 +316,8 @@ TEST_F(ImageAcquisition, TheNewNameIsCheckedBeforeAnyDeviceIsAsked)
     picture(QStringLiteral("archivio.2027/ONE_00.png"), QSize(10, 10));
     for (int i = 0; i < 100; ++i)
         QFile(at("FULL_") + QStringLiteral("%1.png").arg(i, 2, 10, QLatin1Char('0'))).open(QIODevice::WriteOnly);
+    // A folder takes no number of the rule, but holds the name.
+    ASSERT_TRUE(QDir().mkpath(at("DIR_00.jpg")));
     const struct {
         const char *path;
         ui::VbMsgBoxResult answer;
@@ -289,6 +332,7 @@ TEST_F(ImageAcquisition, TheNewNameIsCheckedBeforeAnyDeviceIsAsked)
          "problemi di riconoscimento utilizzando le normali applicazioni di gestione immagini.\r\rContinuare ?",
          "foto.pcx"},
         {"ONE_*.*", ui::vbNo, "Un'immagine è già stata impostata...\r\rSi tratta di una composizione ?", "ONE_*.*"},
+        {"DIR_*.*", ui::vbOK, "Il file <", "DIR_*.*"},
         {"FULL_*.*", ui::vbOK, "Operazione non completata...\r[FULL_*.*]", "FULL_*.*"},
     };
     for (const auto &c : cases) {
@@ -303,6 +347,7 @@ TEST_F(ImageAcquisition, TheNewNameIsCheckedBeforeAnyDeviceIsAsked)
     }
     EXPECT_TRUE(prompts->msgBoxes()[0].prompt.endsWith(
         QStringLiteral("Non puoi impostare più di 100 immagini nella stessa composizione...")));
+    EXPECT_TRUE(QFileInfo(at("DIR_00.jpg")).isDir());
     EXPECT_EQ(QDir(at("")).entryList(QDir::Files).size(), 101) << "nothing acquired";
 }
 
