@@ -293,7 +293,9 @@ public:
             const QDir folder = info.isDir() ? QDir(path) : info.dir();
             const QStringList filter = info.isDir() ? QStringList{} : QStringList{info.fileName()};
             for (const QFileInfo &f : folder.entryInfoList(filter, QDir::Files, QDir::Name)) lines << line(f, true);
-            if (lines.isEmpty()) return text(QStringLiteral("ERR:File [") + r.param("FilePath") + QStringLiteral("] non trovato"));
+            // Nothing there is the end of the listing, as a size of 0 tells
+            // the stub: the library asks this of a file it is about to store.
+            if (lines.isEmpty()) return text(QStringLiteral("INF:0,0"));
             return text(lines.join(QStringLiteral("\r\n")));
         }
         QFile file(path);
