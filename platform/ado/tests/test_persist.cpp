@@ -326,6 +326,38 @@ TEST_F(Persist, TextsThatBeginOrEndWithCharactersXmlEscapesComeBackAlike)
     EXPECT_EQ(read, texts);
 }
 
+TEST_F(Persist, ValuesAreWrittenInUtf8AsTheFormatSpellsThem)
+{
+    struct Case {
+        QString name;
+        double price;
+        const char *written;
+    } cases[] = {
+        {QStringLiteral("caff\u00E8 \u20AC"), 10.5, " Name='caff\xC3\xA8 \xE2\x82\xAC' Price='10.5'"},
+        {QString::fromUtf16(u"\U0001F600"), 0.0001, " Name='\xF0\x9F\x98\x80' Price='0.0001'"},
+        {QStringLiteral("a<b>&'\""), -0.25, " Name='a&lt;b&gt;&amp;&apos;&quot;' Price='-0.25'"},
+        {QStringLiteral("\r\n\t"), 20, " Name='&#13;&#10;&#9;' Price='20'"},
+    };
+    for (const Case &c : cases) {
+        rs = fabricated({{7, c.name, c.price}});
+        const QByteArray xml = saved(adPersistXML);
+        EXPECT_TRUE(xml.contains("\t<z:row Id='7'" + QByteArray(c.written) + " Day='2024-01-01T00:00:00' Flag='True'/>\n"))
+            << c.written << "\n" << xml.constData();
+    }
+
+    // The smallest amount, and control characters left out where the caller asks.
+    rs = fabricated({{7, QString::fromUtf16(u"a\u0001b\uFFFEc"), 1}});
+    rs->Fields()->Item(QStringLiteral("Price"))->setValue(Variant(com::Currency::fromScaled(std::numeric_limits<qint64>::min())));
+    rs->Update();
+    const QString path = dir.filePath(QStringLiteral("dropped.xml"));
+    rs->Save(path, adPersistXML, XmlControlCharacters::Drop);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_TRUE(xml.contains("<z:row Id='7' Name='abc' Price='1' ")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<z:row Price='-922337203685477.5808'/>")) << xml.constData();
+}
+
 TEST_F(Persist, InputThatIsNoPersistedRecordsetIsRefusedWithoutACrash)
 {
     const QByteArray xml = saved(adPersistXML);
