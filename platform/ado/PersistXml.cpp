@@ -34,12 +34,13 @@ bool scaledAmount(bool negative, qint64 whole, qint64 fraction, com::Currency &o
 // The exact form "-123.4567" read digit by digit: false for a text of any
 // other form. `fits`: the amount is within the 64 bits it is held in (past
 // the largest amount the digits are still read, and the value refused).
-bool parseExactAmount(QStringView t, com::Currency &out, bool &fits)
+template <typename View>
+bool parseExactAmount(View t, com::Currency &out, bool &fits)
 {
     qsizetype i = 0;
-    const bool negative = i < t.size() && t[i] == QLatin1Char('-');
+    const bool negative = i < t.size() && t[i].unicode() == '-';
     if (negative) ++i;
-    const auto digit = [&] { return i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); };
+    const auto digit = [&] { return i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9'; };
     const qsizetype wholeFrom = i;
     qint64 whole = 0;
     fits = true;
@@ -51,7 +52,7 @@ bool parseExactAmount(QStringView t, com::Currency &out, bool &fits)
     qint64 fraction = 0;
     int places = 0;
     if (i < t.size()) {
-        if (t[i] != QLatin1Char('.')) return false;
+        if (t[i].unicode() != '.') return false;
         for (++i; digit() && places < 5; ++i, ++places) fraction = fraction * 10 + (t[i].unicode() - '0');
         if (places == 0 || places > 4 || i < t.size()) return false;
     }
@@ -142,6 +143,54 @@ bool parseValue(const FieldDef &f, const QString &text, Variant &out)
 } // namespace
 
 bool parseXmlValue(const FieldDef &field, const QString &text, Variant &out) { return parseValue(field, text, out); }
+
+bool parseXmlValue(const FieldDef &f, QLatin1String text, Variant &out)
+{
+    // The shapes files and replies write are typed from the bytes; every
+    // other text is read as a text, by the same rules.
+    switch (f.type) {
+    case adCurrency: {
+        QLatin1String t = text;
+        while (t.startsWith(QLatin1Char(' '))) t = t.mid(1);
+        while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+        bool fits = true;
+        com::Currency c;
+        if (!parseExactAmount(t, c, fits)) break;
+        if (!fits) return false;
+        out = c;
+        return true;
+    }
+    case adDate:
+    case adDBDate:
+    case adDBTimeStamp: {
+        com::Date d;
+        if (!com::parseCanonicalIsoDate(text, d)) break;
+        out = d;
+        return true;
+    }
+    case adBoolean:
+    case adDBTime:
+    case adBinary:
+    case adVarBinary:
+    case adLongVarBinary:
+    case adUserDefined: break;
+    default: {
+        if (!engine::isNumericType(f.type)) {
+            out = QString(text);
+            return true;
+        }
+        double d;
+        if (!com::parsePlainNumberText(text, d)) break;
+        try {
+            out = convertToFieldType(f.type, Variant(d));
+        } catch (const ComError &) {
+            return false;
+        }
+        return true;
+    }
+    }
+    return parseValue(f, QString(text), out);
+}
 
 namespace {
 
