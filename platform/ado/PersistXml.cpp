@@ -84,18 +84,29 @@ bool parseCurrencyText(const QString &text, com::Currency &out)
     return true;
 }
 
+template <typename View>
+bool parseTruth(View t, Variant &out)
+{
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1") || t == QLatin1String("1")) out = true;
+    else if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")) out = false;
+    else return false;
+    return true;
+}
+
+// ASCII bytes without the blanks around them (the only blank a plain value holds).
+QLatin1String withoutBlanks(QLatin1String t)
+{
+    while (t.startsWith(QLatin1Char(' '))) t = t.mid(1);
+    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    return t;
+}
+
 // The value of a "z:row" attribute, typed as its field.
 bool parseValue(const FieldDef &f, const QString &text, Variant &out)
 {
     double d;
     switch (f.type) {
-    case adBoolean: {
-        const QString t = text.trimmed();
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1") || t == QLatin1String("1")) out = true;
-        else if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")) out = false;
-        else return false;
-        return true;
-    }
+    case adBoolean: return parseTruth(QStringView(text).trimmed(), out);
     case adCurrency: {
         com::Currency c;
         if (!parseCurrencyText(text, c)) return false;
@@ -150,12 +161,9 @@ bool parseXmlValue(const FieldDef &f, QLatin1String text, Variant &out)
     // other text is read as a text, by the same rules.
     switch (f.type) {
     case adCurrency: {
-        QLatin1String t = text;
-        while (t.startsWith(QLatin1Char(' '))) t = t.mid(1);
-        while (t.endsWith(QLatin1Char(' '))) t.chop(1);
         bool fits = true;
         com::Currency c;
-        if (!parseExactAmount(t, c, fits)) break;
+        if (!parseExactAmount(withoutBlanks(text), c, fits)) break;
         if (!fits) return false;
         out = c;
         return true;
@@ -168,7 +176,7 @@ bool parseXmlValue(const FieldDef &f, QLatin1String text, Variant &out)
         out = d;
         return true;
     }
-    case adBoolean:
+    case adBoolean: return parseTruth(withoutBlanks(text), out);
     case adDBTime:
     case adBinary:
     case adVarBinary:
@@ -328,6 +336,7 @@ private:
             if (!m_byXmlName.contains(f.def.name)) m_realNames.insert(f.def.name, int(m_out.fields.size()));
             m_out.fields.push_back(f.def);
             m_xmlNames.push_back(f.xmlName);
+            m_latinNames.push_back(f.xmlName.toLatin1());
         }
         if (m_out.fields.empty()) fail(QStringLiteral("the schema has no fields"));
     }
@@ -418,7 +427,17 @@ private:
         return readPlainRows(m_data.constData() + at, m_data.constData() + m_data.size(), *this, m_out.rows);
     }
 
-    int fieldAt(qsizetype k, QLatin1String name) override { return fieldAtPosition(k, name); }
+    int fieldAt(qsizetype k, QLatin1String name) override
+    {
+        // The plain rows' names are ASCII: the last field of the position is
+        // compared byte for byte.
+        if (k < qsizetype(m_fieldOfPosition.size())) {
+            const int last = m_fieldOfPosition[size_t(k)];
+            if (last >= 0 && QByteArrayView(m_latinNames[size_t(last)]) == QByteArrayView(name.data(), name.size()))
+                return last;
+        }
+        return fieldAtPosition(k, name);
+    }
     const std::vector<FieldDef> &fields() const override { return m_out.fields; }
 
     // The field of a row's k-th attribute. Rows name their fields in the
@@ -556,6 +575,7 @@ private:
     QHash<QString, int> m_byXmlName;
     QHash<QString, int> m_realNames;
     std::vector<QString> m_xmlNames;
+    std::vector<QByteArray> m_latinNames;
     std::vector<int> m_fieldOfPosition;
 };
 

@@ -183,7 +183,7 @@ bool readPlainRows(const char *from, const char *end, PlainRowFields &fields, st
             ++s.p;
             s.skipBlanks();
             if (!s.value(plain, text)) return false;
-            if (attribute.startsWith(QLatin1String("xmlns"))) continue;
+            if (*name == 'x' && attribute.startsWith(QLatin1String("xmlns"))) continue;
             const int i = fields.fieldAt(k, attribute);
             if (i < 0 || given[size_t(i)]) return false;
             given[size_t(i)] = 1;

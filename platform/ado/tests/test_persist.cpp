@@ -45,6 +45,26 @@ protected:
         back->Open(path);
         return back;
     }
+    // The document read by the plain rows' reader and by the full reader (a
+    // declaration in front leaves it to the latter): each way's rows, or refused.
+    struct BothWays {
+        QStringList rows[2];
+        bool refused[2] = {false, false};
+    };
+    BothWays readBothWays(const QByteArray &document)
+    {
+        BothWays read;
+        int way = 0;
+        for (const QByteArray &text : {document, QByteArray("<?xml version='1.0' encoding='UTF-8'?>") + document}) {
+            try {
+                read.rows[way] = dump(*reopen(text));
+            } catch (const com::ComError &) {
+                read.refused[way] = true;
+            }
+            ++way;
+        }
+        return read;
+    }
     // Every field's value of every visible row, with the row's status.
     static QStringList dump(Recordset &r)
     {
@@ -246,24 +266,57 @@ TEST_F(Persist, RowsOfEveryShapeReadAlikeWithOrWithoutTheFullReader)
     };
     for (const Case &c : cases) {
         const QByteArray document = head + c.rows + "\n</rs:data>\n</xml>\n";
-        QStringList ways[2];
-        bool refused[2] = {false, false};
-        int way = 0;
-        for (const QByteArray &text : {document, QByteArray("<?xml version='1.0' encoding='UTF-8'?>") + document}) {
-            try {
-                auto back = reopen(text);
-                ways[way] = dump(*back);
-            } catch (const com::ComError &) {
-                refused[way] = true;
-            }
-            ++way;
-        }
+        const BothWays read = readBothWays(document);
+        const QStringList *ways = read.rows;
+        const bool *refused = read.refused;
         EXPECT_EQ(refused[0], c.refused) << c.rows.constData();
         EXPECT_EQ(refused[1], c.refused) << c.rows.constData();
         EXPECT_EQ(ways[0], ways[1]) << c.rows.constData();
         if (!c.expected.isEmpty()) {
             EXPECT_EQ(ways[0], c.expected) << c.rows.constData();
         }
+    }
+}
+
+TEST_F(Persist, ValuesOfEveryTypeReadAlikeFromTheirBytesOrAsTexts)
+{
+    // One field a document, each value read by the plain rows' reader (from
+    // its bytes) and by the full reader (a declaration in front): the same
+    // value or the same refusal.
+    struct Case {
+        const char *type;  // the datatype's attributes
+        const char *value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"dt:type='boolean'", "True", false},    {"dt:type='boolean'", " -1 ", false},
+        {"dt:type='boolean'", "false", false},   {"dt:type='boolean'", "0", false},
+        {"dt:type='boolean'", "si", true},       {"dt:type='dateTime'", "2024-01-05T10:30:00", false},
+        {"dt:type='dateTime'", "2024-01-05 10:30", false}, {"dt:type='dateTime'", " 2024-01-05 ", false},
+        {"dt:type='dateTime'", "2024-02-30", true}, {"dt:type='date'", "2024-12-31", false},
+        {"dt:type='time'", "10:30:15", false},   {"dt:type='number' rs:dbtype='currency'", " 7.25 ", false},
+        {"dt:type='number' rs:dbtype='currency'", "1e2", false}, {"dt:type='number' rs:dbtype='currency'", "1.23456", false},
+        {"dt:type='number' rs:dbtype='currency'", "sette", true}, {"dt:type='float'", "-12.5", false},
+        {"dt:type='float'", "1.", false},        {"dt:type='float'", ".5", false},
+        {"dt:type='float'", "1e3", false},       {"dt:type='float'", "1.2.3", true},
+        {"dt:type='int'", "-7", false},          {"dt:type='int'", "99999999999", true},
+        {"dt:type='ui1'", "300", true},          {"dt:type='string'", "ABC 12", false},
+    };
+    for (const Case &c : cases) {
+        const QByteArray document =
+            "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
+            " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>\n<s:Schema id='RowsetSchema'>"
+            "<s:ElementType name='row' content='eltOnly'><s:AttributeType name='V' rs:number='1' rs:nullable='true'>"
+            "<s:datatype " + QByteArray(c.type) + "/></s:AttributeType><s:extends type='rs:rowbase'/></s:ElementType>"
+            "</s:Schema>\n<rs:data>\n<z:row V='" + QByteArray(c.value) + "'/>\n</rs:data>\n</xml>\n";
+        const BothWays read = readBothWays(document);
+        const QStringList *ways = read.rows;
+        const bool *refused = read.refused;
+        SCOPED_TRACE(std::string(c.type) + " " + c.value);
+        EXPECT_EQ(refused[0], c.refused);
+        EXPECT_EQ(refused[1], c.refused);
+        EXPECT_EQ(ways[0], ways[1]);
+        if (!c.refused) EXPECT_EQ(ways[0].size(), 1);
     }
 }
 
