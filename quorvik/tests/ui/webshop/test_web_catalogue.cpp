@@ -4,6 +4,12 @@
 
 #include "WebShopFixture.h"
 
+#include "quorvik/app/frmMain.h"
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/MainMenus.h"
+
+#include <QAction>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -109,6 +115,37 @@ TEST_P(WebCatalogue, TheWebOrdersAreListedNewestFirst)
     EXPECT_TRUE(said().isEmpty()) << said().join(u'|').toStdString();
     EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
     EXPECT_EQ(webTexts("Vendite", "Cliente"), (QStringList{u"Verdi Luca"_s, u"Bianchi Anna"_s, u"Bianchi Anna"_s}));
+}
+
+// The main window's menu items reach the shop: "|- Gestione Reparti..." lists
+// the shop's departments, "Elimina intero Settore..." its sectors to choose.
+TEST_P(WebCatalogue, TheMainWindowsMenuItemsReachTheShop)
+{
+    quorvik::frmMain main;
+    main.Show();
+    // The window gives the links its own transfer control; the lists are
+    // read while the test's is quiet.
+    quorvik::modGlobal::setWebLinkPlace([this] { return quorvik::modGlobal::WebLinkPlace{&inet, nullptr}; });
+    const struct {
+        const char *item, *column;
+        QStringList rows;
+    } cases[] = {
+        {"mnuWebMan_Reparti", "Descrizione", {u"Casa"_s, u"Giardino"_s}},
+        {"mnuWebDel_Settore", "Codice", {u"S1"_s, u"S2"_s, u"S3"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        prompts->clear();
+        ListShown shown;
+        answerList(QString::fromUtf8(c.column), QString(), shown);
+        main.frame().menus().item(QString::fromUtf8(c.item))->trigger();
+        QStringList rows = shown.rows;
+        rows.sort();
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_TRUE(said().isEmpty()) << said().join(u'|').toStdString();
+        EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
+    }
+    EXPECT_EQ(shop(), (QStringList{u"Casa,Giardino"_s, u"S1,S2,S3"_s, u"P1,P2,T1,V1"_s}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WebCatalogue, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
