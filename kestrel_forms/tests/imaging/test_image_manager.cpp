@@ -96,11 +96,14 @@ TEST_F(ImageManager, TheFiveSizesOfTheView)
         const int frame = ui::twipsToPixelsX(w.Width() - w.ScaleWidth());
         const int areaWidth = view->parentWidget()->width();
         const int barWidth = ctl<QWidget>(w, "vsImage")->width();
-        // Automatic: the area's width less the bar's; its height follows.
-        EXPECT_EQ(view->width(), areaWidth - barWidth - frame);
-        EXPECT_NEAR(view->height(), (areaWidth - barWidth - frame) * 302.0 / 1202.0, 1);
+        // (A window manager frames the window once it shows: the sizes are
+        // taken after a click, when the frame is known.)
         click(ctl<QWidget>(w, "optStretchArea"));
         EXPECT_EQ(view->width(), areaWidth - frame) << "as wide as the area, the height to scale";
+        // Automatic: the area's width less the bar's; its height follows.
+        click(ctl<QWidget>(w, "optStretchAuto"));
+        EXPECT_EQ(view->width(), areaWidth - barWidth - frame);
+        EXPECT_NEAR(view->height(), (areaWidth - barWidth - frame) * 302.0 / 1202.0, 1);
         click(ctl<QWidget>(w, "optStretch75"));
         // 1202 by 302 with the border, 18030 by 4530 twips: 13522 by 3398.
         EXPECT_EQ(view->size(), QSize(901, 227));
