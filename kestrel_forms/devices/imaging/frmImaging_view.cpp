@@ -18,6 +18,7 @@
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
 #include "ui/runtime/Twips.h"
+#include "ui/runtime/UiErrors.h"
 
 #include "com/ComError.h"
 
@@ -351,7 +352,7 @@ void frmImaging::Impl::chkPrintImage_Click()
             try {
                 cdlg.ShowPrinter();
             } catch (const com::ComError &e) {
-                if (e.number() == 32755) return;
+                if (e.number() == ui::uiErrCancel) return;
             }
             ui::Screen::setMousePointer(ui::vbHourglass);
             QPrinter printer(QPrinter::HighResolution);
