@@ -32,7 +32,9 @@ constexpr int kShowLimitMs = 30000;
 
 /// Runs `act` once a visible top-level window of class T is on screen (a
 /// modal window shows from inside the call that the test makes next). A
-/// window still open after `act` fails the test and is closed.
+/// window still open after `act` fails the test and is closed, and so does
+/// a failure `act` throws: out of the event loop's timer it would end the
+/// process.
 template <class T>
 void whenShown(std::function<void(T &)> act, QDeadlineTimer limit = QDeadlineTimer(kShowLimitMs), int delay = 0)
 {
@@ -41,7 +43,12 @@ void whenShown(std::function<void(T &)> act, QDeadlineTimer limit = QDeadlineTim
             auto *window = qobject_cast<T *>(w);
             if (!window || !window->isVisible()) continue;
             QPointer<T> alive(window);
-            act(*window);
+            const std::string name = window->objectName().toStdString();
+            try {
+                act(*window);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "acting on " << name << ": " << e.what();
+            }
             if (alive && alive->isVisible()) {
                 ADD_FAILURE() << "the window " << alive->objectName().toStdString() << " is still open";
                 alive->hide();

@@ -252,8 +252,11 @@ public:
                                    bool formatted = false);
     /// The aggregate of each item, each as CalculateColValue answers it
     /// (unformatted): the table's own columns in one query, which reads the
-    /// selection once.
-    std::vector<com::Variant> CalculateColValues(const QStringList &items, Kestrel_QueryCalcFunction func);
+    /// selection once. Where `rowDecimals` gives an item 0 to 4 decimals,
+    /// each row's amount counts as a figure of that many decimals reads it
+    /// (half away from zero): a total of the amounts as shown.
+    std::vector<com::Variant> CalculateColValues(const QStringList &items, Kestrel_QueryCalcFunction func,
+                                                 const std::vector<int> &rowDecimals = {});
     /// The aggregate as a number: 0 when empty or no number.
     double CalculateColValueNum(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent = false,
                                 bool formatted = false);

@@ -139,6 +139,8 @@ constexpr SqlDialect kMSSQL = {
     .rowCountByStar = false,
     .textLength = "LEN({0})",
     .numericTextTest = "ISNUMERIC({0})<>0",
+    // ROUND of money and decimals rounds half away from zero.
+    .amountRounded = "ROUND({0}, {1})",
     .rowLockSuffix = nullptr,
     .resyncByQuery = false,
     .namedLock = nullptr,
@@ -243,6 +245,9 @@ constexpr SqlDialect kJet351 = {
     .rowCountByStar = false,
     .textLength = "Len({0})",
     .numericTextTest = "IsNumeric({0})<>0",
+    // Jet's Round rounds an exact half to even: the amount is made whole
+    // in currency (exact) and half a unit added to its size.
+    .amountRounded = "Sgn({0})*Int(CCur(Abs({0})*10^{1})+0.5)/10^{1}",
     .rowLockSuffix = nullptr,
     .resyncByQuery = false,
     .namedLock = nullptr,
@@ -378,6 +383,8 @@ constexpr SqlDialect kODBC = {
     .rowCountByStar = true,
     .textLength = "CHAR_LENGTH({0})",
     .numericTextTest = "{0} REGEXP ('^-*[0-9,.]+$')",
+    // Money is an exact DECIMAL, which ROUND rounds half away from zero.
+    .amountRounded = "ROUND({0}, {1})",
     .rowLockSuffix = nullptr,
     .resyncByQuery = true,
     // Workstations taking numbers of one column wait in turn on the named
@@ -498,6 +505,7 @@ constexpr SqlDialect kOracle = {
     .rowCountByStar = false,
     .textLength = "LENGTH({0})",
     .numericTextTest = "REGEXP_LIKE({0}, '^-*[0-9,.]+$')",
+    .amountRounded = "ROUND({0}, {1})",
     .rowLockSuffix = " FOR UPDATE",
     .resyncByQuery = false,
     .namedLock = nullptr,
@@ -628,6 +636,9 @@ constexpr SqlDialect kSQLite = {
     .rowCountByStar = false,
     .textLength = "length({0})",
     .numericTextTest = "({0} GLOB '*[0-9]*' AND NOT {0} GLOB '*[^0-9.,-]*')",
+    // Money is a REAL held to four decimals; ROUND works on its decimal
+    // digits, so 1.005 (binary 1.00499...) reads 1.01 as its cell does.
+    .amountRounded = "ROUND({0}, {1})",
     // SQLite has no XOR. Each operand becomes 1, 0 or NULL (any number but
     // zero is true) and "<>" of two such truths is their exclusive or, NULL
     // when either is NULL. The parentheses keep the operand whole, whatever
@@ -731,6 +742,7 @@ constexpr SqlDialect kOther = {
     .rowCountByStar = false,
     .textLength = "Len({0})",
     .numericTextTest = "IsNumeric({0})<>0",
+    .amountRounded = "ROUND({0}, {1})",
     .rowLockSuffix = nullptr,
     .resyncByQuery = false,
     .namedLock = nullptr,

@@ -5,6 +5,7 @@
 #include "TextValues.h"
 #include "UserLocale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -186,6 +187,16 @@ Currency Currency::fromDouble(double d)
     int64_t scaled;
     if (!scaleHalfEven(d, 4, scaled)) raiseError(vbErrOverflow);
     return Currency{scaled};
+}
+
+Currency Currency::roundedTo(int decimals) const
+{
+    if (decimals >= 4) return *this;
+    int64_t unit = 1;
+    for (int i = std::max(decimals, 0); i < 4; ++i) unit *= 10;
+    int64_t shifted;
+    if (__builtin_add_overflow(scaled, scaled < 0 ? -unit / 2 : unit / 2, &shifted)) raiseError(vbErrOverflow);
+    return Currency{shifted / unit * unit};
 }
 
 Currency operator+(Currency a, Currency b)

@@ -46,6 +46,9 @@ struct Currency {
     /// Rounds half to even at the fourth decimal; throws Overflow (6) when out of range.
     static Currency fromDouble(double d);
     double toDouble() const { return double(scaled) / kScale; }
+    /// The amount as a figure of `decimals` decimals reads it (0 to 4),
+    /// half away from zero.
+    Currency roundedTo(int decimals) const;
     friend constexpr bool operator==(Currency a, Currency b) { return a.scaled == b.scaled; }
     friend constexpr auto operator<=>(Currency a, Currency b) { return a.scaled <=> b.scaled; }
     // Sums and differences of amounts are exact; one out of range raises

@@ -59,18 +59,6 @@ int shownDecimals(clsDataSource &ds, ui::DataGrid *grid, const QString &field)
     return digits;
 }
 
-/// The amount as a cell showing `decimals` decimals reads, rounded half away
-/// from zero as the cells' formatting rounds.
-com::Currency shownAmount(const com::Variant &value, int decimals)
-{
-    const com::Currency amount = value.toCurrency();
-    if (decimals >= 4) return amount;
-    int64_t unit = 1;
-    for (int i = decimals; i < 4; ++i) unit *= 10;
-    const int64_t half = amount.scaled < 0 ? -unit / 2 : unit / 2;
-    return com::Currency::fromScaled((amount.scaled + half) / unit * unit);
-}
-
 } // namespace
 
 void ctlVyDataGrid::Impl::ResetTotals()
@@ -109,26 +97,25 @@ void ctlVyDataGrid::Impl::RefreshTotals()
             ArrangeControls();
             return;
         }
+        // A money column's total is the sum of the amounts its rows show,
+        // each as rounded there: summed before rounding it could differ from
+        // them by a cent.
+        std::vector<int> moneyDecimals(fields.size(), -1);
+        for (size_t k = 0; k < fields.size(); ++k)
+            if (ds->ColField(com::Variant(fields[k]))->dataType() == krxdCurrency)
+                moneyDecimals[k] = shownDecimals(*ds, dgView, fields[k]);
         std::vector<double> sums(fields.size(), 0.0);
         if (rs->RowsPending()) {
             // Rows read as the grid is scrolled (a section of a large
             // table): the database sums them, the columns in one pass, and
             // the rows not shown stay unread. A walk to the end would read
             // and hold every one of them.
-            const auto totals =
-                ds->CalculateColValues(QStringList(fields.begin(), fields.end()), krxcSum);
+            const auto totals = ds->CalculateColValues(QStringList(fields.begin(), fields.end()), krxcSum, moneyDecimals);
             for (size_t k = 0; k < fields.size(); ++k)
                 if (!::modOSWinUtil::IsNullOrEmpty(totals[k]) && ::modOSWinUtil::IsNumericValue(totals[k]))
                     sums[k] = totals[k].toDouble();
         } else {
-            // Rows all held: a money column's total is the sum of the amounts its rows show,
-            // each as rounded there: summed before rounding it could differ
-            // from them by a cent.
-            std::vector<int> moneyDecimals(fields.size(), -1);
             std::vector<com::Currency> money(fields.size());
-            for (size_t k = 0; k < fields.size(); ++k)
-                if (ds->ColField(com::Variant(fields[k]))->dataType() == krxdCurrency)
-                    moneyDecimals[k] = shownDecimals(*ds, dgView, fields[k]);
             const auto clone = rs->Clone();
             clone->setFilter(rs->Filter());
             if (!clone->EOF_()) clone->MoveFirst();
@@ -138,7 +125,7 @@ void ctlVyDataGrid::Impl::RefreshTotals()
                 for (size_t k = 0; k < columns.size(); ++k) {
                     const com::Variant v = columns[k]->Value();
                     if (::modOSWinUtil::IsNullOrEmpty(v)) continue;
-                    if (moneyDecimals[k] >= 0) money[k] = money[k] + shownAmount(v, moneyDecimals[k]);
+                    if (moneyDecimals[k] >= 0) money[k] = money[k] + v.toCurrency().roundedTo(moneyDecimals[k]);
                     else sums[k] += v.toDouble();
                 }
                 clone->MoveNext();

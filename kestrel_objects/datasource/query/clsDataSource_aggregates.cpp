@@ -25,6 +25,7 @@
 #include "com/Operators.h"
 #include "com/Runtime.h"
 
+#include <algorithm>
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
@@ -68,7 +69,7 @@ bool computedInMemory(clsDataSource &ds, const QString &item)
 }
 
 com::Variant aggregateInMemory(clsDataSource &ds, const QString &field, Kestrel_QueryCalcFunction func,
-                               const com::Variant &skipOID)
+                               const com::Variant &skipOID, int decimals)
 {
     if (ds.DataEmpty()) return {};
     const auto source = ds.Recordset();
@@ -80,7 +81,8 @@ com::Variant aggregateInMemory(clsDataSource &ds, const QString &field, Kestrel_
     if (!rows->EOF_()) rows->MoveFirst();
     for (; !rows->EOF_(); rows->MoveNext()) {
         if (!skipOID.isMissing() && modGlobal::IsSameOID(rows->Fields()->Item(oidColumn)->Value(), skipOID)) continue;
-        const com::Variant value = rows->Fields()->Item(field)->Value();
+        com::Variant value = rows->Fields()->Item(field)->Value();
+        if (decimals >= 0 && !modOSWinUtil::IsNullOrEmpty(value)) value = com::Variant(value.toCurrency().roundedTo(decimals));
         if (kept++ == 0) {
             total = value;
             continue;
@@ -216,7 +218,7 @@ struct Aggregate {
     bool ownColumn = false;
 };
 
-Aggregate aggregateOf(clsDataSource &ds, const QString &item, Kestrel_QueryCalcFunction func)
+Aggregate aggregateOf(clsDataSource &ds, const QString &item, Kestrel_QueryCalcFunction func, int decimals)
 {
     const auto table = ds.Table();
     QString tableName, alias;
@@ -229,6 +231,10 @@ Aggregate aggregateOf(clsDataSource &ds, const QString &item, Kestrel_QueryCalcF
         aliasText = modGlobal::GetAliasKeyword(dbType) + QLatin1String(functionName(func)) + a.field;
         a.ownColumn = table->Columns()->Exist(a.field, false);
     }
+    if (decimals >= 0)
+        expression = QString::fromLatin1(kestrel::sqlDialect(dbType).amountRounded)
+                         .replace(QLatin1String("{0}"), expression)
+                         .replace(QLatin1String("{1}"), QString::number(std::min(decimals, 4)));
     a.selection = QLatin1String(functionName(func)) + QLatin1Char('(') + expression + QLatin1Char(')') + aliasText;
     return a;
 }
@@ -296,6 +302,21 @@ std::vector<com::Variant> aggregatesByQuery(clsDataSource &ds, const QStringList
     return results;
 }
 
+/// One aggregate of the selection as the column stores it (see asStored),
+/// each row's amount rounded to `decimals` first where that is 0 or more.
+com::Variant figureOf(clsDataSource &ds, const QString &item, Kestrel_QueryCalcFunction func,
+                      const com::Variant &skipOID, int decimals, bool formatted)
+{
+    if (computedInMemory(ds, item)) {
+        QString tableName, alias;
+        const com::Variant result =
+            aggregateInMemory(ds, ds.Table()->SplitFieldName(item, tableName, alias), func, skipOID, decimals);
+        return result.isEmpty() ? result : asStored(ds, item, result, formatted);
+    }
+    const Aggregate a = aggregateOf(ds, item, func, decimals);
+    return asStored(ds, item, aggregatesByQuery(ds, {a.selection}, a.ownColumn, skipOID).front(), formatted);
+}
+
 } // namespace
 
 com::Variant datasource::DataSourceValues::CalculateColValue(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,
@@ -304,33 +325,27 @@ com::Variant datasource::DataSourceValues::CalculateColValue(const QString &item
     com::Variant skipOID = com::Variant::missing();
     if (excludeCurrent && !self().RowInvalid() && !self().RowAdding() && ColExistOID()) skipOID = DSI::GetCurrentRowOID(self());
 
-    com::Variant result;
-    if (computedInMemory(self(), item)) {
-        QString tableName, alias;
-        result = aggregateInMemory(self(), d->binding.table()->SplitFieldName(item, tableName, alias), func, skipOID);
-        if (result.isEmpty()) return result;
-    } else {
-        const Aggregate a = aggregateOf(self(), item, func);
-        result = aggregatesByQuery(self(), {a.selection}, a.ownColumn, skipOID).front();
-    }
-    return asStored(self(), item, result, formatted);
+    return figureOf(self(), item, func, skipOID, -1, formatted);
 }
 
 std::vector<com::Variant> datasource::DataSourceValues::CalculateColValues(const QStringList &items,
-                                                                           Kestrel_QueryCalcFunction func)
+                                                                           Kestrel_QueryCalcFunction func,
+                                                                           const std::vector<int> &rowDecimals)
 {
+    const auto decimalsOf = [&rowDecimals](qsizetype i) { return size_t(i) < rowDecimals.size() ? rowDecimals[size_t(i)] : -1; };
     // The table's own columns the database answers for are asked in one
     // query, which reads the rows once; any other item alone.
     QStringList selections;
-    for (const QString &item : items) {
-        if (computedInMemory(self(), item)) break;
-        const Aggregate a = aggregateOf(self(), item, func);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (computedInMemory(self(), items[i])) break;
+        const Aggregate a = aggregateOf(self(), items[i], func, decimalsOf(i));
         if (!a.ownColumn) break;
         selections << a.selection;
     }
     std::vector<com::Variant> results;
     if (selections.size() != items.size() || items.size() < 2) {
-        for (const QString &item : items) results.push_back(CalculateColValue(item, func));
+        for (qsizetype i = 0; i < items.size(); ++i)
+            results.push_back(figureOf(self(), items[i], func, com::Variant::missing(), decimalsOf(i), false));
         return results;
     }
     results = aggregatesByQuery(self(), selections, true, com::Variant::missing());

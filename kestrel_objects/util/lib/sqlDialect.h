@@ -247,6 +247,9 @@ struct SqlDialect {
     /// that such a text reads as a number (the progressive numbers' filter).
     const char *textLength;
     const char *numericTextTest;
+    /// An amount {0} rounded half away from zero to {1} decimals, as a
+    /// figure showing that many reads it (totals of the amounts shown).
+    const char *amountRounded;
     /// Where the engine has no XOR of its own, a chain of XORs is written as
     /// each operand's truth, `xorOperand` with the operand in place of {0},
     /// joined by `xorOperator`. Null where XOR is written as it stands.

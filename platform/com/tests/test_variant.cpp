@@ -391,6 +391,24 @@ TEST(Variant, CurrencyConversionIsExactToTheTenThousandth)
     EXPECT_EQ(Variant(Currency{35000}).toLong(), 4);
 }
 
+// An amount as a figure of fewer decimals reads it: half away from zero,
+// as the program's figures are rounded, not half to even.
+TEST(Variant, CurrencyRoundedToFewerDecimalsGoesHalfAwayFromZero)
+{
+    const struct {
+        int64_t scaled;
+        int decimals;
+        int64_t rounded;
+    } cases[] = {
+        {1250, 2, 1300},        {-1250, 2, -1300},    {1249, 2, 1200},   {753279, 2, 753300}, {102459, 2, 102500},
+        {25000, 0, 30000},      {-25000, 0, -30000},  {24999, 0, 20000}, {12345, 3, 12350},   {12345, 4, 12345},
+        {INT64_MAX - 9999, 2, INT64_MAX - 9999 - 8}, {0, 2, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Currency{c.scaled}.roundedTo(c.decimals).scaled, c.rounded) << c.scaled << " to " << c.decimals;
+    EXPECT_THROW(Currency{INT64_MAX}.roundedTo(2), ComError);
+}
+
 namespace {
 
 /// m / 10^shown rounded half to even at `decimals` (< shown) decimals, in

@@ -9,6 +9,7 @@
 #include "quorvik/app/Main.h"
 #include "quorvik/app/frmMain.h"
 #include "quorvik/reports/PDFSettings.h"
+#include "quorvik/ui/printing/PdfGenerator.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/ProgramEnd.h"
@@ -78,11 +79,13 @@ protected:
         quorvik::ReleaseInstanceLock();
         quorvik::setProgramEnd({});
         quorvik::SetDefaultAppUpdateHost(nullptr);
-        // The documents' base folder and the PDF output's settings are kept
+        // The documents' base folder, the PDF output's settings and the PDF
+        // generator with its printer, which the start installs, are kept
         // for the whole process: the next test starts from none, not from
-        // this test's folders.
+        // this test's folders and printer.
         clsKestrel::setRelativeBaseFilePath(QStringLiteral("Quorvik"), QString());
         quorvik::pdfSettings() = quorvik::PDFSettings();
+        quorvik::pdfgen::Uninstall();
         modOSWinUtil::OverrideLocalComputerName(QString());
         ui::setPrompts(nullptr);
         // The start routes the library's boxes to the prompts of this test.

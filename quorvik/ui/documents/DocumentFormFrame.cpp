@@ -196,16 +196,26 @@ QString OpenForAssociation(clsDataSource &open, clsDataSource &document, const Q
            + open.ColRefQueryString(party, true, document.ColReferenceOID(party), omcMatchEqual);
 }
 
-QString FulfilledAlready(const std::map<QString, std::shared_ptr<clsDataSource>> *sources, clsDataSource &open,
-                         const QString &where, const QString &through)
+void FulfilledDocuments::add(const QString &oid)
 {
-    if (!sources || sources->empty()) return {};
+    if (!m_oids.contains(oid)) m_oids << oid;
+}
+
+QString FulfilledDocuments::clause() const
+{
+    return m_oids.isEmpty() ? QString() : QStringLiteral(" AND OID NOT IN (") + m_oids.join(u',') + u')';
+}
+
+FulfilledDocuments FulfilledAlready(const std::map<QString, std::shared_ptr<clsDataSource>> *sources,
+                                    clsDataSource &open, const QString &where, const QString &through)
+{
+    FulfilledDocuments fulfilled;
+    if (!sources || sources->empty()) return fulfilled;
     const QString table = open.Table()->Name();
-    QStringList fulfilled;
     QSet<QString> others;
     for (const auto &[key, source] : *sources) {
         const QString name = source->Table()->Name();
-        if (name.compare(table, Qt::CaseInsensitive) == 0) fulfilled << source->RowOID().toString();
+        if (name.compare(table, Qt::CaseInsensitive) == 0) fulfilled.add(source->RowOID().toString());
         else others.insert(name.toLower() + u'|' + source->RowOID().toString());
     }
     if (!through.isEmpty() && !others.isEmpty() && open.FindRow(where, true, false)) {
@@ -214,13 +224,12 @@ QString FulfilledAlready(const std::map<QString, std::shared_ptr<clsDataSource>>
             const QString linkedTable = linked->Table()->Name().toLower() + u'|';
             for (bool next = linked->RowFirst(); next; next = linked->RowNext()) {
                 if (!others.contains(linkedTable + linked->RowOID().toString())) continue;
-                fulfilled << open.RowOID().toString();
+                fulfilled.add(open.RowOID().toString());
                 break;
             }
         }
     }
-    fulfilled.removeDuplicates();
-    return fulfilled.join(u',');
+    return fulfilled;
 }
 
 QMenu *BuildToolsMenu(QWidget *form, const ToolsMenuHandlers &handlers)

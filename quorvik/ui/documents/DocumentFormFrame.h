@@ -13,9 +13,10 @@
 #include <memory>
 #include <optional>
 
+#include <QStringList>
+
 class QLabel;
 class QMenu;
-class QString;
 class QWidget;
 class clsDataSource;
 
@@ -71,15 +72,27 @@ std::shared_ptr<clsDataSource> DocumentForPrint(clsDataSource &header);
 /// supplier (the reference `party`).
 QString OpenForAssociation(clsDataSource &open, clsDataSource &document, const QString &party);
 
-/// The open documents of `open`'s table that a document fulfils already
-/// and so offers no more for association at its confirmation: those it
-/// took rows from (`sources`, keyed as the forms keep them) and, when
-/// `through` names a reference of those open documents, each of them
+/// The open documents a document fulfils already, which its confirmation
+/// offers no more for association.
+class FulfilledDocuments {
+public:
+    /// One more of them (the document just associated).
+    void add(const QString &oid);
+    /// The criterion that leaves them out of a query of open documents
+    /// (" AND OID NOT IN (...)"); empty for none.
+    QString clause() const;
+
+private:
+    QStringList m_oids;
+};
+
+/// The open documents of `open`'s table that a document fulfils already:
+/// those it took rows from (`sources`, keyed as the forms keep them) and,
+/// when `through` names a reference of those open documents, each of them
 /// (selected by `where`) linked by it to one of the sources (the order a
-/// supply's note was made from). Their OIDs separated by commas, for a
-/// query; empty for none.
-QString FulfilledAlready(const std::map<QString, std::shared_ptr<clsDataSource>> *sources, clsDataSource &open,
-                         const QString &where, const QString &through = {});
+/// supply's note was made from).
+FulfilledDocuments FulfilledAlready(const std::map<QString, std::shared_ptr<clsDataSource>> *sources,
+                                    clsDataSource &open, const QString &where, const QString &through = {});
 
 /// What the tools menu's items run.
 struct ToolsMenuHandlers {

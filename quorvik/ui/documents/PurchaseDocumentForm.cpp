@@ -308,7 +308,7 @@ void PurchaseDocumentForm::associateOpen(const OpenAssociation &a)
         return documentform::OpenForAssociation(open, *m_objDocumento, QStringLiteral("Fornitore")) + a.extraWhere;
     };
     // What the document took its rows from it fulfils already.
-    QString linked;
+    documentform::FulfilledDocuments linked;
     {
         auto open = m_objDocumento->GetDataSource(a.table, oqoMissingParam);
         linked = documentform::FulfilledAlready(a.sources, *open, openWhere(*open), a.through);
@@ -316,9 +316,7 @@ void PurchaseDocumentForm::associateOpen(const OpenAssociation &a)
     for (;;) {
         auto open = m_objDocumento->GetDataSource(a.table, oqoMissingParam);
         open->setConfirmAllHierarchyModify(true);
-        QString where = openWhere(*open);
-        if (!linked.isEmpty()) where += QStringLiteral(" AND OID NOT IN (") + linked + u')';
-        if (!open->FindRow(where, true, false)) return;
+        if (!open->FindRow(openWhere(*open) + linked.clause(), true, false)) return;
         if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo) != ui::vbYes) return;
         const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(open->ThisDS())->ShowRows(
             -1, -1, true, {}, a.codeColumn, false, false, true);
@@ -329,8 +327,7 @@ void PurchaseDocumentForm::associateOpen(const OpenAssociation &a)
             // The link and the fulfilment it causes are written here, inside
             // the document's transaction.
             if (open->RowChanging()) open->UpdateRow(false);
-            if (!linked.isEmpty()) linked += u',';
-            linked += chosen.toString();
+            linked.add(chosen.toString());
             ui::MsgBox(QStringLiteral("Associazione effettuata.") + CR + CR
                            + (open->ColValueBool(QStringLiteral("Evaso")) ? a.fulfilledText
                                                                          : QStringLiteral("NOTA:") + CR + a.openText),

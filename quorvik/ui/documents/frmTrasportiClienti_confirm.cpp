@@ -183,7 +183,7 @@ void frmTrasportiClienti::associateOpen(bool returns)
         return where;
     };
     // What the note took its rows from it fulfils already.
-    QString linked;
+    documentform::FulfilledDocuments linked;
     {
         auto open = m_objTrasporti->GetDataSource(table, oqoMissingParam);
         linked = documentform::FulfilledAlready(returns ? m_colDettagliResi.get() : m_colDettagliOrdini.get(), *open,
@@ -192,9 +192,7 @@ void frmTrasportiClienti::associateOpen(bool returns)
     for (;;) {
         auto open = m_objTrasporti->GetDataSource(table, oqoMissingParam);
         open->setConfirmAllHierarchyModify(true);
-        QString where = openWhere(*open);
-        if (!linked.isEmpty()) where += QStringLiteral(" AND OID NOT IN (") + linked + u')';
-        if (!open->FindRow(where, true, false)) return;
+        if (!open->FindRow(openWhere(*open) + linked.clause(), true, false)) return;
         if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo) != ui::vbYes) return;
         const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(open->ThisDS())->ShowRows(
             -1, -1, true, {}, QStringLiteral("Numero"), false, false, true);
@@ -218,8 +216,7 @@ void frmTrasportiClienti::associateOpen(bool returns)
             // The link and the fulfilment it causes are written here, inside
             // the note's transaction.
             if (open->RowChanging()) open->UpdateRow(false);
-            if (!linked.isEmpty()) linked += u',';
-            linked += chosen.toString();
+            linked.add(chosen.toString());
             QString text = QStringLiteral("Associazione effettuata.") + CR + CR;
             if (open->ColValueBool(QStringLiteral("Evaso")))
                 text += returns ? QStringLiteral("Adesso il Trasporto/Bolla risulta evaso...")

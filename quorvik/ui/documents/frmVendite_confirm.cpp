@@ -299,7 +299,7 @@ void frmVendite::Associa_DocumentiInevasi(const QString &tableName)
     };
     // What the sale took its rows from it fulfils already, and so the
     // orders of the notes it took them from.
-    QString linked;
+    documentform::FulfilledDocuments linked;
     {
         auto open = m_objVendite->GetDataSource(tableName, oqoMissingParam);
         linked = documentform::FulfilledAlready(m_colDocumentiOrigine.get(), *open, openWhere(*open),
@@ -308,9 +308,7 @@ void frmVendite::Associa_DocumentiInevasi(const QString &tableName)
     for (;;) {
         auto open = m_objVendite->GetDataSource(tableName, oqoMissingParam);
         open->setConfirmAllHierarchyModify(true);
-        QString where = openWhere(*open);
-        if (!linked.isEmpty()) where += QStringLiteral(" AND OID NOT IN (") + linked + u')';
-        if (!open->FindRow(where, true, false)) return;
+        if (!open->FindRow(openWhere(*open) + linked.clause(), true, false)) return;
         if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo) != ui::vbYes) return;
         const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(open)->ShowRows(
             -1, -1, true, {}, QStringLiteral("Numero"), false, false, true);
@@ -332,8 +330,7 @@ void frmVendite::Associa_DocumentiInevasi(const QString &tableName)
             // The link and the fulfilment it causes are written here, inside
             // the sale's transaction.
             if (open->RowChanging()) open->UpdateRow(false);
-            if (!linked.isEmpty()) linked += u',';
-            linked += chosen.toString();
+            linked.add(chosen.toString());
             const bool fulfilled = open->ColValueBool(QStringLiteral("Evaso"));
             QString text = QStringLiteral("Associazione effettuata.") + CR + CR;
             if (notes)

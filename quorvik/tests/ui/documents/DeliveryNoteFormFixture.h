@@ -86,14 +86,21 @@ protected:
         cn->CommitTrans();
     }
     /// Runs an import from the menu, the row picker answered "Tutti".
+    /// The import runs from the form's timer: the test goes on once every
+    /// list was answered and the picker, when shown, closed.
     void import(const char *entry, std::vector<ListAnswer> lists, bool pickerShown = true)
     {
+        const size_t listed = shown.size() + lists.size();
         answerLists(lists, shown);
+        bool picked = !pickerShown;
         if (pickerShown)
-            kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
+            kftest::whenShown<quorvik::frmSelect_Righe>([&picked](quorvik::frmSelect_Righe &dialog) {
                 dialog.findChild<vy::ctlVyCommand *>(QStringLiteral("cmdOk"))->Click();
+                picked = true;
             });
         noteForm().findChild<QAction *>(QString::fromUtf8(entry))->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() >= listed && picked; }, kftest::kShowLimitMs))
+            << "lists answered: " << shown.size() << " of " << listed << (picked ? "" : ", the picker not shown");
         for (int i = 0; i < 20; ++i) {
             QTest::qWait(5);
             ui::testing::settle();

@@ -126,6 +126,15 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
         ui::testing::settle();
     }
+    /// A list is acted on once it has come to the front, as a person sees
+    /// it: its rows are bound to its grid at its first activation, which a
+    /// window manager gives only after the list is on screen.
+    static void waitForTheFront(kforms::frmDataGrid &list)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&list] { return list.isActiveWindow(); }, 5000))
+            << "the list " << list.Caption().toStdString() << " never came to the front";
+        ui::testing::settle();
+    }
     /// One list the form will show: the row whose `column` reads `value`
     /// is chosen (an empty value closes the list without a choice).
     struct ListAnswer {
@@ -141,7 +150,7 @@ protected:
     {
         if (answers.empty()) return;
         kftest::whenShown<kforms::frmDataGrid>([this, answers, &shown](kforms::frmDataGrid &list) mutable {
-            ui::testing::settle();
+            ASSERT_NO_FATAL_FAILURE(waitForTheFront(list));
             const ListAnswer a = answers.front();
             answers.erase(answers.begin());
             answerLists(answers, shown);
@@ -198,7 +207,7 @@ protected:
     {
         if (acts.empty()) return;
         kftest::whenShown<kforms::frmDataGrid>([this, column, acts, &seen, picture](kforms::frmDataGrid &list) mutable {
-            ui::testing::settle();
+            ASSERT_NO_FATAL_FAILURE(waitForTheFront(list));
             if (!picture.isEmpty()) ui::testing::saveWindowArtifact(&list, picture);
             auto *grid = list.findChild<ui::DataGrid *>(QStringLiteral("dgView"));
             ListSeen s{list.Caption(), gridRows(*grid, {column}).split(u'\n', Qt::SkipEmptyParts)};

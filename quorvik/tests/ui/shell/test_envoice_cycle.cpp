@@ -265,6 +265,40 @@ TEST_P(EnvoiceCycle, TheImportCommandReadsAChosenFileIntoASupplyAndReleasesItsLo
     EXPECT_FALSE(cn->LockedTable(supplies, computer, user, since, true)) << "the lock is released";
 }
 
+// Where a mailbox was never checked, or its last check left no date, the
+// question names no last check: it says from when it would search (a month
+// before today); a date stored is named as the last check.
+TEST_P(EnvoiceCycle, TheMailboxQuestionNamesALastCheckOnlyWhereADateIsStored)
+{
+    database->DB_SetParam(*cn, QStringLiteral("SYS_AutoEnvoice"), QStringLiteral("SYS_AutoEnvoice"),
+                          com::Variant(QStringLiteral("True")));
+    current = complete(QStringLiteral("Forniture"), QStringLiteral("1=0"));
+    const QString never = u"Nessun controllo/email effettuato finora: verranno cercate le fatture ricevute dal "
+                          "14/02/2026"_s;
+    const struct {
+        const char *stored;
+        QString said;
+    } cases[] = {
+        {"", never},
+        {"non una data", never},
+        {"2026-03-01 00:00:00", u"Ultimo controllo/email del 01/03/2026"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        database->DB_SetParam(*cn, QStringLiteral("SYS_PEC_LAST_IMPORT"), QString::fromUtf8(c.stored));
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbNo);   // a file rather than the mailbox; its dialog is cancelled
+
+        ev::mnuImportFatturaElettronicaPA_Click(host);
+
+        const QStringList asked = boxes().filter(u"Importare le nuove fatture"_s);
+        ASSERT_EQ(asked.size(), 1) << boxes().join(u'\n').toStdString();
+        EXPECT_EQ(asked.front(), u"Importare le nuove fatture ricevute tramite PEC ?\r\r"_s + c.said
+                                     + u"\r\r([No] Per importare un file specifico)"_s);
+        EXPECT_EQ(prompts->fileDialogs().size(), 1u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EnvoiceCycle, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace

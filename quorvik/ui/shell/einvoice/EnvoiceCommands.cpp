@@ -415,12 +415,13 @@ void mnuImportFatturaElettronicaPA_Click(MainWindowHost &host)
         bool fromFile = true;
         if (IsAutoEnvoiceEnabled()) {
             auto anySource = OpenPendingEnvoices(false);
-            const QDateTime last = GetLastPECImportDate(*anySource);
-            // A date as the language writes one: no time at midnight. Before
-            // the first check there is no last one to name.
+            // Before the first check, or after one that left no date, there
+            // is no last one to name.
+            const std::optional<QDateTime> stored = StoredPECImportDate(*anySource);
+            const bool checkedBefore = stored.has_value();
+            const QDateTime last = stored.value_or(FirstPECImportDate());
+            // A date as the language writes one: no time at midnight.
             const QString since = Variant(com::fromQDateTime(last)).toString();
-            const bool checkedBefore =
-                !anySource->GetSysParam(QStringLiteral("SYS_PEC_LAST_IMPORT"), QString()).trimmed().isEmpty();
             if (ui::MsgBox(QStringLiteral("Importare le nuove fatture ricevute tramite PEC ?\r\r")
                                + (checkedBefore ? QStringLiteral("Ultimo controllo/email del ") + since
                                                 : QStringLiteral("Nessun controllo/email effettuato finora: verranno "

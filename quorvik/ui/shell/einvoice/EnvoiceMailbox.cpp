@@ -110,12 +110,18 @@ std::shared_ptr<clsDataSource> OpenPendingEnvoices(bool onlyToSend, bool quietSt
     return ds;
 }
 
-QDateTime GetLastPECImportDate(clsDataSource &source)
+std::optional<QDateTime> StoredPECImportDate(clsDataSource &source)
 {
     const QString stored = source.GetSysParam(QStringLiteral("SYS_PEC_LAST_IMPORT"), QString());
-    if (!stored.trimmed().isEmpty() && vb::IsDate(Variant(stored)))
-        return com::toQDateTime(vb::CDate(Variant(stored)).toDate());
-    return com::toQDateTime(clock::today()).addMonths(-1);
+    if (stored.trimmed().isEmpty() || !vb::IsDate(Variant(stored))) return std::nullopt;
+    return com::toQDateTime(vb::CDate(Variant(stored)).toDate());
+}
+
+QDateTime FirstPECImportDate() { return com::toQDateTime(clock::today()).addMonths(-1); }
+
+QDateTime GetLastPECImportDate(clsDataSource &source)
+{
+    return StoredPECImportDate(source).value_or(FirstPECImportDate());
 }
 
 bool ReadEnvoiceSendResults(itfProgress *progress, std::shared_ptr<clsDataSource> invoices, int16_t &rejected,

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QWidget;
 class clsDataSource;
@@ -35,6 +36,10 @@ inline constexpr const char *kResultSenderSetting = "EnvoiceResultFrom";
 /// `quietStartDate`: the start date as stored, never asked or told (the
 /// alert's background count).
 std::shared_ptr<clsDataSource> OpenPendingEnvoices(bool onlyToSend, bool quietStartDate = false);
+/// SYS_PEC_LAST_IMPORT when it is a date; none while it is empty or no date.
+std::optional<QDateTime> StoredPECImportDate(clsDataSource &source);
+/// Where a mailbox never checked starts: a month before today.
+QDateTime FirstPECImportDate();
 /// SYS_PEC_LAST_IMPORT when it is a date, else a month before today.
 QDateTime GetLastPECImportDate(clsDataSource &source);
 /// True unless an error or a stop ended it; the counts also then.

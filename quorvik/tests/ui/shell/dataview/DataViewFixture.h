@@ -22,6 +22,7 @@
 #include <QDateTime>
 
 #include <optional>
+#include <span>
 
 namespace qvtest {
 
@@ -81,6 +82,19 @@ protected:
         s->document().setColValue(QStringLiteral("Data"), com::Variant(com::fromQDateTime(when)));
         s->add({articles[0], 1});
         s->confirm();
+    }
+
+    /// Confirmed invoices of C1 paid in cash, one for each taxable amount
+    /// given (one A1 at that price), the whole series `times` over.
+    void invoices(std::span<const double> taxable, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            for (double amount : taxable) {
+                auto s = sale("C1", "FATTURA");
+                s->add({articles[0], 1, amount});
+                s->pay(QStringLiteral("CONTANTI"));
+                s->confirm();
+            }
     }
 
     std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();

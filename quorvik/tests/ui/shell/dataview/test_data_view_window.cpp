@@ -272,38 +272,70 @@ using namespace Qt::StringLiterals;
 // = 122,14 and 16,57 + 4,02 + 4,02 + 2,25 = 26,86; summed as stored they
 // would read 122,13 and 26,87. Every money column's total is the sum of the
 // amounts its rows show.
-TEST_P(DataViewWindow, TheTotalsOfMoneyColumnsAreTheSumsOfTheAmountsTheRowsShow)
+constexpr double kCentCase[] = {75.3279, 18.2787, 18.2787, 10.2459};
+
+/// The totals strip of the list shown, filled as its countdown ends.
+void fillTotals(quorvik::DataView &view)
 {
-    for (double taxable : {75.3279, 18.2787, 18.2787, 10.2459}) {
-        auto s = sale("C1", "FATTURA");
-        s->add({articles[0], 1, taxable});
-        s->pay(u"CONTANTI"_s);
-        s->confirm();
-    }
-    show(u"Vendite"_s);
-    auto *timer = view().dgView->findChild<ui::TimerControl *>(u"tmRefresh"_s);
+    auto *timer = view.dgView->findChild<ui::TimerControl *>(u"tmRefresh"_s);
     ASSERT_TRUE(timer && timer->Enabled());
     emit timer->Timer();
+}
 
-    ui::DataGrid &g = *view().dgView->grid();
-    const auto cells = [&g](const QString &field) {
-        QStringList out;
-        for (int i = 0; i < g.columns().Count(); ++i) {
-            if (g.columns().Item(i).DataField() != field) continue;
-            for (int row = 0; row < g.ApproxCount(); ++row) out << g.columns().Item(i).CellText(g.RowBookmark(row));
-        }
-        return out;
-    };
-    const auto *strip = view().dgView->TotalsGrid();
-    const auto total = [strip](const QString &heading) {
-        for (int c = 1; c < strip->Cols(); ++c)
-            if (strip->TextMatrix(0, c) == heading) return strip->TextMatrix(1, c);
-        return QString();
-    };
-    EXPECT_EQ(cells(u"ImportoTotale"_s), (QStringList{u"75,33"_s, u"18,28"_s, u"18,28"_s, u"10,25"_s}));
-    EXPECT_EQ(cells(u"ImportoTotaleIVA"_s), (QStringList{u"16,57"_s, u"4,02"_s, u"4,02"_s, u"2,25"_s}));
-    EXPECT_EQ(total(u"Totale (€)"_s), u"122,14"_s);
-    EXPECT_EQ(total(u"IVA (€)"_s), u"26,86"_s);
+QStringList cells(quorvik::DataView &view, const QString &field)
+{
+    ui::DataGrid &g = *view.dgView->grid();
+    QStringList out;
+    for (int i = 0; i < g.columns().Count(); ++i) {
+        if (g.columns().Item(i).DataField() != field) continue;
+        for (int row = 0; row < g.ApproxCount(); ++row) out << g.columns().Item(i).CellText(g.RowBookmark(row));
+    }
+    return out;
+}
+
+QString total(quorvik::DataView &view, const QString &heading)
+{
+    const auto *strip = view.dgView->TotalsGrid();
+    for (int c = 1; c < strip->Cols(); ++c)
+        if (strip->TextMatrix(0, c) == heading) return strip->TextMatrix(1, c);
+    return QString();
+}
+
+TEST_P(DataViewWindow, TheTotalsOfMoneyColumnsAreTheSumsOfTheAmountsTheRowsShow)
+{
+    invoices(kCentCase);
+    show(u"Vendite"_s);
+    ASSERT_NO_FATAL_FAILURE(fillTotals(view()));
+
+    EXPECT_EQ(cells(view(), u"ImportoTotale"_s), (QStringList{u"75,33"_s, u"18,28"_s, u"18,28"_s, u"10,25"_s}));
+    EXPECT_EQ(cells(view(), u"ImportoTotaleIVA"_s), (QStringList{u"16,57"_s, u"4,02"_s, u"4,02"_s, u"2,25"_s}));
+    EXPECT_EQ(total(view(), u"Totale (€)"_s), u"122,14"_s);
+    EXPECT_EQ(total(view(), u"IVA (€)"_s), u"26,86"_s);
+}
+
+// The same four invoices 26 times, more than the list reads at once where
+// the engine reads a list as it is scrolled (SQLite): the database sums the
+// rows as shown, 26 x 122,14 = 3.175,64 and 26 x 26,86 = 698,36, where the
+// amounts as stored would give 26 x 122,1312 = 3.175,4112 and 26 x 26,8688
+// = 698,5888, read 3.175,41 and 698,59. Every engine gives the rows' sums,
+// whether it holds the rows or not, and so does its database asked alone.
+TEST_P(DataViewWindow, AListStillBeingReadTotalsItsAmountsAsItsRowsShowThem)
+{
+    invoices(kCentCase, 26);
+    show(u"Vendite"_s);
+    ASSERT_NO_FATAL_FAILURE(fillTotals(view()));
+
+    const auto ds = view().dgView->DataSource();
+    if (GetParam().kind == krxtSQLite) EXPECT_TRUE(ds->Recordset()->RowsPending()) << "the list is read as it scrolls";
+    EXPECT_EQ(total(view(), u"Totale (€)"_s), u"3.175,64"_s);
+    EXPECT_EQ(total(view(), u"IVA (€)"_s), u"698,36"_s);
+    const QStringList amounts{u"ImportoTotale"_s, u"ImportoTotaleIVA"_s};
+    const auto asShown = ds->CalculateColValues(amounts, krxcSum, std::vector<int>{2, 2});
+    EXPECT_EQ(asShown[0].toCurrency(), com::Currency::fromScaled(31756400));
+    EXPECT_EQ(asShown[1].toCurrency(), com::Currency::fromScaled(6983600));
+    const auto asStored = ds->CalculateColValues(amounts, krxcSum);
+    EXPECT_EQ(asStored[0].toCurrency(), com::Currency::fromScaled(31754112));
+    EXPECT_EQ(asStored[1].toCurrency(), com::Currency::fromScaled(6985888));
 }
 
 } // namespace
