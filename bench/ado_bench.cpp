@@ -511,6 +511,37 @@ void BM_CommandLookup(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kLookups);
 }
 
+/// Each row asked for by a text with its key written in, its columns named
+/// as a data source names them, one recordset opened and closed again per
+/// key: the road of a data source reading a row by its key.
+[[gnu::noinline]] void lookUpByText(ado::Recordset &rs, const ado::ConnectionPtr &cn)
+{
+    for (int i = 0; i < kLookups; ++i) {
+        rs.Open(com::Variant(QStringLiteral("SELECT Articoli.OID, Articoli.Codice, Articoli.Descrizione, Articoli.Quantita, "
+                                            "Articoli.Prezzo, Articoli.Data, Articoli.Attivo, Articoli.Peso, "
+                                            "Articoli.Scaffale, Articoli.Note, Articoli.Fornitore FROM Articoli "
+                                            "WHERE (Articoli.[OID]=")
+                             + QString::number(keyOf(i)) + QLatin1Char(')')),
+                com::Variant(cn), ado::adOpenStatic, ado::adLockOptimistic, ado::adOptionUnspecified);
+        if (!rs.EOF_()) readFields(rs);
+        rs.Close();
+    }
+}
+
+void BM_RecordsetLookupByText(benchmark::State &state)
+{
+    const auto cn = connectTo(filledDatabase());
+    const auto rs = ado::Recordset::create();
+    rs->setCursorLocation(ado::adUseClient);
+    sqlite3 *h = openRaw(filledDatabase());
+    sqlite3_stmt *s = nullptr;
+    check(sqlite3_prepare_v2(h, kByKey, -1, &s, nullptr), h);
+    bestPass(state, [] {}, [&] { lookUpByText(*rs, cn); }, [] {}, [&] { return timed([&] { lookUpRaw(h, s); }); });
+    sqlite3_finalize(s);
+    sqlite3_close_v2(h);
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+
 // ------------------------------------------------------------------ LIKE filter
 
 [[gnu::noinline]] int filterRaw(sqlite3 *h)
@@ -562,6 +593,7 @@ BENCHMARK(BM_RecordsetOpenSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ClientSort)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawSqliteLookup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CommandLookup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordsetLookupByText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawSqliteFilterLike)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FilterLike)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -194,6 +194,9 @@ public:
 private:
     struct Transfer;
     friend struct Transfer;
+    // One FTP member's session on the caller's control.
+    struct FtpRun;
+    friend class KestrelWebAccess;
     int32_t compressionTypeValue() const;
     // The service's question ("&OnlyInfo=True") and, with a destination,
     // the download of the size it announced; `strict`: a reply of no known

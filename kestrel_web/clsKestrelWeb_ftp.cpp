@@ -17,6 +17,8 @@
 #include <QDir>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace kweb {
 
@@ -25,11 +27,6 @@ namespace {
 constexpr int kListTimeout = 5;
 constexpr int kPiece = 4096;
 const QString kStopped = QStringLiteral("Operazione annullata.");
-
-bool brokenEarlier(const net::InetControl &inet)
-{
-    return inet.ResponseCode() == net::kInetConnectionAborted || inet.ResponseCode() == net::kInetExtendedError;
-}
 
 // What a listing or size request answered, read off the control.
 QString readListing(net::InetControl &inet)
@@ -83,42 +80,74 @@ bool clsKestrelWeb::WaitForTransfer(QObject *&inetControl, const std::shared_ptr
 void clsKestrelWeb::ResetFtpSession(QObject *&inetControl, const std::shared_ptr<itfProgress> &progress)
 {
     net::InetControl &inet = modWeb::GetTransferControl(inetControl);
-    if (inet.StillExecuting() || brokenEarlier(inet)) modWeb::CancelTransfer(inetControl);
+    modWeb::CancelUnfinished(inetControl);
     inet.setProtocol(net::icFTP);
     inet.Execute(QString(), QStringLiteral("CD ."));
     if (!WaitForTransfer(inetControl, progress)) {
         inet.Cancel();
         return;
     }
-    if (inet.StillExecuting() || brokenEarlier(inet)) modWeb::CancelTransfer(inetControl);
+    modWeb::CancelUnfinished(inetControl);
 }
 
 // ---------------------------------------------------------------- the skeleton's steps
 
-namespace {
-
-struct FtpRun {
+// A member's run over its entries: the progress calls, a session reset
+// before each entry, "CLOSE" at the end. However the member leaves (done,
+// stopped in a wait, raised), the entry object is idle again and, for the
+// listing and size requests, unwatched with the caller's request time-out
+// back on the control: a stopped listing must not leave the next user of
+// the control with a 5-second limit or the entry object taking its events.
+struct clsKestrelWeb::FtpRun {
     clsKestrelWeb &web;
     QObject *&inetControl;
     const std::shared_ptr<itfProgress> &progress;
     QStringList entries;
+    bool requests;
+    net::InetControl *timed = nullptr;
+    int savedTimeout = 0;
+
+    /// `requests`: the listing and size requests, which shorten the time-out.
+    FtpRun(clsKestrelWeb &owner, QObject *&control, const std::shared_ptr<itfProgress> &progressObject,
+           const QString &list, bool requests = false)
+        : web(owner), inetControl(control), progress(progressObject),
+          entries(list.isEmpty() ? QStringList() : list.split(QLatin1Char(','))), requests(requests)
+    {
+        if (!requests) return;
+        timed = &inet();
+        savedTimeout = timed->RequestTimeout();
+    }
+    ~FtpRun()
+    {
+        web.m_transfer->busy = false;
+        if (requests) web.m_transfer->watch(web, nullptr);
+        restoreTimeout();
+    }
+    FtpRun(const FtpRun &) = delete;
+    FtpRun &operator=(const FtpRun &) = delete;
 
     net::InetControl &inet() const { return modWeb::GetTransferControl(inetControl); }
     int count() const { return int(entries.size()); }
 
-    void start() const
+    /// Works the entries in order through `entry` (false: the user stopped
+    /// one of its waits), then "CLOSE"; false as soon as the user stops.
+    bool forEach(const std::function<bool(const QString &)> &entry)
     {
         if (progress && count() >= 2) progress->OnStart(krxeCopyEmbeddedFile, count());
-    }
-    /// Before entry `i`: the user's stop raises.
-    void step(int i) const
-    {
-        if (!progress) return;
-        if (count() == 1) {
-            if (progress->OnStopped()) RaiseErrorMsg(&web, kStopped);
-        } else if (!progress->OnProgress(krxeCopyEmbeddedFile, count(), i + 1, nullptr, nullptr)) {
-            RaiseErrorMsg(&web, kStopped);
+        for (int i = 0; i < count(); ++i) {
+            if (progress) {
+                // The user's stop before an entry raises.
+                if (count() == 1 ? progress->OnStopped()
+                                 : !progress->OnProgress(krxeCopyEmbeddedFile, count(), i + 1, nullptr, nullptr))
+                    RaiseErrorMsg(&web, kStopped);
+            }
+            web.ResetFtpSession(inetControl, progress);
+            if (!entry(entries[i])) return false;
         }
+        if (!send(QStringLiteral("CLOSE"))) return false;
+        restoreTimeout();
+        if (progress && count() >= 2) progress->OnEnd(krxeCopyEmbeddedFile, count());
+        return true;
     }
     /// Sends `command` and waits; false when the user stopped (the control cancelled).
     bool send(const QString &command) const
@@ -137,14 +166,45 @@ struct FtpRun {
     {
         if (inet().ResponseCode() != 0) RaiseErrorMsg(entry, inet().ResponseInfo() + hint);
     }
-    /// "CLOSE"; false when the user stopped its wait.
-    bool close() const
+    /// A listing or size request for `entry`: "CD" to `folder` first when
+    /// there is one, the request sent under the short time-out with the
+    /// entry object watching the control, the reply read once it is over;
+    /// nothing when the user stopped a wait.
+    std::optional<QString> request(const QString &entry, const QString &folder, const QString &command) const
     {
-        if (!send(QStringLiteral("CLOSE"))) return false;
-        if (progress && count() >= 2) progress->OnEnd(krxeCopyEmbeddedFile, count());
-        return true;
+        Transfer &t = *web.m_transfer;
+        t.beginCommand();
+        t.watch(web, inetControl);
+        net::InetControl &control = inet();
+        if (!folder.isEmpty()) control.Execute(QString(), QStringLiteral("CD ") + folder);
+        control.setRequestTimeout(kListTimeout);
+        if (control.ResponseCode() == 0) {
+            if (!wait()) return std::nullopt;
+            // A folder that is none is told once its "CD" is over, not a
+            // listing of the folder before.
+            check(entry);
+            control.Execute(QString(), command);
+        }
+        t.busy = false;
+        t.watch(web, nullptr);
+        const auto refused = [&] { return control.ResponseCode() != 0 && control.ResponseCode() != 18; };
+        if (refused()) check(entry);
+        if (!wait()) return std::nullopt;
+        // The request's own refusal (a folder that is none) is known once it is over.
+        if (refused()) check(entry);
+        t.response = readListing(control);
+        return t.response;
+    }
+
+private:
+    void restoreTimeout()
+    {
+        if (timed) timed->setRequestTimeout(savedTimeout);
+        timed = nullptr;
     }
 };
+
+namespace {
 
 // The remote folder and name of a path given without a name.
 void nameFromPath(QString &path, QString &name)
@@ -170,61 +230,25 @@ std::pair<QString, QString> nameAndExtension(const QString &text)
 
 } // namespace
 
-void clsKestrelWeb::Transfer::beginCommand()
-{
-    busy = true;
-    response.clear();
-    responseError = false;
-    responseDone = false;
-}
-
 // ---------------------------------------------------------------- the operations
 
 int32_t clsKestrelWeb::FTP_FileDir(QObject *&inetControl, QString serverURL, QString path, QString filesFilter,
                                    QString user, QString password, QString &files,
                                    const std::shared_ptr<itfProgress> &progress)
 {
-    Transfer &t = *m_transfer;
-    int savedTimeout = 0;
-    bool timeoutSaved = false;
     int32_t found = 0;
     try {
         if (!inetControl) inetControl = modWeb::LibraryControl().get();
         SetFtpTarget(inetControl, serverURL, path, user, password);
         nameFromPath(path, filesFilter);
-        FtpRun run{*this, inetControl, progress, filesFilter.split(QLatin1Char(','))};
-        if (filesFilter.isEmpty()) run.entries.clear();
-        savedTimeout = run.inet().RequestTimeout();
-        timeoutSaved = true;
-        run.start();
-        for (int i = 0; i < run.count(); ++i) {
-            run.step(i);
-            const QString &entry = run.entries[i];
+        FtpRun run(*this, inetControl, progress, filesFilter, true);
+        run.forEach([&](const QString &entry) {
             const auto [namePart, extensionPart] = nameAndExtension(entry);
             const QString namePattern = patternPart(namePart), extensionPattern = patternPart(extensionPart);
-
-            ResetFtpSession(inetControl, progress);
-            t.beginCommand();
-            t.watch(*this, inetControl);
-            net::InetControl &inet = run.inet();
-            if (!path.isEmpty()) inet.Execute(QString(), QStringLiteral("CD ") + path);
-            inet.setRequestTimeout(kListTimeout);
-            if (inet.ResponseCode() == 0) {
-                if (!run.wait()) return found;
-                // A folder that is none is told once its "CD" is over, not a
-                // listing of the folder before.
-                run.check(entry);
-                inet.Execute(QString(), QStringLiteral("LS "));
-            }
-            t.busy = false;
-            t.watch(*this, nullptr);
-            if (inet.ResponseCode() != 0 && inet.ResponseCode() != 18) run.check(entry);
-            if (!run.wait()) return found;
-            // The listing's own refusal (a folder that is none) is known once it is over.
-            if (inet.ResponseCode() != 0 && inet.ResponseCode() != 18) run.check(entry);
-            t.response = readListing(inet);
-            t.response.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-            const QStringList lines = t.response.isEmpty() ? QStringList() : t.response.split(QLatin1Char('\r'));
+            std::optional<QString> listing = run.request(entry, path, QStringLiteral("LS "));
+            if (!listing) return false;
+            listing->replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+            const QStringList lines = listing->isEmpty() ? QStringList() : listing->split(QLatin1Char('\r'));
             for (const QString &line : lines) {
                 // The line break that ends the listing leaves no file behind it.
                 if (line.isEmpty()) continue;
@@ -236,15 +260,10 @@ int32_t clsKestrelWeb::FTP_FileDir(QObject *&inetControl, QString serverURL, QSt
                     ++found;
                 }
             }
-        }
-        if (!run.send(QStringLiteral("CLOSE"))) return found;
-        run.inet().setRequestTimeout(savedTimeout);
-        if (progress && run.count() >= 2) progress->OnEnd(krxeCopyEmbeddedFile, run.count());
+            return true;
+        });
         return found;
     } catch (const com::ComError &e) {
-        t.busy = false;
-        t.watch(*this, nullptr);
-        if (timeoutSaved && inetControl) modWeb::GetTransferControl(inetControl).setRequestTimeout(savedTimeout);
         RaiseErrorMsg(this, QStringLiteral("Errore in lettura lista FTP: ") + e.description());
     }
 }
@@ -259,49 +278,22 @@ int32_t clsKestrelWeb::FTP_FileExist(QObject *&inetControl, QString serverURL, Q
 int32_t clsKestrelWeb::FTP_FileSize(QObject *&inetControl, QString serverURL, QString path, QString filesFilter,
                                     QString user, QString password, const std::shared_ptr<itfProgress> &progress)
 {
-    Transfer &t = *m_transfer;
-    int savedTimeout = 0;
-    bool timeoutSaved = false;
     int32_t size = 0;
     try {
         if (!inetControl) inetControl = modWeb::LibraryControl().get();
         SetFtpTarget(inetControl, serverURL, path, user, password);
-        FtpRun run{*this, inetControl, progress, filesFilter.split(QLatin1Char(','))};
-        if (filesFilter.isEmpty()) run.entries.clear();
-        savedTimeout = run.inet().RequestTimeout();
-        timeoutSaved = true;
-        run.start();
-        for (int i = 0; i < run.count(); ++i) {
-            run.step(i);
-            const QString &entry = run.entries[i];
-            ResetFtpSession(inetControl, progress);
-            t.beginCommand();
-            t.watch(*this, inetControl);
-            net::InetControl &inet = run.inet();
-            inet.setRequestTimeout(kListTimeout);
-            if (inet.ResponseCode() == 0) {
-                if (!run.wait()) return size;
-                inet.Execute(QString(), QStringLiteral("SIZE ") + path + QLatin1Char('/') + entry);
-            }
-            t.busy = false;
-            t.watch(*this, nullptr);
-            if (inet.ResponseCode() == 0 || inet.ResponseCode() == 18) {
-                if (!run.wait()) return size;
-            }
-            if (inet.ResponseCode() != 0 && inet.ResponseCode() != 18) run.check(entry);
-            t.response = readListing(inet);
+        FtpRun run(*this, inetControl, progress, filesFilter, true);
+        run.forEach([&](const QString &entry) {
+            const std::optional<QString> reply =
+                run.request(entry, {}, QStringLiteral("SIZE ") + path + QLatin1Char('/') + entry);
+            if (!reply) return false;
             bool ok = false;
-            const double number = t.response.trimmed().toDouble(&ok);
+            const double number = reply->trimmed().toDouble(&ok);
             if (ok) size = int32_t(std::llround(number));
-        }
-        if (!run.send(QStringLiteral("CLOSE"))) return size;
-        run.inet().setRequestTimeout(savedTimeout);
-        if (progress && run.count() >= 2) progress->OnEnd(krxeCopyEmbeddedFile, run.count());
+            return true;
+        });
         return size;
     } catch (const com::ComError &e) {
-        t.busy = false;
-        t.watch(*this, nullptr);
-        if (timeoutSaved && inetControl) modWeb::GetTransferControl(inetControl).setRequestTimeout(savedTimeout);
         RaiseErrorMsg(this, QStringLiteral("Errore in lettura lista FTP: ") + e.description());
     }
 }
@@ -329,17 +321,14 @@ int32_t clsKestrelWeb::FTP_FileUpload(QObject *&inetControl, QString sourcePath,
         QStringList names = QDir(where.path()).entryList({where.fileName() == u"*.*" ? QStringLiteral("*") : where.fileName()},
                                                          QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
         if (names.isEmpty()) return 0;
-        FtpRun run{*this, inetControl, progress, names.join(QLatin1Char(',')).split(QLatin1Char(','))};
-        run.start();
-        for (int i = 0; i < run.count(); ++i) {
-            run.step(i);
-            const QString &entry = run.entries[i];
-            ResetFtpSession(inetControl, progress);
+        FtpRun run(*this, inetControl, progress, names.join(QLatin1Char(',')));
+        run.forEach([&](const QString &entry) {
             t.busy = true;
             if (!run.send(QStringLiteral("SEND ") + folder + QLatin1Char('\\') + entry + QLatin1Char(' ') + destinationPath
                           + QLatin1Char('/') + entry)) {
                 while (run.inet().StillExecuting()) modWeb::CancelTransfer(inetControl);
-                return 0;
+                sent = 0;
+                return false;
             }
             t.busy = false;
             const QString info = run.inet().ResponseInfo();
@@ -348,11 +337,10 @@ int32_t clsKestrelWeb::FTP_FileUpload(QObject *&inetControl, QString sourcePath,
                                                   "oppure del servizio FTP (porta 21) nella configurazione del firewall")
                                  : QString());
             ++sent;
-        }
-        run.close();
+            return true;
+        });
         return sent;
     } catch (const com::ComError &e) {
-        t.busy = false;
         t.watch(*this, nullptr);
         RaiseErrorMsg(this, QStringLiteral("Errore in invio file FTP: ") + e.description());
     }
@@ -362,34 +350,27 @@ int32_t clsKestrelWeb::FTP_FileDownload(QObject *&inetControl, QString serverURL
                                         QString filesFilter, QString destinationPath, QString user, QString password,
                                         const std::shared_ptr<itfProgress> &progress)
 {
-    Transfer &t = *m_transfer;
     int32_t received = 0;
     try {
         SetFtpTarget(inetControl, serverURL, sourcePath, user, password);
         nameFromPath(sourcePath, filesFilter);
-        FtpRun run{*this, inetControl, progress, filesFilter.split(QLatin1Char(','))};
-        if (filesFilter.isEmpty()) run.entries.clear();
-        run.start();
-        for (int i = 0; i < run.count(); ++i) {
-            run.step(i);
-            const QString &entry = run.entries[i];
-            ResetFtpSession(inetControl, progress);
-            if (FTP_FileExist(inetControl, {}, sourcePath, entry, user, password, progress) == 0) continue;
+        FtpRun run(*this, inetControl, progress, filesFilter);
+        run.forEach([&](const QString &entry) {
+            if (FTP_FileExist(inetControl, {}, sourcePath, entry, user, password, progress) == 0) return true;
             const QString local = destinationPath + QLatin1Char('\\') + entry;
             QString nativeLocal = local;
             nativeLocal.replace(QLatin1Char('\\'), QLatin1Char('/'));
             if (modOSWinUtil::FileExists(nativeLocal)) QFile::remove(nativeLocal);
-            t.busy = true;
+            m_transfer->busy = true;
             if (!run.send(QStringLiteral("RECV ") + sourcePath + QLatin1Char('/') + entry + QLatin1Char(' ') + local))
-                return received;
-            t.busy = false;
+                return false;
+            m_transfer->busy = false;
             run.check(entry);
             ++received;
-        }
-        run.close();
+            return true;
+        });
         return received;
     } catch (const com::ComError &e) {
-        t.busy = false;
         RaiseErrorMsg(this, QStringLiteral("Errore in scaricamento file FTP: ") + e.description());
     }
 }
@@ -398,25 +379,20 @@ int32_t clsKestrelWeb::commandPerEntry(QObject *&inetControl, QString &serverURL
                                        QString &user, QString &password, const std::shared_ptr<itfProgress> &progress,
                                        const std::function<QString(const QString &)> &command)
 {
-    Transfer &t = *m_transfer;
     int32_t done = 0;
     SetFtpTarget(inetControl, serverURL, path, user, password);
     nameFromPath(path, names);
     // The first entry carries the folder, the others are bare names.
-    FtpRun run{*this, inetControl, progress, (path + QLatin1Char('/') + names).split(QLatin1Char(','))};
-    run.start();
-    for (int i = 0; i < run.count(); ++i) {
-        run.step(i);
-        const QString &entry = run.entries[i];
-        ResetFtpSession(inetControl, progress);
-        t.busy = true;
-        if (!path.isEmpty() && !run.send(QStringLiteral("CD ") + path)) return done;
-        if (run.inet().ResponseCode() == 0 && !run.send(command(entry))) return done;
-        t.busy = false;
+    FtpRun run(*this, inetControl, progress, path + QLatin1Char('/') + names);
+    run.forEach([&](const QString &entry) {
+        m_transfer->busy = true;
+        if (!path.isEmpty() && !run.send(QStringLiteral("CD ") + path)) return false;
+        if (run.inet().ResponseCode() == 0 && !run.send(command(entry))) return false;
+        m_transfer->busy = false;
         run.check(entry);
         ++done;
-    }
-    run.close();
+        return true;
+    });
     return done;
 }
 
@@ -427,7 +403,6 @@ int32_t clsKestrelWeb::FTP_FileDelete(QObject *&inetControl, QString serverURL, 
         return commandPerEntry(inetControl, serverURL, path, filesFilter, user, password, progress,
                                [](const QString &entry) { return QStringLiteral("DELETE ") + entry; });
     } catch (const com::ComError &e) {
-        m_transfer->busy = false;
         RaiseErrorMsg(this, QStringLiteral("Errore in eliminazione file/s FTP: ") + e.description());
     }
 }
@@ -443,7 +418,6 @@ bool clsKestrelWeb::FTP_FileRename(QObject *&inetControl, QString serverURL, QSt
                                })
                > 0;
     } catch (const com::ComError &e) {
-        m_transfer->busy = false;
         RaiseErrorMsg(this, QStringLiteral("Errore in rinomina file (") + newFileName + QStringLiteral(") FTP: ")
                                 + e.description());
     }

@@ -23,11 +23,6 @@ namespace {
 const QString kFormHeaders = QStringLiteral("Content-Type: application/x-www-form-urlencoded\r\n"
                                             "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n");
 
-bool brokenEarlier(const net::InetControl &inet)
-{
-    return inet.ResponseCode() == net::kInetConnectionAborted || inet.ResponseCode() == net::kInetExtendedError;
-}
-
 } // namespace
 
 void clsKestrelWeb::Transfer::watch(clsKestrelWeb &owner, QObject *control)
@@ -44,6 +39,14 @@ void clsKestrelWeb::Transfer::watch(clsKestrelWeb &owner, QObject *control)
         attachment = QObject::connect(held, &net::InetControl::StateChanged, held,
                                       [&owner](int state) { owner.OnTransferStateChanged(QStringLiteral("StateChanged"), state); });
     }
+}
+
+void clsKestrelWeb::Transfer::beginCommand()
+{
+    busy = true;
+    response.clear();
+    responseError = false;
+    responseDone = false;
 }
 
 void clsKestrelWeb::OnTransferStateChanged(const QString &eventName, int state)
@@ -99,7 +102,7 @@ QString clsKestrelWeb::HttpRequest(QObject *&inetControl, const QString &url, QS
         }
 
         t.busy = true;
-        if (inet.StillExecuting() || brokenEarlier(inet)) modWeb::CancelTransfer(inetControl);
+        modWeb::CancelUnfinished(inetControl);
         inet.setProtocol(net::icHTTP);
         // The data goes as the caller wrote it: no encoding here.
         const QString verb = method.toUpper();
@@ -111,10 +114,7 @@ QString clsKestrelWeb::HttpRequest(QObject *&inetControl, const QString &url, QS
             inet.Execute(data.isEmpty() ? url : url + QLatin1Char('?') + data, QStringLiteral("GET"), QByteArray());
         }
 
-        t.busy = true;
-        t.response.clear();
-        t.responseError = false;
-        t.responseDone = false;
+        t.beginCommand();
         t.watch(*this, inetControl);
         t.progress = progress;
         t.expectedSize = expectedSize;

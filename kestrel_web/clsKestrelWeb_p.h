@@ -30,8 +30,14 @@ struct clsKestrelWeb::Transfer {
 
     /// Watches `control` (null: none) in place of the control watched before.
     void watch(clsKestrelWeb &owner, QObject *control);
-    /// An FTP command of the entry object is about to run.
+    /// A request or an FTP command of the entry object is about to run.
     void beginCommand();
+};
+
+/// The transfer state of an entry object, for the tests.
+class KestrelWebAccess {
+public:
+    static const clsKestrelWeb::Transfer &transfer(const clsKestrelWeb &web) { return *web.m_transfer; }
 };
 
 } // namespace kweb

@@ -107,9 +107,7 @@ QString clsWebConnectionStub_PHP::Impl::PostRequest(const QString &pageAddress, 
         net::InetControl &inet = control();
         if (inet.StillExecuting()) modWeb::CancelTransfer(m_objInetControl);
         m_blnBusy = true;
-        if (inet.StillExecuting() || inet.ResponseCode() == net::kInetConnectionAborted
-            || inet.ResponseCode() == net::kInetExtendedError)
-            modWeb::CancelTransfer(m_objInetControl);
+        modWeb::CancelUnfinished(m_objInetControl);
         inet.setProtocol(net::icHTTP);
         inet.Execute(pageAddress + QLatin1Char('?') + params, QStringLiteral("POST"));
         m_blnResponseDone = false;

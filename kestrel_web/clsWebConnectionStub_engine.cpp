@@ -42,9 +42,7 @@ QString clsWebConnectionStub::Impl::PostRequest(const QString &url, const QStrin
         m_blnRawTransfer = raw;
 
         net::InetControl &inet = control();
-        if (inet.StillExecuting() || inet.ResponseCode() == net::kInetConnectionAborted
-            || inet.ResponseCode() == net::kInetExtendedError)
-            modWeb::CancelTransfer(m_objInetControl);
+        modWeb::CancelUnfinished(m_objInetControl);
         inet.setProtocol(net::icHTTP);
         inet.Execute(url, QStringLiteral("POST"),
                      m_blnEnableCompression && !raw ? modZLibTools::CompressText(body) : body);

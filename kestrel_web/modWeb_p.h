@@ -33,6 +33,9 @@ net::InetControl &GetTransferControl(QObject *inetControl);
 /// Cancels the control's running request, ignoring what the cancel raises;
 /// an error that a state handler saved meanwhile is raised again.
 void CancelTransfer(QObject *inetControl);
+/// CancelTransfer when the control still runs a request or its last one
+/// broke the connection, so that the next request starts a clean session.
+void CancelUnfinished(QObject *inetControl);
 /// "Inet" of the library's hidden support object ("Controls Support Form"),
 /// made on first use; the control of callers that give none.
 std::shared_ptr<net::InetControl> LibraryControl();

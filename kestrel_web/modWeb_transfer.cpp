@@ -52,6 +52,14 @@ void CancelTransfer(QObject *inetControl)
     if (HasSavedError()) RaiseSavedError();
 }
 
+void CancelUnfinished(QObject *inetControl)
+{
+    const net::InetControl &inet = GetTransferControl(inetControl);
+    if (inet.StillExecuting() || inet.ResponseCode() == net::kInetConnectionAborted
+        || inet.ResponseCode() == net::kInetExtendedError)
+        CancelTransfer(inetControl);
+}
+
 std::shared_ptr<net::InetControl> LibraryControl()
 {
     ThreadState &s = state();

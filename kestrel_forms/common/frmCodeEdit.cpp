@@ -19,7 +19,6 @@
 #include "com/Runtime.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 namespace kforms {
 
@@ -55,22 +54,12 @@ const ui::ControlDesign kControls[] = {
       .Container = "picBottom", .Look = vy::ictBigComboRight}},
 };
 
-// A script file's text: UTF-8 when its bytes are UTF-8 (as editors here
-// write them), else the system's ANSI code page of the files this dialog
-// writes.
-QString decodeScript(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? vb::fromAnsi(bytes) : text;
-}
-
 // The file's lines, each followed by CR LF: a last line end adds no line.
 QString readScriptLines(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) modOSWinUtil::RaiseFileError(file);
-    QString text = decodeScript(file.readAll());
+    QString text = vb::fromUtf8OrAnsi(file.readAll());
     if (file.error() != QFileDevice::NoError) modOSWinUtil::RaiseFileError(file);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);

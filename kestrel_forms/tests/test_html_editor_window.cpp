@@ -12,6 +12,8 @@
 #include "vy_data_panel/html_editor/HtmlBrowser.h"
 #include "vy_data_panel/html_editor/clsHTMLEditor.h"
 #include "vy_data_panel/html_editor/ctlHTMLEditor.h"
+#include "vy_db_data_tree/VyDBTree.h"
+#include "vy_short_search/VyShortSearch.h"
 
 #include "ui/controls/Menus.h"
 #include "ui/controls/Toolbar.h"
@@ -179,6 +181,59 @@ TEST_F(HtmlEditorWindow, APageWrittenFromScratchIsLaidOutWellAndKeptAsAPicture)
         w.Unload();
     });
     forms->ShowHtmlEdit(url, u"Nuova pagina"_s);
+}
+
+TEST_F(HtmlEditorWindow, ThePlaceholdersComeAliveAtAClickOnTheirButtonAndAreLaidOutWellAndKeptAsAPicture)
+{
+    // The page's author gave the tree the room it needs; the search bar is
+    // placed as it comes.
+    QString url = folder.filePath(u"Viva.htm"_s);
+    QFile f(url);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><head><title>Magazzino</title></head><body><p>Magazzino</p>"
+            "<div id=\"VyDBDataTree1\" style=\"width:300;height:250;border: dotted 2px gray\" contentEditable=false "
+            "CLASS=\"VyDBDataTree\"><img id=\"VyDBDataTree1_Image\" width=24 height=24></div><p>Ricerca</p>"
+            "</body></html>");
+    f.close();
+    kftest::whenShown<frmHTMLEditor>([&](frmHTMLEditor &w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ui::testing::settle();
+        vy::ctlHTMLEditor *editor = w.HTMLEditor();
+        vy::clsHTMLEditor &engine = *editor->engine();
+        vy::html::HtmlBrowser *browser = editor->browser();
+        browser->setFocus();
+        QTest::keyClick(browser, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(browser, Qt::Key_Return);
+        engine.ExecuteCommand(93, false);
+        ui::testing::settle();
+        editor->refreshTick();
+        const ui::ButtonPtr objects = editor->toolBar()->Buttons().Item(u"ActivateObjects"_s);
+        ASSERT_EQ(objects->Value(), ui::tbrUnpressed);
+
+        ui::testing::personClicks(editor->toolBar()->buttonWidget(objects), QPoint(8, 8));
+        ui::testing::settle();
+        editor->refreshTick();
+        EXPECT_EQ(objects->Value(), ui::tbrPressed);
+        const auto trees = browser->viewport()->findChildren<vy::VyDBTree *>();
+        ASSERT_EQ(trees.size(), 1);
+        EXPECT_TRUE(trees[0]->isVisible());
+        EXPECT_EQ(trees[0]->size(), QSize(296, 246));
+        EXPECT_TRUE(browser->viewport()->rect().contains(trees[0]->geometry()));
+        EXPECT_EQ(browser->viewport()->findChildren<vy::VyShortSearch *>().size(), 1);
+        EXPECT_TRUE(engine.HTML().contains(u"VyDBDataTree1_Object"_s));
+        EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes().front().prompt.toStdString();
+        EXPECT_TRUE(ui::testing::layoutFaults(&w).isEmpty()) << ui::testing::layoutFaults(&w).join(u"; "_s).toStdString();
+        ui::testing::saveWindowArtifact(&w, u"HtmlEditorWindowLive.png"_s);
+
+        ui::testing::personClicks(editor->toolBar()->buttonWidget(objects), QPoint(8, 8));
+        ui::testing::settle();
+        editor->refreshTick();
+        EXPECT_EQ(objects->Value(), ui::tbrUnpressed);
+        EXPECT_TRUE(browser->viewport()->findChildren<vy::VyDBTree *>().isEmpty());
+        EXPECT_FALSE(engine.HTML().contains(u"_Object"_s));
+        w.Unload();
+    });
+    forms->ShowHtmlEdit(url, u"Pagina viva"_s);
 }
 
 } // namespace

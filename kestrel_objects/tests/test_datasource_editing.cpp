@@ -170,6 +170,23 @@ TEST_P(DataSourceEditing, AReferenceComparedWithATextComparesWhatItShows)
             found << ds->ColValueStr(QStringLiteral("Codice"));
         EXPECT_EQ(found, c.cards) << local.toStdString();
     }
+
+    // A query names the referenced rows by the text itself: however many
+    // rows a short beginning shows, the criterion stays what it was.
+    const auto beginning = [&] {
+        return ds->ColQueryString(Variant(QStringLiteral("Categoria")), true, Variant(QStringLiteral("Cat")),
+                                  omcStrMatchInitial);
+    };
+    const QString before = beginning();
+    for (int i = 1; i <= 3; ++i)
+        admin->execute(QStringLiteral("INSERT INTO Categorie (Codice, Descrizione) VALUES ('X%1', 'Categoria nuova %1')")
+                           .arg(i));
+    EXPECT_EQ(beginning(), before);
+    QStringList queried;
+    auto selected = source(schede, before, QStringLiteral("Codice"));
+    for (bool more = !selected->DataEmpty() && selected->RowFirst(); more; more = selected->RowNext())
+        queried << selected->ColValueStr(QStringLiteral("Codice"));
+    EXPECT_EQ(queried, (QStringList{QStringLiteral("S1"), QStringLiteral("S2")})) << before.toStdString();
 }
 
 TEST_P(DataSourceEditing, ACopyTakesTheCurrentRowsValuesButTheExcludedOnes)

@@ -7,6 +7,8 @@
 
 #include "progress_log.h"
 
+#include "kestrel_web/clsKestrelWeb_p.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -221,4 +223,46 @@ TEST_F(FtpTransfers, AStopDuringAnUploadEndsTheSessionWhereItWas)
     // The same control serves the next session.
     EXPECT_EQ(web.FTP_FileUpload(control, out(), QStringLiteral("c.bin"), url(), {}, user, password), 1);
     EXPECT_EQ(read(remote(QStringLiteral("c.bin"))).size(), 4 << 20);
+}
+
+TEST_F(FtpTransfers, AStoppedListingOrSizeGivesTheControlAndTheEntryObjectBack)
+{
+    write(remote(QStringLiteral("a.txt")), "Listino");
+    const auto &transfer = kweb::KestrelWebAccess::transfer(web);
+    struct Case {
+        const char *name;
+        bool size;
+        // The stop comes in the wait for the reply (the request sent, the
+        // entry object no longer busy), else in the wait for the folder.
+        bool inReply;
+    } cases[] = {
+        {"a listing stopped while it changes folder", false, false},
+        {"a listing stopped while the list comes", false, true},
+        {"a size stopped while it comes", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        inet.setRequestTimeout(30);
+        auto log = std::make_shared<kwtest::ProgressLog>();
+        bool stopped = false;
+        log->stopWhen = [&] {
+            if (inet.RequestTimeout() == 30 || transfer.busy == c.inReply) return false;
+            stopped = true;
+            return true;
+        };
+        QString files;
+        EXPECT_EQ(c.size ? web.FTP_FileSize(control, url(), {}, QStringLiteral("a.txt"), user, password, log)
+                         : web.FTP_FileDir(control, url(), {}, QStringLiteral("*.txt"), user, password, files, log),
+                  0);
+        EXPECT_TRUE(stopped) << "the stop was asked where the case says";
+        EXPECT_EQ(files, QString());
+        EXPECT_EQ(inet.RequestTimeout(), 30) << "the caller's time-out is back";
+        EXPECT_FALSE(transfer.busy);
+        EXPECT_TRUE(transfer.inetControl.isNull()) << "the control's events no longer reach the entry object";
+        EXPECT_FALSE(inet.StillExecuting());
+
+        // The same control and entry object serve the next request.
+        EXPECT_EQ(web.FTP_FileSize(control, url(), {}, QStringLiteral("a.txt"), user, password), 7);
+        EXPECT_EQ(inet.RequestTimeout(), 30);
+    }
 }

@@ -6,7 +6,6 @@
 
 #include "com/TextValues.h"
 
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -53,68 +52,56 @@ bool scaledAmount(bool negative, qint64 whole, qint64 fraction, com::Currency &o
     return true;
 }
 
-// The exact form "-123.4567" in ASCII, read by hand: 0 for a text of that
-// form, 1 for an ASCII text of another, -1 for a text with other characters
-// (left to the pattern, whose digits are Unicode's).
-int parseAsciiCurrency(QStringView t, com::Currency &out, bool &fits)
+// The exact form "-123.4567" read digit by digit: false for a text of any
+// other form. `fits`: the amount is within the 64 bits it is held in (past
+// the largest amount the digits are still read, and the value refused).
+bool parseExactAmount(QStringView t, com::Currency &out, bool &fits)
 {
-    for (const QChar c : t) {
-        if (c.unicode() >= 0x80) return -1;
-    }
     qsizetype i = 0;
     const bool negative = i < t.size() && t[i] == QLatin1Char('-');
     if (negative) ++i;
+    const auto digit = [&] { return i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); };
     const qsizetype wholeFrom = i;
     qint64 whole = 0;
     fits = true;
-    for (; i < t.size() && t[i].isDigit(); ++i) {
-        // Past the largest amount the value is refused; the digits are still read.
+    for (; digit(); ++i) {
         if (fits) whole = whole * 10 + (t[i].unicode() - '0');
         if (whole > 922337203685477LL) fits = false;
     }
-    if (i == wholeFrom) return 1;
+    if (i == wholeFrom) return false;
     qint64 fraction = 0;
     int places = 0;
     if (i < t.size()) {
-        if (t[i] != QLatin1Char('.')) return 1;
-        for (++i; i < t.size() && t[i].isDigit() && places < 5; ++i, ++places) fraction = fraction * 10 + (t[i].unicode() - '0');
-        if (places == 0 || places > 4 || i < t.size()) return 1;
+        if (t[i] != QLatin1Char('.')) return false;
+        for (++i; digit() && places < 5; ++i, ++places) fraction = fraction * 10 + (t[i].unicode() - '0');
+        if (places == 0 || places > 4 || i < t.size()) return false;
     }
-    if (!fits) return 0;
+    if (!fits) return true;
     for (; places < 4; ++places) fraction *= 10;
     fits = scaledAmount(negative, whole, fraction, out);
-    return 0;
+    return true;
 }
 
+// An amount of the field's type: the exact form to the ten-thousandth, any
+// other number text (an exponent, a sign, more places) through its double.
 bool parseCurrencyText(const QString &text, com::Currency &out)
 {
+    const QStringView t = QStringView(text).trimmed();
     bool fits = true;
-    com::Currency fast;
-    const int form = parseAsciiCurrency(QStringView(text).trimmed(), fast, fits);
-    if (form == 0) {
+    com::Currency exact;
+    if (parseExactAmount(t, exact, fits)) {
         if (!fits) return false;
-        out = fast;
+        out = exact;
         return true;
     }
-    const QString t = text.trimmed();
-    static const QRegularExpression re(QStringLiteral("^(-?)(\\d+)(?:\\.(\\d{1,4}))?$"));
-    const auto m = form == 1 ? QRegularExpressionMatch() : re.match(t);
-    if (!m.hasMatch()) {
-        double d;
-        if (!com::parseNumberTextInvariant(t, d)) return false;
-        try {
-            out = com::Currency::fromDouble(d);
-        } catch (const ComError &) {
-            return false;
-        }
-        return true;
+    double d;
+    if (!com::parseNumberTextInvariant(t.toString(), d)) return false;
+    try {
+        out = com::Currency::fromDouble(d);
+    } catch (const ComError &) {
+        return false;
     }
-    bool ok;
-    const qint64 whole = m.captured(2).toLongLong(&ok);
-    if (!ok) return false;
-    QString frac = m.captured(3);
-    while (frac.size() < 4) frac += QLatin1Char('0');
-    return scaledAmount(!m.captured(1).isEmpty(), whole, frac.toLongLong(), out);
+    return true;
 }
 
 QString dateText(int type, com::Date d)

@@ -197,6 +197,9 @@ Variant FormatDateTime(const Variant &date, const Variant &namedFormat = kMissin
 // (Windows-1252). Characters it cannot hold become "?".
 QByteArray toAnsi(const QString &s);
 QString fromAnsi(const QByteArray &bytes);
+/// A file's bytes as text: UTF-8 when they read as such (as editors here
+/// write them), else the ANSI code page.
+QString fromUtf8OrAnsi(const QByteArray &bytes);
 /// The ANSI byte of a character, or -1 when the code page has none.
 int ansiByte(QChar c);
 

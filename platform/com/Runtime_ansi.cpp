@@ -1,5 +1,7 @@
 #include "Runtime.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace vb {
@@ -59,6 +61,13 @@ QString fromAnsi(const QByteArray &bytes)
         *p++ = (u >= 0x80 && u < 0xA0) ? QChar(kHigh[u - 0x80]) : QChar(char16_t(u));
     }
     return out;
+}
+
+QString fromUtf8OrAnsi(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? fromAnsi(bytes) : text;
 }
 
 } // namespace vb

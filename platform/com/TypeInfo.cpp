@@ -112,9 +112,11 @@ void registerModuleLibrary(const QString &modulePath, std::function<TypeLibInfoP
 
 TypeLibInfoPtr TLIApplication::TypeLibInfoFromFile(const QString &path)
 {
-    if (!QFileInfo::exists(path)) raiseError(vbErrFileNotFound);
+    // A library named by its bare file name (a control library the pages
+    // name) is no file of this system's disk: the name alone finds it.
     const auto described = moduleLibraries().find(moduleKey(path));
     if (described != moduleLibraries().end()) return described->second();
+    if (!QFileInfo::exists(path)) raiseError(vbErrFileNotFound);
     throw ComError(48, QStringLiteral("TLI"),
                    QStringLiteral("Su questo sistema i file di libreria non contengono informazioni sui tipi: "
                                   "le descrivono gli oggetti stessi"));

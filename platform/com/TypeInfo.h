@@ -130,7 +130,8 @@ public:
 };
 
 /// The library of a module of the program: TypeLibInfoFromFile of that
-/// module's path gives what `make` makes.
+/// module's path (or of the bare name it was registered under) gives what
+/// `make` makes.
 void registerModuleLibrary(const QString &modulePath, std::function<TypeLibInfoPtr()> make);
 
 /// The identifier derived from a name: the same name gives the same GUID.

@@ -126,6 +126,7 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     };
     m_view->arrange = [this](double split) { m_frame->ArrangeMainWindow(m_frame->treeSplitterLeft(), split); };
     m_view->showSectionItems = [this] { m_frame->ShowSectionItems(); };
+    m_view->sectionAsked = [this] { m_frame->NoteSelectedNodeShown(); };
     m_view->setCommand = [this](const QString &name, std::function<void()> command) {
         m_frame->setCommand(name, std::move(command));
     };

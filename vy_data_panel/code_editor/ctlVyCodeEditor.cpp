@@ -1,4 +1,5 @@
 #include "vy_data_panel/code_editor/ctlVyCodeEditor.h"
+#include "vy_data_panel/support/libraryInfo.h"
 
 #include "forms_common/itfKestrelForms.h"
 #include "vy_command/VyCommandDesign.h"
@@ -51,15 +52,6 @@ const ui::ControlDesign kParts[] = {
 };
 
 bool truth(const com::Variant &v) { return modOSWinUtil::TextToBoolean(v.toString()); }
-
-/// The description a library's unreadable type information gives.
-QString unreadableLibrary(const QString &path, const QString &cause)
-{
-    QString text = QStringLiteral("[clsLibraryInfo] , Err.: 3 \rImpossibile accedere alle informazioni della libreria [") +
-                   path + QStringLiteral("] mediante il modulo TlbInf32.dll di VB");
-    if (!cause.isEmpty()) text += QStringLiteral("\r(") + cause + QLatin1Char(')');
-    return text;
-}
 
 } // namespace
 
@@ -263,13 +255,7 @@ void ctlVyCodeEditor::fillClasses()
 {
     const QString module = clsKestrel::GetModuleFileName();
     try {
-        com::tli::TypeLibInfoPtr library;
-        try {
-            library = com::tli::TLIApplication().TypeLibInfoFromFile(module);
-        } catch (const com::ComError &e) {
-            throw com::ComError(int32_t(0x80040003u), QStringLiteral("Quorvik"), unreadableLibrary(module, e.description()));
-        }
-        if (!library) throw com::ComError(int32_t(0x80040003u), QStringLiteral("Quorvik"), unreadableLibrary(module, {}));
+        const com::tli::TypeLibInfoPtr library = readLibraryInfo(module);
         QStringList names = library->Entries(QString(), false);
         names.sort(Qt::CaseInsensitive);
         d->cboClasses->clear();

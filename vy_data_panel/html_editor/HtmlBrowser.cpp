@@ -1,16 +1,20 @@
 #include "vy_data_panel/html_editor/HtmlBrowser.h"
+#include "vy_data_panel/html_editor/HtmlDataControls.h"
 
 #include "com/Runtime.h"
 #include "os/modOSWinUtil.h"
 #include "ui/runtime/Prompts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 #include <QUrl>
 
 namespace vy::html {
@@ -24,6 +28,8 @@ HtmlBrowser::HtmlBrowser(QWidget *parent) : QTextEdit(parent)
     const auto touch = [this] { ++m_generation; };
     connect(this, &QTextEdit::textChanged, this, touch);
     connect(this, &QTextEdit::currentCharFormatChanged, this, touch);
+    // Live controls follow their placeholders once the text is laid out again.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] { schedulePlacing(); });
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, touch);
 }
@@ -43,23 +49,10 @@ QTextTable *HtmlBrowser::caretTable() const
 
 HtmlBrowser::~HtmlBrowser() = default;
 
-namespace {
-
-/// A page's bytes as text: UTF-8 when they read as such, else the ANSI code
-/// page the program writes in.
-QString decodePage(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) return vb::fromAnsi(bytes);
-    return text;
-}
-
-} // namespace
-
 bool HtmlBrowser::Navigate(const QString &address)
 {
     if (address.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0) {
+        dropLiveControls();
         m_page.load(QString(), document());
         m_location = QStringLiteral("about:blank");
         return true;
@@ -70,7 +63,8 @@ bool HtmlBrowser::Navigate(const QString &address)
     else if (url.scheme().size() > 1) return false;  // no page is fetched from the network
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
-    const QString html = decodePage(file.readAll());
+    const QString html = vb::fromUtf8OrAnsi(file.readAll());
+    dropLiveControls();
     setDocumentTitle(QString());
     document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/')));
     m_page.load(html, document());
@@ -97,6 +91,7 @@ bool HtmlBrowser::ExecWB(int command, int /*option*/)
 
 void HtmlBrowser::writePage(const QString &html)
 {
+    dropLiveControls();
     m_page.load(html, document());
     document()->setModified(false);
 }
@@ -162,6 +157,97 @@ void HtmlBrowser::pasteHtml(QTextCursor &range, const QString &html)
     m_page.insertFragment(range, html);
     range.endEditBlock();
     setTextCursor(range);
+}
+
+// ---------------------------------------------------------------- live controls
+
+void HtmlBrowser::setLiveControl(int index, QWidget *control)
+{
+    if (QWidget *old = liveControl(index); old && old != control) delete old;
+    m_live.erase(index);
+    if (!control) {
+        m_page.setShownSize(document(), index, {});
+        return;
+    }
+    control->setParent(viewport());
+    m_live[index] = control;
+    placeLiveControls();
+}
+
+QWidget *HtmlBrowser::liveControl(int index) const
+{
+    const auto found = m_live.find(index);
+    return found != m_live.end() ? found->second.data() : nullptr;
+}
+
+QRect HtmlBrowser::objectRect(int index) const
+{
+    const auto &objects = m_page.objects();
+    if (index < 0 || size_t(index) >= objects.size()) return {};
+    const int position = keptPosition(document(), index);
+    if (position < 0) return {};
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout *layout = block.layout();
+    const QTextLine line = layout ? layout->lineForTextPosition(position - block.position()) : QTextLine();
+    if (!line.isValid()) return {};
+    // A picture stands on the line's base line.
+    const QSize size = m_page.shownSize(index);
+    const QPointF origin = document()->documentLayout()->blockBoundingRect(block).topLeft();
+    const QPointF at(origin.x() + line.cursorToX(position - block.position()),
+                     origin.y() + line.y() + line.ascent() - size.height());
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return QRect(at.toPoint() - scrolled, size);
+}
+
+void HtmlBrowser::scrollContentsBy(int dx, int dy)
+{
+    QTextEdit::scrollContentsBy(dx, dy);
+    placeLiveControls();
+}
+
+void HtmlBrowser::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    schedulePlacing();
+}
+
+void HtmlBrowser::schedulePlacing()
+{
+    if (m_live.empty() || m_placingScheduled) return;
+    m_placingScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_placingScheduled = false;
+        placeLiveControls();
+    });
+}
+
+void HtmlBrowser::placeLiveControls()
+{
+    for (auto it = m_live.begin(); it != m_live.end();) {
+        if (!it->second) {
+            it = m_live.erase(it);
+            continue;
+        }
+        // A placeholder deleted from the text hides its control, which an
+        // undo brings back.
+        const QRect r = objectRect(it->first);
+        QWidget *control = it->second;
+        control->setVisible(!r.isEmpty());
+        if (!r.isEmpty()) {
+            control->setGeometry(r.adjusted(2, 2, -2, -2));
+            // A control that keeps a least size of its own (a height, its
+            // buttons' width) gets the room in the page, not the text's.
+            const QSize needed = (control->size() + QSize(4, 4)).expandedTo(r.size());
+            if (needed != r.size()) m_page.setShownSize(document(), it->first, needed);
+        }
+        ++it;
+    }
+}
+
+void HtmlBrowser::dropLiveControls()
+{
+    for (auto &[index, control] : m_live) delete control.data();
+    m_live.clear();
 }
 
 } // namespace vy::html

@@ -14,10 +14,13 @@
 
 #include "vy_data_panel/html_editor/HtmlPage.h"
 
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextTable>
 #include <QTextEdit>
 #include <QVariant>
+
+#include <map>
 
 namespace vy::html {
 
@@ -82,15 +85,33 @@ public:
     /// The table at the caret (currentTable walks every table of the page).
     QTextTable *caretTable() const;
 
+    // ------------------------------------------------ live controls
+    /// Lays `control` over kept element `index` (a placeholder), inside its
+    /// 2-pixel border, moving with the page; the view owns it. Null takes
+    /// away (and deletes) the one there. A new page takes them all away.
+    void setLiveControl(int index, QWidget *control);
+    QWidget *liveControl(int index) const;
+    /// Where kept element `index` stands in the viewport; empty when the
+    /// page no longer holds it.
+    QRect objectRect(int index) const;
+
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Command;
     static const Command *command(const QString &name);
     bool runCommand(int id, bool showUI, const QVariant &value);
 
+    void placeLiveControls();
+    void schedulePlacing();
+    void dropLiveControls();
+
     HtmlPage m_page;
+    std::map<int, QPointer<QWidget>> m_live;
+    bool m_placingScheduled = false;
     QString m_location = QStringLiteral("about:blank");
     bool m_design = false;
     quint64 m_generation = 0;

@@ -5,6 +5,7 @@
 #include "vy_data_panel/html_editor/HtmlBrowser.h"
 #include "vy_data_panel/html_editor/HtmlFormats.h"
 
+#include "ui/runtime/Colors.h"
 #include "ui/runtime/Prompts.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -163,12 +165,16 @@ int htmlFontSize(const QTextCharFormat &f)
 }
 
 /// The colour a text names: "#rrggbb", "#rgb", a colour name or a number as
-/// the platform's colours are (0x00BBGGRR).
+/// the platform's colours are (0x00BBGGRR, or a system colour, negative as
+/// a Long holds it).
 std::optional<QColor> colorOf(const QVariant &v)
 {
     bool isNumber = false;
     const qlonglong n = v.toString().trimmed().toLongLong(&isNumber);
-    if (isNumber && n >= 0 && n <= 0xFFFFFF) return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
+    if (isNumber) {
+        if (n < INT32_MIN || n > qlonglong(UINT32_MAX)) return std::nullopt;
+        return ui::translateColor(ui::OleColor(uint32_t(n)));
+    }
     const QColor c = QColor::fromString(v.toString().trimmed());
     if (!c.isValid()) return std::nullopt;
     return c;

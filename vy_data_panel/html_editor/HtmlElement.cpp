@@ -481,6 +481,7 @@ void HtmlElement::setSrc(const QString &src)
 int32_t HtmlElement::width() const
 {
     if (m_kind != Image || !m_view) return 0;
+    if (const int kept = opaqueIndex(); kept >= 0) return m_view->page().objects()[size_t(kept)].width;
     return int32_t(imageAt(m_view, m_start).width());
 }
 
@@ -492,6 +493,7 @@ void HtmlElement::setWidth(int32_t width)
 int32_t HtmlElement::height() const
 {
     if (m_kind != Image || !m_view) return 0;
+    if (const int kept = opaqueIndex(); kept >= 0) return m_view->page().objects()[size_t(kept)].height;
     return int32_t(imageAt(m_view, m_start).height());
 }
 

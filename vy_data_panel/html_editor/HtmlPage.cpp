@@ -1,4 +1,5 @@
 #include "vy_data_panel/html_editor/HtmlPage.h"
+#include "vy_data_panel/html_editor/HtmlXml_p.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,48 +13,13 @@
 #include <QTextTable>
 #include <QUrl>
 
-#include <libxml/HTMLparser.h>
-#include <libxml/HTMLtree.h>
-#include <libxml/tree.h>
-#include <libxml/xmlIO.h>
-
-#include <memory>
-
 namespace vy::html {
+
+using namespace xml;
 
 namespace {
 
 const QString kObjectScheme = QStringLiteral("qvk-object:");
-
-struct DocFree {
-    void operator()(xmlDoc *d) const { xmlFreeDoc(d); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
-
-QString toQString(const xmlChar *s) { return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString(); }
-const xmlChar *x(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
-
-QString nodeName(const xmlNode *n) { return toQString(n->name).toUpper(); }
-
-QString attribute(xmlNode *n, const char *name)
-{
-    xmlChar *v = xmlGetProp(n, x(name));
-    QString s = toQString(v);
-    xmlFree(v);
-    return s;
-}
-
-QString dumpNode(xmlDoc *doc, xmlNode *node)
-{
-    // Unformatted: the element comes back exactly as it stood.
-    xmlOutputBuffer *out = xmlAllocOutputBuffer(nullptr);
-    htmlNodeDumpFormatOutput(out, doc, node, "UTF-8", 0);
-    xmlOutputBufferFlush(out);
-    QString s = QString::fromUtf8(reinterpret_cast<const char *>(xmlOutputBufferGetContent(out)),
-                                  qsizetype(xmlOutputBufferGetSize(out)));
-    xmlOutputBufferClose(out);
-    return s;
-}
 
 QString dumpAttributes(xmlNode *n)
 {
@@ -206,12 +172,11 @@ void replaceOpaque(xmlDoc *doc, xmlNode *parent, std::vector<OpaqueElement> &obj
         xmlNode *next = n->next;
         if (isOpaque(n)) {
             objects.push_back(describe(doc, n));
-            const OpaqueElement &e = objects.back();
+            // No size of its own: the picture's size lays the element out,
+            // so that a picture drawn again at another size takes its room.
             xmlNode *img = xmlNewDocNode(doc, nullptr, x("img"), nullptr);
             xmlSetProp(img, x("src"), reinterpret_cast<const xmlChar *>(
                                          opaqueImageName(int(objects.size()) - 1).toUtf8().constData()));
-            xmlSetProp(img, x("width"), x(QByteArray::number(e.width).constData()));
-            xmlSetProp(img, x("height"), x(QByteArray::number(e.height).constData()));
             xmlReplaceNode(n, img);
             xmlFreeNode(n);
         } else if (n->type == XML_ELEMENT_NODE) {
@@ -258,19 +223,14 @@ void groupLoosePictures(xmlDoc *doc, xmlNode *body)
     }
 }
 
-DocPtr parse(const QString &html)
-{
-    const QByteArray utf8 = html.toUtf8();
-    return DocPtr(htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
-                                 HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING));
-}
 
 } // namespace
 
 void HtmlPage::addPicture(QTextDocument *doc, int index) const
 {
     const OpaqueElement &e = m_objects[size_t(index)];
-    QImage img(qMax(e.width, 4), qMax(e.height, 4), QImage::Format_ARGB32_Premultiplied);
+    const QSize size = shownSize(index);
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     if (e.tag == QLatin1String("DIV")) {
@@ -310,6 +270,7 @@ QString HtmlPage::convertBody(const QString &bodyHtml, QTextDocument *doc)
 void HtmlPage::load(const QString &html, QTextDocument *doc)
 {
     m_objects.clear();
+    m_shownSizes.clear();
     m_headItems.clear();
     m_title.clear();
     m_hasTitle = false;
@@ -370,6 +331,22 @@ void HtmlPage::setObjectHtml(QTextDocument *doc, int index, const QString &outer
     OpaqueElement e = describe(d.get(), n);
     e.outerHtml = outerHtml;
     m_objects[size_t(index)] = e;
+    addPicture(doc, index);
+    doc->markContentsDirty(0, doc->characterCount());
+}
+
+QSize HtmlPage::shownSize(int index) const
+{
+    if (const auto shown = m_shownSizes.find(index); shown != m_shownSizes.end()) return shown->second;
+    const OpaqueElement &e = m_objects[size_t(index)];
+    return QSize(qMax(e.width, 4), qMax(e.height, 4));
+}
+
+void HtmlPage::setShownSize(QTextDocument *doc, int index, const QSize &size)
+{
+    if (index < 0 || size_t(index) >= m_objects.size()) return;
+    if (size.isEmpty()) m_shownSizes.erase(index);
+    else m_shownSizes[index] = size;
     addPicture(doc, index);
     doc->markContentsDirty(0, doc->characterCount());
 }

@@ -12,9 +12,11 @@
 // the text with network access off, and QTextDocument loads images only from
 // local files.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <vector>
 
 class QTextCursor;
@@ -68,6 +70,11 @@ public:
     std::vector<int> objectsInDocument(const QTextDocument *doc) const;
     /// Replaces the kept HTML of an element (its picture is redrawn).
     void setObjectHtml(QTextDocument *doc, int index, const QString &outerHtml);
+    /// The size the element's picture takes in the page: its own, unless
+    /// something shown over it needs more room.
+    QSize shownSize(int index) const;
+    /// Draws the picture at `size` (empty: the element's own size again).
+    void setShownSize(QTextDocument *doc, int index, const QSize &size);
 
 private:
     QString convertBody(const QString &bodyHtml, QTextDocument *doc);
@@ -81,6 +88,7 @@ private:
     bool m_hasTitle = false;
     QStringList m_headItems;          ///< outer HTML of each head child but the title
     std::vector<OpaqueElement> m_objects;
+    std::map<int, QSize> m_shownSizes;
 };
 
 } // namespace vy::html

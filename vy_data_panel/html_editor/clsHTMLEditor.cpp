@@ -1,12 +1,15 @@
 #include "vy_data_panel/html_editor/clsHTMLEditor.h"
 
 #include "vy_data_panel/html_editor/HtmlBrowser.h"
+#include "vy_data_panel/html_editor/HtmlDataControls.h"
 #include "vy_data_panel/html_editor/HtmlElement.h"
 #include "vy_data_panel/html_editor/HtmlFormats.h"
 #include "vy_data_panel/html_editor/frmSelectColor.h"
+#include "vy_data_panel/support/libraryInfo.h"
 
 #include "com/ComError.h"
 #include "os/modOSWinUtil.h"
+#include "ui/runtime/ControlClasses.h"
 #include "ui/runtime/Prompts.h"
 
 #include <QCoreApplication>
@@ -48,6 +51,22 @@ const char *const kCommandNames[97] = {
     "ActivateObjects", "EditMode", "CSSFile",                                                   // 95-97
 };
 
+/// The placeholders' kinds and the library class of each one's live control.
+struct LiveKind {
+    const char *kind;
+    const char *library;
+    const char *className;
+};
+const LiveKind kLiveKinds[] = {
+    {"VyDataPanel", "VyDataPanel.ocx", "ctlVyDataPanel"},
+    {"VyDataGrid", "VyDataPanelManager.ocx", "ctlVyDataGrid"},
+    {"VyBidimData", "VyDataPanelManager.ocx", "ctlVyBidimData"},
+    {"VyDataSelection", "VyDataPanelManager.ocx", "ctlVyDataSelection"},
+    {"VyDataReference", "VyDataPanelManager.ocx", "ctlVyDataReference"},
+    {"VyShortSearch", "VyShortSearch.ocx", "VyShortSearch"},
+    {"VyDBDataTree", "VyDBDataTree.ocx", "VyDBTree"},
+};
+
 /// The texts of the engine in its two languages.
 QString tr2(bool italian, const char *english, const char *italianText)
 {
@@ -78,7 +97,7 @@ struct clsHTMLEditor::Impl {
     QString lastSearch;
     bool objectsActive = false;
     QString currentFile;
-    clsDataSource *dataSource = nullptr;
+    std::shared_ptr<clsDataSource> dataSource;
     // Statuses read since the page, the caret and the engine last changed:
     // a refresh asks for many items, several of one command.
     struct StatusMemo {
@@ -119,12 +138,13 @@ clsHTMLEditor::~clsHTMLEditor() = default;
 
 // ---------------------------------------------------------------- binding and pages
 
-void clsHTMLEditor::Define(html::HtmlBrowser *browser, const QString &defaultImagesPath, clsDataSource *dataSource)
+void clsHTMLEditor::Define(html::HtmlBrowser *browser, const QString &defaultImagesPath,
+                           std::shared_ptr<clsDataSource> dataSource)
 {
     d->browser = browser;
     d->defaultImagesPath = defaultImagesPath;
     d->currentFile.clear();
-    d->dataSource = dataSource;
+    d->dataSource = std::move(dataSource);
     d->changed();
     setEditMode(true);
 }
@@ -495,13 +515,64 @@ void clsHTMLEditor::InsertDataControl(const QString &kind, QString &identifier, 
               QStringLiteral("_Image\" width=24 height=24 src=\"") + picture + QStringLiteral("\"></div>"));
 }
 
+void clsHTMLEditor::ActivateCOMObject(const QString &identifier, bool activate)
+{
+    html::HtmlBrowser &view = d->view();
+    const int div = html::placeholderIndex(view, identifier);
+    if (div < 0) {
+        ShowEditorError(QStringLiteral("ActivateCOMObject"), identifier + QStringLiteral(" non identificato"), false);
+        return;
+    }
+    d->changed();
+    const QString objectId = identifier + QStringLiteral("_Object");
+    const QString companions[] = {identifier + QStringLiteral("_Image"), identifier + QStringLiteral("_Parameters")};
+    if (!activate) {
+        if (!html::keptHolds(view.page(), div, objectId)) return;
+        view.setLiveControl(div, nullptr);
+        html::removeKeptChild(view, div, objectId);
+        for (const QString &id : companions) html::setKeptDisplay(view, id, false);
+        return;
+    }
+    QString text;
+    const QString className = view.page().objects()[size_t(div)].className;
+    for (const LiveKind &kind : kLiveKinds) {
+        if (className != QLatin1String(kind.kind)) continue;
+        const QString classId = classIdFromFile(QString::fromLatin1(kind.library), QString::fromLatin1(kind.className));
+        text = QStringLiteral("<OBJECT id=\"") + objectId + QStringLiteral("\" classid=\"clsid:") + classId +
+               QStringLiteral("\" width=100% height=100%></OBJECT>");
+    }
+    if (!html::keptHolds(view.page(), div, objectId) && !text.isEmpty()) {
+        for (const QString &id : companions) html::setKeptDisplay(view, id, true);
+        html::insertFirstChild(view, div, text);
+    }
+    if (!html::keptHolds(view.page(), div, objectId)) return;
+    QWidget *live = view.liveControl(div);
+    if (!live) {
+        // The page names the class; one no library of this program knows
+        // stays an empty frame, as a browser shows an object it cannot make.
+        QString classId = html::keptAttribute(view.page(), div, objectId, "classid");
+        if (classId.startsWith(QLatin1String("clsid:"), Qt::CaseInsensitive)) classId = classId.mid(6);
+        if (!ui::isControlClass(classId)) return;
+        live = ui::createControl(classId, view.viewport());
+        view.setLiveControl(div, live);
+    }
+    if (d->dataSource) ui::setControlObject(live, d->dataSource);
+}
+
 void clsHTMLEditor::SwitchObjectsActivation()
 {
     d->objectsActive = !d->objectsActive;
     d->changed();
-    ShowEditorError(QStringLiteral("SwitchObjectsActivation"),
-                    tr2(d->italian, "Live data controls are not available yet", "Controlli dati attivi non ancora disponibili"),
-                    false);
+    try {
+        html::HtmlBrowser &view = d->view();
+        for (int n : view.page().objectsInDocument(view.document())) {
+            const html::OpaqueElement e = view.page().objects()[size_t(n)];
+            if (e.tag == QLatin1String("DIV") && e.className.startsWith(QLatin1String("Vy")))
+                ActivateCOMObject(e.id, d->objectsActive);
+        }
+    } catch (const com::ComError &e) {
+        ShowEditorError(QStringLiteral("SwitchObjectsActivation"), e.description(), false);
+    }
 }
 
 bool clsHTMLEditor::ObjectsActive() const { return d->objectsActive; }

@@ -59,7 +59,9 @@ public:
     clsHTMLEditor &operator=(const clsHTMLEditor &) = delete;
 
     // ------------------------------------------------ binding and pages
-    void Define(html::HtmlBrowser *browser, const QString &defaultImagesPath, clsDataSource *dataSource);
+    /// The data source (may be none) is handed to every live control.
+    void Define(html::HtmlBrowser *browser, const QString &defaultImagesPath,
+                std::shared_ptr<clsDataSource> dataSource);
     QString DefaultImagesPath() const;
     void setDefaultImagesPath(const QString &path);
     void NewPage(const QString &title);
@@ -169,6 +171,13 @@ public:
     /// Pastes a placeholder of that kind; an empty identifier gets the next
     /// free number of the kind and is handed back.
     void InsertDataControl(const QString &kind, QString &identifier, int height);
+    /// Turns the placeholder DIV of that identifier into its live control
+    /// (the OBJECT inserted first in the DIV, the control laid over it and
+    /// given the data source) or back. A DIV that is not in the page says
+    /// so; a class name that is none of the seven kinds stays a placeholder.
+    void ActivateCOMObject(const QString &identifier, bool activate);
+    /// Turns the switch over, then every placeholder ("Vy" class names) to
+    /// its new value; an error ends the walk with a message.
     void SwitchObjectsActivation();
     bool ObjectsActive() const;
     QString DefaultCSSFile() const;

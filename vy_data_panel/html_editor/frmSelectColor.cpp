@@ -82,11 +82,7 @@ constexpr int kLevels[6] = {0x00, 0x33, 0x66, 0x99, 0xCC, 0xFF};
 
 QString ColorToHex(ui::OleColor color)
 {
-    return QStringLiteral("#%1%2%3")
-        .arg(color & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((color >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((color >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
-        .toUpper();
+    return ui::colorFromOle(color).name().toUpper();
 }
 
 frmSelectColor::frmSelectColor(QWidget *owner) : ui::Form(owner)
@@ -203,10 +199,7 @@ void frmSelectColor::LoadWebPalette()
             red = kReds[r <= 6 ? 0 : 1][block];
         }
         color = ui::RGB(red, green, blue);
-        text = QStringLiteral("#%1%2%3")
-                   .arg(red, 2, 16, QLatin1Char('0'))
-                   .arg(green, 2, 16, QLatin1Char('0'))
-                   .arg(blue, 2, 16, QLatin1Char('0'));
+        text = QColor(red, green, blue).name();
     });
 }
 

@@ -320,8 +320,9 @@ void ctlVyDataPanel::Impl::ArrangeControls(bool restoreFocus, bool force)
 }
 
 void ctlVyDataPanel::Impl::finishLayout(double right, double height, bool clipNote, const QString &target,
-                                        bool restoreFocus)
+                                        bool restoreFocus, bool heightOnly)
 {
+    const double neededBefore = neededHeight;
     const bool tabs = GroupTabsShown();
     const double scaleWidth = std::nearbyint(ui::pixelsToTwipsX(q->width()));
     double stripHeight = 0;
@@ -412,7 +413,10 @@ void ctlVyDataPanel::Impl::finishLayout(double right, double height, bool clipNo
     if (ds && mnuCurrencyConvert) refreshCurrencyItems();
     if (clipNote || !frmClip->isVisible()) frmClip->setVisible(true);
     if (restoreFocus) restoreLayoutFocus(target);
-    emit q->LaidOut();
+    // A host that fits the panel to its fields resizes it on this signal:
+    // told of every resize of its own, it would arrange itself again for
+    // nothing each time.
+    if (!heightOnly || neededHeight != neededBefore) emit q->LaidOut();
 }
 
 void ctlVyDataPanel::Impl::restoreLayoutFocus(const QString &target)

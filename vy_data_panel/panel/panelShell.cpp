@@ -173,7 +173,7 @@ void ctlVyDataPanel::resizeEvent(QResizeEvent *e)
     if (e->oldSize().width() == e->size().width() && d->lastLayout.width >= 0 && !d->reformatPending) {
         d->layoutRunning = true;
         try {
-            d->finishLayout(d->lastLayout.right, d->lastLayout.height, false, {}, false);
+            d->finishLayout(d->lastLayout.right, d->lastLayout.height, false, {}, false, true);
         } catch (const com::ComError &) {
             // The next resize or composition lays the panel out again.
         }

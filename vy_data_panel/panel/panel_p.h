@@ -323,7 +323,10 @@ public:
     void ArrangeControls(bool restoreFocus, bool force);
     QString focusTarget(bool restoreFocus, bool &clipNote) const;
     void applyGroupTabFont();
-    void finishLayout(double right, double height, bool clipNote, const QString &target, bool restoreFocus);
+    /// `heightOnly`: the panel's height alone changed, no field moved; the
+    /// host hears of it only when the height its fields need changed.
+    void finishLayout(double right, double height, bool clipNote, const QString &target, bool restoreFocus,
+                      bool heightOnly = false);
     /// The focus given back after a layout: to the target, else kept or moved to the next editor.
     void restoreLayoutFocus(const QString &target);
     double leftMargin() const;

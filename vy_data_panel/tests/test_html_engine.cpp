@@ -230,6 +230,30 @@ TEST_F(HtmlEngine, SharedNamesRunTheSameCommandButOnlyTheLaterColoursOpenThePick
     EXPECT_FALSE(body().contains(u"<ul>"_s)) << body().toStdString();
 }
 
+TEST_F(HtmlEngine, AColourGivenAsANumberIsThePlatformsOneSystemColoursIncluded)
+{
+    typeAndSelectWorld();
+    const QString highlight = QApplication::palette().color(QPalette::Highlight).name();
+    struct Case {
+        const char *value;
+        QString color;  // empty: refused, the text keeps its colour
+    };
+    const Case cases[] = {
+        {"255", u"#ff0000"_s},
+        {"16711680", u"#0000ff"_s},
+        {"2147483661", highlight},   // the highlight colour, as an unsigned value
+        {"-2147483635", highlight},  // and as a Long holds it
+        {"2147483903", {}},          // a system colour index that does not exist
+        {"4294967296", {}},
+    };
+    for (const Case &c : cases) {
+        engine.ExecuteCommand(7, false, u"#123456"_s);
+        engine.ExecuteCommand(7, false, QString::fromLatin1(c.value));
+        const QString expected = c.color.isEmpty() ? u"#123456"_s : c.color;
+        EXPECT_TRUE(body().contains(u"color=\"%1\""_s.arg(expected))) << c.value << ": " << body().toStdString();
+    }
+}
+
 TEST_F(HtmlEngine, AnIdentifierOutsideTheCatalogueFailsWithItsNumber)
 {
     EXPECT_EQ(engine.QueryStatus(0), 0);

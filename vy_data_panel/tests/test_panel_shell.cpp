@@ -12,6 +12,8 @@
 #include "ui/runtime/PropertyBag.h"
 #include "ui/runtime/Twips.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -85,6 +87,26 @@ TEST_P(PanelShell, ALowPanelScrollsOverItsFieldsInSteps)
     const double content = ui::twipsGeometry(panel->findChild<ui::Frame *>(u"frmScroll"_s)).height;
     EXPECT_NEAR(vs->Max(), content - ui::twipsGeometry(clip).height, 30) << "the content less the visible height";
     EXPECT_FALSE(panel->findChild<ui::ScrollBar *>(u"hsScroll"_s)->isVisible()) << "the lines fit the width";
+}
+
+TEST_P(PanelShell, AHeightAloneChangedMovesTheBarsAtOnceAndTellsTheHostOnlyOfANewLayout)
+{
+    auto *vs = panel->findChild<ui::ScrollBar *>(u"vsScroll"_s);
+    auto *reformat = panel->findChild<ui::TimerControl *>(u"tmReformat"_s);
+    if (reformat->Enabled()) emit reformat->Timer();   // the first layout done
+    const double needed = panel->ContentHeight();
+    QSignalSpy laidOut(panel, &vy::ctlVyDataPanel::LaidOut);
+
+    panel->resize(panel->width(), 120);
+    panel->resize(panel->width(), 140);
+
+    EXPECT_TRUE(vs->isVisible()) << "the bar follows the height at once";
+    EXPECT_EQ(panel->ContentHeight(), needed);
+    EXPECT_EQ(laidOut.count(), 0) << "the fields need what they needed: a host fitting the panel has nothing to do";
+
+    panel->resize(panel->width() - 300, 140);
+    emit reformat->Timer();
+    EXPECT_EQ(laidOut.count(), 1) << "a new width lays the fields out anew";
 }
 
 TEST(PanelShellAlone, ARefreshOfAPanelNeverShownDoesNothingAndTheFirstShowResetsTheView)

@@ -89,7 +89,7 @@ bool ctlVyDataReference::Impl::inputEvent(QObject *watched, QEvent *event)
         return false;
     case QEvent::FocusOut: {
         if (watched != txtRefContent) return false;
-        textBoxLeft(txtRefContent, helpList || helpGrid);
+        textBoxLeft(txtRefContent, helpForm);
         if (selectionOnly && txtRefContent->text().isEmpty()) selectedOID = com::Variant::null();
         QWidget *coming = QApplication::focusWidget();
         if (!coming || !q->isAncestorOf(coming)) LostFocus();

@@ -61,7 +61,7 @@ bool ctlVyDataSelection::Impl::inputEvent(QObject *watched, QEvent *event)
         return false;
     case QEvent::FocusOut: {
         if (watched != txtSelContent) return false;
-        textBoxLeft(txtSelContent, helpList);
+        textBoxLeft(txtSelContent, helpForm);
         if (txtSelContent->text().isEmpty() && !selectedOID.isNull()) q->setSelectedOID(com::Variant::null());
         QWidget *coming = QApplication::focusWidget();
         if (!coming || !q->isAncestorOf(coming)) LostFocus();

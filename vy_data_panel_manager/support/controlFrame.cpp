@@ -230,9 +230,15 @@ void showHelpModal(kforms::frmFieldHelp &help, QWidget *owner)
     help.Show(ui::vbModal, owner);
 }
 
-void textBoxLeft(QLineEdit *textBox, bool toOwnList)
+void textBoxLeft(QLineEdit *textBox, const QWidget *ownList)
 {
-    if (toOwnList) return;
+    // A list held for a lookup is not yet where the keyboard goes: a box
+    // left for another field while its lookup waits for more keys shows its
+    // text from the start like any other. Between two windows the keyboard
+    // belongs to none for a moment; a modal list being shown is its next.
+    const QWidget *coming = QApplication::focusWidget();
+    const QWidget *to = coming ? coming->window() : QApplication::activeModalWidget();
+    if (ownList && to == ownList->window()) return;
     textBox->setSelection(0, 0);
     textBox->setCursorPosition(0);
 }

@@ -97,9 +97,9 @@ void typeKeysInto(QWidget *textBox, const QString &keys);
 /// them back to the box: the window they were typed at is blocked by then.
 void showHelpModal(kforms::frmFieldHelp &help, QWidget *owner);
 /// A text box left: its text shown from its start again, unless the focus
-/// went to the box's own list, whose keys come back to be typed at the caret
-/// where the typing stopped.
-void textBoxLeft(QLineEdit *textBox, bool toOwnList);
+/// went to the window of the box's own list (`ownList`, null when none),
+/// whose keys come back to be typed at the caret where the typing stopped.
+void textBoxLeft(QLineEdit *textBox, const QWidget *ownList);
 /// The text without its trailing blanks.
 QString rightTrimmed(const QString &text);
 

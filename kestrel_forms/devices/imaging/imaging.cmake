@@ -20,3 +20,11 @@ set(KF_IMAGING_TESTS
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SANE REQUIRED IMPORTED_TARGET sane-backends)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia)
+if(QUORVIK_BUILD_TESTS)
+  # A second software scanner for the tests, which SANE loads from a folder
+  # of its own under the name "scripted".
+  add_library(kf_scripted_scanner MODULE tests/imaging/ScriptedScanner.cpp)
+  set_target_properties(kf_scripted_scanner PROPERTIES OUTPUT_NAME sane-scripted PREFIX lib SUFFIX .so.1
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/sane-backends)
+  target_include_directories(kf_scripted_scanner PRIVATE ${SANE_INCLUDE_DIRS})
+endif()

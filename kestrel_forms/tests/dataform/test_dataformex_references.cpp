@@ -12,6 +12,10 @@
 #include "ui/data/FlexGrid.h"
 #include "util/modGlobal_sql.h"
 
+#include <QDeadlineTimer>
+
+#include <functional>
+
 namespace {
 
 using namespace dftest;
@@ -34,6 +38,14 @@ protected:
         QTest::qWait(20);
         ui::testing::settle();
     }
+    /// The panel's queued functions run until `done` holds: on a busy
+    /// machine its timer may come later than any fixed pause.
+    static void runQueuedUntil(const std::function<bool()> &done)
+    {
+        QDeadlineTimer limit(5000);
+        do runQueued();
+        while (!done() && !limit.hasExpired());
+    }
 };
 
 TEST_P(ExtendedFormReferences, TaxesAndACategoryAreSetFromTheKeyboardAndConfirmed)
@@ -48,12 +60,12 @@ TEST_P(ExtendedFormReferences, TaxesAndACategoryAreSetFromTheKeyboardAndConfirme
         for (int down : {0, 1}) {
             chooseInList(down);
             QTest::keyClick(grid, Qt::Key_Plus);
-            runQueued();
+            runQueuedUntil([&] { return codes(grid).size() == down + 1; });
         }
         gridAfterAdds = codes(grid);
         grid->setRow(1);
         QTest::keyClick(grid, Qt::Key_Delete);
-        runQueued();
+        runQueuedUntil([&] { return codes(grid).size() == 1; });
         gridAfterDelete = codes(grid);
 
         auto *category = qobject_cast<vy::ctlVyDataReference *>(editorOf(form, "Categoria"));
@@ -64,7 +76,10 @@ TEST_P(ExtendedFormReferences, TaxesAndACategoryAreSetFromTheKeyboardAndConfirme
             category->txtRefContent()->setText(QString::fromLatin1(typed));
             category->tmFieldHelp()->setEnabled(false);
             focusField(form, "Descrizione");
-            runQueued();
+            if (QLatin1String(typed) == QLatin1String("XYZ"))
+                runQueuedUntil([&] { return !prompts->msgBoxes().empty(); });
+            else
+                runQueued();
         }
         categoryShown = category->Text();
         type(QStringLiteral("{ENTER}"));

@@ -2,8 +2,9 @@
 
 // SANE's own software scanner for the acquisition tests: a configuration
 // folder naming only its "test" backend, with the settings the test chooses
-// (number of devices, picture, mode, delays, a forced read status). The
-// library reads it when it starts, so each test starts it afresh.
+// (number of devices, picture, mode, delays, a forced read status), or
+// naming the tests' own scanner (ScriptedScanner.cpp) instead. The library
+// reads it when it starts, so each test starts it afresh.
 
 #include "../FormsTestSupport.h"
 
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace imagingtest {
 
@@ -49,9 +51,24 @@ public:
                                                       "br_x 80.0\nbr_y 100.0\n") +
                                                settings);
     }
+    /// The tests' own scanner, "scripted:0", alone; `settings`: lines of
+    /// its configuration.
+    struct Scripted {
+        QByteArray settings;
+    };
+    explicit SaneTestDevices(const Scripted &scripted)
+    {
+        const QByteArray old = qgetenv("LD_LIBRARY_PATH");
+        m_libraryPath.emplace("LD_LIBRARY_PATH", QByteArray(KF_SCRIPTED_SANE_DIR) +
+                                                     (old.isEmpty() ? QByteArray() : ':' + old));
+        write(QStringLiteral("dll.conf"), QByteArray("scripted\n"));
+        write(QStringLiteral("scripted.conf"), scripted.settings);
+    }
     ~SaneTestDevices() { write(QStringLiteral("dll.conf"), QByteArray()); }
 
 private:
+    // SANE's loader looks for backends in these folders before its own.
+    std::optional<quorviktest::ScopedEnv> m_libraryPath;
     // The library keeps the configuration folder it found first for the
     // rest of the process: one folder serves every test, its files
     // rewritten by each.

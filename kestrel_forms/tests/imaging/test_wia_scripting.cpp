@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sane/sane.h>
+
 using namespace modWIAScripting;
 using imagingtest::SaneTestDevices;
 using imagingtest::whenModal;
@@ -270,14 +272,16 @@ TEST_F(WiaScripting, ACancelledTransferSavesNothing)
 
 TEST_F(WiaScripting, ADeviceFailureReachesTheCallerAndWritesNoFile)
 {
-    SaneTestDevices sane("read-status-code \"SANE_STATUS_JAMMED\"\n");
-    storeWia("DefaultDeviceId", QStringLiteral("test:0"));
+    // The page jams after twelve of its forty lines: the part that came is
+    // not kept.
+    SaneTestDevices sane(SaneTestDevices::Scripted{"jam-after-lines 12\n"});
+    storeWia("DefaultDeviceId", QStringLiteral("scripted:0"));
     try {
         AcquireImage(kFormatPng, file(QStringLiteral("a.png")), false, 85, false);
         ADD_FAILURE() << "no error";
     } catch (const com::ComError &e) {
         EXPECT_EQ(e.description(), QStringLiteral("Carta inceppata nel dispositivo"));
-        EXPECT_EQ(uint32_t(e.number()) & 0xFFFF0000u, 0x80040000u);
+        EXPECT_EQ(uint32_t(e.number()), 0x80040000u + SANE_STATUS_JAMMED);
     }
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("a.png"))));
 }

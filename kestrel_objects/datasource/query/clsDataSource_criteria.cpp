@@ -11,6 +11,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/modGlobal_criteria.h"
 #include "table/clsTable.h"
+#include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 
@@ -50,27 +51,36 @@ bool presentationText(const com::Variant &value)
 }
 
 /// The criterion on a single reference for a text: the referenced rows
-/// whose shown column (description, else code) matches it, read now and
-/// compared by key, so that the same text serves a query and the rows read.
-/// No such row gives a key no row holds.
+/// whose shown column (description, else code) matches it. A query finds
+/// them itself; the Filter of the rows read cannot, so they are read now and
+/// compared by key there (no such row gives a key no row holds).
 QString presentationCriterion(const clsDataSource &ds, const clsDefReference &reference, const com::Variant &text,
                               Kestrel_MatchCriteria criteria, const QString &wildcard, bool completeName,
                               bool forADOLocal, Kestrel_DatabaseType dbType)
 {
     const auto referenced = reference.ReferencedTable();
     const QString shown = reference.DefaultColumnName();
+    const auto table = ds.Table();
+    if (!forADOLocal) {
+        // One comparison a row read would make a short beginning of a name
+        // thousands of terms long.
+        const bool bare = !completeName && kestrel::sqlDialect(dbType).bareCriteriaForLocalFilter;
+        return reference.LinkedContainerOID()->DefinitionForQueryEx(true, {}, completeName, dbType, bare)
+               + QStringLiteral(" IN (SELECT ") + reference.LinkedReferenceOID()->DefinitionForQuery(false, {}, true, dbType)
+               + QStringLiteral(" FROM ") + referenced->NameForQuery({}, dbType, {}) + QStringLiteral(" WHERE ")
+               + referenced->GetFieldQueryCriteriaEx(shown, text, true, criteria, com::Variant::missing(), wildcard,
+                                                     false, dbType)
+               + QLatin1Char(')');
+    }
     auto rows = referenced->GetDataSource(ds.Connection(), oqoSimple, false,
                                           referenced->GetFieldQueryCriteria(shown, text, true, criteria,
                                                                             com::Variant::missing(), wildcard));
-    const auto table = ds.Table();
-    const bool complete = completeName && !forADOLocal;
-    const Kestrel_DatabaseType dialect = forADOLocal ? krxtMSJet : dbType;
     QStringList keys;
     for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
-        keys << table->GetReferenceQueryCriteriaEx(reference.Name(), complete, rows->RowOID(), omcMatchEqual, dialect);
+        keys << table->GetReferenceQueryCriteriaEx(reference.Name(), false, rows->RowOID(), omcMatchEqual, krxtMSJet);
     rows->CloseData(true);
     if (keys.isEmpty())
-        return table->GetReferenceQueryCriteriaEx(reference.Name(), complete, com::Variant(int32_t(0)), omcMatchEqual, dialect);
+        return table->GetReferenceQueryCriteriaEx(reference.Name(), false, com::Variant(int32_t(0)), omcMatchEqual, krxtMSJet);
     return keys.size() == 1 ? keys.front() : QLatin1Char('(') + keys.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 

@@ -356,12 +356,60 @@ bool keysAsMarkers(const QString &sql, QString &text, std::vector<Variant> &valu
     return true;
 }
 
+namespace {
+
+constexpr qsizetype kKeyedHead = 48;
+
+bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+/// Where the one key of a marked text stands in the text it was made of:
+/// the marked text is the text with a run of digits in place of a marker
+/// (a key compared, or a list of one key without blanks).
+bool singleKeyAt(const QString &sql, const QString &marked, qsizetype &at, qsizetype &end)
+{
+    const qsizetype n = std::min(sql.size(), marked.size());
+    qsizetype i = 0;
+    while (i < n && sql[i] == marked[i]) ++i;
+    if (i >= marked.size() || marked[i] != u'?') return false;
+    const qsizetype rest = marked.size() - i - 1;
+    end = sql.size() - rest;
+    if (end <= i || QStringView(sql).mid(end) != QStringView(marked).mid(i + 1)) return false;
+    for (qsizetype k = i; k < end; ++k)
+        if (!isDigit(sql[k])) return false;
+    at = i;
+    return true;
+}
+
+} // namespace
+
+bool SqliteConnection::markLikeKept(const QString &sql)
+{
+    if (sql.size() <= kKeyedHead) return false;
+    const auto alike = m_keyedTexts.constFind(qHash(QStringView(sql).left(kKeyedHead)));
+    if (alike == m_keyedTexts.constEnd()) return false;
+    for (const KeyedText &k : *alike) {
+        if (k.keyAt < 0 || k.keyAt > sql.size() || QStringView(sql).left(k.keyAt) != QStringView(k.text).left(k.keyAt))
+            continue;
+        // As the scan takes a key: a whole number of up to nine digits,
+        // the rest of the text as the kept one's after its own.
+        qsizetype end = k.keyAt;
+        while (end < sql.size() && isDigit(sql[end])) ++end;
+        const qsizetype digits = end - k.keyAt;
+        if (digits == 0 || digits > 9 || QStringView(sql).mid(end) != QStringView(k.text).mid(k.keyEnd)) continue;
+        m_keyedRead.marked = true;
+        m_keyedRead.text = k.marked;
+        m_keyedRead.keys.clear();
+        m_keyedRead.keys.emplace_back(int32_t(QStringView(sql).mid(k.keyAt, digits).toInt()));
+        return true;
+    }
+    return false;
+}
+
 bool SqliteConnection::markKeys(const QString &sql, MarkedText &made)
 {
     // The texts of one shape differ from their first key on: what stands
     // before it, often a long field list, is taken apart once.
-    constexpr qsizetype kHead = 48;
-    const size_t head = qHash(QStringView(sql).left(kHead));
+    const size_t head = qHash(QStringView(sql).left(kKeyedHead));
     std::vector<KeyedText> &alike = m_keyedTexts[head];
     for (const KeyedText &k : alike) {
         // The bracket itself too: the taking apart looks one character ahead.
@@ -379,7 +427,12 @@ bool SqliteConnection::markKeys(const QString &sql, MarkedText &made)
     // A few shapes share their first characters; the latest are kept.
     if (kept.size() >= 8) kept.erase(kept.begin());
     else ++m_keyedCount;
-    kept.push_back({sql, start});
+    KeyedText text{sql, start, {}, -1, 0};
+    if (made.keys.size() == 1 && sql.size() > kKeyedHead && singleKeyAt(sql, made.text, text.keyAt, text.keyEnd))
+        text.marked = made.text;
+    else
+        text.keyAt = -1;
+    kept.push_back(std::move(text));
     return true;
 }
 
@@ -387,7 +440,9 @@ std::unique_ptr<ResultSet> SqliteConnection::query(const QString &sql, std::span
 {
     // Texts that differ only by a key share one prepared statement.
     const MarkedText *marked = nullptr;
-    if (params.empty()) {
+    if (params.empty() && markLikeKept(sql)) {
+        marked = &m_keyedRead;
+    } else if (params.empty()) {
         auto found = m_marked.constFind(sql);
         if (found == m_marked.constEnd()) {
             // The texts of one piece of work are few; a long run of others starts anew.

@@ -339,10 +339,22 @@ private:
     struct KeyedText {
         QString text;
         KeyScanStart start;
+        /// A text of one key written as a whole number: its marked form, and
+        /// where the key's digits stand in `text` (keyAt is -1 for any other
+        /// shape). A text alike but for those digits marks the same.
+        QString marked;
+        qsizetype keyAt = -1;
+        qsizetype keyEnd = 0;
     };
     QHash<size_t, std::vector<KeyedText>> m_keyedTexts;
     size_t m_keyedCount = 0;
     bool markKeys(const QString &sql, MarkedText &made);
+    /// The marked form of a text that is a kept one of a single key with
+    /// other digits in its place, into m_keyedRead; false for any other.
+    /// A row read by its key, row after row, takes this road: its text is
+    /// neither hashed whole, nor taken apart, nor kept.
+    bool markLikeKept(const QString &sql);
+    MarkedText m_keyedRead;
     /// The kept statements run last, the latest first, with the texts they
     /// were asked by. A program adding rows switches among a few (an insert
     /// that leaves out a column whose value is nothing, row after row): each

@@ -560,6 +560,61 @@ TEST_F(SqliteEngine, TextsThatBeginAlikeUpToTheirFirstKeyReadAsTheirOwnTextsSay)
     }
 }
 
+TEST_F(SqliteEngine, TextsAlikeButForTheDigitsOfTheirOneKeyReadAsTheirOwnTextsSay)
+{
+    cn->execute(QStringLiteral("CREATE TABLE t (OID INTEGER PRIMARY KEY, Codice VARCHAR(10), Num INTEGER)"));
+    cn->execute(QStringLiteral("INSERT INTO t VALUES (1, '12', 10), (2, '1', 20), (12, '2', 30), (21, '[x]=1', 40)"));
+    // A beginning long enough to be known by, a key of one shape, then
+    // texts that differ from it only in or right after the key's digits.
+    const QString byKey = QStringLiteral("SELECT t.Codice, t.Num, t.OID FROM t WHERE (t.[OID]=");
+    const QString inList = QStringLiteral("SELECT t.Codice, t.Num, t.OID FROM t WHERE (t.[OID] IN (");
+    struct Case {
+        const QString &head;
+        const char *rest;
+        const char *codes;  // the rows' codes, in order
+    };
+    const Case cases[] = {
+        {byKey, "1)", "12"},
+        {byKey, "12)", "2"},
+        {byKey, "21)", "[x]=1"},
+        {byKey, "3)", ""},
+        {byKey, "000000012)", "2"},
+        // Numbers the scan leaves as they are written.
+        {byKey, "1234567890)", ""},
+        {byKey, "0000000012)", "2"},
+        {byKey, "1.0)", "12"},
+        {byKey, "2e0)", "1"},
+        // More condition after the key, with another key in it or not.
+        {byKey, "1) OR t.[Num]=30 ORDER BY t.OID", "12,2"},
+        {byKey, "2) OR t.[Codice]='[x]=1' ORDER BY t.OID", "1,[x]=1"},
+        {byKey, "12) AND t.[Num]=30", "2"},
+        {byKey, "12) AND t.[Num]=31", ""},
+        {byKey, "12)-- t.[OID]=1\n", "2"},
+        // A list of one key, with and without blanks, and of more.
+        {inList, "12))", "2"},
+        {inList, "1))", "12"},
+        {inList, " 21 ))", "[x]=1"},
+        {inList, "1,12)) ORDER BY t.OID", "12,2"},
+        {inList, "2,1)) ORDER BY t.OID", "12,1"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case &c : cases) {
+            const QString sql = c.head + QString::fromUtf8(c.rest);
+            QStringList codes;
+            for (const auto &row : rows(sql)) codes << row.at(0).toString();
+            EXPECT_EQ(codes.join(QLatin1Char(',')), QString::fromUtf8(c.codes)) << sql.toStdString();
+        }
+    }
+    // A failing text of a known shape is reported as written.
+    const QString wrong = QStringLiteral("SELECT t.Codice, t.Num, t.Nessuno FROM t WHERE (t.[OID]=1)");
+    for (const char *key : {"1", "12"}) {
+        const QString sql = QString(wrong).replace(QStringLiteral("=1)"), QLatin1Char('=') + QLatin1String(key) + QLatin1Char(')'));
+        const com::ComError e = errorOf([&] { rows(sql); });
+        EXPECT_EQ(e.number(), EngineErrors::kSyntaxOrColumn);
+        EXPECT_EQ(e.sql(), sql);
+    }
+}
+
 TEST_F(SqliteEngine, AWriterHeldOffPastTheBusyTimeReportsADeadlock)
 {
     cn->execute(QStringLiteral("CREATE TABLE t (x INT)"));

@@ -313,6 +313,15 @@ TEST(AnsiCodec, TheWindows1252HighBlock)
     }
 }
 
+TEST(AnsiCodec, AFilesBytesReadAsUtf8WhenTheyAreElseAsTheCodePage)
+{
+    // One byte that cannot be UTF-8 makes the whole file the code page's.
+    EXPECT_EQ(fromUtf8OrAnsi(QByteArray("citt\xC3\xA0 \xE2\x82\xAC")), QStringLiteral("città €"));
+    EXPECT_EQ(fromUtf8OrAnsi(QByteArray("citt\xE0 \x80")), QStringLiteral("città €"));
+    EXPECT_EQ(fromUtf8OrAnsi(QByteArray("\xC3\xA0 e \xE0")), QStringLiteral(u"\u00C3\u00A0 e \u00E0"));
+    EXPECT_EQ(fromUtf8OrAnsi(QByteArray()), QString());
+}
+
 TEST(AnsiCodec, CharactersOutsideTheCodePageBecomeQuestionMarks)
 {
     EXPECT_EQ(toAnsi(QStringLiteral("àèìòù€")), QByteArray("\xE0\xE8\xEC\xF2\xF9\x80"));

@@ -6,6 +6,7 @@ list(APPEND UI_RUNTIME_SOURCES
   runtime/Appearance.cpp
   runtime/Colors.cpp
   runtime/ControlArray.cpp
+  runtime/ControlClasses.cpp
   runtime/Controls.cpp
   runtime/DeferredCall.cpp
   runtime/FileFilters.cpp
@@ -28,6 +29,7 @@ list(APPEND UI_RUNTIME_SOURCES
 list(APPEND UI_RUNTIME_TESTS
   tests/RecordingForm.h
   tests/test_colors.cpp
+  tests/test_control_classes.cpp
   tests/test_form.cpp
   tests/test_form_input.cpp
   tests/test_runtime_services.cpp

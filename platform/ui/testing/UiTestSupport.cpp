@@ -176,6 +176,16 @@ void xdotool(const QStringList &arguments)
     settle();
 }
 
+/// xdotool's arguments that bring the pointer to `onScreen` before a click.
+QStringList pointerTo(const QPoint &onScreen)
+{
+    // xdotool's --sync waits for the pointer to move: where it already is,
+    // it would wait for its own time limit.
+    QStringList move = {QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y())};
+    if (QCursor::pos() != onScreen) move.insert(1, QStringLiteral("--sync"));
+    return move;
+}
+
 } // namespace
 
 void personClicks(QWidget *widget, const QPoint &at)
@@ -186,12 +196,7 @@ void personClicks(QWidget *widget, const QPoint &at)
         settle();
         return;
     }
-    const QPoint onScreen = widget->mapToGlobal(at);
-    // xdotool's --sync waits for the pointer to move: where it already is,
-    // it would wait for its own time limit.
-    QStringList move = {QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y())};
-    if (QCursor::pos() != onScreen) move.insert(1, QStringLiteral("--sync"));
-    xdotool(move + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+    xdotool(pointerTo(widget->mapToGlobal(at)) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
 }
 
 namespace {
@@ -256,10 +261,9 @@ void personDoubleClicks(QWidget *widget, const QPoint &at)
         settle();
         return;
     }
-    const QPoint onScreen = widget->mapToGlobal(at);
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onScreen.x()),
-             QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    xdotool(pointerTo(widget->mapToGlobal(at)) + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"),
+                                                            QStringLiteral("2"), QStringLiteral("--delay"),
+                                                            QStringLiteral("80"), QStringLiteral("1")});
 }
 
 void personTypes(const QString &text)

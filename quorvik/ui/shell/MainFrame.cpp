@@ -498,6 +498,11 @@ void MainFrame::NodeClick(const ui::NodePtr &node)
 
 ui::NodePtr MainFrame::shownNode() const { return d->shownNode; }
 
+// A command that selects a section by its key and shows it leaves the node
+// clicked before as the one remembered: a click back on that node would
+// find it shown and leave the list on the command's section.
+void MainFrame::NoteSelectedNodeShown() { d->shownNode = d->tvTreeView->SelectedItem(); }
+
 bool MainFrame::SelectTreeNode(const QString &key)
 {
     const ui::NodePtr selected = d->tvTreeView->SelectedItem();

@@ -124,6 +124,9 @@ public:
     void NodeClick(const ui::NodePtr &node);
     /// The node whose data was asked for last (null at start).
     ui::NodePtr shownNode() const;
+    /// The data view asked for the selected node's data: that node is the
+    /// one shown, whichever road selected it.
+    void NoteSelectedNodeShown();
     /// Selects the node of `key`: false when it was selected already or the
     /// tree has no such key.
     bool SelectTreeNode(const QString &key);

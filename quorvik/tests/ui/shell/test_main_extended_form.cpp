@@ -53,6 +53,22 @@ protected:
         return row(QString::fromLatin1(tableName), u"Codice"_s, QString::fromUtf8(code))->ColValueStr(QString::fromUtf8(column));
     }
     QStringList messages() const { return qvtest::promptTexts(*prompts); }
+    /// A field's text replaced as a person does it: a click into the field,
+    /// End, Shift+Home, the new text, Tab. The field's editor.
+    static QWidget *personRetypes(kforms::frmDataFormEx &form, const char *field, const QString &text)
+    {
+        vy::ctlVyDataPanel *panel = form.impl().cdpControls;
+        QDeadlineTimer limit(5000);
+        while (!panel->ExistFieldControl(QString::fromUtf8(field)) && !limit.hasExpired()) QTest::qWait(10);
+        QWidget *editor = panel->GetFieldControl(QString::fromUtf8(field));
+        qvtest::waitUntilClickable(editor);
+        ui::testing::personClicks(editor, QPoint(4, editor->height() / 2));
+        ui::testing::personPresses(Qt::Key_End);
+        ui::testing::personPresses(Qt::Key_Home, Qt::ShiftModifier);
+        ui::testing::personTypes(text);
+        ui::testing::personPresses(Qt::Key_Tab);
+        return editor;
+    }
 };
 
 TEST_P(MainExtendedForm, ACustomerIsEditedAndAnotherAddedFromTheirSectionThroughTheExtendedForm)
@@ -122,6 +138,50 @@ TEST_P(MainExtendedForm, LeavingAfterAChangeAsksAndYesLeavesTheArticleAsItWas)
     EXPECT_FALSE(shown("Descrizione").contains(u"Descrizione cambiata"_s));
 }
 
+// A new supplier whose VAT number the question refused, the number then
+// corrected and "Conferma" clicked again, is stored once and the window
+// closes, as after a first confirmation.
+TEST_P(MainExtendedForm, ASupplierConfirmedAfterItsRefusedVatNumberIsCorrectedIsStoredAndTheWindowCloses)
+{
+    // The window is the library's notification object, as the program sets
+    // it: the archive's questions come in its boxes.
+    database->setEventNotificationObject(view().makeNotificationReceiver());
+    show(u"Fornitori"_s);
+    const int before = int(texts(u"Fornitori"_s, u"RagioneSociale"_s, u"OID"_s).size());
+    QString refusedCaption, closedCaption;
+    QStringList asked;
+    bool closed = false;
+    qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+        personRetypes(form, "RagioneSociale", u"Verdi Forniture"_s);
+        personRetypes(form, "PartitaIva", u"01234567890"_s);   // its check digit is 7
+        prompts->answerMsgBox(ui::vbCancel);
+        ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
+        refusedCaption = form.Caption();
+        asked = messages();
+
+        personRetypes(form, "PartitaIva", u"01234567897"_s);
+        ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
+        closed = !form.isVisible();
+        closedCaption = form.Caption();
+        if (!closed) {
+            prompts->answerMsgBox(ui::vbYes);
+            form.impl().cmdCancel_Click();
+        }
+    });
+    ASSERT_TRUE(window->frame().runCommand(u"mnuFileNew"_s));
+    ui::testing::settle();
+
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked[0].startsWith(u"La Partita IVA [01234567890] di Verdi Forniture non è conforme"_s))
+        << asked.join(u'|').toStdString();
+    EXPECT_TRUE(refusedCaption.startsWith(u"[  N U O V O  ] - "_s)) << "refused, still the new row";
+    EXPECT_TRUE(closed) << closedCaption.toStdString() << " | " << messages().join(u'|').toStdString();
+    const QStringList names = texts(u"Fornitori"_s, u"RagioneSociale"_s, u"OID"_s);
+    EXPECT_EQ(int(names.size()), before + 1);
+    EXPECT_EQ(names.count(u"VERDI FORNITURE"_s) + names.count(u"Verdi Forniture"_s), 1) << names.join(u'|').toStdString();
+    EXPECT_EQ(texts(u"Fornitori"_s, u"PartitaIva"_s, u"OID"_s).last(), u"01234567897"_s);
+}
+
 // A number or a date typed into the row form as a person types it, then
 // Tab and "OK": read whole, or refused with the field's message, the
 // focus kept in the field and the old value stored. The amount box turns
@@ -153,16 +213,7 @@ TEST_P(MainExtendedForm, ANumberOrDateTypedInTheRowFormIsReadWholeOrRefusedWithT
         prompts->clear();
         QString focused;
         qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
-            vy::ctlVyDataPanel *panel = form.impl().cdpControls;
-            QDeadlineTimer limit(5000);
-            while (!panel->ExistFieldControl(QString::fromUtf8(c.field)) && !limit.hasExpired()) QTest::qWait(10);
-            QWidget *editor = panel->GetFieldControl(QString::fromUtf8(c.field));
-            qvtest::waitUntilClickable(editor);
-            ui::testing::personClicks(editor, QPoint(4, editor->height() / 2));
-            ui::testing::personPresses(Qt::Key_End);
-            ui::testing::personPresses(Qt::Key_Home, Qt::ShiftModifier);
-            ui::testing::personTypes(QString::fromUtf8(c.typed));
-            ui::testing::personPresses(Qt::Key_Tab);
+            QWidget *editor = personRetypes(form, c.field, QString::fromUtf8(c.typed));
             QWidget *now = QApplication::focusWidget();
             focused = now == editor || editor->isAncestorOf(now) ? QString::fromUtf8(c.field) : QString();
             form.impl().cmdOk_Click();

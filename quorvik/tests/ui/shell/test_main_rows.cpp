@@ -50,6 +50,17 @@ protected:
         frame.NodeClick(frame.tvTreeView()->Nodes().Item(key));
         ui::testing::settle();
     }
+    /// The program started, the person's first click into its tree made:
+    /// under a window manager the window is active, and the session open,
+    /// once the person has clicked into it. Null when it did not open.
+    quorvik::frmMain *startClickedInto()
+    {
+        quorvik::frmMain *main = startOn(u"Amministratore"_s);
+        if (!main || !QTest::qWaitForWindowExposed(main)) return nullptr;
+        QWidget *tree = main->frame().tvTreeView()->viewport();
+        ui::testing::personClicks(tree, QPoint(5, tree->height() - 5));
+        return QTest::qWaitFor([] { return bool(program().connection); }, 3000) ? main : nullptr;
+    }
     ui::DataGrid &grid(quorvik::frmMain &main) { return *main.dataView().dgView->grid(); }
     QStringList names(quorvik::frmMain &main)
     {
@@ -169,14 +180,9 @@ TEST_F(MainRows, ANewDocumentItemShowsItsSectionOnTheNextTickAndAsksForItsForm)
 // and types finds every letter in it, in each section opened.
 TEST_F(MainRows, WhatIsTypedInTheSearchBoxAfterASectionOpensReachesIt)
 {
-    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    quorvik::frmMain *main = startClickedInto();
     ASSERT_NE(main, nullptr);
     ui::TreeView &tree = *main->frame().tvTreeView();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    // Under a window manager the window is active, and the session open,
-    // once the person has clicked into it.
-    ui::testing::personClicks(tree.viewport(), QPoint(5, tree.viewport()->height() - 5));
-    ASSERT_TRUE(QTest::qWaitFor([] { return bool(program().connection); }, 3000));
     const struct {
         const char *section;
         const char *typed;
@@ -199,6 +205,40 @@ TEST_F(MainRows, WhatIsTypedInTheSearchBoxAfterASectionOpensReachesIt)
         EXPECT_EQ(QApplication::activeWindow(), main);
         EXPECT_EQ(search->text(), QString::fromUtf8(c.typed));
     }
+}
+
+// A click on a section's node shows its rows, also when a command showed
+// another section since that node was clicked last: the node clicked
+// before is no longer the one shown.
+TEST_F(MainRows, AClickOnANodeShowsItsSectionAfterACommandShowedAnother)
+{
+    quorvik::frmMain *main = startClickedInto();
+    ASSERT_NE(main, nullptr);
+    ui::TreeView &tree = *main->frame().tvTreeView();
+    const auto shownTable = [main] {
+        const auto ds = main->dataView().m_objCurDataSource;
+        return ds ? ds->Table()->Name() : QString();
+    };
+    const auto click = [&](const char *key) {
+        const ui::NodePtr node = tree.Nodes().Item(QString::fromUtf8(key));
+        if (node->Parent()) node->Parent()->setExpanded(true);
+        node->EnsureVisible();
+        ui::testing::settle();
+        ui::testing::personClicks(tree.viewport(), tree.nodeRect(node).center());
+    };
+
+    click("Articoli");
+    ASSERT_EQ(shownTable(), u"Articoli"_s);
+    prompts->answerMsgBox(ui::vbNo);   // La percentuale IVA predefinita ... Vuoi cambiarla adesso ?
+    ASSERT_TRUE(main->frame().runCommand(u"mnuDataIVA"_s));
+    ui::testing::settle();
+    ASSERT_EQ(shownTable(), u"CodiciIva"_s);
+
+    click("Articoli");
+    EXPECT_EQ(main->frame().selectedKey(), u"Articoli"_s);
+    EXPECT_EQ(shownTable(), u"Articoli"_s) << "the list follows the node clicked";
+    click("Articoli");
+    EXPECT_EQ(shownTable(), u"Articoli"_s);
 }
 
 // A column widened with the mouse in one section's grid comes back so wide

@@ -236,6 +236,7 @@ bool DataView::preamble(Rebuild &r, const QString &sortOrder)
         setMenuEnabled(m_window, name, false);
 
     const bool found = selectedNode && selectedNode(r.node);
+    if (sectionAsked) sectionAsked();
     if (found) {
         const QLabel *section = label(m_window, "lblTitle", 0);
         SetStatusMsg((section ? section->text() : QString()) + u" <"_s + r.node.Text + u">"_s);

@@ -93,6 +93,9 @@ public:
     std::function<void(double split)> arrange;
     /// Rebuilds the section buttons once the view is shown.
     std::function<void()> showSectionItems;
+    /// Told when the view asks for the data of the selected section, by
+    /// whichever road (a click, a command, a restart).
+    std::function<void()> sectionAsked;
     /// Puts a command of the view behind the window's menu item of that
     /// name. Default: the view connects to the item itself.
     std::function<void(const QString &name, std::function<void()> command)> setCommand;
