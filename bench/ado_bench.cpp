@@ -1,7 +1,8 @@
 // The data access objects against raw sqlite3 doing the same work in the
 // same run: inserting rows through a recordset and through a parameterised
 // command, opening a sorted query and reading every field, looking rows up
-// by key through a parameterised command, and filtering the open rows with
+// by key through a parameterised command and through texts with the key
+// written in (a recordset opened per key), and filtering the open rows with
 // LIKE (the raw side queries again). Each raw baseline is a benchmark of its
 // own, and each of ours reports its time as a ratio of it ("ratio_to_raw"):
 // the best pass of each in CPU time of the working thread, with a pass of
@@ -511,18 +512,21 @@ void BM_CommandLookup(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kLookups);
 }
 
-/// Each row asked for by a text with its key written in, its columns named
-/// as a data source names them, one recordset opened and closed again per
-/// key: the road of a data source reading a row by its key.
-[[gnu::noinline]] void lookUpByText(ado::Recordset &rs, const ado::ConnectionPtr &cn)
+/// Each row asked for by a text with its key written in, one recordset
+/// opened and closed again per key: the road of a data source reading a row
+/// by its key. Its columns named as a data source names them (the key far
+/// into the text), or all of them by a star (the key among its first
+/// characters).
+[[gnu::noinline]] void lookUpByText(ado::Recordset &rs, const ado::ConnectionPtr &cn, bool named)
 {
+    const QString head = named ? QStringLiteral("SELECT Articoli.OID, Articoli.Codice, Articoli.Descrizione, "
+                                                "Articoli.Quantita, Articoli.Prezzo, Articoli.Data, Articoli.Attivo, "
+                                                "Articoli.Peso, Articoli.Scaffale, Articoli.Note, Articoli.Fornitore "
+                                                "FROM Articoli WHERE (Articoli.[OID]=")
+                               : QStringLiteral("SELECT * FROM Articoli WHERE ([OID]=");
     for (int i = 0; i < kLookups; ++i) {
-        rs.Open(com::Variant(QStringLiteral("SELECT Articoli.OID, Articoli.Codice, Articoli.Descrizione, Articoli.Quantita, "
-                                            "Articoli.Prezzo, Articoli.Data, Articoli.Attivo, Articoli.Peso, "
-                                            "Articoli.Scaffale, Articoli.Note, Articoli.Fornitore FROM Articoli "
-                                            "WHERE (Articoli.[OID]=")
-                             + QString::number(keyOf(i)) + QLatin1Char(')')),
-                com::Variant(cn), ado::adOpenStatic, ado::adLockOptimistic, ado::adOptionUnspecified);
+        rs.Open(com::Variant(head + QString::number(keyOf(i)) + QLatin1Char(')')), com::Variant(cn), ado::adOpenStatic,
+                ado::adLockOptimistic, ado::adOptionUnspecified);
         if (!rs.EOF_()) readFields(rs);
         rs.Close();
     }
@@ -536,7 +540,8 @@ void BM_RecordsetLookupByText(benchmark::State &state)
     sqlite3 *h = openRaw(filledDatabase());
     sqlite3_stmt *s = nullptr;
     check(sqlite3_prepare_v2(h, kByKey, -1, &s, nullptr), h);
-    bestPass(state, [] {}, [&] { lookUpByText(*rs, cn); }, [] {}, [&] { return timed([&] { lookUpRaw(h, s); }); });
+    bestPass(state, [] {}, [&] { lookUpByText(*rs, cn, state.range(0) == 0); }, [] {},
+             [&] { return timed([&] { lookUpRaw(h, s); }); });
     sqlite3_finalize(s);
     sqlite3_close_v2(h);
     state.SetItemsProcessed(state.iterations() * kLookups);
@@ -593,7 +598,7 @@ BENCHMARK(BM_RecordsetOpenSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ClientSort)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawSqliteLookup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CommandLookup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RecordsetLookupByText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordsetLookupByText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawSqliteFilterLike)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FilterLike)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

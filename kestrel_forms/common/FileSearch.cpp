@@ -102,10 +102,12 @@ void FileSearch::SearchFilesEx(const QString &filePath, const QString &fileName,
         }
     }
 
-    // "*.*" also matches names without a dot, as the old listing did.
+    // "*.*" also matches names without a dot, as the old listing did. The
+    // names come in the order of their letters, as the file systems the
+    // archives come from list a folder (this one's own order is none).
     const bool everything = fileName.isEmpty() || fileName == QLatin1String("*.*");
     const QStringList patterns{everything ? QStringLiteral("*") : fileName};
-    const QFileInfoList matches = dir.entryInfoList(patterns, kEverything, QDir::Unsorted);
+    const QFileInfoList matches = dir.entryInfoList(patterns, kEverything, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : matches) {
         if (entry.isDir()) continue;
         const FilePtr file = m_files->Add(folder + entry.fileName());

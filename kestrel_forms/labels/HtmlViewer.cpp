@@ -1,7 +1,9 @@
 // "Shell.Explorer": the page viewer label and report scripts print pages
 // with (prn.PrintObject "Shell.Explorer", "navigate pagina.htm",
-// "ExecWB 6, 1"). A local HTML or text file shown in a text browser;
-// ExecWB 6 prints it, through the print dialog when asked to prompt.
+// "ExecWB 6, 1") and the image manager shows documents with. A local HTML
+// or text file shown in a text browser, any other document handed to the
+// desktop's program for it; ExecWB 6 prints the page, through the print
+// dialog when asked to prompt.
 
 #include "com/ComError.h"
 #include "com/Dispatchable.h"
@@ -9,8 +11,10 @@
 #include "ui/controls/Printing.h"
 #include "ui/runtime/ObjectHost.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QPrinter>
 #include <QTextBrowser>
@@ -48,6 +52,11 @@ public:
     void Navigate(QString url, std::optional<com::Variant>, std::optional<com::Variant>, std::optional<com::Variant>,
                   std::optional<com::Variant>)
     {
+        if (url.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0) {
+            m_view->clear();
+            m_location = url;
+            return;
+        }
         const QUrl asUrl(url);
         QString path = asUrl.isLocalFile() ? asUrl.toLocalFile() : url;
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -55,12 +64,25 @@ public:
         if (!file.open(QIODevice::ReadOnly))
             com::raiseError(com::vbErrFileNotFound, QStringLiteral("WebBrowser"),
                             QStringLiteral("Impossibile aprire la pagina ") + url);
-        const QByteArray bytes = file.readAll();
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        m_view->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-        if (suffix == QLatin1String("htm") || suffix == QLatin1String("html")) m_view->setHtml(QString::fromUtf8(bytes));
-        else m_view->setPlainText(QString::fromUtf8(bytes));
-        m_location = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
+        const QFileInfo info(path);
+        const QUrl local = QUrl::fromLocalFile(info.absoluteFilePath());
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+        m_view->document()->setBaseUrl(local);
+        if (type.inherits(QStringLiteral("text/html"))) {
+            m_view->setHtml(QString::fromUtf8(file.readAll()));
+        } else if (type.inherits(QStringLiteral("text/plain"))) {
+            m_view->setPlainText(QString::fromUtf8(file.readAll()));
+        } else {
+            // What a text view cannot show (a PDF, an office file) goes to
+            // the desktop's program for it, as a browser hands it on.
+            const bool opened = QDesktopServices::openUrl(local);
+            m_view->setHtml(QStringLiteral("<p align=\"center\"><br><b>%1</b></p><p align=\"center\">%2</p>")
+                                .arg(info.fileName().toHtmlEscaped(),
+                                     opened ? QStringLiteral("Il documento è aperto con il programma predefinito del "
+                                                             "sistema.")
+                                            : QStringLiteral("Nessun programma del sistema apre questo documento.")));
+        }
+        m_location = local.toString();
     }
 
     void ExecWB(int32_t command, int32_t option, std::optional<com::Variant>, std::optional<com::Variant>)

@@ -6,6 +6,7 @@
 #include "kestrel_forms/common/frmConnectionStatus.h"
 #include "kestrel_forms/common/frmDataConnectionConfig.h"
 #include "kestrel_forms/common/frmTextEdit.h"
+#include "kestrel_forms/devices/frmImaging.h"
 #include "forms_common/frmTimeSetting.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/labels/modLabelPrint.h"
@@ -22,6 +23,10 @@
 #include "com/TextValues.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,13 +160,12 @@ TEST(ParamFormTypes, TheListStartsAndEndsAsItsOptionsSay)
 
 TEST_F(EntryServices, ToolsNotAvailableYetSayWhichAndLeaveTheCallersVariablesAlone)
 {
-    QString emptyPath, reportName = QStringLiteral("Listino");
+    QString reportName = QStringLiteral("Listino");
     struct Case {
         const char *member;
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"ImageManager", [&] { forms->ShowImageManagerEx(nullptr, emptyPath); }},
         {"ReportAddProfilesTable",
          [&] {
              auto tables = std::make_shared<clsDefTables>();
@@ -183,9 +187,38 @@ TEST_F(EntryServices, ToolsNotAvailableYetSayWhichAndLeaveTheCallersVariablesAlo
                 << c.member << ": " << e.description().toStdString();
         }
     }
-    EXPECT_EQ(emptyPath, "") << "the image manager's path stays the caller's";
     EXPECT_EQ(reportName, "Listino");
     EXPECT_TRUE(prompts->msgBoxes().empty()) << "the errors reach the caller, nothing is shown";
+}
+
+TEST_F(EntryServices, TheImageManagerOpensOnPicturesOfTheFolderAndAWindowClosedUnchangedKeepsThePath)
+{
+    kftest::UserFolders folders;
+    QTemporaryDir pictures;
+    QImage(4, 4, QImage::Format_RGB32).save(QDir(pictures.path()).filePath(QStringLiteral("foto.jpg")));
+    QString shown;
+    kftest::whenShown<kforms::frmImaging>([&](kforms::frmImaging &w) {
+        QTest::qWaitForWindowActive(&w);
+        shown = w.findChild<QLineEdit *>(QStringLiteral("txtImagePath"))->text();
+        kftest::press(w, Qt::Key_Escape);
+    });
+    QString path = QDir(pictures.path()).filePath(QStringLiteral("*.jpg"));
+    EXPECT_FALSE(forms->ShowImageManagerEx(nullptr, path)) << "nothing added or deleted";
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("foto.jpg ( "))) << shown.toStdString();
+    EXPECT_EQ(path, QDir(pictures.path()).filePath(QStringLiteral("*.jpg")));
+
+    // No path: the pictures of the working folder, and the caller's empty
+    // variable stays empty.
+    QString emptyPath;
+    kftest::whenShown<kforms::frmImaging>([&](kforms::frmImaging &w) {
+        shown = w.findChild<QLineEdit *>(QStringLiteral("txtImagePath"))->text();
+        kftest::press(w, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(forms->ShowImageManagerEx(nullptr, emptyPath));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("*.jpg")) || shown.contains(QStringLiteral(".jpg ( ")))
+        << shown.toStdString();
+    EXPECT_EQ(emptyPath, "");
+    EXPECT_TRUE(prompts->msgBoxes().empty());
 }
 
 TEST_F(EntryServices, TheLabelProfileTableIsAddedUnderTheNameGiven)

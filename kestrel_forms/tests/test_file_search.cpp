@@ -55,16 +55,14 @@ TEST_F(FileSearchTest, SubfoldersFirstDepthFirstAndNeverFolders)
     search.SearchFiles(dir.path(), QStringLiteral("*.jpg"), true);
 
     QStringList found = names(search.Files());
-    // Within one folder the platform's order holds; across folders, depth first.
+    // Within one folder by name, whatever the case; across folders, depth first.
     const QString root = dir.path() + QLatin1Char('/');
     ASSERT_EQ(found.size(), 4) << found.join(QLatin1Char(';')).toStdString();
     // The deepest folder's file, then its parent's; the root's own two last,
     // b.JPG among them since names match without regard to case, and the
     // folder only.jpg never.
     EXPECT_EQ(found.mid(0, 2), QStringList({root + QStringLiteral("sub/deeper/d.jpg"), root + QStringLiteral("sub/c.jpg")}));
-    QStringList rootFiles = found.mid(2);
-    rootFiles.sort();
-    EXPECT_EQ(rootFiles, QStringList({root + QStringLiteral("a.jpg"), root + QStringLiteral("b.JPG")}));
+    EXPECT_EQ(found.mid(2), QStringList({root + QStringLiteral("a.jpg"), root + QStringLiteral("b.JPG")}));
 }
 
 TEST_F(FileSearchTest, FieldsOfAFileAndSearchesAddingUp)

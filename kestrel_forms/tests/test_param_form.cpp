@@ -5,6 +5,8 @@
 
 #include "FormsTestSupport.h"
 
+#include "kestrel_forms/common/modForm.h"
+#include "kestrel_forms/devices/frmImaging.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/paramform/frmModuleForm.h"
 
@@ -20,6 +22,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -214,8 +220,13 @@ TEST_F(ParamForm, AttachmentsTakeAFileFromTheDialogAndAnImageFromTheImageManager
     forms->ParamFormAddEx(QStringLiteral("Foto"), 17, false, {});
     const QString chosen = QDir(folders.path()).filePath(QStringLiteral("ordine.pdf"));
     QFile(chosen).open(QIODevice::WriteOnly);
+    QTemporaryDir elsewhere;
+    const QString picture = QDir(elsewhere.path()).filePath(QStringLiteral("vetrina.png"));
+    QImage(8, 6, QImage::Format_RGB32).save(picture);
     prompts->answerFileDialog({true, {chosen}, 1});
-    QString buttonTip;
+    prompts->answerFileDialog({true, {picture}, 1});
+    QString buttonTip, managerPath;
+    bool managerClosed = false;
     kftest::whenShown<frmModuleForm>([&](frmModuleForm &w) {
         QTest::qWaitForWindowActive(&w);
         for (auto *b : w.findChildren<ui::CommandButton *>())
@@ -223,18 +234,31 @@ TEST_F(ParamForm, AttachmentsTakeAFileFromTheDialogAndAnImageFromTheImageManager
         kftest::press(w, Qt::Key_F2);
         QTest::qWaitFor([&] { return !prompts->fileDialogs().empty(); }, 5000);
         kftest::press(w, Qt::Key_Tab);
+        // The image manager on the field's new file: "da &File" takes the
+        // picture from the other folder at once.
+        kftest::whenShown<kforms::frmImaging>([&](kforms::frmImaging &manager) {
+            QTest::qWaitForWindowActive(&manager);
+            managerPath = manager.findChild<QLineEdit *>(QStringLiteral("txtImagePath"))->text();
+            kftest::press(manager, Qt::Key_F, Qt::AltModifier);
+            QTest::qWaitFor([&] { return prompts->fileDialogs().size() == 2; }, 5000);
+            kftest::press(manager, Qt::Key_Escape);
+            managerClosed = true;
+        });
         kftest::press(w, Qt::Key_F2);
-        QTest::qWaitFor([&] { return !prompts->msgBoxes().empty(); }, 5000);
+        QTest::qWaitFor([&] { return managerClosed; }, kftest::kShowLimitMs);
         kftest::press(w, Qt::Key_C, Qt::AltModifier);
     });
     const com::Variant values = forms->ParamFormShow(QStringLiteral("Allegati"), true, nullptr, false, -1, -1);
     EXPECT_EQ(buttonTip, "Imposta / Aggiungi  [F2]");
-    ASSERT_EQ(prompts->fileDialogs().size(), 1u);
+    ASSERT_EQ(prompts->fileDialogs().size(), 2u);
     EXPECT_EQ(prompts->fileDialogs().front().title, "Selezione file");
-    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
-    EXPECT_TRUE(prompts->msgBoxes().front().prompt.contains(QStringLiteral("ImageManager: funzione non ancora disponibile.")))
-        << "the image manager is still to come";
-    EXPECT_EQ(pairs(values), (QStringList{"Documento", chosen, "Foto", ""}));
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+    EXPECT_EQ(managerPath, "IMG_2.JPG (nessuno)") << "the field's file, not there yet";
+    // The picture keeps its own name beside the field's folder's others.
+    const QString copied = modForm::GetDefaultDataFolder() + QStringLiteral("/TEMPIMGS/vetrina.png");
+    EXPECT_EQ(pairs(values), (QStringList{"Documento", chosen, "Foto", copied}));
+    EXPECT_TRUE(QFileInfo::exists(copied));
+    QFile::remove(copied);
 }
 
 TEST_F(ParamForm, TheDataTextListsTheFieldsAndThenTheOnesLeftEmpty)

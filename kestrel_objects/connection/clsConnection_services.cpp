@@ -101,7 +101,9 @@ QString clsConnection::RelativeBaseFilePath(const QString &p_strAppName) const
 {
     if (!d->forcedBaseFolder.isEmpty()) return d->forcedBaseFolder;
     QString folder = modGlobal::GetRelativeBaseFilePath(GetConnectionAppID(p_strAppName), false);
-    if (folder.isEmpty()) folder = GetConnectionWorkPath();
+    // A connection to server pages has an address, not a folder: its files
+    // are named under a local base, which the pages' paths then follow.
+    if (folder.isEmpty() && !GetConnectionWorkPath().contains(QLatin1String("://"))) folder = GetConnectionWorkPath();
     if (folder.isEmpty()) folder = modGlobal::GetRelativeBaseFilePath(p_strAppName, true);
     if (folder.isEmpty() && IsCustom()) folder = modOSWinUtil::GetTempFolder();
     return folder;

@@ -353,8 +353,6 @@ public:
 
     // Logged user and locks.
     kestrel::connection::HeldDataSource loginRow;
-    /// Milliseconds since midnight of the last signature made (-1: none).
-    int lastSignatureMs = -1;
     kestrel::connection::HeldDataSource ownLocks;        // vy_LockedRows
     kestrel::connection::HeldDataSource ownCustomLocks;  // vy_LockedCustomRows
     kestrel::connection::HeldDataSource lockLookup;

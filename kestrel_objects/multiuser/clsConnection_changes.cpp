@@ -26,23 +26,40 @@
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
 // ------------------------------------------------------------------ signatures
+
+namespace {
+
+/// The millisecond of the day of the last signature this program made, on
+/// any of its connections (-1: none yet).
+std::atomic<int> g_lastSignatureMs{-1};
+
+} // namespace
 
 double clsConnection::GetCurrentSignature()
 {
     // The clock's milliseconds: two changes of one user within the same
     // second still get different signatures. Two within one millisecond
     // would share one and the second would go unseen by the others, so each
-    // signature of a connection is later than its last, unless the day
-    // turned since (the clock went back by more than a minute).
+    // signature is later than the last, unless the day turned since (the
+    // clock went back by more than a minute); a burst of them runs ahead of
+    // the clock. The last is the program's, not a connection's: its
+    // connections share the workstation's part (a link to a second archive
+    // has no login row), and a stamp one wrote ahead must not come again
+    // from another a moment later, when a row edited then would look, to a
+    // copy between their archives, copied already.
     constexpr int msPerDay = 86400000;
-    int ms = vb::MSecsSinceLocalMidnight();
-    const int last = d->lastSignatureMs;
-    if (last >= 0 && ms <= last && last - ms < 60000) ms = last + 1 < msPerDay ? last + 1 : 0;
-    d->lastSignatureMs = ms;
+    const int clock = vb::MSecsSinceLocalMidnight();
+    int last = g_lastSignatureMs.load(std::memory_order_relaxed);
+    int ms = clock;
+    do {
+        ms = clock;
+        if (last >= 0 && ms <= last && last - ms < 60000) ms = last + 1 < msPerDay ? last + 1 : 0;
+    } while (!g_lastSignatureMs.compare_exchange_weak(last, ms, std::memory_order_relaxed));
     const double fraction = ms / double(msPerDay);
     const double time = modOSWinUtil::TruncateDecimals(com::Variant(fraction), 11);
     if (!d->loginRow || d->loginRow->RowAdding()) return time;

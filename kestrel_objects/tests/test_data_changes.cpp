@@ -89,6 +89,19 @@ TEST(Signatures, EachOfOneConnectionIsLaterThanTheOneBefore)
     }
 }
 
+TEST(Signatures, NoConnectionOfTheProgramMakesOneAnotherMadeAlready)
+{
+    // A link opened on a second archive stamps its structure's rows in a
+    // burst, ahead of the clock; the working connection's next change, a
+    // moment later by the clock, is still later than all of them.
+    clsConnection link, working;
+    double latest = 0;
+    for (int i = 0; i < 1000; ++i) latest = link.GetCurrentSignature();
+    const double next = working.GetCurrentSignature();
+    EXPECT_GT(next, latest) << "the link's last stamp lies " << std::lround((latest - next) * 86400000.0)
+                            << " ms after the working connection's";
+}
+
 TEST_P(DataChanges, TheSignatureCarriesTheLoggedUser)
 {
     const double signature = mario->GetCurrentSignature();

@@ -8,12 +8,12 @@
 
 namespace kwtest {
 
-inline QByteArray zlibStream(const QByteArray &data)
+inline QByteArray zlibStream(const QByteArray &data, int level = Z_DEFAULT_COMPRESSION)
 {
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-              uLong(data.size()), Z_DEFAULT_COMPRESSION);
+              uLong(data.size()), level);
     out.truncate(qsizetype(size));
     return out;
 }

@@ -1,6 +1,7 @@
 // Persisted recordsets in the rowset XML format: namespaces s, dt, rs and z;
 // "s:Schema" with the field definitions, "rs:data" with "z:row" elements,
-// pending changes in "rs:insert", "rs:update" and "rs:delete".
+// pending changes in "rs:insert", "rs:update" and "rs:delete". Read here;
+// written by PersistXmlWrite.cpp.
 
 #include "persist_p.h"
 
@@ -17,29 +18,7 @@ using com::Variant;
 
 namespace {
 
-const QString &kSource = RecordsetCore::kSource;
-
-// ------------------------------------------------------------------ value texts
-
-QString numberText(double d)
-{
-    if (!std::isfinite(d)) return QString::number(d);
-    return QString::number(d, 'g', QLocale::FloatingPointShortest);
-}
-
-QString currencyText(com::Currency c)
-{
-    const bool neg = c.scaled < 0;
-    const uint64_t a = neg ? uint64_t(-(c.scaled + 1)) + 1 : uint64_t(c.scaled);
-    QString s = QString::number(a / 10000);
-    uint64_t frac = a % 10000;
-    if (frac) {
-        QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
-        while (f.endsWith(QLatin1Char('0'))) f.chop(1);
-        s += QLatin1Char('.') + f;
-    }
-    return neg ? QLatin1Char('-') + s : s;
-}
+// ------------------------------------------------------------------ value texts read
 
 // An amount of whole units and ten-thousandths within the 64 bits it is
 // held in: the largest whole number of units takes a fraction up to .5807,
@@ -55,12 +34,13 @@ bool scaledAmount(bool negative, qint64 whole, qint64 fraction, com::Currency &o
 // The exact form "-123.4567" read digit by digit: false for a text of any
 // other form. `fits`: the amount is within the 64 bits it is held in (past
 // the largest amount the digits are still read, and the value refused).
-bool parseExactAmount(QStringView t, com::Currency &out, bool &fits)
+template <typename View>
+bool parseExactAmount(View t, com::Currency &out, bool &fits)
 {
     qsizetype i = 0;
-    const bool negative = i < t.size() && t[i] == QLatin1Char('-');
+    const bool negative = i < t.size() && t[i].unicode() == '-';
     if (negative) ++i;
-    const auto digit = [&] { return i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); };
+    const auto digit = [&] { return i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9'; };
     const qsizetype wholeFrom = i;
     qint64 whole = 0;
     fits = true;
@@ -72,7 +52,7 @@ bool parseExactAmount(QStringView t, com::Currency &out, bool &fits)
     qint64 fraction = 0;
     int places = 0;
     if (i < t.size()) {
-        if (t[i] != QLatin1Char('.')) return false;
+        if (t[i].unicode() != '.') return false;
         for (++i; digit() && places < 5; ++i, ++places) fraction = fraction * 10 + (t[i].unicode() - '0');
         if (places == 0 || places > 4 || i < t.size()) return false;
     }
@@ -104,38 +84,21 @@ bool parseCurrencyText(const QString &text, com::Currency &out)
     return true;
 }
 
-QString dateText(int type, com::Date d)
+template <typename View>
+bool parseTruth(View t, Variant &out)
 {
-    QString iso = com::formatIsoDate(d);
-    if (type == adDBDate) return iso.left(10);
-    if (type == adDBTime) return iso.mid(11);
-    if (iso.size() == 19) {
-        iso[10] = QLatin1Char('T');
-        return iso;
-    }
-    return iso.left(10) + QLatin1Char('T') + iso.mid(11);
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1") || t == QLatin1String("1")) out = true;
+    else if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")) out = false;
+    else return false;
+    return true;
 }
 
-QString valueText(int type, const Variant &v)
+// ASCII bytes without the blanks around them (the only blank a plain value holds).
+QLatin1String withoutBlanks(QLatin1String t)
 {
-    switch (v.kind()) {
-    case Variant::Kind::Boolean: return v.rawBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case Variant::Kind::Integer: return QString::number(v.rawInteger());
-    case Variant::Kind::Long: return QString::number(v.rawLong());
-    case Variant::Kind::Byte: return QString::number(v.rawByte());
-    case Variant::Kind::Single: return numberText(double(v.rawSingle()));
-    case Variant::Kind::Double:
-        if (type == adBigInt || type == adUnsignedBigInt || type == adUnsignedInt)
-            return QString::number(qint64(v.rawDouble()));
-        return numberText(v.rawDouble());
-    case Variant::Kind::Currency: return currencyText(v.rawCurrency());
-    case Variant::Kind::Date: return dateText(type, v.rawDate());
-    case Variant::Kind::String: return v.rawString();
-    case Variant::Kind::Array:
-        if (v.rawArray()->elementType() == com::vbByte) return QString::fromLatin1(v.rawArray()->bytes().toHex());
-        return v.toString();
-    default: return v.toString();
-    }
+    while (t.startsWith(QLatin1Char(' '))) t = t.mid(1);
+    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    return t;
 }
 
 // The value of a "z:row" attribute, typed as its field.
@@ -143,13 +106,7 @@ bool parseValue(const FieldDef &f, const QString &text, Variant &out)
 {
     double d;
     switch (f.type) {
-    case adBoolean: {
-        const QString t = text.trimmed();
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1") || t == QLatin1String("1")) out = true;
-        else if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")) out = false;
-        else return false;
-        return true;
-    }
+    case adBoolean: return parseTruth(QStringView(text).trimmed(), out);
     case adCurrency: {
         com::Currency c;
         if (!parseCurrencyText(text, c)) return false;
@@ -198,52 +155,54 @@ bool parseValue(const FieldDef &f, const QString &text, Variant &out)
 
 bool parseXmlValue(const FieldDef &field, const QString &text, Variant &out) { return parseValue(field, text, out); }
 
+bool parseXmlValue(const FieldDef &f, QLatin1String text, Variant &out)
+{
+    // The shapes files and replies write are typed from the bytes; every
+    // other text is read as a text, by the same rules.
+    switch (f.type) {
+    case adCurrency: {
+        bool fits = true;
+        com::Currency c;
+        if (!parseExactAmount(withoutBlanks(text), c, fits)) break;
+        if (!fits) return false;
+        out = c;
+        return true;
+    }
+    case adDate:
+    case adDBDate:
+    case adDBTimeStamp: {
+        com::Date d;
+        if (!com::parseCanonicalIsoDate(text, d)) break;
+        out = d;
+        return true;
+    }
+    case adBoolean: return parseTruth(withoutBlanks(text), out);
+    case adDBTime:
+    case adBinary:
+    case adVarBinary:
+    case adLongVarBinary:
+    case adUserDefined: break;
+    default: {
+        if (!engine::isNumericType(f.type)) {
+            out = QString(text);
+            return true;
+        }
+        double d;
+        if (!com::parsePlainNumberText(text, d)) break;
+        try {
+            out = convertToFieldType(f.type, Variant(d));
+        } catch (const ComError &) {
+            return false;
+        }
+        return true;
+    }
+    }
+    return parseValue(f, QString(text), out);
+}
+
 namespace {
 
 // ------------------------------------------------------------------ XML: types
-
-struct XmlType {
-    const char *dtType;   // may be null
-    const char *dbType;   // may be null
-};
-
-XmlType xmlTypeOf(int type)
-{
-    switch (type) {
-    case adBoolean: return {"boolean", nullptr};
-    case adTinyInt: return {"i1", nullptr};
-    case adUnsignedTinyInt: return {"ui1", nullptr};
-    case adSmallInt: return {"i2", nullptr};
-    case adUnsignedSmallInt: return {"ui2", nullptr};
-    case adInteger: return {"int", nullptr};
-    case adUnsignedInt: return {"ui4", nullptr};
-    case adBigInt: return {"i8", nullptr};
-    case adUnsignedBigInt: return {"ui8", nullptr};
-    case adSingle: return {"r4", nullptr};
-    case adDouble: return {"float", nullptr};
-    case adCurrency: return {"number", "currency"};
-    case adDecimal: return {"number", "decimal"};
-    case adNumeric: return {"number", "numeric"};
-    case adVarNumeric: return {"number", "varnumeric"};
-    case adDate: return {"dateTime", "variantdate"};
-    case adDBTimeStamp: return {"dateTime", "timestamp"};
-    case adDBDate: return {"date", nullptr};
-    case adDBTime: return {"time", nullptr};
-    case adBSTR: return {"string", "bstr"};
-    case adChar:
-    case adVarChar:
-    case adLongVarChar: return {"string", "str"};
-    case adWChar:
-    case adVarWChar:
-    case adLongVarWChar: return {"string", nullptr};
-    case adBinary:
-    case adVarBinary:
-    case adLongVarBinary: return {"bin.hex", nullptr};
-    case adGUID: return {"uuid", nullptr};
-    case adVariant: return {nullptr, "variant"};
-    default: return {"string", nullptr};
-    }
-}
 
 int typeFromXml(const QString &dt, const QString &db, bool isLong, bool fixed)
 {
@@ -282,157 +241,7 @@ int typeFromXml(const QString &dt, const QString &db, bool isLong, bool fixed)
     return adVarWChar;
 }
 
-bool isXmlName(const QString &n)
-{
-    if (n.isEmpty()) return false;
-    const QChar c0 = n[0];
-    if (!(c0.isLetter() || c0 == QLatin1Char('_'))) return false;
-    for (const QChar c : n) {
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.') || c.isMark()))
-            return false;
-    }
-    return !n.startsWith(QLatin1String("xml"), Qt::CaseInsensitive);
-}
-
-// ------------------------------------------------------------------ XML: writing
-
-class XmlOut {
-public:
-    explicit XmlOut(XmlControlCharacters controls) : m_controls(controls) {}
-    void raw(const char *s) { m_out += QLatin1String(s); }
-    void raw(const QString &s) { m_out += s; }
-    void attr(const QString &name, const QString &value)
-    {
-        m_out += QLatin1Char(' ');
-        m_out += name;
-        m_out += QLatin1String("='");
-        // Runs that need no escape go in at once: a reply of thousands of
-        // rows is mostly such runs.
-        const QChar *const begin = value.constData();
-        const QChar *const end = begin + value.size();
-        const QChar *run = begin;
-        for (const QChar *p = begin; p < end; ++p) {
-            const char16_t u = p->unicode();
-            if (u >= 0x20 && u != '&' && u != '<' && u != '>' && u != '\'' && u != '"' && u != 0xFFFE && u != 0xFFFF)
-                continue;
-            m_out.append(run, p - run);
-            run = p + 1;
-            switch (u) {
-            case '&': m_out += QStringLiteral("&amp;"); break;
-            case '<': m_out += QStringLiteral("&lt;"); break;
-            case '>': m_out += QStringLiteral("&gt;"); break;
-            case '\'': m_out += QStringLiteral("&apos;"); break;
-            case '"': m_out += QStringLiteral("&quot;"); break;
-            case '\n': m_out += QStringLiteral("&#10;"); break;
-            case '\r': m_out += QStringLiteral("&#13;"); break;
-            case '\t': m_out += QStringLiteral("&#9;"); break;
-            default:
-                // A control character or a non-character.
-                if (m_controls == XmlControlCharacters::Drop) break;
-                throw ComError(AdoErrors::kInvalidArgument, kSource,
-                               QStringLiteral("The value \"%1\" holds a control character (code %2) that an XML "
-                                              "file cannot carry; save in the binary format instead")
-                                   .arg(value.left(40))
-                                   .arg(int(u)));
-            }
-        }
-        m_out.append(run, end - run);
-        m_out += QLatin1Char('\'');
-    }
-    QByteArray bytes() const { return m_out.toUtf8(); }
-
-private:
-    QString m_out;
-    XmlControlCharacters m_controls;
-};
-
 } // namespace
-
-QByteArray writeXml(const std::vector<FieldDef> &fields, const std::vector<RowImage> &rows,
-                    XmlControlCharacters controls)
-{
-    XmlOut x(controls);
-    x.raw("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'\n"
-          "\txmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\n"
-          "\txmlns:rs='urn:schemas-microsoft-com:rowset'\n"
-          "\txmlns:z='#RowsetSchema'>\n");
-    x.raw("<s:Schema id='RowsetSchema'>\n");
-    x.raw("\t<s:ElementType name='row' content='eltOnly' rs:updatable='true'>\n");
-    std::vector<QString> names;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const FieldDef &f = fields[i];
-        QString n = f.name;
-        bool clash = !isXmlName(n);
-        for (const QString &m : names) clash |= m == n;
-        if (clash) n = QStringLiteral("c%1").arg(i);
-        names.push_back(n);
-        x.raw("\t\t<s:AttributeType");
-        x.attr(QStringLiteral("name"), n);
-        if (clash) x.attr(QStringLiteral("rs:name"), f.name);
-        x.attr(QStringLiteral("rs:number"), QString::number(i + 1));
-        if (f.nullable()) x.attr(QStringLiteral("rs:nullable"), QStringLiteral("true"));
-        if (f.attributes == adFldUnspecified || (f.attributes & adFldUnknownUpdatable))
-            x.attr(QStringLiteral("rs:writeunknown"), QStringLiteral("true"));
-        if (!f.baseSchema.isEmpty()) x.attr(QStringLiteral("rs:baseschema"), f.baseSchema);
-        if (!f.baseTable.isEmpty()) x.attr(QStringLiteral("rs:basetable"), f.baseTable);
-        if (!f.baseColumn.isEmpty()) x.attr(QStringLiteral("rs:basecolumn"), f.baseColumn);
-        if (f.keyColumn) x.attr(QStringLiteral("rs:keycolumn"), QStringLiteral("true"));
-        if (f.autoIncrement) x.attr(QStringLiteral("rs:autoincrement"), QStringLiteral("true"));
-        x.raw(">\n\t\t\t<s:datatype");
-        const XmlType t = xmlTypeOf(f.type);
-        if (t.dtType) x.attr(QStringLiteral("dt:type"), QString::fromLatin1(t.dtType));
-        if (t.dbType) x.attr(QStringLiteral("rs:dbtype"), QString::fromLatin1(t.dbType));
-        if (f.definedSize > 0) x.attr(QStringLiteral("dt:maxLength"), QString::number(f.definedSize));
-        if (f.precision) x.attr(QStringLiteral("rs:precision"), QString::number(f.precision));
-        if (f.scale) x.attr(QStringLiteral("rs:scale"), QString::number(f.scale));
-        const bool isLong = f.type == adLongVarWChar || f.type == adLongVarChar || f.type == adLongVarBinary;
-        if (isLong) x.attr(QStringLiteral("rs:long"), QStringLiteral("true"));
-        if (f.attributes != adFldUnspecified && (f.attributes & adFldFixed))
-            x.attr(QStringLiteral("rs:fixedlength"), QStringLiteral("true"));
-        if (!f.nullable()) x.attr(QStringLiteral("rs:maybenull"), QStringLiteral("false"));
-        x.raw("/>\n\t\t</s:AttributeType>\n");
-    }
-    x.raw("\t\t<s:extends type='rs:rowbase'/>\n\t</s:ElementType>\n</s:Schema>\n<rs:data>\n");
-    auto row = [&](const char *indent, const std::vector<Variant> &values, const std::vector<uint8_t> *only,
-                   const QStringList &forceNull) {
-        x.raw(indent);
-        x.raw("<z:row");
-        for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
-            if (only && !(*only)[i]) continue;
-            if (values[i].isNullish()) continue;
-            x.attr(names[i], valueText(fields[i].type, values[i]));
-        }
-        if (!forceNull.isEmpty()) x.attr(QStringLiteral("rs:forcenull"), forceNull.join(QLatin1Char(' ')));
-        x.raw("/>\n");
-    };
-    for (const RowImage &r : rows) {
-        if (r.flags & Row::PendingDelete) {
-            x.raw("\t<rs:delete>\n");
-            row("\t\t", r.original, nullptr, {});
-            x.raw("\t</rs:delete>\n");
-        } else if (r.flags & Row::PendingInsert) {
-            x.raw("\t<rs:insert>\n");
-            row("\t\t", r.values, nullptr, {});
-            x.raw("\t</rs:insert>\n");
-        } else if (r.flags & Row::PendingUpdate) {
-            std::vector<uint8_t> changed(fields.size());
-            QStringList forceNull;
-            for (size_t i = 0; i < fields.size(); ++i) {
-                changed[i] = !(r.values[i] == r.original[i]);
-                if (changed[i] && r.values[i].isNullish()) forceNull << names[i];
-            }
-            x.raw("\t<rs:update>\n\t\t<rs:original>\n");
-            row("\t\t\t", r.original, nullptr, {});
-            x.raw("\t\t</rs:original>\n");
-            row("\t\t", r.values, &changed, forceNull);
-            x.raw("\t</rs:update>\n");
-        } else {
-            row("\t", r.values, nullptr, {});
-        }
-    }
-    x.raw("</rs:data>\n</xml>");
-    return x.bytes();
-}
 
 // ------------------------------------------------------------------ XML: reading
 
@@ -527,6 +336,7 @@ private:
             if (!m_byXmlName.contains(f.def.name)) m_realNames.insert(f.def.name, int(m_out.fields.size()));
             m_out.fields.push_back(f.def);
             m_xmlNames.push_back(f.xmlName);
+            m_latinNames.push_back(f.xmlName.toLatin1());
         }
         if (m_out.fields.empty()) fail(QStringLiteral("the schema has no fields"));
     }
@@ -617,7 +427,17 @@ private:
         return readPlainRows(m_data.constData() + at, m_data.constData() + m_data.size(), *this, m_out.rows);
     }
 
-    int fieldAt(qsizetype k, QLatin1String name) override { return fieldAtPosition(k, name); }
+    int fieldAt(qsizetype k, QLatin1String name) override
+    {
+        // The plain rows' names are ASCII: the last field of the position is
+        // compared byte for byte.
+        if (k < qsizetype(m_fieldOfPosition.size())) {
+            const int last = m_fieldOfPosition[size_t(k)];
+            if (last >= 0 && QByteArrayView(m_latinNames[size_t(last)]) == QByteArrayView(name.data(), name.size()))
+                return last;
+        }
+        return fieldAtPosition(k, name);
+    }
     const std::vector<FieldDef> &fields() const override { return m_out.fields; }
 
     // The field of a row's k-th attribute. Rows name their fields in the
@@ -755,6 +575,7 @@ private:
     QHash<QString, int> m_byXmlName;
     QHash<QString, int> m_realNames;
     std::vector<QString> m_xmlNames;
+    std::vector<QByteArray> m_latinNames;
     std::vector<int> m_fieldOfPosition;
 };
 

@@ -50,28 +50,30 @@ public:
     }
     bool atEnd() const { return p >= m_end; }
 
-    // An attribute's value between its quotes, with its references resolved.
-    bool value(QString &out)
+    // An attribute's value between its quotes: `plain` the bytes of one in
+    // ASCII without references, else `out` with its references resolved.
+    bool value(QLatin1String &plain, QString &out)
     {
         if (p >= m_end || (*p != '\'' && *p != '"')) return false;
         const char quote = *p++;
         const char *const begin = p;
-        bool plain = true;
+        bool ascii = true;
         while (p < m_end && *p != quote) {
             const uint8_t c = uint8_t(*p);
             if (c == '<') return false;
             // A literal blank other than the space is normalised by the
             // full reader's rules; such values are left to it.
             if (c < 0x20) return false;
-            if (c == '&' || c >= 0x80) plain = false;
+            if (c == '&' || c >= 0x80) ascii = false;
             ++p;
         }
         if (p >= m_end) return false;
         const char *const stop = p++;
-        if (plain) {
-            out = QString::fromLatin1(begin, stop - begin);
+        if (ascii) {
+            plain = QLatin1String(begin, stop - begin);
             return true;
         }
+        plain = QLatin1String();
         return resolved(begin, stop, out);
     }
 
@@ -146,6 +148,7 @@ bool readPlainRows(const char *from, const char *end, PlainRowFields &fields, st
     const std::vector<FieldDef> &defs = fields.fields();
     std::vector<PersistedRows::Entry> read;
     std::vector<uint8_t> given(defs.size());
+    QLatin1String plain;
     QString text;
     Scanner s(from, end);
     for (;;) {
@@ -179,12 +182,14 @@ bool readPlainRows(const char *from, const char *end, PlainRowFields &fields, st
             if (s.atEnd() || *s.p != '=') return false;
             ++s.p;
             s.skipBlanks();
-            if (!s.value(text)) return false;
-            if (attribute.startsWith(QLatin1String("xmlns"))) continue;
+            if (!s.value(plain, text)) return false;
+            if (*name == 'x' && attribute.startsWith(QLatin1String("xmlns"))) continue;
             const int i = fields.fieldAt(k, attribute);
             if (i < 0 || given[size_t(i)]) return false;
             given[size_t(i)] = 1;
-            if (!parseXmlValue(defs[size_t(i)], text, e.values[size_t(i)])) return false;
+            const FieldDef &def = defs[size_t(i)];
+            com::Variant &v = e.values[size_t(i)];
+            if (!(plain.data() ? parseXmlValue(def, plain, v) : parseXmlValue(def, text, v))) return false;
         }
         read.push_back(std::move(e));
     }

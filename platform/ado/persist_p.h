@@ -17,6 +17,8 @@ PersistedRows readBinary(const QByteArray &data);
 /// The value of a row attribute of the XML format, typed as its field;
 /// false for a text that is no value of that type.
 bool parseXmlValue(const FieldDef &field, const QString &text, com::Variant &out);
+/// The same of a value in ASCII without references, from its bytes.
+bool parseXmlValue(const FieldDef &field, QLatin1String text, com::Variant &out);
 
 /// What the reader of plain rows needs of the schema read before them.
 class PlainRowFields {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -195,11 +196,15 @@ int monthFromWord(const QString &w)
 
 namespace {
 
-int digitsAt(const QString &s, qsizetype at, int count)
+char16_t unitAt(QStringView s, qsizetype i) { return s[i].unicode(); }
+char16_t unitAt(QLatin1String s, qsizetype i) { return s[i].unicode(); }
+
+template <typename View>
+int digitsAt(View s, qsizetype at, int count)
 {
     int v = 0;
     for (int i = 0; i < count; ++i) {
-        const char16_t c = s[at + i].unicode();
+        const char16_t c = unitAt(s, at + i);
         if (c < '0' || c > '9') return -1;
         v = v * 10 + (c - '0');
     }
@@ -210,21 +215,22 @@ int digitsAt(const QString &s, qsizetype at, int count)
 // blank for the "T"), digits only: what files and replies write, read
 // without the copies and scanning of the general road. False where the
 // text has another shape, which the general road then reads.
-bool parseCanonicalIsoDate(const QString &s, Date &out)
+template <typename View>
+bool canonicalIsoDate(View s, Date &out)
 {
     const qsizetype n = s.size();
     if (n != 10 && n != 16 && n != 19) return false;
     const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
-    if (y < 0 || m < 0 || d < 0 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return false;
+    if (y < 0 || m < 0 || d < 0 || unitAt(s, 4) != '-' || unitAt(s, 7) != '-') return false;
     int h = 0, mi = 0, sec = 0;
     if (n > 10) {
-        if (s[10] != QLatin1Char('T') && s[10] != QLatin1Char(' ')) return false;
+        if (unitAt(s, 10) != 'T' && unitAt(s, 10) != ' ') return false;
         h = digitsAt(s, 11, 2);
         mi = digitsAt(s, 14, 2);
-        if (h < 0 || mi < 0 || s[13] != QLatin1Char(':')) return false;
+        if (h < 0 || mi < 0 || unitAt(s, 13) != ':') return false;
         if (n == 19) {
             sec = digitsAt(s, 17, 2);
-            if (sec < 0 || s[16] != QLatin1Char(':')) return false;
+            if (sec < 0 || unitAt(s, 16) != ':') return false;
         }
     }
     if (!validCivil(y, m, d) || h > 23 || mi > 59 || sec > 59) return false;
@@ -234,9 +240,11 @@ bool parseCanonicalIsoDate(const QString &s, Date &out)
 
 } // namespace
 
+bool parseCanonicalIsoDate(QLatin1String text, Date &out) { return canonicalIsoDate(text, out); }
+
 bool parseIsoDate(const QString &text, Date &out)
 {
-    if (parseCanonicalIsoDate(text, out)) return true;
+    if (canonicalIsoDate(QStringView(text), out)) return true;
     const QString s = text.trimmed();
     int y, m, d, h = 0, n = 0, sec = 0;
     char sep = 0;
@@ -689,32 +697,39 @@ bool readNumberText(const QString &text, double &out)
     return parseNumberCore(text, out, loc.decimalSep, loc.thousandSep, loc.currencySymbol, true);
 }
 
+namespace {
+
+// The plain form files and replies write ("-12.5": digits, one point, a
+// leading minus) without the copies the general road makes. from_chars
+// gives strtod's value and, unlike strtod, never reads the point by the
+// process's locale.
+template <typename View>
+bool plainNumber(View text, double &out)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n >= 32) return false;
+    char plain[32];
+    bool digit = false, point = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = unitAt(text, i);
+        if (c >= '0' && c <= '9') digit = true;
+        else if (c == '.' && !point) point = true;
+        else if (!(c == '-' && i == 0)) return false;
+        plain[i] = char(c);
+    }
+    if (!digit) return false;
+    const auto [end, error] = std::from_chars(plain, plain + n, out);
+    return error == std::errc() && end == plain + n && std::isfinite(out);
+}
+
+} // namespace
+
 bool parseNumberTextInvariant(const QString &text, double &out)
 {
-    // The plain form files and replies write ("-12.5") is read without the
-    // copies the general road makes; strtod gives the same value either way.
-    if (text.size() > 0 && text.size() < 32) {
-        char plain[32];
-        qsizetype n = 0;
-        bool digit = false, point = false, plainForm = true;
-        for (qsizetype i = 0; i < text.size() && plainForm; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c >= '0' && c <= '9') digit = true;
-            else if (c == '.' && !point) point = true;
-            else if (!(c == '-' && i == 0)) plainForm = false;
-            plain[n++] = char(c);
-        }
-        if (plainForm && digit) {
-            plain[n] = 0;
-            char *end = nullptr;
-            const double v = std::strtod(plain, &end);
-            if (*end != 0 || !std::isfinite(v)) return false;
-            out = v;
-            return true;
-        }
-    }
-    return parseNumberCore(text, out, QLatin1Char('.'), QChar(), QString());
+    return plainNumber(QStringView(text), out) || parseNumberCore(text, out, QLatin1Char('.'), QChar(), QString());
 }
+
+bool parsePlainNumberText(QLatin1String text, double &out) { return plainNumber(text, out); }
 
 bool parseBooleanText(const QString &text, bool &out)
 {

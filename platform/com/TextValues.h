@@ -41,6 +41,10 @@ Date fromQDateTime(const QDateTime &dt);
 QString formatIsoDate(Date d);
 /// Reads "yyyy-mm-dd", "yyyy-mm-dd hh:nn[:ss]" and the "T" form; false otherwise.
 bool parseIsoDate(const QString &text, Date &out);
+/// parseIsoDate of ASCII bytes in the forms files and replies write
+/// ("yyyy-mm-dd", with " " or "T" and "hh:nn" or "hh:nn:ss"); false for any
+/// other shape, which parseIsoDate of the text then reads.
+bool parseCanonicalIsoDate(QLatin1String text, Date &out);
 
 /// CDate's reading of a text in the user locale: numeric dates in the
 /// locale's order (swapped when that cannot be a date), month names of the
@@ -85,6 +89,9 @@ bool typedTextFits(TypedKind kind, const QString &text);
 
 /// The same as parseNumberText, locale-free: "." decimal, no separators.
 bool parseNumberTextInvariant(const QString &text, double &out);
+/// parseNumberTextInvariant of ASCII bytes in the plain form "-12.5"; false
+/// for any other form, which the reading of the text then takes.
+bool parsePlainNumberText(QLatin1String text, double &out);
 /// "True" or "False" in any case, blanks around allowed: the texts the
 /// conversions and the logical operators read as Booleans.
 bool parseBooleanText(const QString &text, bool &out);

@@ -1,6 +1,7 @@
 #include "MailTestServer.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,7 +59,10 @@ bool accepting(int port)
 
 void waitForPort(int port, const char *what, QProcess &process)
 {
-    for (int i = 0; i < 1000; ++i) {
+    // A mail server starts in well under a second; the generous limit is for
+    // a machine busy with a whole suite, where five seconds were not enough.
+    const QDeadlineTimer limit(30000);
+    while (!limit.hasExpired()) {
         if (accepting(port)) return;
         if (process.state() == QProcess::NotRunning)
             throw std::runtime_error(std::string(what) + " did not start: "

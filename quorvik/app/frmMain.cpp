@@ -11,6 +11,7 @@
 #include "quorvik/reports/modPDFPrint.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/SettingsValues.h"
+#include "quorvik/services/modGlobal_webShop.h"
 #include "quorvik/ui/common/MainDatabaseRelease.h"
 #include "quorvik/ui/common/clsOSTNA.h"
 #include "quorvik/ui/configuration/BackupRows.h"
@@ -134,6 +135,12 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     m_viewCommands = std::make_unique<MainViewCommands>(this, *m_frame, *m_view);
     m_viewCommands->windowKeyDown = [this](int16_t &keyCode, int16_t shift) { MainWindowKeys(keyCode, shift); };
     m_viewCommands->conflictHandler = [this] { return DataConflictHandler(); };
+    // The web shop's links go through the program's transfer control and
+    // report to the message window.
+    modGlobal::setWebLinkPlace([] {
+        return modGlobal::WebLinkPlace{kforms::clsKestrelForm::Implicit()->GetInetControl(),
+                                       kforms::frmMessage::Default().ProgressReceiver()};
+    });
     m_fiscal = std::make_unique<MainFiscalPrinter>(this, *m_frame, *m_view);
     m_envoice = new MainEnvoice(this, *m_frame, *m_view);
     m_scheduler = new MainScheduler(this, *m_frame, *m_view, *m_envoice);

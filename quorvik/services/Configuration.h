@@ -68,8 +68,11 @@ struct ConfigurationValues {
     friend bool operator==(const ConfigurationValues &, const ConfigurationValues &) = default;
 };
 
-/// The address of the web publishing service when none is configured.
-inline const QString kDefaultWebServiceURL = QStringLiteral("http://publish.quorvik.invalid/PublishServices");
+/// The address of the web publishing service when none is configured: none,
+/// as each shop has its own server (the web commands then send nothing).
+inline const QString kDefaultWebServiceURL;
+/// How such an address reads: the settings window shows it as an example.
+inline const QString kExampleWebServiceURL = QStringLiteral("http://www.negozio.it/PublishServices");
 
 /// False for "FALSE", "FALSO", "NO" and "0" (trimmed, any case); True for
 /// anything else, the empty text included.

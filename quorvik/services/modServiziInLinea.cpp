@@ -16,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace quorvik::web {
 
@@ -40,6 +42,17 @@ constexpr int kInformation = 64;
 const QString CR = QStringLiteral("\r");
 
 void tell(const QString &text, int icon) { modLibTools::MsgBox(text, modLibTools::vbOKOnly | icon, QString()); }
+
+// While the page works, the run lets the window's events through for a short
+// while instead of asking again at once: a loop that only polled would keep
+// a core busy for as long as a page takes. A timer ends each wait, since
+// nothing need arrive while a page hangs.
+void waitForPage()
+{
+    QEventLoop wait;
+    QTimer::singleShot(25, &wait, &QEventLoop::quit);
+    wait.exec();
+}
 
 // The script's error as the user reads it, under the heading.
 void tellScriptError(const QString &heading, const script::ScriptControl &engine, const com::ComError &raised)
@@ -247,7 +260,7 @@ bool RunOnLineService(QObject *form, clsDataSource &dsGiven, const std::shared_p
                         }
                         if (!busy) break;
                         waiting.restart();
-                        QCoreApplication::processEvents();
+                        waitForPage();
                     }
                     if (stopped) break;
 
@@ -294,6 +307,8 @@ bool RunOnLineService(QObject *form, clsDataSource &dsGiven, const std::shared_p
                             tell(QStringLiteral("Il servizio non esegue ulteriori operazioni"), modLibTools::vbOKOnly);
                         stopped = true;
                         break;
+                    } else {
+                        waitForPage();
                     }
                     if (perElement && control->NextElement()) {
                         ++element;

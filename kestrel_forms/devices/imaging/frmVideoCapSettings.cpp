@@ -6,7 +6,6 @@
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"
 
-#include "os/UserSettings.h"
 #include "ui/controls/Timer.h"
 #include "ui/design/ControlKinds.h"
 #include "ui/plain/Buttons.h"
@@ -60,14 +59,14 @@ const ui::ControlDesign kVideoControls[] = {
      {.Caption = "&Scatta", .TabIndex = 8, .Default = true, .Look = vy::ictBigBase}},
 };
 
-const QString kApp = QStringLiteral("KestrelForm");
-const QString kSection = QStringLiteral("WiaAutomation");
-
 // The keys in the order they are stored.
 const char *const kKeys[] = {"Video_HorizontalResolution", "Video_VerticalResolution", "Video_Brightness",
                              "Video_Contrast",             "Video_DeviceIndex",        "VideoAcquisitionSettings"};
 
-QString setting(const char *key, const char *def) { return vb::GetSetting(kApp, kSection, QLatin1String(key), QLatin1String(def)); }
+QString setting(const char *key, const char *def)
+{
+    return modWIAScripting::GetWiaSetting(QLatin1String(key), QLatin1String(def));
+}
 
 std::optional<int32_t> number(const QString &text)
 {
@@ -205,7 +204,7 @@ bool frmVideoCapSettings::SaveSettings()
                               QString::number(lstDevices->ListIndex()),
                               chkVideoAcquisitionSettings->Value() == ui::vbChecked ? QStringLiteral("1")
                                                                                     : QStringLiteral("0")};
-    for (size_t i = 0; i < std::size(kKeys); ++i) vb::SaveSetting(kApp, kSection, QLatin1String(kKeys[i]), values[i]);
+    for (size_t i = 0; i < std::size(kKeys); ++i) modWIAScripting::SaveWiaSetting(QLatin1String(kKeys[i]), values[i]);
     m_blnChanged = false;
     return true;
 }
@@ -217,34 +216,14 @@ void frmVideoCapSettings::chkVideoAcquisitionSettings_Click()
     m_blnChanged = true;
 }
 
-// Cameras here have no brightness or contrast of their own: the fields are
-// applied to the still picture, each from -100 to 100 (0 leaves it as taken).
-QImage frmVideoCapSettings::adjusted(const QImage &frame) const
-{
-    const int brightness = std::clamp(number(txtBrightness->text()).value_or(0), -100, 100);
-    const int contrast = std::clamp(number(txtContrast->text()).value_or(0), -100, 100);
-    if (brightness == 0 && contrast == 0) return frame;
-    QImage img = frame.convertToFormat(QImage::Format_RGB32);
-    uchar table[256];
-    for (int v = 0; v < 256; ++v) {
-        const double c = (v - 128.0) * (100.0 + contrast) / 100.0 + 128.0 + brightness * 255.0 / 100.0;
-        table[v] = uchar(std::clamp(std::lround(c), 0L, 255L));
-    }
-    for (int y = 0; y < img.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            line[x] = qRgb(table[qRed(line[x])], table[qGreen(line[x])], table[qBlue(line[x])]);
-    }
-    return img;
-}
-
 void frmVideoCapSettings::cmdClose_Click()
 {
     if (m_blnChanged || !m_blnPreviewOn) {
         if (!SaveSettings()) return;
     }
     if (m_blnPreviewOn) {
-        if (std::optional<QImage> frame = modVideoCapture::CaptureFrame()) m_picCaptured = adjusted(*frame);
+        m_picCaptured = modVideoCapture::CaptureFrame(number(txtBrightness->text()).value_or(0),
+                                                      number(txtContrast->text()).value_or(0));
     }
     Unload();
 }
@@ -267,12 +246,7 @@ void frmVideoCapSettings::cmdDefault_Click()
     if (ui::MsgBox(QStringLiteral("Tornare alle impostazioni predefinite ?"),
                    ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) != ui::vbYes)
         return;
-    for (const char *key : kKeys) {
-        try {
-            vb::DeleteSetting(kApp, kSection, QLatin1String(key));
-        } catch (...) {
-        }
-    }
+    for (const char *key : kKeys) modWIAScripting::DeleteWiaSetting(QLatin1String(key));
     // The preview keeps running as it was; only a changed box restarts it.
     const int16_t before = chkVideoAcquisitionSettings->Value();
     m_blnLoading = true;

@@ -53,7 +53,6 @@ private:
     void cmdImageSettings_Click();
     void cmdDefault_Click();
     void tmAutoRefresh_Timer();
-    QImage adjusted(const QImage &frame) const;
 
     ui::CheckBox *chkVideoAcquisitionSettings = nullptr;
     ui::ComboBox *lstDevices = nullptr;

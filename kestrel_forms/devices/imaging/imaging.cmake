@@ -2,6 +2,17 @@
 # CMakeLists.txt after KF_DEVICES_SOURCES is set. The scanners are SANE's,
 # the cameras Qt Multimedia's.
 list(APPEND KF_DEVICES_SOURCES
+  # The window's public header lies a folder above its sources: named here
+  # for its meta-object code.
+  devices/frmImaging.h
+  devices/imaging/frmImaging_p.h
+  devices/imaging/ImagingLayout.cpp
+  devices/imaging/ScanControl.cpp
+  devices/imaging/frmImaging.cpp
+  devices/imaging/frmImaging_acquire.cpp
+  devices/imaging/frmImaging_editor.cpp
+  devices/imaging/frmImaging_settings.cpp
+  devices/imaging/frmImaging_view.cpp
   devices/imaging/SaneDevices.cpp
   devices/imaging/WiaDialogs.cpp
   devices/imaging/frmVideoCapSettings.cpp
@@ -14,6 +25,10 @@ set(KF_IMAGING_TESTS
   tests/imaging/SaneTestDevices.h
   tests/imaging/test_imaging_files.cpp
   tests/imaging/test_imaging_formats.cpp
+  tests/imaging/test_imaging_layout.cpp
+  tests/imaging/ImageManagerSupport.h
+  tests/imaging/test_image_manager.cpp
+  tests/imaging/test_image_acquisition.cpp
   tests/imaging/test_video_capture.cpp
   tests/imaging/test_wia_scripting.cpp
 )

@@ -1,8 +1,7 @@
 #include "kestrel_forms/devices/imaging/modImagingFormats.h"
 
 #include "kestrel_forms/devices/imaging/SaneDevices.h"
-
-#include "os/UserSettings.h"
+#include "kestrel_forms/devices/imaging/modWIAScripting.h"
 
 #include <algorithm>
 
@@ -21,9 +20,21 @@ QString GetFormatExtension(int32_t code, bool wiaMode)
     }
 }
 
-int32_t GetFormatFromFileName(const QString &path, int32_t currentCode)
+namespace {
+
+// The last dot of the path's file name: a dot of a folder is no extension.
+qsizetype extensionDot(const QString &path)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return dot > separator ? dot : -1;
+}
+
+} // namespace
+
+int32_t GetFormatFromFileName(const QString &path, int32_t currentCode)
+{
+    const qsizetype dot = extensionDot(path);
     if (dot < 0) return currentCode;
     const QString ext = path.mid(dot).toUpper();
     static const std::pair<const char *, int32_t> kLists[] = {
@@ -37,7 +48,7 @@ int32_t GetFormatFromFileName(const QString &path, int32_t currentCode)
 std::optional<QString> AlignFileExtension(const QString &path, int32_t code, bool wiaMode)
 {
     if (GetFormatFromFileName(path, code) == code) return std::nullopt;
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype dot = extensionDot(path);
     if (dot < 0) return std::nullopt;
     return path.left(dot) + GetFormatExtension(code, wiaMode);
 }
@@ -53,8 +64,8 @@ int16_t WheelScrollValue(int32_t wParam, int32_t value, int32_t largeChange, int
 
 bool UseVideoCapture()
 {
-    const QString stored = vb::GetSetting(QStringLiteral("KestrelForm"), QStringLiteral("WiaAutomation"),
-                                          QStringLiteral("VideoAcquisitionSettings"), QStringLiteral("1"));
+    const QString stored =
+        modWIAScripting::GetWiaSetting(QStringLiteral("VideoAcquisitionSettings"), QStringLiteral("1"));
     return QString::compare(stored, QStringLiteral("0"), Qt::CaseSensitive) > 0;
 }
 

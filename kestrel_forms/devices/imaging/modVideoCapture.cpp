@@ -14,6 +14,9 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <algorithm>
+#include <cmath>
+
 namespace modVideoCapture {
 
 FrameSource::~FrameSource() = default;
@@ -88,13 +91,14 @@ std::optional<Devices> &replacement()
 
 Devices currentDevices() { return replacement() ? *replacement() : cameras(); }
 
-// The preview: the latest frame, scaled into the picture box.
+// The preview: the latest frame, drawn scaled into the picture box when the
+// box repaints (frames that come faster than that are never drawn).
 class PreviewView final : public QWidget {
 public:
     explicit PreviewView(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
-    void setFrame(const QImage &img)
+    void setFrame(const QVideoFrame &frame)
     {
-        m_frame = img;
+        m_frame = frame;
         update();
     }
 
@@ -103,23 +107,42 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), Qt::black);
-        if (m_frame.isNull()) return;
-        const QSize s = m_frame.size().scaled(size(), Qt::KeepAspectRatio);
-        p.drawImage(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s), m_frame);
+        if (m_frame.isValid()) m_frame.paint(&p, rect(), {});
     }
 
 private:
-    QImage m_frame;
+    QVideoFrame m_frame;
 };
 
-// The one capture that may be open.
+// The one capture that may be open. Frames are kept as the device gives
+// them; only the one taken becomes a picture.
 struct Capture {
     std::unique_ptr<FrameSource> source;
     QVideoSink sink;
     QPointer<PreviewView> view;
-    QImage last;
+    QVideoFrame last;
 };
 std::unique_ptr<Capture> g_capture;
+
+// Cameras here have no brightness or contrast of their own: they are
+// applied to the still, each from -100 to 100 (0 leaves it as taken).
+QImage adjusted(QImage img, int brightness, int contrast)
+{
+    brightness = std::clamp(brightness, -100, 100);
+    contrast = std::clamp(contrast, -100, 100);
+    if (brightness == 0 && contrast == 0) return img;
+    uchar table[256];
+    for (int v = 0; v < 256; ++v) {
+        const double c = (v - 128.0) * (100.0 + contrast) / 100.0 + 128.0 + brightness * 255.0 / 100.0;
+        table[v] = uchar(std::clamp(std::lround(c), 0L, 255L));
+    }
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            line[x] = qRgb(table[qRed(line[x])], table[qGreen(line[x])], table[qBlue(line[x])]);
+    }
+    return img;
+}
 
 } // namespace
 
@@ -149,8 +172,8 @@ bool OpenCaptureWindow(int32_t deviceIndex, QWidget *pictureBox, int32_t width, 
     capture->view->show();
     Capture *c = capture.get();
     QObject::connect(&c->sink, &QVideoSink::videoFrameChanged, &c->sink, [c](const QVideoFrame &frame) {
-        c->last = frame.toImage();
-        if (c->view) c->view->setFrame(c->last);
+        c->last = frame;
+        if (c->view) c->view->setFrame(frame);
     });
     capture->source = std::move(source);
     if (!capture->source->start(&capture->sink, QSize(width, height))) {
@@ -171,10 +194,12 @@ bool StartCapture(int32_t deviceIndex, QWidget *pictureBox, int32_t width, int32
     return true;
 }
 
-std::optional<QImage> CaptureFrame()
+std::optional<QImage> CaptureFrame(int brightness, int contrast)
 {
-    if (!g_capture || g_capture->last.isNull()) return std::nullopt;
-    QImage still = g_capture->last.convertToFormat(QImage::Format_RGB32);
+    if (!g_capture || !g_capture->last.isValid()) return std::nullopt;
+    QImage still = g_capture->last.toImage().convertToFormat(QImage::Format_RGB32);
+    if (still.isNull()) return std::nullopt;
+    still = adjusted(std::move(still), brightness, contrast);
     QApplication::clipboard()->setImage(still);
     return still;
 }

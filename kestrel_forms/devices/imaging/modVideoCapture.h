@@ -9,7 +9,7 @@
 //
 //     if (modVideoCapture::StartCapture(0, picCapture, 640, 480, w, h)) {
 //         ...
-//         std::optional<QImage> still = modVideoCapture::CaptureFrame();
+//         std::optional<QImage> still = modVideoCapture::CaptureFrame(20, 0);
 //     }
 //     modVideoCapture::StopCapture();
 
@@ -63,9 +63,10 @@ bool OpenCaptureWindow(int32_t deviceIndex, QWidget *pictureBox, int32_t width, 
 /// OpenCaptureWindow, then the image size the device reports.
 bool StartCapture(int32_t deviceIndex, QWidget *pictureBox, int32_t width, int32_t height, int32_t &imageWidth,
                   int32_t &imageHeight);
-/// The current frame (also put on the clipboard); nothing without a
-/// running capture or before the first frame.
-std::optional<QImage> CaptureFrame();
+/// The current frame with the brightness and contrast (-100 to 100, 0 as
+/// the device gives it) applied, also put on the clipboard; nothing without
+/// a running capture or before the first frame.
+std::optional<QImage> CaptureFrame(int brightness = 0, int contrast = 0);
 /// The device's video formats to choose from; nothing without a capture.
 void ShowVideoFormatDialog();
 void StopCapture();

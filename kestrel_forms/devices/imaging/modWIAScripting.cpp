@@ -13,6 +13,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <vector>
+
 namespace modWIAScripting {
 
 using kforms::imaging::SaneDevice;
@@ -20,11 +22,11 @@ using kforms::imaging::SaneSession;
 
 namespace {
 
-const QString kApp = QStringLiteral("KestrelForm");
 const QString kSection = QStringLiteral("WiaAutomation");
 
-QString setting(const QString &key, const QString &def = {}) { return vb::GetSetting(kApp, kSection, key, def); }
-void store(const QString &key, const QString &value) { vb::SaveSetting(kApp, kSection, key, value); }
+QString app() { return QString::fromLatin1(modForm::kProductName); }
+QString setting(const QString &key, const QString &def = {}) { return GetWiaSetting(key, def); }
+void store(const QString &key, const QString &value) { SaveWiaSetting(key, value); }
 
 [[noreturn]] void fail(const QString &text, int32_t code = 1)
 {
@@ -38,18 +40,20 @@ int32_t typeOf(const QString &saneType)
     return ScannerDeviceType;
 }
 
-// The device of the identifier, connected; nothing when it is not there.
-std::unique_ptr<WiaDevice> connectDevice(const QString &id)
+// The device of the identifier among those listed, connected; nothing when
+// it is not there or refuses the connection.
+std::unique_ptr<WiaDevice> connectDevice(const std::shared_ptr<SaneSession> &session,
+                                         const std::vector<kforms::imaging::SaneDeviceInfo> &devices,
+                                         const QString &id)
 {
     if (id.isEmpty()) return nullptr;
-    try {
-        auto session = std::make_unique<SaneSession>();
-        for (const auto &info : session->devices()) {
-            if (info.name != id) continue;
-            auto dev = session->open(id);
-            return std::make_unique<WiaDevice>(std::move(session), std::move(dev), typeOf(info.type));
+    for (const auto &info : devices) {
+        if (info.name != id) continue;
+        try {
+            return std::make_unique<WiaDevice>(session, session->open(id), typeOf(info.type));
+        } catch (const com::ComError &) {
+            return nullptr;
         }
-    } catch (const com::ComError &) {
     }
     return nullptr;
 }
@@ -132,6 +136,18 @@ QString resolutionOption(SaneDevice &dev, const char *axis)
 
 } // namespace
 
+QString GetWiaSetting(const QString &key, const QString &def) { return vb::GetSetting(app(), kSection, key, def); }
+
+void SaveWiaSetting(const QString &key, const QString &value) { vb::SaveSetting(app(), kSection, key, value); }
+
+void DeleteWiaSetting(const QString &key)
+{
+    try {
+        vb::DeleteSetting(app(), kSection, key);
+    } catch (...) {
+    }
+}
+
 QString FormatIdOfCode(int32_t code)
 {
     switch (code) {
@@ -189,7 +205,7 @@ bool WiaItem::HasSeparateResolutions() const
            m_device->sane().hasOption(QStringLiteral("y-resolution"));
 }
 
-WiaDevice::WiaDevice(std::unique_ptr<SaneSession> session, std::unique_ptr<SaneDevice> dev, int32_t type)
+WiaDevice::WiaDevice(std::shared_ptr<SaneSession> session, std::unique_ptr<SaneDevice> dev, int32_t type)
     : m_session(std::move(session)), m_dev(std::move(dev)), m_type(type)
 {
 }
@@ -227,22 +243,23 @@ bool WiaDevicesAvailable()
 
 std::unique_ptr<WiaDevice> SelectDevice(bool forceDialog)
 {
-    std::vector<kforms::imaging::DeviceChoice> choices;
-    {
-        SaneSession session;
-        for (const auto &d : session.devices())
-            choices.push_back({d.name, (d.vendor + QLatin1Char(' ') + d.model).trimmed(), typeOf(d.type)});
-    }
-    if (choices.empty()) {
+    // One listing serves the choice and the connection: each one has the
+    // backends search their ports and the network again.
+    auto session = std::make_shared<SaneSession>();
+    const std::vector<kforms::imaging::SaneDeviceInfo> devices = session->devices();
+    if (devices.empty()) {
         ui::MsgBox(QStringLiteral("Nessun dispositivo di acquisizione immagini risulta connesso."), ui::vbInformation);
         return nullptr;
     }
-    std::unique_ptr<WiaDevice> device = connectDevice(setting(QStringLiteral("DefaultDeviceId")));
+    std::unique_ptr<WiaDevice> device = connectDevice(session, devices, setting(QStringLiteral("DefaultDeviceId")));
     if (!device || forceDialog) {
+        std::vector<kforms::imaging::DeviceChoice> choices;
+        for (const auto &d : devices)
+            choices.push_back({d.name, (d.vendor + QLatin1Char(' ') + d.model).trimmed(), typeOf(d.type)});
         const std::optional<QString> chosen = kforms::imaging::ShowSelectDevice(choices);
         if (!chosen) return nullptr;
         device.reset();
-        device = connectDevice(*chosen);
+        device = connectDevice(session, devices, *chosen);
         if (!device) fail(QStringLiteral("Il dispositivo %1 non è più connesso").arg(*chosen));
         store(QStringLiteral("DefaultDeviceId"), device->DeviceId());
     }
@@ -316,22 +333,13 @@ std::optional<WiaImageFile> TransferItem(WiaItem &item, const QString &formatId,
 }
 
 bool AcquireImage(const QString &formatId, const QString &filePath, bool selectItems, int16_t quality,
-                  bool clearCache)
+                  [[maybe_unused]] bool clearCache)
 {
     std::unique_ptr<WiaDevice> device = SelectDevice(false);
     if (!device) return false;
-    if (clearCache) {
-        try {
-            device->ExecuteCommand(kCommandDeleteAllItems);
-        } catch (const com::ComError &) {
-        }
-        try {
-            while (device->ItemCount() > 0) device->RemoveItem(1);
-        } catch (const com::ComError &e) {
-            if (device->Type() != ScannerDeviceType)
-                ui::MsgBox(e.description(), ui::vbExclamation, QStringLiteral("Pulizia immagini temporanee (WIA)"));
-        }
-    }
+    // The cache to clear is the pictures a device keeps; a SANE device keeps
+    // none (its one item is its bed, or a camera's frame of the moment), so
+    // clearCache finds nothing to remove on any of them.
     std::optional<WiaItem> item;
     if (selectItems) {
         if (kforms::imaging::ShowSelectItems(*device)) item = device->Item(1);

@@ -3,9 +3,9 @@
 // Acquisition from scanners and cameras for the image manager: the default
 // device (chosen once, remembered in section "WiaAutomation"), the user's
 // acquisition preferences, the transfer of a picture into an image file in a
-// requested format, the clearing of the pictures a camera keeps, and the
-// conversion of an image file into another format. The devices are SANE's;
-// the dialogs are the library's own over the devices' options.
+// requested format, and the conversion of an image file into another format.
+// The devices are SANE's; the dialogs are the library's own over the
+// devices' options.
 //
 //     if (modWIAScripting::WiaDevicesAvailable())
 //         modWIAScripting::AcquireImage(modWIAScripting::kFormatJpeg, path, false, 85, false);
@@ -35,6 +35,12 @@ inline const QString kCommandTakePicture = QStringLiteral("{AF933CAC-ACAD-11D2-A
 
 /// Device types: 1 scanner, 2 camera, 3 video device.
 enum WiaDeviceType : int32_t { ScannerDeviceType = 1, CameraDeviceType = 2, VideoDeviceType = 3 };
+
+/// The acquisition settings, as text: section "WiaAutomation" of the forms
+/// library's settings. Deleting an absent key is no error.
+QString GetWiaSetting(const QString &key, const QString &def = {});
+void SaveWiaSetting(const QString &key, const QString &value);
+void DeleteWiaSetting(const QString &key);
 
 /// The format identifier of the image manager's format code (1 JPEG, 2 BMP,
 /// 3 and 5 TIFF, 4 PNG; any other JPEG).
@@ -74,7 +80,7 @@ private:
 /// A connected device.
 class WiaDevice {
 public:
-    WiaDevice(std::unique_ptr<kforms::imaging::SaneSession> session, std::unique_ptr<kforms::imaging::SaneDevice> dev,
+    WiaDevice(std::shared_ptr<kforms::imaging::SaneSession> session, std::unique_ptr<kforms::imaging::SaneDevice> dev,
               int32_t type);
     ~WiaDevice();
     WiaDevice(const WiaDevice &) = delete;
@@ -92,7 +98,7 @@ public:
     kforms::imaging::SaneDevice &sane() { return *m_dev; }
 
 private:
-    std::unique_ptr<kforms::imaging::SaneSession> m_session;
+    std::shared_ptr<kforms::imaging::SaneSession> m_session;
     std::unique_ptr<kforms::imaging::SaneDevice> m_dev;
     int32_t m_type;
 };
@@ -114,7 +120,8 @@ void EditPreferences();
 /// The picture of the item, converted to formatId when it differs from the
 /// device's; nothing when the user cancels the transfer.
 std::optional<WiaImageFile> TransferItem(WiaItem &item, const QString &formatId, int16_t quality);
-/// Acquires a picture into filePath; true when one was saved.
+/// Acquires a picture into filePath; true when one was saved. clearCache
+/// asks to clear the pictures the device keeps: a SANE device keeps none.
 bool AcquireImage(const QString &formatId, const QString &filePath, bool selectItems, int16_t quality,
                   bool clearCache);
 /// Writes the picture of sourcePath to destPath in formatId.

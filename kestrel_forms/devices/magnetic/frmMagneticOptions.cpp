@@ -16,6 +16,7 @@
 #include "ui/plain/ListControls.h"
 #include "ui/plain/TextBoxes.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/runtime/UiErrors.h"
 
 #include <QFile>
 #include <QLabel>
@@ -28,8 +29,6 @@ namespace {
 using namespace Qt::StringLiterals;
 using namespace ui::kind;
 using vy::kind::ctlVyCommand;
-
-constexpr int32_t kCancelled = 32755;
 
 const ui::FormDesign kForm = {
     .Caption = "Impostazioni",
@@ -214,7 +213,7 @@ QString frmMagneticOptions::chooseScriptFile(bool save)
         if (save) cdlg->ShowSave();
         else cdlg->ShowOpen();
     } catch (const com::ComError &e) {
-        if (e.number() == kCancelled) return {};
+        if (e.number() == ui::uiErrCancel) return {};
         throw;
     }
     return cdlg->FileName();

@@ -17,4 +17,5 @@ set(KF_MAGNETIC_TESTS
   tests/magnetic/test_magnetic_drivers.cpp
   tests/magnetic/test_magnetic_settings.cpp
   tests/magnetic/test_magnetic_dialogs.cpp
+  tests/magnetic/test_magnetic_user_level.cpp
 )

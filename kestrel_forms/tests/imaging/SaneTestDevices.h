@@ -63,23 +63,32 @@ public:
                                                      (old.isEmpty() ? QByteArray() : ':' + old));
         write(QStringLiteral("dll.conf"), QByteArray("scripted\n"));
         write(QStringLiteral("scripted.conf"), scripted.settings);
+        QFile::remove(folder().filePath(QStringLiteral("scripted.log")));
+    }
+    /// What the tests' own scanner recorded: a line "init" each time the
+    /// library started it, "devices" each time its devices were listed.
+    static QByteArray scriptedLog()
+    {
+        QFile f(folder().filePath(QStringLiteral("scripted.log")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     ~SaneTestDevices() { write(QStringLiteral("dll.conf"), QByteArray()); }
+
+    /// The tests' configuration folder taken, no scanner in it yet.
+    static void configure() { folder(); }
 
 private:
     // SANE's loader looks for backends in these folders before its own.
     std::optional<quorviktest::ScopedEnv> m_libraryPath;
     // The library keeps the configuration folder it found first for the
     // rest of the process: one folder serves every test, its files
-    // rewritten by each.
+    // rewritten by each, removed as the process ends.
     static const QTemporaryDir &folder()
     {
-        static const QTemporaryDir *dir = [] {
-            auto *d = new QTemporaryDir;
-            qputenv("SANE_CONFIG_DIR", d->path().toLocal8Bit());
-            return d;
-        }();
-        return *dir;
+        static const QTemporaryDir dir;
+        static const bool named = (qputenv("SANE_CONFIG_DIR", dir.path().toLocal8Bit()), true);
+        (void)named;
+        return dir;
     }
     static void write(const QString &name, const QByteArray &text)
     {
@@ -88,6 +97,11 @@ private:
         f.write(text);
     }
 };
+
+// Taken before the first test, so that no window a test opens (the image
+// manager asks the library as it loads) reaches the machine's own
+// configuration first.
+inline const bool kSaneConfigured = (SaneTestDevices::configure(), true);
 
 /// Runs `act` on the window named `name` once it is the active modal
 /// window and `ready` (when given) holds of it; a window still open

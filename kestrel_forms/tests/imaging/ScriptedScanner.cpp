@@ -1,22 +1,30 @@
-// A scanner for the failures SANE's own test device cannot stage safely.
+// A scanner for what SANE's own test device cannot stage, or not safely.
 // That device hands its page over from a reader thread which ending a scan
 // cancels asynchronously: ended while the thread still allocates (a failure
 // on the first read), the process can lock up on its allocator. This one
-// reads in the caller's thread, so a scan may end at any moment.
+// reads in the caller's thread, so a scan may end at any moment; it also
+// passes for a camera and keeps a page from ending by itself.
 //
 // SANE's dll backend loads it as "scripted" (libsane-scripted.so.1, found
 // through LD_LIBRARY_PATH); it reads "scripted.conf" in SANE_CONFIG_DIR:
 //     jam-after-lines N   the page jams after N lines have been sent
+//     stall-after-lines N after N lines no more come (each read waits a
+//                         moment and brings nothing) until the scan ends
+//     type TEXT           the device's type ("flatbed scanner" unless given)
 // One grey device, "scripted:0", of 16 by 40 pixels, line y of value 6 y.
+// Each start of the backend and each listing of its devices adds a line
+// ("init", "devices") to "scripted.log" in the same folder.
 
 #include <sane/sane.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -28,8 +36,10 @@ struct Scanner {
     bool scanning = false;
     SANE_Int sent = 0;          // bytes of the page handed over
     SANE_Int jamAfterLines = -1;
+    SANE_Int stallAfterLines = -1;
 };
 Scanner g_scanner;
+std::string g_type;     // what g_device.type points to
 
 SANE_String_Const g_modes[] = {"Gray", nullptr};
 
@@ -41,24 +51,40 @@ const SANE_Option_Descriptor g_options[] = {
 };
 constexpr SANE_Int kOptionCount = SANE_Int(std::size(g_options));
 
-const SANE_Device g_device = {"0", "Quorvik", "Scripted scanner", "flatbed scanner"};
+SANE_Device g_device = {"0", "Quorvik", "Scripted scanner", "flatbed scanner"};
 const SANE_Device *g_devices[] = {&g_device, nullptr};
+
+std::string configFile(const char *name)
+{
+    const char *dirs = std::getenv("SANE_CONFIG_DIR");
+    if (!dirs) return {};
+    const std::string dir(dirs);
+    return dir.substr(0, dir.find(':')) + '/' + name;
+}
+
+void log(const char *what)
+{
+    if (FILE *f = std::fopen(configFile("scripted.log").c_str(), "a")) {
+        std::fprintf(f, "%s\n", what);
+        std::fclose(f);
+    }
+}
 
 void readConfiguration()
 {
-    g_scanner.jamAfterLines = -1;
-    const char *dirs = std::getenv("SANE_CONFIG_DIR");
-    if (!dirs) return;
-    std::string dir(dirs);
-    dir = dir.substr(0, dir.find(':'));
-    FILE *f = std::fopen((dir + "/scripted.conf").c_str(), "r");
+    g_type = "flatbed scanner";
+    g_device.type = g_type.c_str();
+    FILE *f = std::fopen(configFile("scripted.conf").c_str(), "r");
     if (!f) return;
     char line[256];
     while (std::fgets(line, sizeof line, f)) {
         int n = 0;
         if (std::sscanf(line, "jam-after-lines %d", &n) == 1) g_scanner.jamAfterLines = n;
+        if (std::sscanf(line, "stall-after-lines %d", &n) == 1) g_scanner.stallAfterLines = n;
+        if (std::strncmp(line, "type ", 5) == 0) g_type.assign(line + 5, std::strcspn(line + 5, "\r\n"));
     }
     std::fclose(f);
+    g_device.type = g_type.c_str();
 }
 
 } // namespace
@@ -70,6 +96,7 @@ SANE_Status sane_scripted_init(SANE_Int *version, SANE_Auth_Callback)
     if (version) *version = SANE_VERSION_CODE(SANE_CURRENT_MAJOR, 0, 1);
     g_scanner = Scanner{};
     readConfiguration();
+    log("init");
     return SANE_STATUS_GOOD;
 }
 
@@ -77,6 +104,7 @@ void sane_scripted_exit() { g_scanner = Scanner{}; }
 
 SANE_Status sane_scripted_get_devices(const SANE_Device ***list, SANE_Bool)
 {
+    log("devices");
     *list = g_devices;
     return SANE_STATUS_GOOD;
 }
@@ -140,7 +168,12 @@ SANE_Status sane_scripted_read(SANE_Handle, SANE_Byte *data, SANE_Int max, SANE_
         if (g_scanner.sent >= jam) return SANE_STATUS_JAMMED;
         end = jam;
     }
+    if (g_scanner.stallAfterLines >= 0 && g_scanner.sent >= kWidth * g_scanner.stallAfterLines) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return SANE_STATUS_GOOD;
+    }
     if (g_scanner.sent >= end) return SANE_STATUS_EOF;
+    if (g_scanner.stallAfterLines >= 0) end = std::min(end, kWidth * g_scanner.stallAfterLines);
     const SANE_Int n = std::min(max, end - g_scanner.sent);
     for (SANE_Int i = 0; i < n; ++i) data[i] = SANE_Byte((g_scanner.sent + i) / kWidth * 6);
     g_scanner.sent += n;

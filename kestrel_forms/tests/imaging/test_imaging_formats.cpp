@@ -5,7 +5,6 @@
 
 #include "kestrel_forms/devices/imaging/modImagingFormats.h"
 
-#include "os/UserSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +72,7 @@ TEST_F(ImagingRoads, VideoCaptureIsUsedUnlessTurnedOff)
         bool expected;
     } cases[] = {{"1", true}, {"0", false}, {"", false}, {"Vero", true}};
     for (const auto &c : cases) {
-        vb::SaveSetting(QStringLiteral("KestrelForm"), QStringLiteral("WiaAutomation"),
-                        QStringLiteral("VideoAcquisitionSettings"), QString::fromUtf8(c.stored));
+        imagingtest::storeWia("VideoAcquisitionSettings", QString::fromUtf8(c.stored));
         EXPECT_EQ(UseVideoCapture(), c.expected) << c.stored;
     }
 }

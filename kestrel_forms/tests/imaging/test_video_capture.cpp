@@ -84,7 +84,18 @@ protected:
         auto *button = dlg.findChild<QWidget *>(QStringLiteral("cmdClose"));
         ui::testing::personClicks(button, button->rect().center());
     }
-    static void shortenTick(QWidget &dlg) { dlg.findChild<ui::TimerControl *>(QStringLiteral("tmAutoRefresh"))->setInterval(20); }
+    static ui::TimerControl *tick(QWidget &dlg) { return dlg.findChild<ui::TimerControl *>(QStringLiteral("tmAutoRefresh")); }
+    static void shortenTick(QWidget &dlg) { tick(dlg)->setInterval(20); }
+    // Lets the window's tick act `count` times more: counted after the
+    // window's own handler, which was connected first.
+    static void letTicksPass(QWidget &dlg, int count)
+    {
+        int ticks = 0;
+        QMetaObject::Connection counting =
+            QObject::connect(tick(dlg), &ui::TimerControl::Timer, &dlg, [&ticks] { ++ticks; });
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= count || !dlg.isVisible(), kftest::kShowLimitMs);
+        QObject::disconnect(counting);
+    }
 };
 
 } // namespace
@@ -105,7 +116,7 @@ TEST_F(VideoCapture, WithoutCamerasTheWindowOnlyStoresTheFirstUseSettings)
         EXPECT_EQ(w.findChild<QWidget *>(QStringLiteral("VideoPreview")), nullptr);
         // No automatic shot without a preview, however many ticks pass.
         shortenTick(w);
-        QTest::qWait(100);
+        letTicksPass(w, 3);
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(ui::testing::layoutFaults(&w).isEmpty()) << ui::testing::layoutFaults(&w).join(u'\n').toStdString();
         ui::testing::saveWindowArtifact(&w, QStringLiteral("video_capture_no_device.png"));
@@ -154,15 +165,17 @@ TEST_F(VideoCapture, TheUserSeesThePreviewMoveAndTakesTheBrightenedPicture)
         QTRY_VERIFY_WITH_TIMEOUT(preview->grab().toImage() != first, 5000);
         ui::testing::saveWindowArtifact(&w, QStringLiteral("video_capture_preview.png"));
         // Waiting for the user: no tick takes the picture by itself.
-        QTest::qWait(60);
+        letTicksPass(w, 3);
         ASSERT_TRUE(w.isVisible());
         field(w, "txtBrightness")->setText(QStringLiteral("20"));
         shoot(w);
     });
     const std::optional<QImage> shot = dlg.CaptureImage(nullptr, true);
     ASSERT_TRUE(shot.has_value());
-    // 20 of 100 lifts each channel by 51: (100, 150, 200) becomes (151, 201, 251).
+    // 20 of 100 lifts each channel by 51: (100, 150, 200) becomes (151, 201, 251),
+    // on the clipboard as well: the picture taken, as the device would give it.
     EXPECT_EQ(QColor(shot->pixel(5, 400)), QColor(151, 201, 251));
+    EXPECT_EQ(QColor(QApplication::clipboard()->image().pixel(5, 400)), QColor(151, 201, 251));
     EXPECT_EQ(wiaSetting("Video_Brightness"), QStringLiteral("20"));
     EXPECT_EQ(wiaSetting("Video_DeviceIndex"), QStringLiteral("0"));
 }
@@ -222,7 +235,7 @@ TEST_F(VideoCapture, ARefusingDeviceShowsNoPreviewAndGivesNoPicture)
     kforms::frmVideoCapSettings dlg;
     whenModal(QStringLiteral("frmVideoCapSettings"), [&](QWidget &w) {
         shortenTick(w);
-        QTest::qWait(60);
+        letTicksPass(w, 3);
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.findChild<QWidget *>(QStringLiteral("VideoPreview")), nullptr);
         shoot(w);

@@ -1,13 +1,15 @@
 // Acquisition from SANE's software scanner: the default device and its
 // dialog, the preferences, the transfer into each format with the pattern's
-// pixels checked at known points, the pre-scan, a cancelled and a failing
-// scan, and the conversion of files.
+// pixels checked at known points, the pre-scan and the conversion of files;
+// from the tests' own scanner: a cancelled and a failing scan, cameras, and
+// how often the devices are listed.
 
 #include "SaneTestDevices.h"
 
 #include "kestrel_forms/devices/imaging/modWIAScripting.h"
 
 #include "os/UserSettings.h"
+#include "ui/controls/ProgressBar.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include "com/ComError.h"
@@ -258,10 +260,13 @@ TEST_F(WiaScripting, ThePreScanShowsThePageAndAcquiresOnlyWhenConfirmed)
 
 TEST_F(WiaScripting, ACancelledTransferSavesNothing)
 {
-    // Slow enough to be stopped: a pause after every block the device sends.
-    SaneTestDevices sane("read-limit true\nread-limit-size 64\nread-delay true\nread-delay-duration 200000\n");
-    storeWia("DefaultDeviceId", QStringLiteral("test:0"));
+    // The page stops coming after twelve of its forty lines: only the
+    // cancel ends the transfer, whose bar stands at 30 per cent.
+    SaneTestDevices sane(SaneTestDevices::Scripted{"stall-after-lines 12\n"});
+    storeWia("DefaultDeviceId", QStringLiteral("scripted:0"));
     whenModal(QStringLiteral("frmWiaTransfer"), [](QWidget &dlg) {
+        auto *bar = dlg.findChild<ui::ProgressBar *>(QStringLiteral("pbProgress"));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->Value(), 30, kftest::kShowLimitMs);
         ui::testing::saveWindowArtifact(&dlg, QStringLiteral("imaging_transfer.png"));
         kftest::press(dlg, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.isVisible(), kftest::kShowLimitMs);
@@ -284,6 +289,40 @@ TEST_F(WiaScripting, ADeviceFailureReachesTheCallerAndWritesNoFile)
         EXPECT_EQ(uint32_t(e.number()), 0x80040000u + SANE_STATUS_JAMMED);
     }
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("a.png"))));
+}
+
+TEST_F(WiaScripting, ACameraIsAcquiredWithNothingToClear)
+{
+    // A SANE camera's one item is the frame it sees, no stored picture: the
+    // cache clearing finds nothing, and says nothing.
+    for (const char *type : {"still camera", "video camera"}) {
+        SaneTestDevices sane(SaneTestDevices::Scripted{QByteArray("type ") + type + '\n'});
+        storeWia("DefaultDeviceId", QStringLiteral("scripted:0"));
+        EXPECT_TRUE(DefaultDeviceIsCamera()) << type;
+        ASSERT_TRUE(AcquireImage(kFormatPng, file(QStringLiteral("c.png")), false, 85, true)) << type;
+        const QImage img(file(QStringLiteral("c.png")));
+        ASSERT_EQ(img.size(), QSize(16, 40)) << type;
+        EXPECT_EQ(qGray(img.pixel(3, 0)), 0) << type;
+        EXPECT_EQ(qGray(img.pixel(3, 39)), 234) << type;    // line 39: 6 x 39
+    }
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+TEST_F(WiaScripting, OneListingOfTheDevicesServesTheChoiceAndTheConnection)
+{
+    SaneTestDevices sane(SaneTestDevices::Scripted{});
+    whenModal(QStringLiteral("frmWiaSelectDevice"), [](QWidget &dlg) { kftest::press(dlg, Qt::Key_Return); });
+    std::unique_ptr<WiaDevice> device = SelectDevice(false);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->DeviceId(), QStringLiteral("scripted:0"));
+    EXPECT_EQ(SaneTestDevices::scriptedLog(), QByteArray("init\ndevices\n"));
+    device.reset();
+
+    // The remembered device connected, then the dialog asked for anyway.
+    whenModal(QStringLiteral("frmWiaSelectDevice"), [](QWidget &dlg) { kftest::press(dlg, Qt::Key_Return); });
+    device = SelectDevice(true);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(SaneTestDevices::scriptedLog(), QByteArray("init\ndevices\ninit\ndevices\n"));
 }
 
 TEST_F(WiaScripting, AFileIsConvertedIntoAnotherFormat)

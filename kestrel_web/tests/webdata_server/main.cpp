@@ -7,7 +7,8 @@
 //
 // It prints "PORT <n>" once it listens. Every page request is logged, one
 // JSON line each, to <folder>/requests.log (page, extension, whether the body
-// came deflated, the body's text). Tests switch faults on for the next
+// came deflated, the body's text, the reply's text: of a long reply its
+// first 64 KiB, enough for every reply a test looks at). Tests switch faults on for the next
 // requests of a page by posting to /_control/fault the text
 // "fault=<kind>&page=<page or empty for any>&count=<n, or -1 until /_control/clear>": stall (answer
 // nothing, keep the connection), close (close it at once), html (a page in
@@ -43,6 +44,10 @@
 using namespace webdata;
 
 namespace {
+
+// The head of a reply that the log keeps: a read of thousands of rows
+// converted and escaped whole cost the engine as much as writing it.
+constexpr qsizetype kLoggedReply = 65536;
 
 struct Fault {
     QString kind, page;
@@ -158,7 +163,7 @@ private:
              {QStringLiteral("compressed"), compressed},
              {QStringLiteral("fault"), fault},
              {QStringLiteral("body"), decoded},
-             {QStringLiteral("reply"), vb::fromAnsi(reply.body)}});
+             {QStringLiteral("reply"), vb::fromAnsi(reply.body.left(kLoggedReply))}});
         if (fault == QLatin1String("stall")) return false;
         if (fault == QLatin1String("close")) {
             socket->abort();

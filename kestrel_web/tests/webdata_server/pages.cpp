@@ -64,11 +64,12 @@ Request parse(const QString &text)
 
 PageReply text(const QString &t) { return PageReply{.body = vb::toAnsi(t)}; }
 
-QString withoutDeclaration(QString xml)
+QByteArray withoutDeclaration(QByteArray xml)
 {
-    if (xml.startsWith(QLatin1String("<?xml"))) xml.remove(0, xml.indexOf(QLatin1String("?>")) + 2);
-    while (xml.startsWith(QLatin1Char('\n')) || xml.startsWith(QLatin1Char('\r'))) xml.remove(0, 1);
-    return xml;
+    if (xml.startsWith("<?xml")) xml.remove(0, xml.indexOf("?>") + 2);
+    qsizetype breaks = 0;
+    while (breaks < xml.size() && (xml[breaks] == '\n' || xml[breaks] == '\r')) ++breaks;
+    return xml.mid(breaks);
 }
 
 // A value of a row document without schema, typed as the archive's column.
@@ -97,37 +98,44 @@ com::Variant typed(const QString &value, int adoType)
     }
 }
 
-// A recordset's persisted XML as the data access objects write it (a
-// document object would parse it and write it out again, the same rows).
-QString persistedText(ado::Recordset &rs)
+// A recordset's persisted XML in UTF-8 as the data access objects write it
+// (a document object would parse it and write it out again, the same rows).
+QByteArray persistedXml(ado::Recordset &rs)
 {
     auto stream = ado::Stream::create();
     stream->setType(ado::adTypeBinary);
     stream->Open();
     rs.Save(com::Variant(com::DispatchPtr(stream)), ado::adPersistXML);
     stream->setPosition(0);
-    return QString::fromUtf8(stream->Read().rawArray()->bytes());
+    return stream->Read().rawArray()->bytes();
 }
 
 } // namespace
 
-QString ansiSafeXml(const QString &text)
+QByteArray ansiSafeXml(QByteArrayView utf8)
 {
-    // Most documents hold nothing to replace: they go as they are, uncopied.
+    // Most documents are ASCII: they go as they are. The rest is decoded and
+    // encoded in one pass, without a text in between.
     qsizetype i = 0;
-    while (i < text.size() && (text[i].unicode() < 0x80 || vb::ansiByte(text[i]) >= 0)) ++i;
-    if (i == text.size()) return text;
-    QString out = text.left(i);
-    out.reserve(text.size() + 16);
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (vb::ansiByte(c) >= 0) {
-            out += c;
+    while (i < utf8.size() && uint8_t(utf8[i]) < 0x80) ++i;
+    if (i == utf8.size()) return utf8.toByteArray();
+    QByteArray out;
+    out.reserve(utf8.size() + 16);
+    out.append(utf8.first(i));
+    while (i < utf8.size()) {
+        const uint8_t lead = uint8_t(utf8[i]);
+        if (lead < 0x80) {
+            out += char(lead);
+            ++i;
             continue;
         }
-        char32_t code = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) code = QChar::surrogateToUcs4(c, text[++i]);
-        out += QStringLiteral("&#%1;").arg(uint(code));
+        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t code = lead & (0x7F >> length);
+        for (int k = 1; k < length && i + k < utf8.size(); ++k) code = (code << 6) | (uint8_t(utf8[i + k]) & 0x3F);
+        i += length;
+        const int byte = code < 0x10000 ? vb::ansiByte(QChar(char16_t(code))) : -1;
+        if (byte >= 0) out += char(byte);
+        else out += "&#" + QByteArray::number(uint(code)) + ';';
     }
     return out;
 }
@@ -156,15 +164,15 @@ public:
             const QString xml = com::invoke(com::CreateObject(QStringLiteral("Marrowick.ADOtoNet")),
                                             QStringLiteral("GetADONetRecordsetXML"), com::DispKind::Method, args)
                                     .toString();
-            return text(ansiSafeXml(xml));
+            return PageReply{.body = ansiSafeXml(xml.toUtf8())};
         }
-        QString xml = withoutDeclaration(persistedText(*rs));
+        QByteArray xml = withoutDeclaration(persistedXml(*rs));
         if (aspx && r.flag("ExcludeXSLInfo")) {
-            const qsizetype from = xml.indexOf(QLatin1String("<rs:data"));
-            const qsizetype to = xml.lastIndexOf(QLatin1String("</rs:data>"));
-            xml = QStringLiteral("<xml>") + xml.mid(from, to + 10 - from) + QStringLiteral("</xml>");
+            const qsizetype from = xml.indexOf("<rs:data");
+            const qsizetype to = xml.lastIndexOf("</rs:data>");
+            xml = "<xml>" + xml.mid(from, to + 10 - from) + "</xml>";
         }
-        return text(ansiSafeXml(xml));
+        return PageReply{.body = ansiSafeXml(xml)};
     }
 
     // The rows of a write or delete, in whichever form the pages were sent.
@@ -293,7 +301,9 @@ public:
             const QDir folder = info.isDir() ? QDir(path) : info.dir();
             const QStringList filter = info.isDir() ? QStringList{} : QStringList{info.fileName()};
             for (const QFileInfo &f : folder.entryInfoList(filter, QDir::Files, QDir::Name)) lines << line(f, true);
-            if (lines.isEmpty()) return text(QStringLiteral("ERR:File [") + r.param("FilePath") + QStringLiteral("] non trovato"));
+            // Nothing there is the end of the listing, as a size of 0 tells
+            // the stub: the library asks this of a file it is about to store.
+            if (lines.isEmpty()) return text(QStringLiteral("INF:0,0"));
             return text(lines.join(QStringLiteral("\r\n")));
         }
         QFile file(path);

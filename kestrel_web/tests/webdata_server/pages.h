@@ -44,7 +44,8 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-/// Every character that Windows-1252 lacks as an XML character reference.
-QString ansiSafeXml(const QString &text);
+/// A document in UTF-8 as the pages send it, in Windows-1252: every
+/// character that it lacks as an XML character reference.
+QByteArray ansiSafeXml(QByteArrayView utf8);
 
 } // namespace webdata

@@ -9,7 +9,10 @@
 
 namespace webdata {
 
-QByteArray deflated(const QByteArray &data) { return kwtest::zlibStream(data); }
+// The pages deflate for speed, as a web server's dynamic compression is set:
+// a read of thousands of rows deflated at zlib's default level cost the
+// engine a third of its answer, for a reply a quarter smaller on loopback.
+QByteArray deflated(const QByteArray &data) { return kwtest::zlibStream(data, Z_BEST_SPEED); }
 
 namespace {
 

@@ -358,9 +358,31 @@ bool keysAsMarkers(const QString &sql, QString &text, std::vector<Variant> &valu
 
 namespace {
 
-constexpr qsizetype kKeyedHead = 48;
-
 bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+/// What texts of one shape share: their first 48 characters, each run of
+/// digits taken as one, so that a key among them (a short text's) does not
+/// set its texts apart.
+size_t headOf(const QString &sql)
+{
+    constexpr int kHead = 48;
+    size_t h = 14695981039346656037ull;
+    int taken = 0;
+    bool inDigits = false;
+    for (qsizetype i = 0; i < sql.size() && taken < kHead; ++i) {
+        char16_t c = sql[i].unicode();
+        if (isDigit(QChar(c))) {
+            if (inDigits) continue;
+            inDigits = true;
+            c = u'0';
+        } else {
+            inDigits = false;
+        }
+        h = (h ^ c) * 1099511628211ull;
+        ++taken;
+    }
+    return h;
+}
 
 /// Where the one key of a marked text stands in the text it was made of:
 /// the marked text is the text with a run of digits in place of a marker
@@ -384,8 +406,7 @@ bool singleKeyAt(const QString &sql, const QString &marked, qsizetype &at, qsize
 
 bool SqliteConnection::markLikeKept(const QString &sql)
 {
-    if (sql.size() <= kKeyedHead) return false;
-    const auto alike = m_keyedTexts.constFind(qHash(QStringView(sql).left(kKeyedHead)));
+    const auto alike = m_keyedTexts.constFind(headOf(sql));
     if (alike == m_keyedTexts.constEnd()) return false;
     for (const KeyedText &k : *alike) {
         if (k.keyAt < 0 || k.keyAt > sql.size() || QStringView(sql).left(k.keyAt) != QStringView(k.text).left(k.keyAt))
@@ -409,7 +430,7 @@ bool SqliteConnection::markKeys(const QString &sql, MarkedText &made)
 {
     // The texts of one shape differ from their first key on: what stands
     // before it, often a long field list, is taken apart once.
-    const size_t head = qHash(QStringView(sql).left(kKeyedHead));
+    const size_t head = headOf(sql);
     std::vector<KeyedText> &alike = m_keyedTexts[head];
     for (const KeyedText &k : alike) {
         // The bracket itself too: the taking apart looks one character ahead.
@@ -428,7 +449,7 @@ bool SqliteConnection::markKeys(const QString &sql, MarkedText &made)
     if (kept.size() >= 8) kept.erase(kept.begin());
     else ++m_keyedCount;
     KeyedText text{sql, start, {}, -1, 0};
-    if (made.keys.size() == 1 && sql.size() > kKeyedHead && singleKeyAt(sql, made.text, text.keyAt, text.keyEnd))
+    if (made.keys.size() == 1 && singleKeyAt(sql, made.text, text.keyAt, text.keyEnd))
         text.marked = made.text;
     else
         text.keyAt = -1;

@@ -45,6 +45,26 @@ protected:
         back->Open(path);
         return back;
     }
+    // The document read by the plain rows' reader and by the full reader (a
+    // declaration in front leaves it to the latter): each way's rows, or refused.
+    struct BothWays {
+        QStringList rows[2];
+        bool refused[2] = {false, false};
+    };
+    BothWays readBothWays(const QByteArray &document)
+    {
+        BothWays read;
+        int way = 0;
+        for (const QByteArray &text : {document, QByteArray("<?xml version='1.0' encoding='UTF-8'?>") + document}) {
+            try {
+                read.rows[way] = dump(*reopen(text));
+            } catch (const com::ComError &) {
+                read.refused[way] = true;
+            }
+            ++way;
+        }
+        return read;
+    }
     // Every field's value of every visible row, with the row's status.
     static QStringList dump(Recordset &r)
     {
@@ -246,24 +266,57 @@ TEST_F(Persist, RowsOfEveryShapeReadAlikeWithOrWithoutTheFullReader)
     };
     for (const Case &c : cases) {
         const QByteArray document = head + c.rows + "\n</rs:data>\n</xml>\n";
-        QStringList ways[2];
-        bool refused[2] = {false, false};
-        int way = 0;
-        for (const QByteArray &text : {document, QByteArray("<?xml version='1.0' encoding='UTF-8'?>") + document}) {
-            try {
-                auto back = reopen(text);
-                ways[way] = dump(*back);
-            } catch (const com::ComError &) {
-                refused[way] = true;
-            }
-            ++way;
-        }
+        const BothWays read = readBothWays(document);
+        const QStringList *ways = read.rows;
+        const bool *refused = read.refused;
         EXPECT_EQ(refused[0], c.refused) << c.rows.constData();
         EXPECT_EQ(refused[1], c.refused) << c.rows.constData();
         EXPECT_EQ(ways[0], ways[1]) << c.rows.constData();
         if (!c.expected.isEmpty()) {
             EXPECT_EQ(ways[0], c.expected) << c.rows.constData();
         }
+    }
+}
+
+TEST_F(Persist, ValuesOfEveryTypeReadAlikeFromTheirBytesOrAsTexts)
+{
+    // One field a document, each value read by the plain rows' reader (from
+    // its bytes) and by the full reader (a declaration in front): the same
+    // value or the same refusal.
+    struct Case {
+        const char *type;  // the datatype's attributes
+        const char *value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"dt:type='boolean'", "True", false},    {"dt:type='boolean'", " -1 ", false},
+        {"dt:type='boolean'", "false", false},   {"dt:type='boolean'", "0", false},
+        {"dt:type='boolean'", "si", true},       {"dt:type='dateTime'", "2024-01-05T10:30:00", false},
+        {"dt:type='dateTime'", "2024-01-05 10:30", false}, {"dt:type='dateTime'", " 2024-01-05 ", false},
+        {"dt:type='dateTime'", "2024-02-30", true}, {"dt:type='date'", "2024-12-31", false},
+        {"dt:type='time'", "10:30:15", false},   {"dt:type='number' rs:dbtype='currency'", " 7.25 ", false},
+        {"dt:type='number' rs:dbtype='currency'", "1e2", false}, {"dt:type='number' rs:dbtype='currency'", "1.23456", false},
+        {"dt:type='number' rs:dbtype='currency'", "sette", true}, {"dt:type='float'", "-12.5", false},
+        {"dt:type='float'", "1.", false},        {"dt:type='float'", ".5", false},
+        {"dt:type='float'", "1e3", false},       {"dt:type='float'", "1.2.3", true},
+        {"dt:type='int'", "-7", false},          {"dt:type='int'", "99999999999", true},
+        {"dt:type='ui1'", "300", true},          {"dt:type='string'", "ABC 12", false},
+    };
+    for (const Case &c : cases) {
+        const QByteArray document =
+            "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
+            " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>\n<s:Schema id='RowsetSchema'>"
+            "<s:ElementType name='row' content='eltOnly'><s:AttributeType name='V' rs:number='1' rs:nullable='true'>"
+            "<s:datatype " + QByteArray(c.type) + "/></s:AttributeType><s:extends type='rs:rowbase'/></s:ElementType>"
+            "</s:Schema>\n<rs:data>\n<z:row V='" + QByteArray(c.value) + "'/>\n</rs:data>\n</xml>\n";
+        const BothWays read = readBothWays(document);
+        const QStringList *ways = read.rows;
+        const bool *refused = read.refused;
+        SCOPED_TRACE(std::string(c.type) + " " + c.value);
+        EXPECT_EQ(refused[0], c.refused);
+        EXPECT_EQ(refused[1], c.refused);
+        EXPECT_EQ(ways[0], ways[1]);
+        if (!c.refused) EXPECT_EQ(ways[0].size(), 1);
     }
 }
 
@@ -324,6 +377,38 @@ TEST_F(Persist, TextsThatBeginOrEndWithCharactersXmlEscapesComeBackAlike)
     for (back->MoveFirst(); !back->EOF_(); back->MoveNext())
         read << back->Fields()->Item(QStringLiteral("Name"))->Value().toString();
     EXPECT_EQ(read, texts);
+}
+
+TEST_F(Persist, ValuesAreWrittenInUtf8AsTheFormatSpellsThem)
+{
+    struct Case {
+        QString name;
+        double price;
+        const char *written;
+    } cases[] = {
+        {QStringLiteral("caff\u00E8 \u20AC"), 10.5, " Name='caff\xC3\xA8 \xE2\x82\xAC' Price='10.5'"},
+        {QString::fromUtf16(u"\U0001F600"), 0.0001, " Name='\xF0\x9F\x98\x80' Price='0.0001'"},
+        {QStringLiteral("a<b>&'\""), -0.25, " Name='a&lt;b&gt;&amp;&apos;&quot;' Price='-0.25'"},
+        {QStringLiteral("\r\n\t"), 20, " Name='&#13;&#10;&#9;' Price='20'"},
+    };
+    for (const Case &c : cases) {
+        rs = fabricated({{7, c.name, c.price}});
+        const QByteArray xml = saved(adPersistXML);
+        EXPECT_TRUE(xml.contains("\t<z:row Id='7'" + QByteArray(c.written) + " Day='2024-01-01T00:00:00' Flag='True'/>\n"))
+            << c.written << "\n" << xml.constData();
+    }
+
+    // The smallest amount, and control characters left out where the caller asks.
+    rs = fabricated({{7, QString::fromUtf16(u"a\u0001b\uFFFEc"), 1}});
+    rs->Fields()->Item(QStringLiteral("Price"))->setValue(Variant(com::Currency::fromScaled(std::numeric_limits<qint64>::min())));
+    rs->Update();
+    const QString path = dir.filePath(QStringLiteral("dropped.xml"));
+    rs->Save(path, adPersistXML, XmlControlCharacters::Drop);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_TRUE(xml.contains("<z:row Id='7' Name='abc' Price='1' ")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<z:row Price='-922337203685477.5808'/>")) << xml.constData();
 }
 
 TEST_F(Persist, InputThatIsNoPersistedRecordsetIsRefusedWithoutACrash)

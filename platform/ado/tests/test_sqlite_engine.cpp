@@ -564,10 +564,12 @@ TEST_F(SqliteEngine, TextsAlikeButForTheDigitsOfTheirOneKeyReadAsTheirOwnTextsSa
 {
     cn->execute(QStringLiteral("CREATE TABLE t (OID INTEGER PRIMARY KEY, Codice VARCHAR(10), Num INTEGER)"));
     cn->execute(QStringLiteral("INSERT INTO t VALUES (1, '12', 10), (2, '1', 20), (12, '2', 30), (21, '[x]=1', 40)"));
-    // A beginning long enough to be known by, a key of one shape, then
-    // texts that differ from it only in or right after the key's digits.
+    // A key of one shape, then texts that differ from it only in or right
+    // after the key's digits; the key after a long beginning and within a
+    // short one.
     const QString byKey = QStringLiteral("SELECT t.Codice, t.Num, t.OID FROM t WHERE (t.[OID]=");
     const QString inList = QStringLiteral("SELECT t.Codice, t.Num, t.OID FROM t WHERE (t.[OID] IN (");
+    const QString shortKey = QStringLiteral("SELECT Codice FROM t WHERE t.[OID]=");
     struct Case {
         const QString &head;
         const char *rest;
@@ -596,6 +598,12 @@ TEST_F(SqliteEngine, TextsAlikeButForTheDigitsOfTheirOneKeyReadAsTheirOwnTextsSa
         {inList, " 21 ))", "[x]=1"},
         {inList, "1,12)) ORDER BY t.OID", "12,2"},
         {inList, "2,1)) ORDER BY t.OID", "12,1"},
+        {shortKey, "1", "12"},
+        {shortKey, "12", "2"},
+        {shortKey, "2", "1"},
+        {shortKey, "123456789012", ""},
+        {shortKey, "21 OR t.[Num]=10 ORDER BY OID", "12,[x]=1"},
+        {shortKey, "21 OR t.[Num]=20 ORDER BY OID", "1,[x]=1"},
     };
     for (int round = 0; round < 2; ++round) {
         for (const Case &c : cases) {

@@ -69,6 +69,26 @@ QString storedPassword(const QString &operatorName)
     return ds->ColValueStr(u"Password"_s);
 }
 
+// The web publishing menu and its settings follow the option "Pubblicazione
+// dati (Web)"; the web order import of the new operations is always there.
+TEST_F(Session, TheWebMenusFollowTheWebFunctionsOption)
+{
+    quorvik::frmMain *main = startOn(u"Operatore"_s);
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(main->menuItem(u"mnuWebPublish"_s)->isEnabled()) << "off in a new archive";
+    EXPECT_FALSE(main->menuItem(u"mnuWebSetting"_s)->isEnabled());
+    EXPECT_TRUE(main->menuItem(u"mnuImportWebOrder"_s)->isEnabled());
+    main->mnuClose_Click();
+    main->deleteLater();
+
+    vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, u"Enable_WebFunctions"_s, u"True"_s);
+    main = restartOn(u"Operatore"_s);
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(main->menuItem(u"mnuWebPublish"_s)->isEnabled());
+    EXPECT_TRUE(main->menuItem(u"mnuWebSetting"_s)->isEnabled());
+    EXPECT_TRUE(main->menuItem(u"mnuImportWebOrder"_s)->isEnabled());
+}
+
 TEST_F(Session, AnOperatorOfLevelZeroHasNoAdvancedMenuAndChangesHisOwnPassword)
 {
     quorvik::frmMain *main = startOn(u"Operatore"_s);

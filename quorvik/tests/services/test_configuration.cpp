@@ -83,8 +83,7 @@ TEST_F(ConfigurationStore, AnEmptyStoreGivesExactlyTheDefaults)
     EXPECT_FALSE(o.Use_Zone || o.Use_Agenti || o.Use_AdvancedMigrationExport || o.Use_Valuta);
     EXPECT_TRUE(o.Use_Ordini && o.Use_NoMagazzino);
     EXPECT_FALSE(o.AcquireNEXTSHOP || o.AcquireSolvane || o.AcquirePendrix || o.Enable_WebFunctions);
-    EXPECT_EQ(o.WebServiceURL, quorvik::kDefaultWebServiceURL);
-    EXPECT_TRUE(o.WebServiceURL.endsWith(QStringLiteral("/PublishServices")));
+    EXPECT_EQ(o.WebServiceURL, QString()) << "each shop has its own address: none until it is set";
     EXPECT_TRUE(o.WebPublishFiles && o.ArrotondaInEccesso);
     EXPECT_EQ(o.ValoreArrotondamento, 0.0);
     EXPECT_EQ(o.BackupDir, dataFolder + QStringLiteral("/Backup"));

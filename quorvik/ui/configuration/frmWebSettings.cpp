@@ -1,5 +1,6 @@
 #include "quorvik/ui/configuration/frmWebSettings.h"
 
+#include "quorvik/services/Configuration.h"
 #include "quorvik/services/WebSettings.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
@@ -56,6 +57,7 @@ frmWebSettings::frmWebSettings(QWidget *owner) : ui::Form(owner)
     setObjectName(u"frmWebSettings"_s);
     ui::buildForm(this, kWebForm, kWebControls);
     txtURL = ui::control<QLineEdit>(this, "txtURL");
+    txtURL->setPlaceholderText(u"es. "_s + kExampleWebServiceURL);
     chkPublishFiles = ui::control<ui::CheckBox>(this, "chkPublishFiles");
     cmdOK = ui::control<vy::ctlVyCommand>(this, "cmdOK");
     cmdCancel = ui::control<vy::ctlVyCommand>(this, "cmdCancel");

@@ -66,7 +66,7 @@ public:
 
     bool chooseService(QObject *parent, const std::shared_ptr<clsDataSource> &services) override
     {
-        const com::Variant chosen = kforms::clsKestrelForm::Default()->GetDataForm(services, parent)->ShowRows(
+        const com::Variant chosen = kforms::clsKestrelForm::Implicit()->GetDataForm(services, parent)->ShowRows(
             -1, -1, true, u"NomeServizio"_s, QString(), false, false, true);
         return !chosen.isEmpty();
     }
@@ -80,7 +80,7 @@ void InstallOnLineServiceWindows()
     quorvik::web::setOnLineServiceHost(&windows);
     quorvik::web::clsServiceControl::setSearchEditor(
         [](std::shared_ptr<clsSearch> &search, const QString &onlyFields) {
-            return kforms::clsKestrelForm::Default()->EditSearch(search, nullptr, true, QString(), false,
+            return kforms::clsKestrelForm::Implicit()->EditSearch(search, nullptr, true, QString(), false,
                                                                  u"RICERCA IN LINEA"_s, onlyFields, true);
         });
 }

@@ -531,28 +531,33 @@ TEST_F(Options, ACancelledImportStillReloadsAndAnEmptySectionExportsAnEmptyFile)
 
 TEST_F(Options, TheWebSettingsAreStoredAsTypedAlsoInBackupMode)
 {
-    EXPECT_EQ(program().options.WebServiceURL, quorvik::kDefaultWebServiceURL) << "the default of a missing key";
+    EXPECT_EQ(program().options.WebServiceURL, QString()) << "no address until the shop's own is set";
     program().BackupMode = true;
     quorvik::frmWebSettings web;
     web.Load();
-    EXPECT_EQ(text(&web, "txtURL")->text(), quorvik::kDefaultWebServiceURL);
+    EXPECT_EQ(text(&web, "txtURL")->text(), QString());
+    EXPECT_EQ(text(&web, "txtURL")->placeholderText(), u"es. http://www.negozio.it/PublishServices"_s)
+        << "how an address reads";
     EXPECT_EQ(box(&web, "chkPublishFiles")->Value(), ui::vbChecked);
-    text(&web, "txtURL")->clear();
+    web.Show();
+    ui::testing::saveWindowArtifact(&web, u"frmWebSettings.png"_s);
+    text(&web, "txtURL")->setText(u" http://negozio.example/PublishServices"_s);
     box(&web, "chkPublishFiles")->setValue(ui::vbUnchecked);
     web.cmdOK_Click();
     EXPECT_FALSE(web.isLoaded());
-    EXPECT_EQ(stored(u"WebServiceURL"_s), QString());
+    EXPECT_EQ(stored(u"WebServiceURL"_s), u" http://negozio.example/PublishServices"_s);
     EXPECT_EQ(stored(u"WebPublishFiles"_s), u"False"_s);
     EXPECT_EQ(stored(u"TicketCopiesNum"_s), u"(none)"_s) << "nothing else is written in backup mode";
 
     program() = quorvik::ProgramState();
     quorvik::LoadConfiguration();
-    EXPECT_EQ(program().options.WebServiceURL, QString()) << "an empty address stays empty at the next start";
+    EXPECT_EQ(program().options.WebServiceURL, u" http://negozio.example/PublishServices"_s)
+        << "the address comes back at the next start as typed";
     EXPECT_FALSE(program().options.WebPublishFiles);
     // The options leave the web settings alone.
     program().options.WebServiceURL = u"http://altro"_s;
     quorvik::SaveConfiguration();
-    EXPECT_EQ(stored(u"WebServiceURL"_s), QString());
+    EXPECT_EQ(stored(u"WebServiceURL"_s), u" http://negozio.example/PublishServices"_s);
 }
 
 TEST_F(Options, TheButtonsOpenTheBandsTheAdvancedOptionsAndTheRepair)

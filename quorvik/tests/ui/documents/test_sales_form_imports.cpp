@@ -545,7 +545,8 @@ TEST_P(SalesFormWebImport, WithoutTheWebShopNothingIsImported)
     prompts->clear();
     import("mnuLoadFromWeb_Ordine");
     modLibTools::SetMessageBoxHandler({});
-    EXPECT_EQ(told, QStringList{u"Ordini di vendita su web: funzione non ancora disponibile su questo sistema."_s});
+    EXPECT_EQ(told, QStringList{u"Indirizzo del servizio di pubblicazione dati su Web non impostato.\r\rIndicarlo in "
+                                u"\"Pubblicazione Dati (Web)...\" del menu Configura."_s});
     EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
     EXPECT_TRUE(saleRows().isEmpty());
     EXPECT_FALSE(kforms::frmMessage::Default().isVisible());

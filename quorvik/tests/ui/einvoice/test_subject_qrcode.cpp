@@ -3,7 +3,7 @@
 // the question answered; a subject already there chosen from the matches, a
 // new one completed in the data form and stored with its town, and the
 // document's customer or supplier set to it. Refusing changes nothing; the
-// scan goes through the image manager.
+// scan opens the image manager on the scanned picture's file.
 
 #include "../documents/SalesFormFixture.h"
 #include "../shell/ViewWindow.h"
@@ -12,11 +12,13 @@
 #include "quorvik/ui/documents/frmForniture.h"
 
 #include "kestrel_forms/common/frmTextEdit.h"
+#include "kestrel_forms/devices/frmImaging.h"
 #include "wrappertools/WrapperTools.h"
 
 #include "ui/plain/TextBoxes.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -140,13 +142,18 @@ TEST_P(SubjectFromQRCode, RefusingTheCodeOrFailingToScanItLeavesTheCustomerAlone
     ASSERT_EQ(asked().size(), 2);
     EXPECT_EQ(asked()[1], u"QR Code del Cliente decodificato:\r\rBianchi Luisa\r\rVuoi identificare/importare l'anagrafica ?");
 
-    // The scan: the image manager is asked for the scanned picture; it
-    // cannot work here yet, and its error is the one shown.
+    // The scan: the image manager opens on the scanned picture's file;
+    // closed without a picture, nothing follows.
     prompts->clear();
     prompts->answerMsgBox(ui::vbYes);
+    QString managed;
+    kftest::whenShown<kforms::frmImaging>([&](kforms::frmImaging &manager) {
+        managed = manager.findChild<QLineEdit *>(u"txtImagePath"_s)->text();
+        kftest::press(manager, Qt::Key_Escape);
+    });
     run(form());
-    ASSERT_EQ(asked().size(), 2);
-    EXPECT_TRUE(asked()[1].contains(u"ImageManager")) << asked()[1].toStdString();
+    EXPECT_TRUE(managed.startsWith(u"Quorvik_AcquireQRCode.jpg"_s)) << managed.toStdString();
+    EXPECT_EQ(asked().size(), 1);
     EXPECT_TRUE(prompts->fileDialogs().empty());
 
     EXPECT_EQ(subjectOf(form().header(), "Cliente"), u"C1");

@@ -6,12 +6,29 @@
 
 #include "OnLineServiceFixture.h"
 
+#include "kestrel_forms/entry/frmDataGrid.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
+#include "vy_command/ctlVyCommand.h"
+
 #include "com/Dispatchable.h"
+#include "ui/data/DataGrid.h"
+
+#include <QElapsedTimer>
+
+#include <ctime>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 using qvtest::OnLineServices;
+
+// The processor time the calling thread has used.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 // A form asking for a code, and the answer the site gives for it.
 void serveLookup(qvtest::PageServer &pages)
@@ -203,6 +220,7 @@ TEST_P(OnLineServices, ARunEndsAsItsScriptAndItsPagesDecide)
         const char16_t *script;
         bool result;
         QStringList told;
+        bool waitsIdle = false;
     } cases[] = {
         {"no value from ProcessPage stops after the initial call",
          u"Function ProcessPage(objControl, objWebPage, objDS)\r\nEnd Function", false, {}},
@@ -223,7 +241,7 @@ TEST_P(OnLineServices, ARunEndsAsItsScriptAndItsPagesDecide)
         {"a page that stays in progress",
          u"Function ProcessPage(objControl, objWebPage, objDS)\r\n  ProcessPage = True\r\n"
          u"  If objControl.InitService Then objWebPage.Navigate \"{site}/slow\"\r\nEnd Function",
-         false, {u"Il servizio non risponde (timeout dopo 4 tentativi di 1 sec.)"_s}},
+         false, {u"Il servizio non risponde (timeout dopo 4 tentativi di 1 sec.)"_s}, true},
         {"a script that does not compile",
          u"Function ProcessPage(objControl, objWebPage, objDS)\r\n  ProcessPage = (\r\nEnd Function", false,
          {u"Errore di inizializzazione del codice di elaborazione: \r\rPrevista espressione\r\rLinea VB: 2"_s}},
@@ -239,14 +257,104 @@ TEST_P(OnLineServices, ARunEndsAsItsScriptAndItsPagesDecide)
         boxes.prompts.clear();
         auto customers = rows(u"Clienti"_s, u"Codice LIKE 'C%'"_s, u"Codice"_s);
         QString service = u"prova"_s;
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuBefore = threadCpuSeconds();
         const bool result = quorvik::modServiziInLinea::RunOnLineService(
             nullptr, *customers, nullptr, service, onSite(QString::fromUtf16(c.script)), com::Variant(false), false,
             nullptr, com::Variant::missing(), nullptr, 1, 5);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(boxes.prompts, c.told);
+        // Five seconds of waiting for the page: the run's thread sleeps
+        // through most of them rather than asking the browser back to back.
+        if (c.waitsIdle) EXPECT_LT(threadCpuSeconds() - cpuBefore, 0.5 * double(wall.elapsed()) / 1000);
     }
     // The page that stayed in progress was asked once and reloaded four times.
     EXPECT_EQ(pages.asked().filter(u"/slow"_s).size(), 5);
+}
+
+// Several services for the data: the user picks one from their list (the one
+// chosen runs), or closes the list and the run ends with no message.
+TEST_P(OnLineServices, SeveralServicesAreOfferedAndTheChosenOneRuns)
+{
+    addCustomers(1);
+    pages.page(u"/idle"_s, u"<html><body>pronto</body></html>"_s);
+    // On its page, the service writes its own word into the row and ends.
+    const auto noting = [this](const char *text) {
+        return onSite(u"Function ProcessPage(objControl, objWebPage, objDS)\r\n  ProcessPage = True\r\n"
+                      u"  If objControl.InitService Then\r\n    objWebPage.Navigate \"{site}/idle\"\r\n  Else\r\n"
+                      u"    objDS.ColValue(\"Note\") = \""_s
+                      + QString::fromUtf8(text)
+                      + u"\"\r\n    objDS.UpdateRow\r\n    objControl.EndService = True\r\n  End If\r\nEnd Function"_s);
+    };
+    addService(u"Clienti"_s, u"Primo"_s, noting("primo"), false);
+    addService(u"Clienti"_s, u"Secondo"_s, noting("secondo"), false);
+    const struct {
+        const char *name;
+        QString chosen;
+        bool result;
+        QString service, note;
+    } cases[] = {
+        {"the second chosen", u"Secondo"_s, true, u"Secondo"_s, u"secondo"_s},
+        {"the list closed", QString(), false, QString(), u"secondo"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.prompts.clear();
+        QStringList offered;
+        kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &list) {
+            ui::testing::settle();
+            auto services = list.DataSource();
+            com::Variant mark;
+            for (bool more = services->RowFirst(); more; more = services->RowNext()) {
+                offered << services->ColValueStr(u"NomeServizio"_s);
+                if (services->ColValueStr(u"NomeServizio"_s) == c.chosen) mark = services->Recordset()->Bookmark();
+            }
+            if (mark.isEmpty()) {
+                list.Unload();
+                return;
+            }
+            list.findChild<ui::DataGrid *>(u"dgView"_s)->setBookmark(mark);
+            list.findChild<vy::ctlVyCommand *>(u"cmdSelect"_s)->Click();
+        });
+        auto customers = rows(u"Clienti"_s, u"Codice LIKE 'C%'"_s, u"Codice"_s);
+        QString service;
+        EXPECT_EQ(run(*customers, service), c.result);
+        EXPECT_EQ(offered, (QStringList{u"Primo"_s, u"Secondo"_s}));
+        EXPECT_EQ(service, c.service);
+        EXPECT_EQ(boxes.prompts, QStringList());
+        EXPECT_EQ(texts(u"Clienti"_s, u"Note"_s, u"Codice"_s, u"Codice LIKE 'C%'"_s), QStringList{c.note});
+    }
+}
+
+// A script may show the page to the user: with the end asked together the
+// viewer is shown modal, with the page the script stands on, and the run
+// then ends.
+TEST_P(OnLineServices, AScriptShowsTheViewerWithItsPage)
+{
+    addCustomers(1);
+    pages.page(u"/idle"_s, u"<html><body><p id='t'>pagina per l'utente</p></body></html>"_s);
+    const QString script =
+        onSite(u"Function ProcessPage(objControl, objWebPage, objDS)\r\n  ProcessPage = True\r\n"
+               u"  If objControl.InitService Then\r\n    objWebPage.Navigate \"{site}/idle\"\r\n  Else\r\n"
+               u"    objControl.EnableShowPage = True\r\n    objControl.EndService = True\r\n  End If\r\nEnd Function"_s);
+    QString shownText;
+    bool modal = false;
+    kftest::whenShown<quorvik::frmOnLineServiceViewer>([&](quorvik::frmOnLineServiceViewer &viewer) {
+        ui::testing::settle();
+        modal = viewer.isModal() || viewer.windowModality() != Qt::NonModal;
+        shownText = viewer.WebBrowser->evaluate(u"document.getElementById('t').innerText"_s).toString();
+        viewer.Unload();
+    });
+    auto customers = rows(u"Clienti"_s, u"Codice LIKE 'C%'"_s, u"Codice"_s);
+    QString service = u"prova"_s;
+    EXPECT_TRUE(quorvik::modServiziInLinea::RunOnLineService(nullptr, *customers, nullptr, service, script,
+                                                             com::Variant(false), false, nullptr,
+                                                             com::Variant::missing(), nullptr, 5, 2));
+    EXPECT_EQ(shownText, u"pagina per l'utente"_s);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(boxes.prompts, QStringList());
+    EXPECT_FALSE(quorvik::frmOnLineServiceViewer::Default().isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnLineServices, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
