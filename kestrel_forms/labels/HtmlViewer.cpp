@@ -11,6 +11,7 @@
 #include "ui/controls/Desktop.h"
 #include "ui/controls/Printing.h"
 #include "ui/runtime/ObjectHost.h"
+#include "ui/runtime/UiErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -103,8 +104,11 @@ public:
             dialog.setCancelError(true);
             try {
                 dialog.ShowPrinter();
-            } catch (const com::ComError &) {
-                return;   // the user cancelled: nothing printed
+            } catch (const com::ComError &e) {
+                // Cancelled: nothing printed, nothing said. A dialog that
+                // failed chose no printer: its caller says so.
+                if (e.number() == ui::uiErrCancel) return;
+                throw;
             }
         }
         const ui::PrinterInfo printer = ui::Printer();
