@@ -358,6 +358,31 @@ TEST_F(OdbcEngineCatalog, TablesRowsetWithRestrictions)
     EXPECT_TRUE(cn->schema(SchemaKind::Tables, bySchema).empty());
 }
 
+TEST_F(OdbcEngineCatalog, TablesRowsetListsOnlyTheArchivesDatabaseNotOnesNamedAlike)
+{
+    // The database's name with one "_" changed: a LIKE on the name (where
+    // "_" is any character) would take it for the archive's own.
+    QString alike = db->name();
+    const qsizetype at = alike.lastIndexOf(u'_');
+    ASSERT_GT(at, 5);
+    alike[at] = u'x';
+    cn->execute(QStringLiteral("CREATE DATABASE `%1`").arg(alike));
+    struct Drop {
+        Connection &cn;
+        QString name;
+        ~Drop() { cn.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name)); }
+    } drop{*cn, alike};
+    cn->execute(QStringLiteral("CREATE TABLE `%1`.intrusa (id INT)").arg(alike));
+
+    const Variant byName[] = {Variant(), Variant(), Variant("intrusa")};
+    EXPECT_TRUE(cn->schema(SchemaKind::Tables, byName).empty()) << "a table of another database";
+    auto names = column(SchemaKind::Tables, cn->schema(SchemaKind::Tables), "TABLE_NAME");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<QString>{"child", "parent", "vyXkey", "vy_key"}));
+    const Variant upper[] = {Variant(), Variant(), Variant("PARENT")};
+    EXPECT_EQ(cn->schema(SchemaKind::Tables, upper).size(), 1u) << "names match without regard to case";
+}
+
 TEST_F(OdbcEngineCatalog, ColumnsRowsetDescribesEachColumn)
 {
     const Variant restrict[] = {Variant(), Variant(), Variant("parent")};
