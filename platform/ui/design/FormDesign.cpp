@@ -257,7 +257,8 @@ Qt::WindowFlags formFlags(const FormDesign &d)
 
 int titleWidth(const QString &caption)
 {
-    // Window managers draw titles bold, in about the desktop's own font.
+    // Window managers draw titles bold, in about the desktop's own font:
+    // a window as wide as that holds its title under any of them.
     QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
     const QFontMetrics metrics(font);

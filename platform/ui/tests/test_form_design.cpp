@@ -427,9 +427,9 @@ TEST_F(DesignedForm, AFixedDialogKeepsItsSizeAndHasNoMinimiseOrMaximiseBox)
     EXPECT_EQ(form->windowType(), Qt::Dialog);
 }
 
-// A window the user cannot widen grows to hold its caption in the title
-// bar's bold font, its designed controls moved to stay in the middle; one
-// the user can widen, or whose caption fits, keeps the designed width.
+// A window the user cannot widen grows to hold its caption in the
+// desktop's bold title type, its designed controls moved to stay in the
+// middle; one the user can widen, or whose caption fits, keeps its width.
 TEST_F(DesignedForm, AFixedWindowIsWideEnoughForItsCaption)
 {
     const char *longCaption = "Emissione automatica Fatture /  Ricevute da D.d.T. / Bolle";
@@ -437,11 +437,6 @@ TEST_F(DesignedForm, AFixedWindowIsWideEnoughForItsCaption)
         {"fra", kind::Frame, {120, 60, 2760, 1500}},
         {"lbl", kind::Label, {120, 300, 1200, 255}, {.Caption = "Data:", .Container = "fra"}},
     };
-    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-    title.setBold(true);
-    const int text = QFontMetrics(title).horizontalAdvance(QString::fromUtf8(longCaption));
-    // 3000 twips: 200 pixels, less than the caption needs.
-    ASSERT_GT(text, 200);
     struct Case {
         const char *what;
         FormDesign design;
@@ -455,10 +450,16 @@ TEST_F(DesignedForm, AFixedWindowIsWideEnoughForItsCaption)
     };
     for (const Case &c : cases) {
         build(c.design, table);
+        QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        title.setBold(true);
+        const QFontMetrics metrics(title);
+        const int text = metrics.horizontalAdvance(QString::fromUtf8(longCaption));
+        // 3000 twips: 200 pixels, less than the caption needs.
+        ASSERT_GT(text, 200);
         const QRect frame = controlNamed(form.get(), "fra")->geometry();
         const QRect label = controlNamed(form.get(), "lbl")->geometry();
         if (c.grows) {
-            EXPECT_GT(form->width(), text) << c.what;
+            EXPECT_GT(form->width(), text + 4 * metrics.height()) << c.what << ": the caption, the icon and buttons";
             EXPECT_EQ(form->minimumSize(), form->maximumSize()) << c.what;
             EXPECT_LE(std::abs(frame.left() - (form->width() - 1 - frame.right())), 1) << c.what << ": in the middle";
         } else {

@@ -158,7 +158,7 @@ TEST_P(InvoicingParameters, TheListsOfferWhatCanBeInvoicedAndOkGivesTheChoicesBa
 }
 
 // The dialog cannot be widened: it is wide enough for its whole caption in
-// the title bar's bold font, its frame and buttons in the middle.
+// the desktop's bold title type, its frame and buttons in the middle.
 TEST_P(InvoicingParameters, TheDialogHoldsItsWholeCaptionWithItsControlsInTheMiddle)
 {
     Values values;
@@ -176,9 +176,12 @@ TEST_P(InvoicingParameters, TheDialogHoldsItsWholeCaptionWithItsControlsInTheMid
     });
 
     EXPECT_EQ(caption, u"Emissione automatica Fatture /  Ricevute da D.d.T. / Bolle"_s);
+    // A title bar's bold type, as large as the desktop's title font; and
+    // its icon and buttons, each about as wide as the bar is high.
     QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     title.setBold(true);
-    EXPECT_GT(width, QFontMetrics(title).horizontalAdvance(caption)) << "the caption whole in the title bar";
+    const QFontMetrics metrics(title);
+    EXPECT_GT(width, metrics.horizontalAdvance(caption) + 4 * metrics.height()) << "the caption whole in the title bar";
     EXPECT_TRUE(fixed);
     EXPECT_LE(std::abs(frame.left() - (width - 1 - frame.right())), 1) << "as much room left and right of the frame";
     EXPECT_GE(ok.left(), frame.left());
