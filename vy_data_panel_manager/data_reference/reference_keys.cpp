@@ -230,15 +230,20 @@ bool ctlVyDataReference::Impl::SetReferenceFromContent(const QString &text)
         return rows->FindRowOID(selectedOID, true);
     }
     if (ds->RowInvalid()) return true;
-    if (::modOSWinUtil::IsNullOrEmpty(ds->ColReferenceOID(com::Variant(reference->Name()), false))) return false;
-    auto current = ds->GetReference(reference->Name(), {}, com::Variant::missing(), vybDefault, {}, oqoMissingParam);
-    current->setQueryModeAsync(false);
     const auto searchAll = [&]() {
         auto rows = referenceRows();
         if (!rows->RefFindRow(com::Variant(text), true)) return false;
         ds->SetReference(reference->Name(), rows->ThisDS(), false, false, false, false, false);
         return true;
     };
+    // An empty reference takes the row whose code or description was typed:
+    // a user who leaves before the lookup help opens typed an existing code
+    // all the same, and was offered to insert it again. An empty text stays
+    // empty (the caller clears the field), whatever row has a blank name.
+    if (::modOSWinUtil::IsNullOrEmpty(ds->ColReferenceOID(com::Variant(reference->Name()), false)))
+        return !text.trimmed().isEmpty() && searchAll();
+    auto current = ds->GetReference(reference->Name(), {}, com::Variant::missing(), vybDefault, {}, oqoMissingParam);
+    current->setQueryModeAsync(false);
     if (current->DataEmpty()) return searchAll();
     const QString typed = text.trimmed().toUpper();
     const QString search = current->FormattedColValue(com::Variant(reference->SearchColumnName())).trimmed().toUpper();

@@ -284,23 +284,44 @@ TEST_P(ReferenceBoxCases, TheContainerRowDeletedByAnotherWorkstationWhileTheHelp
     EXPECT_EQ(lookup([&] { tick(); }).size(), 3) << "the box goes on looking up: " << messages();
 }
 
-TEST_P(ReferenceBoxCases, AnEmptyReferenceIsNotSearchedByTheTypedText)
+// An empty reference left before the lookup help opened takes the row
+// whose code or description was typed, without asking to insert it; a
+// text of no row is still not found, and keeps the user in the box.
+TEST_P(ReferenceBoxCases, AnEmptyReferenceLeftBeforeTheHelpTakesTheRowTypedOrKeepsTheUserInTheBox)
 {
-    rebind("IVA");
-    box->setSelectedOID(com::Variant::null());
-    focusBox();
+    struct Case {
+        QString text;
+        const char *stored;
+        bool notFound;
+    } const cases[] = {
+        {u"22"_s, "22", false},
+        {u"e15"_s, "E15", false},
+        {u"Non imponibile art. 2"_s, "N2", false},
+        {u"Esente"_s, "(null)", true},
+    };
     QStringList notFound;
     QObject::connect(box, &vy::ctlVyDataReference::OnSearchNotFound, &form, [&](const QString &t) { notFound << t; },
                      Qt::DirectConnection);
-    box->txtRefContent()->setText(u"22"_s);
-    box->tmFieldHelp()->setEnabled(false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        rebind("IVA");
+        box->setSelectedOID(com::Variant::null());
+        ASSERT_EQ(stored(), u"(null)"_s);
+        focusBox();
+        notFound.clear();
+        box->txtRefContent()->setText(c.text);
+        box->tmFieldHelp()->setEnabled(false);
 
-    next->setFocus();
-    ui::testing::settle();
+        next->setFocus();
+        ui::testing::settle();
 
-    EXPECT_EQ(notFound, QStringList{u"22"_s}) << "the lookup help is what fills an empty reference";
-    EXPECT_EQ(stored(), u"(null)"_s);
-    EXPECT_EQ(QApplication::focusWidget(), box->txtRefContent()) << "a failed validation keeps the user in the box";
+        EXPECT_EQ(stored(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(notFound, c.notFound ? QStringList{c.text} : QStringList{});
+        if (c.notFound)
+            EXPECT_EQ(QApplication::focusWidget(), box->txtRefContent()) << "a failed validation keeps the user in the box";
+        next->setFocus();
+        ui::testing::settle();
+    }
 }
 
 TEST_P(ReferenceBoxCases, EmptyingARequiredReferenceShowsTheRefusalAndLeavesNoErrorBehind)

@@ -30,6 +30,7 @@
 #include "testing/ScopedEnvironment.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -181,6 +182,47 @@ inline void waitUntilClickable(QWidget *w)
     QDeadlineTimer limit(5000);
     while (!under() && !limit.hasExpired()) QTest::qWait(10);
     if (!under()) ADD_FAILURE() << w->objectName().toStdString() << " never took a click";
+}
+
+/// A field of the row form reached as a person reaches it: once its panel
+/// has made its editor and filled the window (it lays out a moment after
+/// its window is sized), the panel paged down with clicks on its bar while
+/// the editor lies below what the panel shows. The field's editor.
+inline QWidget *personReaches(kforms::frmDataFormEx &form, const char *field)
+{
+    vy::ctlVyDataPanel *panel = form.impl().cdpControls;
+    QWidget *clip = panel->findChild<QWidget *>(QStringLiteral("frmClip"));
+    QWidget *bar = panel->findChild<QWidget *>(QStringLiteral("vsScroll"));
+    const auto laidOut = [&] {
+        return panel->ExistFieldControl(QString::fromUtf8(field))
+               && clip->geometry().bottom() >= panel->height() - 2 * bar->width();
+    };
+    QDeadlineTimer limit(5000);
+    while (!laidOut() && !limit.hasExpired()) QTest::qWait(10);
+    QWidget *editor = panel->GetFieldControl(QString::fromUtf8(field));
+    const auto below = [&] {
+        return editor->mapToGlobal(QPoint(0, editor->height())).y() > clip->mapToGlobal(QPoint(0, clip->height())).y();
+    };
+    // The bar's trough above its lower arrow: a page down each click.
+    for (int i = 0; i < 20 && bar->isVisible() && below(); ++i) {
+        ui::testing::personClicks(bar, QPoint(bar->width() / 2, bar->height() - bar->width() - 3));
+        ui::testing::settle();
+    }
+    waitUntilClickable(editor);
+    return editor;
+}
+
+/// A field's text replaced as a person does it: a click into the field,
+/// End, Shift+Home, the new text, Tab. The field's editor.
+inline QWidget *personRetypes(kforms::frmDataFormEx &form, const char *field, const QString &text)
+{
+    QWidget *editor = personReaches(form, field);
+    ui::testing::personClicks(editor, QPoint(4, editor->height() / 2));
+    ui::testing::personPresses(Qt::Key_End);
+    ui::testing::personPresses(Qt::Key_Home, Qt::ShiftModifier);
+    ui::testing::personTypes(text);
+    ui::testing::personPresses(Qt::Key_Tab);
+    return editor;
 }
 
 /// Runs `act` once a window named `name` is on screen (one whose class a

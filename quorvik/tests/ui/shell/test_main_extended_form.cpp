@@ -53,22 +53,6 @@ protected:
         return row(QString::fromLatin1(tableName), u"Codice"_s, QString::fromUtf8(code))->ColValueStr(QString::fromUtf8(column));
     }
     QStringList messages() const { return qvtest::promptTexts(*prompts); }
-    /// A field's text replaced as a person does it: a click into the field,
-    /// End, Shift+Home, the new text, Tab. The field's editor.
-    static QWidget *personRetypes(kforms::frmDataFormEx &form, const char *field, const QString &text)
-    {
-        vy::ctlVyDataPanel *panel = form.impl().cdpControls;
-        QDeadlineTimer limit(5000);
-        while (!panel->ExistFieldControl(QString::fromUtf8(field)) && !limit.hasExpired()) QTest::qWait(10);
-        QWidget *editor = panel->GetFieldControl(QString::fromUtf8(field));
-        qvtest::waitUntilClickable(editor);
-        ui::testing::personClicks(editor, QPoint(4, editor->height() / 2));
-        ui::testing::personPresses(Qt::Key_End);
-        ui::testing::personPresses(Qt::Key_Home, Qt::ShiftModifier);
-        ui::testing::personTypes(text);
-        ui::testing::personPresses(Qt::Key_Tab);
-        return editor;
-    }
 };
 
 TEST_P(MainExtendedForm, ACustomerIsEditedAndAnotherAddedFromTheirSectionThroughTheExtendedForm)
@@ -152,14 +136,14 @@ TEST_P(MainExtendedForm, ASupplierConfirmedAfterItsRefusedVatNumberIsCorrectedIs
     QStringList asked;
     bool closed = false;
     qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
-        personRetypes(form, "RagioneSociale", u"Verdi Forniture"_s);
-        personRetypes(form, "PartitaIva", u"01234567890"_s);   // its check digit is 7
+        qvtest::personRetypes(form, "RagioneSociale", u"Verdi Forniture"_s);
+        qvtest::personRetypes(form, "PartitaIva", u"01234567890"_s);   // its check digit is 7
         prompts->answerMsgBox(ui::vbCancel);
         ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
         refusedCaption = form.Caption();
         asked = messages();
 
-        personRetypes(form, "PartitaIva", u"01234567897"_s);
+        qvtest::personRetypes(form, "PartitaIva", u"01234567897"_s);
         ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
         closed = !form.isVisible();
         closedCaption = form.Caption();
@@ -213,7 +197,7 @@ TEST_P(MainExtendedForm, ANumberOrDateTypedInTheRowFormIsReadWholeOrRefusedWithT
         prompts->clear();
         QString focused;
         qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
-            QWidget *editor = personRetypes(form, c.field, QString::fromUtf8(c.typed));
+            QWidget *editor = qvtest::personRetypes(form, c.field, QString::fromUtf8(c.typed));
             QWidget *now = QApplication::focusWidget();
             focused = now == editor || editor->isAncestorOf(now) ? QString::fromUtf8(c.field) : QString();
             form.impl().cmdOk_Click();

@@ -1,0 +1,166 @@
+#pragma once
+
+// A shopkeeper's day on the sales list of the shop's archive, worked as a
+// person works it: sales rung up with their keys and the codes typed, rows
+// typed into the row forms from their sections, each confirmed with a
+// click; what the list, its status and its totals show, and the customer's
+// payments, read back.
+
+#include "SalesFormFixture.h"
+#include "../shell/ViewWindow.h"
+
+#include "kestrel_forms/dataform/dataFormEx_p.h"
+#include "kestrel_forms/dataform/frmDataFormEx.h"
+
+#include "quorvik/services/Clock.h"
+#include "quorvik/ui/shell/MainFrame.h"
+
+#include "datasource/clsDataSource.h"
+
+#include "ui/controls/StatusBar.h"
+#include "ui/data/FlexGrid.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace qvtest {
+
+using namespace Qt::StringLiterals;
+
+class ShopDayWindow : public SalesFormWindow {
+protected:
+    /// The status bar's count of the rows the list shows.
+    QString status()
+    {
+        auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
+        return bar ? bar->Panels().Item(com::Variant(int32_t(2)))->Text() : QString();
+    }
+    /// The totals strip under the list, as "heading=value" of each column.
+    QStringList totals()
+    {
+        ui::MSFlexGrid *strip = view().dgView->TotalsGrid();
+        // The strip fills once its refresh ran, after the rows.
+        QDeadlineTimer limit(5000);
+        while (strip->Cols() < 2 && !limit.hasExpired()) QTest::qWait(10);
+        QStringList out;
+        for (int c = 1; c < strip->Cols(); ++c) out << strip->TextMatrix(0, c) + u'=' + strip->TextMatrix(1, c);
+        return out;
+    }
+    /// A sale started with the key given at the minute given, the codes
+    /// typed one by one with Enter, confirmed with a click on "Conferma";
+    /// the questions answered in order, the payment's window confirmed when
+    /// it is `paymentShown`; the customer by its code. What the sale's own
+    /// window showed as its total.
+    QString sell(int minute, Qt::Key key, Qt::KeyboardModifiers modifiers, const char *type, QStringList codes,
+                 std::vector<ui::VbMsgBoxResult> answers, bool paymentShown = false, const char *customer = "C1")
+    {
+        quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(10, minute)));
+        defaults(customer, type, "VENDITA");
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the main window is not active";
+        ui::testing::personPresses(key, modifiers);
+        // The window of the sale before stays loaded until the next opens.
+        const auto opened = [this] {
+            return quorvik::frmVendite::existing() && form().isVisible() && form().header();
+        };
+        for (int i = 0; i < 100 && !opened(); ++i) ui::testing::settle();
+        if (!opened()) {
+            ADD_FAILURE() << "no sales window for " << type << ": " << asked().join(u'|').toStdString();
+            return {};
+        }
+        if (!QTest::qWaitForWindowActive(&form())) ADD_FAILURE() << "the sales window is not active";
+        for (const QString &code : codes) {
+            ui::testing::personTypes(code);
+            ui::testing::personPresses(Qt::Key_Return);
+        }
+        const QString total = text("lblTotale");
+        ui::testing::saveWindowArtifact(&form(), u"ShopDay-"_s + QString::fromUtf8(type).replace(u' ', u'_') + u".png"_s);
+        prompts->clear();
+        for (ui::VbMsgBoxResult a : answers) prompts->answerMsgBox(a);
+        QWidget *confirm = nullptr;
+        for (auto *b : form().findChildren<vy::ctlVyCommand *>(u"cmdConfirm"_s))
+            if (b->isVisible()) confirm = b;
+        if (!confirm) {
+            ADD_FAILURE() << "no Conferma in the window of " << type;
+            return total;
+        }
+        const com::Variant sold = form().header()->RowOID();
+        if (paymentShown) {
+            // An invoice's payment, in the row form: taken as proposed with "OK".
+            qvtest::whenExtendedFormShown([](kforms::frmDataFormEx &payment) {
+                ui::testing::saveWindowArtifact(&payment, u"ShopDay-payment.png"_s);
+                QWidget *ok = payment.impl().cmdOk;
+                ui::testing::personClicks(ok, ok->rect().center());
+            });
+        }
+        ui::testing::personClicks(confirm, confirm->rect().center());
+        ui::testing::settle();
+        if (form().isVisible() && form().header() && form().header()->RowOID().toString() != sold.toString()) {
+            // The next sale, started at once: an empty one closes on "Annulla".
+            QWidget *cancel = nullptr;
+            for (auto *b : form().findChildren<vy::ctlVyCommand *>(u"cmdCancel"_s))
+                if (b->isVisible()) cancel = b;
+            if (cancel) ui::testing::personClicks(cancel, cancel->rect().center());
+        }
+        for (int i = 0; i < 100 && form().isVisible(); ++i) ui::testing::settle();
+        EXPECT_FALSE(form().isVisible()) << type << " still open: " << asked().join(u'|').toStdString();
+        return total;
+    }
+    /// The customer's payments in the archive: document and amount.
+    QStringList payments()
+    {
+        QStringList out;
+        auto p = complete(u"PagamentiCliente"_s, u"1=1"_s);
+        for (bool more = p->RowFirst(); more; more = p->RowNext())
+            out << p->GetReference(u"TipoDocumento"_s)->ColValueStr(u"Descrizione"_s) + u' '
+                       + p->ColValueStr(u"Documento"_s) + u' ' + p->FormattedColValue(u"Importo"_s);
+        out.sort();
+        return out;
+    }
+    /// A row added from its section as a person adds it: Ctrl+I ("Nuovo")
+    /// on the list, the fields typed into the row form in their order, a
+    /// click on "Conferma"; the questions answered in order. Whether the
+    /// row form closed.
+    bool addInRowForm(const QString &section, std::vector<std::pair<const char *, QString>> fields,
+                      std::vector<ui::VbMsgBoxResult> answers = {})
+    {
+        show(section);
+        // The archive's folder of documents and pictures, as the program's opening sets it.
+        view().m_objCurDataSource->setRelativeBaseFilePath(documents.path());
+        prompts->clear();
+        bool closed = false;
+        whenExtendedFormShown([&](kforms::frmDataFormEx &row) {
+            for (const auto &[field, typed] : fields) personRetypes(row, field, typed);
+            ui::testing::saveWindowArtifact(&row, u"ShopDay-"_s + section + u".png"_s);
+            for (ui::VbMsgBoxResult a : answers) prompts->answerMsgBox(a);
+            QWidget *ok = row.impl().cmdOk;
+            ui::testing::personClicks(ok, ok->rect().center());
+            QDeadlineTimer limit(5000);
+            while (row.isVisible() && !limit.hasExpired()) ui::testing::settle();
+            closed = !row.isVisible();
+            if (!closed) {
+                prompts->answerMsgBox(ui::vbYes);  // Annullare le modifiche ?
+                row.impl().cmdCancel_Click();
+            }
+        });
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the main window is not active";
+        ui::testing::personPresses(Qt::Key_I, Qt::ControlModifier);
+        ui::testing::settle();
+        if (!closed) ADD_FAILURE() << section.toStdString() << " still open: " << asked().join(u'|').toStdString();
+        return closed;
+    }
+    /// The subject (customer or supplier) of that name, current.
+    std::shared_ptr<clsDataSource> subject(const QString &table, const QString &name)
+    {
+        auto ds = complete(table, u"1=1"_s);
+        EXPECT_TRUE(ds->FindRowColValue(u"RagioneSociale"_s, name)) << table.toStdString() << " " << name.toStdString();
+        return ds;
+    }
+
+    QTemporaryDir documents;
+};
+
+} // namespace qvtest
