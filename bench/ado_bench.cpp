@@ -13,6 +13,7 @@
 // same way against the sorted open ("x_open_sorted").
 
 #include "BenchRatio.h"
+#include "KeyedLookups.h"
 #include "RawSqlite.h"
 
 #include "ado/Command.h"
@@ -185,13 +186,7 @@ RawRow readRaw(sqlite3_stmt *s)
             sqlite3_column_int(s, 10)};
 }
 
-/// Every field of the current row through the Fields collection, as a
-/// program reads a row.
-void readFields(ado::Recordset &rs)
-{
-    const ado::FieldsPtr &f = rs.Fields();
-    for (int i = 0; i < f->Count(); ++i) benchmark::DoNotOptimize(f->Item(i)->Value());
-}
+using keyedlookups::readFields;
 
 int keyOf(int i) { return int(int64_t(i) * 7919 % kRows) + 1; }
 
@@ -484,52 +479,18 @@ void BM_RawSqliteLookup(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kLookups);
 }
 
-[[gnu::noinline]] void lookUpThroughCommand(ado::Command &cmd, ado::Parameter &key)
-{
-    for (int i = 0; i < kLookups; ++i) {
-        key.setValue(keyOf(i));
-        const ado::RecordsetPtr rs = cmd.Execute();
-        if (!rs->EOF_()) readFields(*rs);
-    }
-}
-
 void BM_CommandLookup(benchmark::State &state)
 {
-    using namespace ado;
     const auto cn = connectTo(filledDatabase());
-    auto cmd = Command::create();
-    cmd->setActiveConnection(com::Variant(cn));
-    cmd->setCommandText(QString::fromLatin1(kByKey));
-    const ParameterPtr key = cmd->CreateParameter(QStringLiteral("OID"), adInteger, adParamInput, 4);
-    cmd->Parameters()->Append(key);
+    keyedlookups::KeyCommand byKey(cn, QString::fromLatin1(kByKey));
     sqlite3 *h = openRaw(filledDatabase());
     sqlite3_stmt *s = nullptr;
     check(sqlite3_prepare_v2(h, kByKey, -1, &s, nullptr), h);
-    bestPass(state, [] {}, [&] { lookUpThroughCommand(*cmd, *key); }, [] {},
+    bestPass(state, [] {}, [&] { byKey.lookUp(kLookups, keyOf); }, [] {},
              [&] { return timed([&] { lookUpRaw(h, s); }); });
     sqlite3_finalize(s);
     sqlite3_close_v2(h);
     state.SetItemsProcessed(state.iterations() * kLookups);
-}
-
-/// Each row asked for by a text with its key written in, one recordset
-/// opened and closed again per key: the road of a data source reading a row
-/// by its key. Its columns named as a data source names them (the key far
-/// into the text), or all of them by a star (the key among its first
-/// characters).
-[[gnu::noinline]] void lookUpByText(ado::Recordset &rs, const ado::ConnectionPtr &cn, bool named)
-{
-    const QString head = named ? QStringLiteral("SELECT Articoli.OID, Articoli.Codice, Articoli.Descrizione, "
-                                                "Articoli.Quantita, Articoli.Prezzo, Articoli.Data, Articoli.Attivo, "
-                                                "Articoli.Peso, Articoli.Scaffale, Articoli.Note, Articoli.Fornitore "
-                                                "FROM Articoli WHERE (Articoli.[OID]=")
-                               : QStringLiteral("SELECT * FROM Articoli WHERE ([OID]=");
-    for (int i = 0; i < kLookups; ++i) {
-        rs.Open(com::Variant(head + QString::number(keyOf(i)) + QLatin1Char(')')), com::Variant(cn), ado::adOpenStatic,
-                ado::adLockOptimistic, ado::adOptionUnspecified);
-        if (!rs.EOF_()) readFields(rs);
-        rs.Close();
-    }
 }
 
 void BM_RecordsetLookupByText(benchmark::State &state)
@@ -540,7 +501,10 @@ void BM_RecordsetLookupByText(benchmark::State &state)
     sqlite3 *h = openRaw(filledDatabase());
     sqlite3_stmt *s = nullptr;
     check(sqlite3_prepare_v2(h, kByKey, -1, &s, nullptr), h);
-    bestPass(state, [] {}, [&] { lookUpByText(*rs, cn, state.range(0) == 0); }, [] {},
+    bestPass(
+        state, [] {},
+        [&] { keyedlookups::lookUpByText(*rs, cn, state.range(0) == 0, QStringLiteral("[OID]"), kLookups, keyOf); },
+        [] {},
              [&] { return timed([&] { lookUpRaw(h, s); }); });
     sqlite3_finalize(s);
     sqlite3_close_v2(h);

@@ -125,9 +125,10 @@ std::shared_ptr<clsDataSource> FindOnLineServices(clsDataSource &ds, const QStri
 
 std::shared_ptr<script::ScriptControl> CreateServiceScript(const QString &text)
 {
-    auto engine = std::make_shared<script::ScriptControl>();
+    // A user's script like the others: one that never returns from a page's
+    // call is stopped at the users' limit, not left to hang the program.
+    auto engine = script::newUserScriptEngine();
     try {
-        engine->setLanguage(QStringLiteral("vbscript"));
         engine->setUserInterface(std::make_shared<ServiceScriptUi>());
         engine->addCode(text);
         return engine;

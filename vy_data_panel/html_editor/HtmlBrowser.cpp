@@ -184,7 +184,11 @@ QRect HtmlBrowser::objectRect(int index) const
 {
     const auto &objects = m_page.objects();
     if (index < 0 || size_t(index) >= objects.size()) return {};
-    const int position = keptPosition(document(), index);
+    return objectRectAt(index, keptPosition(document(), index));
+}
+
+QRect HtmlBrowser::objectRectAt(int index, int position) const
+{
     if (position < 0) return {};
     const QTextBlock block = document()->findBlock(position);
     const QTextLayout *layout = block.layout();
@@ -223,15 +227,25 @@ void HtmlBrowser::schedulePlacing()
 
 void HtmlBrowser::placeLiveControls()
 {
+    // Placed on every scroll step: the placeholders are found in one walk
+    // of the text, not one walk each.
+    std::vector<int> placed;
     for (auto it = m_live.begin(); it != m_live.end();) {
         if (!it->second) {
             it = m_live.erase(it);
             continue;
         }
+        if (it->first >= 0 && size_t(it->first) < m_page.objects().size()) placed.push_back(it->first);
+        ++it;
+    }
+    const std::map<int, int> positions = keptPositions(document(), placed);
+    for (auto it = m_live.begin(); it != m_live.end(); ++it) {
         // A placeholder deleted from the text hides its control, which an
         // undo brings back.
-        const QRect r = objectRect(it->first);
+        const auto at = positions.find(it->first);
+        const QRect r = at == positions.end() ? QRect() : objectRectAt(it->first, at->second);
         QWidget *control = it->second;
+        if (!control) continue;
         control->setVisible(!r.isEmpty());
         if (!r.isEmpty()) {
             control->setGeometry(r.adjusted(2, 2, -2, -2));
@@ -240,7 +254,6 @@ void HtmlBrowser::placeLiveControls()
             const QSize needed = (control->size() + QSize(4, 4)).expandedTo(r.size());
             if (needed != r.size()) m_page.setShownSize(document(), it->first, needed);
         }
-        ++it;
     }
 }
 

@@ -106,6 +106,8 @@ private:
     bool runCommand(int id, bool showUI, const QVariant &value);
 
     void placeLiveControls();
+    /// objectRect of kept element `index` standing at `position` of the text.
+    QRect objectRectAt(int index, int position) const;
     void schedulePlacing();
     void dropLiveControls();
 

@@ -3,6 +3,7 @@
 #include "vy_data_panel/html_editor/HtmlBrowser.h"
 #include "vy_data_panel/html_editor/HtmlXml_p.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -80,15 +81,26 @@ int placeholderIndex(const HtmlBrowser &view, const QString &id)
     return -1;
 }
 
-int keptPosition(const QTextDocument *doc, int index)
+int keptPosition(const QTextDocument *doc, int index) { return keptPositions(doc, {index})[index]; }
+
+std::map<int, int> keptPositions(const QTextDocument *doc, const std::vector<int> &indices)
 {
-    const QString name = opaqueImageName(index);
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
+    std::map<int, int> positions;
+    QHash<QString, int> sought;
+    for (int index : indices) {
+        positions[index] = -1;
+        sought.insert(opaqueImageName(index), index);
+    }
+    for (QTextBlock b = doc->begin(); b.isValid() && !sought.isEmpty(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd() && !sought.isEmpty(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            if (f.isImageFormat() && f.toImageFormat().name() == name) return it.fragment().position();
+            if (!f.isImageFormat()) continue;
+            const auto found = sought.constFind(f.toImageFormat().name());
+            if (found == sought.cend()) continue;
+            positions[*found] = it.fragment().position();
+            sought.erase(found);
         }
-    return -1;
+    return positions;
 }
 
 bool keptHolds(const HtmlPage &page, int index, const QString &id)

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <map>
+#include <vector>
+
 class QTextDocument;
 
 namespace vy::html {
@@ -19,6 +22,9 @@ class HtmlPage;
 int placeholderIndex(const HtmlBrowser &view, const QString &id);
 /// Where kept element `index` stands in the text, or -1.
 int keptPosition(const QTextDocument *doc, int index);
+/// Where each of the kept elements `indices` stands in the text (-1 for one
+/// the page no longer holds), found in one walk of the text.
+std::map<int, int> keptPositions(const QTextDocument *doc, const std::vector<int> &indices);
 /// Whether kept element `index` holds an element of identifier `id`.
 bool keptHolds(const HtmlPage &page, int index, const QString &id);
 /// An attribute of the element `id` inside kept element `index`.

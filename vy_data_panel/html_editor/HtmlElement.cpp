@@ -190,17 +190,20 @@ HtmlElement::Ptr HtmlElement::parentElement() const
     }
     case List: return container(view, m_start);
     case Cell: {
+        if (!m_table) return nullptr;
         Ptr e = make(view, Row, m_table->cellAt(m_row, 0).firstPosition());
         e->m_table = m_table;
         e->m_row = m_row;
         return e;
     }
     case Row: {
+        if (!m_table) return nullptr;
         Ptr e = make(view, Table, m_table->firstPosition(), m_table->lastPosition());
         e->m_table = m_table;
         return e;
     }
     case Table: {
+        if (!m_table) return nullptr;
         auto *outer = qobject_cast<QTextTable *>(m_table->parentFrame());
         return outer ? container(view, m_table->firstPosition() - 1) : make(view, Body, 0, doc->characterCount() - 1);
     }
@@ -221,7 +224,7 @@ void HtmlElement::childrenOfFrame(int first, int last, std::vector<Ptr> &out) co
         if (!own) {
             // A table inside this one: one child, then past its end.
             QTextTable *inner = table;
-            while (inner && inner->parentFrame() != (m_kind == Body ? doc->rootFrame() : m_table))
+            while (inner && inner->parentFrame() != (m_kind == Body ? doc->rootFrame() : m_table.data()))
                 inner = qobject_cast<QTextTable *>(inner->parentFrame());
             if (inner) {
                 Ptr e = make(view, Table, inner->firstPosition(), inner->lastPosition());
@@ -255,6 +258,7 @@ std::vector<HtmlElement::Ptr> HtmlElement::childNodes() const
     switch (m_kind) {
     case Body: childrenOfFrame(0, doc->characterCount() - 1, out); break;
     case Cell: {
+        if (!m_table) break;
         const QTextTableCell cell = m_table->cellAt(m_row, m_column);
         // Only the blocks of this cell, not those of tables inside it.
         QTextBlock block = doc->findBlock(cell.firstPosition());
@@ -267,7 +271,7 @@ std::vector<HtmlElement::Ptr> HtmlElement::childNodes() const
         break;
     }
     case Table:
-        for (int r = 0; r < m_table->rows(); ++r) {
+        for (int r = 0; m_table && r < m_table->rows(); ++r) {
             Ptr e = make(view, Row, m_table->cellAt(r, 0).firstPosition());
             e->m_table = m_table;
             e->m_row = r;
@@ -275,7 +279,7 @@ std::vector<HtmlElement::Ptr> HtmlElement::childNodes() const
         }
         break;
     case Row:
-        for (int c = 0; c < m_table->columns(); ++c) {
+        for (int c = 0; m_table && c < m_table->columns(); ++c) {
             const QTextTableCell cell = m_table->cellAt(m_row, c);
             if (cell.row() != m_row || cell.column() != c) continue;  // covered by a merged cell
             Ptr e = make(view, Cell, cell.firstPosition(), cell.lastPosition());
@@ -286,7 +290,7 @@ std::vector<HtmlElement::Ptr> HtmlElement::childNodes() const
         }
         break;
     case List:
-        for (int i = 0; i < m_list->count(); ++i) {
+        for (int i = 0; m_list && i < m_list->count(); ++i) {
             const QTextBlock item = m_list->item(i);
             out.push_back(make(view, Block, item.position(), item.position() + item.length() - 1));
         }

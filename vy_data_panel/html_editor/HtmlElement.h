@@ -86,8 +86,10 @@ private:
     Kind m_kind = Body;
     int m_start = 0;
     int m_end = 0;
-    QTextTable *m_table = nullptr;
-    QTextList *m_list = nullptr;
+    // The page's own objects: an element may outlive them (a panel holds it
+    // while the text changes), and then finds them gone.
+    QPointer<QTextTable> m_table;
+    QPointer<QTextList> m_list;
     int m_row = 0;
     int m_column = 0;
     QString m_runTag;

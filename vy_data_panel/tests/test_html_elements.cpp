@@ -131,4 +131,31 @@ TEST_F(HtmlElements, ThePanelsPropertiesReachThePageAndAreRefusedElsewhere)
     EXPECT_EQ(body(), html);
 }
 
+// An element the panel still holds after its table left the page (a page
+// opened, the table's rows deleted from the menu): its property is refused
+// and it has no rows, the page untouched.
+TEST_F(HtmlElements, AnElementOfATableTheTextNoLongerHoldsIsRefused)
+{
+    caretAfter(u"A1"_s);
+    auto cell = HtmlElement::atSelection(view)->parentElement();
+    ASSERT_EQ(cell->tagName(), u"TD"_s);
+    auto row = cell->parentElement();
+    auto table = row->parentElement();
+    ASSERT_EQ(table->tagName(), u"TABLE"_s);
+    view->writePage(u"<html><body><p>Altro</p></body></html>"_s);
+    const QString html = body();
+
+    EXPECT_EQ(table->border(), 0);
+    try {
+        table->setBorder(2);
+        ADD_FAILURE() << "the border of a table gone was written";
+    } catch (const com::ComError &e) {
+        EXPECT_EQ(e.number(), com::vbErrNoSuchMember);
+    }
+    EXPECT_TRUE(table->childNodes().empty());
+    EXPECT_TRUE(row->childNodes().empty());
+    EXPECT_TRUE(cell->childNodes().empty());
+    EXPECT_EQ(body(), html);
+}
+
 } // namespace

@@ -344,6 +344,17 @@ void ctlVyDataReference::Impl::setSelectedOIDValue(const com::Variant &given)
         updating = true;
         modGlobal::ClearError();
         bool managed = false;
+        // The row chosen is shown before it is written, by this box or by
+        // its host: the rules that follow the change may speak of it (a new
+        // number for a new document type) and are read beside it, not the
+        // old one. A write refused shows the stored row again below.
+        if (!modOSWinUtil::IsNullOrEmpty(value)) {
+            auto chosen = referenceRows();
+            if (chosen->FindRowOID(value, true)) {
+                selectedItem = chosen;
+                showItem();
+            }
+        }
         emit q->OnSetReference(value, managed);
         if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
         if (!managed) ds->SetReference(reference->Name(), value, false, false, false, false, false);

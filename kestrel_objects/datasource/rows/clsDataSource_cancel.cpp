@@ -21,6 +21,8 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <QScopeGuard>
+
 using DSI = clsDataSourceInternal;
 using Road = clsDataSourceRowsRoad;
 using datasource::recordOpen;
@@ -121,13 +123,8 @@ bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent,
         && !ev.RowDeletingInternal() && !ev.RowUpdating() && !ds.DataClosed() && !ds.RowTransitionState(ignoreParent)
         && ds.RowChanging(ignoreParent, false)) {
         ++t_impliedCancels;
-        try {
-            canceled = ds.CancelRow();
-        } catch (...) {
-            --t_impliedCancels;
-            throw;
-        }
-        --t_impliedCancels;
+        const auto implied = qScopeGuard([] { --t_impliedCancels; });
+        canceled = ds.CancelRow();
     }
     DSI::CloseTemporaryRecord(ds, leaveData);
     return canceled;

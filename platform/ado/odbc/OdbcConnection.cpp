@@ -108,31 +108,45 @@ public:
     int64_t execute(const QString &sql, std::span<const com::Variant> params) override
     {
         applyTimeouts();
+        if (!params.empty() && !isDdl(sql)) {
+            // A text with markers runs again and again with other values
+            // (a write by key): the server parses it once.
+            auto stmt = runPrepared(sql, params);
+            const int64_t n = stmt->rowCount();
+            m_prepared->giveBack(sql, std::move(stmt));
+            return n;
+        }
         Statement stmt(m_s);
-        stmt.bind(params, sql);
         stmt.execute(sql);
-        // A changed table may have a changed key.
-        if (isDdl(sql)) m_keys.clear();
+        // A changed table may have a changed key, and the texts prepared on
+        // it other columns.
+        if (isDdl(sql)) {
+            m_keys.clear();
+            m_prepared->clear();
+        }
         return stmt.rowCount();
     }
 
     std::unique_ptr<ResultSet> query(const QString &sql, std::span<const com::Variant> params) override
     {
         applyTimeouts();
-        auto stmt = std::make_unique<Statement>(m_s);
-        stmt->bind(params, sql);
-        stmt->execute(sql);
-        std::vector<QString> catalogs;
-        auto columns = odbc::describeColumns(*stmt, &catalogs);
-        for (size_t i = 0; i < columns.size(); ++i) {
-            ColumnInfo &c = columns[i];
-            if (c.baseTable.isEmpty() || c.baseColumn.isEmpty()) continue;
-            const auto &key = keyOf(c.baseTable, m_s->hasSchemas ? c.baseSchema : catalogs[i]);
-            c.keyColumn = std::any_of(key.begin(), key.end(), [&](const QString &k) {
-                return k.compare(c.baseColumn, Qt::CaseInsensitive) == 0;
-            });
+        std::unique_ptr<Statement> stmt;
+        std::weak_ptr<odbc::PreparedStatements> home;
+        if (!params.empty()) {
+            stmt = runPrepared(sql, params);
+            home = m_prepared;
+        } else {
+            stmt = std::make_unique<Statement>(m_s);
+            stmt->execute(sql);
         }
-        return std::make_unique<odbc::OdbcResultSet>(std::move(stmt), std::move(columns), sql);
+        // The driver converts every attribute's text anew, column by column:
+        // a prepared text's columns are described at its first run.
+        auto &kept = stmt->describedColumns();
+        if (kept && int(kept->size()) == stmt->columnCount())
+            return std::make_unique<odbc::OdbcResultSet>(std::move(stmt), *kept, sql, std::move(home));
+        auto columns = describe(*stmt);
+        if (!home.expired()) kept = columns;
+        return std::make_unique<odbc::OdbcResultSet>(std::move(stmt), std::move(columns), sql, std::move(home));
     }
 
     com::Variant lastInsertId() override
@@ -184,6 +198,44 @@ public:
     }
 
 private:
+    // The driver refuses a kept statement whose columns another connection
+    // changed since it was prepared (Connector/C's CR_NEW_STMT_METADATA): it
+    // ran nothing, and runs once more prepared anew.
+    static constexpr int kColumnsChangedSincePrepared = 2057;
+
+    std::unique_ptr<Statement> runPrepared(const QString &sql, std::span<const com::Variant> params)
+    {
+        bool kept = false;
+        auto stmt = m_prepared->take(m_s, sql, &kept);
+        try {
+            stmt->bind(params, sql);
+            stmt->executePrepared(sql);
+        } catch (const com::ComError &e) {
+            if (!kept || e.nativeError() != kColumnsChangedSincePrepared) throw;
+            // Its refused rows go with it before the text is prepared again.
+            stmt.reset();
+            stmt = m_prepared->take(m_s, sql, nullptr);
+            stmt->bind(params, sql);
+            stmt->executePrepared(sql);
+        }
+        return stmt;
+    }
+
+    std::vector<ColumnInfo> describe(Statement &stmt)
+    {
+        std::vector<QString> catalogs;
+        auto columns = odbc::describeColumns(stmt, &catalogs);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            ColumnInfo &c = columns[i];
+            if (c.baseTable.isEmpty() || c.baseColumn.isEmpty()) continue;
+            const auto &key = keyOf(c.baseTable, m_s->hasSchemas ? c.baseSchema : catalogs[i]);
+            c.keyColumn = std::any_of(key.begin(), key.end(), [&](const QString &k) {
+                return k.compare(c.baseColumn, Qt::CaseInsensitive) == 0;
+            });
+        }
+        return columns;
+    }
+
     // Key columns per table, asked once: every query that may be written back
     // needs them. `schema` is the catalog on a DBMS without schemas.
     const std::vector<QString> &keyOf(const QString &table, const QString &schema)
@@ -222,7 +274,10 @@ private:
     // the old one is in use (no transaction, no statement, no open rows).
     void applyTimeouts()
     {
-        if (m_s->ioTimeout == odbc::ioTimeoutFor(m_s->commandTimeout) || m_inTransaction || m_s.use_count() > 1) return;
+        if (m_s->ioTimeout == odbc::ioTimeoutFor(m_s->commandTimeout) || m_inTransaction) return;
+        // The statements kept prepared belong to the session that goes.
+        m_prepared->clear();
+        if (m_s.use_count() > 1) return;
         m_s->reconnect(odbc::ioTimeoutFor(m_s->commandTimeout));
     }
 
@@ -231,6 +286,7 @@ private:
     bool m_transactionDdl = false;
     bool m_inTransaction = false;
     QHash<QString, std::vector<QString>> m_keys;
+    std::shared_ptr<odbc::PreparedStatements> m_prepared = std::make_shared<odbc::PreparedStatements>();
 };
 
 } // namespace

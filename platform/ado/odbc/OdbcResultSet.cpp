@@ -132,15 +132,33 @@ std::vector<ColumnInfo> describeColumns(Statement &stmt, std::vector<QString> *c
     return out;
 }
 
-OdbcResultSet::OdbcResultSet(std::unique_ptr<Statement> stmt, std::vector<ColumnInfo> columns, QString sql)
-    : m_stmt(std::move(stmt)), m_columns(std::move(columns)), m_sql(std::move(sql))
+OdbcResultSet::OdbcResultSet(std::unique_ptr<Statement> stmt, std::vector<ColumnInfo> columns, QString sql,
+                             std::weak_ptr<PreparedStatements> home)
+    : m_stmt(std::move(stmt)), m_columns(std::move(columns)), m_sql(std::move(sql)), m_home(std::move(home))
 {
     m_done = m_columns.empty();
+}
+
+OdbcResultSet::~OdbcResultSet()
+{
+    // A session lost meanwhile keeps nothing; a statement whose rows failed
+    // is freed rather than trusted again.
+    if (const auto home = m_home.lock(); home && !m_stmt->session().lost) home->giveBack(m_sql, std::move(m_stmt));
 }
 
 bool OdbcResultSet::next()
 {
     if (m_done) return false;
+    try {
+        return fetch();
+    } catch (...) {
+        m_home.reset();
+        throw;
+    }
+}
+
+bool OdbcResultSet::fetch()
+{
     const SQLRETURN rc =
         runInterruptible(m_stmt->session(), m_stmt->handle(), m_sql, [&] { return SQLFetch(m_stmt->handle()); });
     if (rc == SQL_NO_DATA) {

@@ -157,6 +157,44 @@ void Statement::execute(const QString &sql)
     runInterruptible(*m_session, m_stmt, sql, [&] { return SQLExecDirectW(m_stmt, wideMutable(sql), SQLINTEGER(sql.size())); });
 }
 
+void Statement::prepare(const QString &sql)
+{
+    runInterruptible(*m_session, m_stmt, sql, [&] { return SQLPrepareW(m_stmt, wideMutable(sql), SQLINTEGER(sql.size())); });
+}
+
+void Statement::executePrepared(const QString &sql)
+{
+    runInterruptible(*m_session, m_stmt, sql, [&] { return SQLExecute(m_stmt); });
+}
+
+void Statement::closeCursor() { SQLFreeStmt(m_stmt, SQL_CLOSE); }
+
+// A connection's working set of such texts is a few dozen (a document's
+// reads and writes by key); more would hold server memory for texts met once.
+constexpr size_t kPreparedKept = 48;
+
+std::unique_ptr<Statement> PreparedStatements::take(const std::shared_ptr<Session> &session, const QString &sql,
+                                                    bool *kept)
+{
+    for (auto it = m_idle.rbegin(); kept && it != m_idle.rend(); ++it) {
+        if (it->sql != sql) continue;
+        auto stmt = std::move(it->stmt);
+        m_idle.erase(std::next(it).base());
+        *kept = true;
+        return stmt;
+    }
+    auto stmt = std::make_unique<Statement>(session);
+    stmt->prepare(sql);
+    return stmt;
+}
+
+void PreparedStatements::giveBack(const QString &sql, std::unique_ptr<Statement> stmt)
+{
+    stmt->closeCursor();
+    if (m_idle.size() >= kPreparedKept) m_idle.erase(m_idle.begin());
+    m_idle.push_back({sql, std::move(stmt)});
+}
+
 int64_t Statement::rowCount()
 {
     SQLLEN n = -1;

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <span>
 #include <vector>
@@ -148,17 +149,49 @@ public:
     void bind(std::span<const com::Variant> params, const QString &sql);
     /// Runs the text with the bound values; interruptible.
     void execute(const QString &sql);
+    /// Prepares the text once, for runs with new values (executePrepared).
+    void prepare(const QString &sql);
+    void executePrepared(const QString &sql);
+    /// Ends the rows of the last run, keeping the statement prepared.
+    void closeCursor();
     /// Runs a catalog function; interruptible.
     template <class Call>
     void catalog(const QString &what, Call &&call);
     int64_t rowCount();
     int columnCount();
+    /// What a prepared statement's result columns were found to be at its
+    /// first run; none until then.
+    std::optional<std::vector<ColumnInfo>> &describedColumns() { return m_described; }
 
 private:
     struct Param;
     std::shared_ptr<Session> m_session;
     Handle m_stmt = nullptr;
     std::vector<std::unique_ptr<Param>> m_params;
+    std::optional<std::vector<ColumnInfo>> m_described;
+};
+
+/// The statements of texts with markers on one connection, prepared once and
+/// run again with new values, so that the server parses such a text once.
+/// Only idle ones are kept here: one whose rows are being read belongs to its
+/// result set, which gives it back when it ends.
+class PreparedStatements {
+public:
+    /// An idle statement prepared for the text (`kept` set), else one
+    /// prepared now; with no `kept`, always one prepared now.
+    std::unique_ptr<Statement> take(const std::shared_ptr<Session> &session, const QString &sql, bool *kept);
+    /// Keeps a statement that ran well for its text again, its rows ended;
+    /// the one idle longest goes when too many are kept.
+    void giveBack(const QString &sql, std::unique_ptr<Statement> stmt);
+    /// Frees every idle statement (the schema changed, the session is renewed).
+    void clear() { m_idle.clear(); }
+
+private:
+    struct Idle {
+        QString sql;
+        std::unique_ptr<Statement> stmt;
+    };
+    std::vector<Idle> m_idle; // the one given back last at the end
 };
 
 // --- values (OdbcValues.cpp) ------------------------------------------------------
@@ -188,16 +221,22 @@ int adoTypeOf(int sqlType, bool isUnsigned, int64_t columnSize, int decimalDigit
 /// when the row is reached, since drivers give columns in order only.
 class OdbcResultSet final : public ResultSet {
 public:
-    OdbcResultSet(std::unique_ptr<Statement> stmt, std::vector<ColumnInfo> columns, QString sql);
+    OdbcResultSet(std::unique_ptr<Statement> stmt, std::vector<ColumnInfo> columns, QString sql,
+                  std::weak_ptr<PreparedStatements> home = {});
+    /// A prepared statement goes back to its connection's kept ones.
+    ~OdbcResultSet() override;
     const std::vector<ColumnInfo> &columns() const override { return m_columns; }
     bool next() override;
     com::Variant value(int column) const override;
 
 private:
+    bool fetch();
+
     std::unique_ptr<Statement> m_stmt;
     std::vector<ColumnInfo> m_columns;
     std::vector<com::Variant> m_row;
     QString m_sql;
+    std::weak_ptr<PreparedStatements> m_home;
     bool m_done = false;
 };
 

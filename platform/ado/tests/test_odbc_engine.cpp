@@ -494,6 +494,62 @@ TEST_F(OdbcEngineCatalog, LockConflictSaysDeadlock)
     EXPECT_TRUE(e.description().toLower().contains(" deadlock ")) << e.description().toStdString();
 }
 
+// A text with markers is prepared once per connection and run again with
+// other values: every run must read and write as a text run afresh would.
+TEST_F(OdbcEngine, ATextWithMarkersRunAgainReadsAndWritesAsItsValuesSay)
+{
+    cn->execute("CREATE TABLE k (id INT PRIMARY KEY, s VARCHAR(10))");
+    const QString insert = "INSERT INTO k (id, s) VALUES (?, ?)";
+    const QString byKey = "SELECT * FROM k WHERE id = ?";
+    for (int i = 1; i <= 3; ++i) {
+        const Variant row[] = {int32_t(i), QString("r%1").arg(i)};
+        EXPECT_EQ(cn->execute(insert, row), 1);
+    }
+    const Variant one[] = {int32_t(1)}, two[] = {int32_t(2)}, three[] = {int32_t(3)}, none[] = {int32_t(9)};
+
+    // Each key its own row; a text whose earlier rows are still unread runs
+    // beside them.
+    auto first = cn->query(byKey, one);
+    EXPECT_EQ(rowsOf(*cn, byKey, two), (std::vector<std::vector<Variant>>{{Variant(int32_t(2)), Variant("r2")}}));
+    EXPECT_EQ(readRows(*first), (std::vector<std::vector<Variant>>{{Variant(int32_t(1)), Variant("r1")}}));
+    first.reset();
+    EXPECT_TRUE(rowsOf(*cn, byKey, none).empty());
+
+    // A write that fails leaves the text to run well with other values.
+    const Variant duplicate[] = {int32_t(2), Variant("again")};
+    const com::ComError e = errorOf([&] { cn->execute(insert, duplicate); });
+    EXPECT_EQ(e.nativeError(), 1062);
+    EXPECT_EQ(e.sql(), insert);
+    const Variant fourth[] = {int32_t(4), Variant("r4")};
+    EXPECT_EQ(cn->execute(insert, fourth), 1);
+
+    // The end of a transaction, either way, keeps the texts running.
+    cn->beginTransaction();
+    const Variant fifth[] = {int32_t(5), Variant("r5")};
+    EXPECT_EQ(cn->execute(insert, fifth), 1);
+    cn->rollback();
+    EXPECT_TRUE(rowsOf(*cn, byKey, std::span<const Variant>(fifth, 1)).empty());
+    cn->beginTransaction();
+    EXPECT_EQ(cn->execute(insert, fifth), 1);
+    cn->commit();
+    EXPECT_EQ(scalar(*cn, "SELECT s FROM k WHERE id = ?", fifth), Variant("r5"));
+
+    // Columns added by this connection or by another one are read with the
+    // rows of the same text.
+    cn->execute("ALTER TABLE k ADD COLUMN n INT DEFAULT 7");
+    auto widened = cn->query(byKey, three);
+    ASSERT_EQ(widened->columns().size(), 3u);
+    EXPECT_EQ(widened->columns()[2].name, "n");
+    EXPECT_EQ(readRows(*widened), (std::vector<std::vector<Variant>>{{Variant(int32_t(3)), Variant("r3"), Variant(int32_t(7))}}));
+    widened.reset();
+    db->connect()->execute("ALTER TABLE k ADD COLUMN m VARCHAR(5) DEFAULT 'x'");
+    const auto again = cn->query(byKey, three);
+    ASSERT_EQ(again->columns().size(), 4u);
+    EXPECT_EQ(again->columns()[3].name, "m");
+    EXPECT_EQ(readRows(*again),
+              (std::vector<std::vector<Variant>>{{Variant(int32_t(3)), Variant("r3"), Variant(int32_t(7)), Variant("x")}}));
+}
+
 TEST_F(OdbcEngine, ValuesThatCannotBeBoundAreRefused)
 {
     cn->execute("CREATE TABLE t (id INT)");

@@ -68,7 +68,13 @@ public:
             answers.pop_front();
         }
     }
-    void OnInternalMessage(const KestrelObject &, const QString &detail) override { notices << detail; }
+    /// Told of each notice as it is given, while the change that gives it is under way.
+    std::function<void(const QString &)> onNotice;
+    void OnInternalMessage(const KestrelObject &, const QString &detail) override
+    {
+        notices << detail;
+        if (onNotice) onNotice(detail);
+    }
 };
 
 /// The names of the tables a definition has declared so far.

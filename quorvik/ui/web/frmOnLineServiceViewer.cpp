@@ -329,6 +329,9 @@ void frmOnLineServiceViewer::IdentifyElementByPos()
     try {
         found = WebBrowser->evaluate(kIdentify + u"(%1,%2)"_s.arg(x).arg(y)).toMap();
     } catch (const com::ComError &) {
+    } catch (const WebPageBrowser::DocumentReplaced &) {
+        // The page left for another while the element was sought: none of
+        // its elements is there any more.
     }
     m_reference = com::Variant();
     m_groupIndex = com::Variant();

@@ -9,6 +9,7 @@
 #include "table/clsTable.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
+#include "vy_data_panel_manager/ctlVyDataReference.h"
 
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
@@ -16,6 +17,7 @@
 
 #include "os/modOSWinUtil.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -378,6 +380,46 @@ TEST_P(SalesFormOpen, AClickOnAnnullaAsksForASaleWithRowsAndClosesAnEmptyOne)
     EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
     EXPECT_FALSE(form().isLoaded());
     EXPECT_EQ(complete(u"Vendite"_s)->RowCount(false), before);
+}
+
+// A receipt numbered 1 turned into an invoice from the header's field, the
+// row taken from its list, one invoice numbered 1 already: the notice of
+// the new number (2) is read beside the type chosen, not the old one.
+TEST_P(SalesFormOpen, TheNewNumberOfADocumentTypeChosenIsToldBesideTheTypeChosen)
+{
+    {
+        auto invoice = sale("C1", "FATTURA");
+        invoice->add({articles[0], 1});
+        invoice->pay(u"CONTANTI"_s);
+        invoice->confirm();
+    }
+    defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+    ASSERT_TRUE(newSale());
+    auto *panel = control<vy::ctlVyDataPanel>("DataPanel");
+    QDeadlineTimer limit(5000);
+    while (!panel->ExistFieldControl(u"TipoDocumento"_s) && !limit.hasExpired()) QTest::qWait(10);
+    auto *type = qobject_cast<vy::ctlVyDataReference *>(panel->GetFieldControl(u"TipoDocumento"_s));
+    ASSERT_NE(type, nullptr);
+    auto *box = type->findChild<QLineEdit *>(u"txtRefContent"_s);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->text().contains(u"SCONTRINO FISCALE"_s)) << box->text().toStdString();
+    QString shownAtTheNotice;
+    answers->notices.clear();
+    answers->onNotice = [&](const QString &notice) {
+        if (notice.contains(u"Il nuovo progressivo"_s)) shownAtTheNotice = box->text();
+    };
+
+    // The row a person takes from the field's list, as the list hands it
+    // to the field.
+    type->setSelectedOID(row(u"TipiDocumento"_s, u"Descrizione"_s, u"FATTURA"_s)->RowOID());
+    ui::testing::settle();
+
+    answers->onNotice = {};
+    EXPECT_EQ(described("TipoDocumento"), u"FATTURA"_s);
+    EXPECT_TRUE(answers->notices.contains(u"< ATTENZIONE >\r\rIl nuovo progressivo 'Vendite' è cambiato in [2]"_s))
+        << answers->notices.join(u'|').toStdString();
+    EXPECT_EQ(shownAtTheNotice, box->text()) << "the type as chosen";
+    EXPECT_TRUE(box->text().trimmed().startsWith(u"FATTURA"_s)) << box->text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormOpen, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -10,6 +10,11 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSemaphore>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+
+#include <memory>
 
 namespace {
 
@@ -127,6 +132,42 @@ TEST_P(ServiceViewer, TheStatementBoxRunsOnThePageAndItsErrorsNameTheLine)
     ASSERT_EQ(prompts->msgBoxes().size(), 2u);
     EXPECT_EQ(prompts->msgBoxes()[1].prompt, u"Necessario oggetto: 'value'\r\rLinea VB: 2"_s);
     EXPECT_EQ(prompts->msgBoxes()[1].style & 0x70, int(ui::vbCritical));
+}
+
+// The page leaves for another while the element under the pointer is
+// sought: nothing is identified, and the window goes on.
+TEST_P(ServiceViewer, APageThatLeavesWhileAnElementIsSoughtIdentifiesNothing)
+{
+    // The page's walk waits on its first element until the next page has
+    // begun to load, so that its answer can only come after that.
+    auto begun = std::make_shared<QSemaphore>();
+    pages.page(u"/hold"_s, [begun](const QUrlQuery &) {
+        begun->tryAcquire(1, 10000);
+        return QString();
+    });
+    pages.page(u"/altra"_s, u"<html><body>altra</body></html>"_s);
+    showPage(uR"(<html><body><p id="t" style="width:150px">testo</p><script>
+Object.defineProperty(HTMLElement.prototype, 'offsetTop', {get: function() {
+    if (!window.held) { window.held = 1; var r = new XMLHttpRequest(); r.open('GET', '/hold', false); r.send(); }
+    return 0;
+}});
+</script></body></html>)"_s);
+    const QMetaObject::Connection started = QObject::connect(
+        viewer().WebBrowser->page(), &QWebEnginePage::loadingChanged, [begun](const QWebEngineLoadingInfo &info) {
+            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) begun->release();
+        });
+    QTimer::singleShot(0, &viewer(), [this] { viewer().WebBrowser->control()->navigate(pages.url(u"/altra"_s)); });
+    control<QLineEdit>("txtPageElement")->setText(u"objWebPage.document.all(\"t\")"_s);
+    QLineEdit *box = control<QLineEdit>("txtPageElement");
+    viewer().setPointerPosition(box->mapFrom(&viewer(), viewer().WebBrowser->mapTo(&viewer(), QPoint(20, 12))));
+
+    EXPECT_NO_THROW(viewer().IdentifyElementByPos());
+    QObject::disconnect(started);
+
+    EXPECT_EQ(elementBox(), QString());
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Elemento non identificato."_s);
+    EXPECT_TRUE(viewer().isVisible());
 }
 
 TEST_P(ServiceViewer, EscAsksBeforeClosing)

@@ -64,11 +64,9 @@ protected:
             kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
                 dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s)->Click();
             });
+        // The command is modal to its end: the order window has its rows by now.
         commands().mnuImportWebOrder_Click();
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(5);
-            ui::testing::settle();
-        }
+        ui::testing::settle();
     }
     /// The customer of the order the window opened.
     QString orderCustomer()
