@@ -15,6 +15,7 @@
 #include <lua.hpp>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -237,19 +238,47 @@ void BM_LuaTableIntegerKeys(benchmark::State &state)
 }
 BENCHMARK(BM_LuaTableIntegerKeys)->Unit(benchmark::kMillisecond);
 
+// A script that stores 100k items with `store` and reads them back with
+// `read`, against the Lua program `lua`.
+void timeDictionary(benchmark::State &state, const char *lua, const char *store, const char *read)
+{
+    const std::string code = std::string("Function Dict()\n"
+                                         "  Dim d, i, s\n"
+                                         "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+                                         "  For i = 1 To 100000 : ")
+        + store + " : Next\n  For i = 1 To 100000 : s = s + " + read + " : Next\n  Dict = s\nEnd Function\n";
+    timeAgainstLua(state, lua, "dict", code.c_str(), "Dict");
+}
+
 void BM_ScriptDictionaryIntegerKeys(benchmark::State &state)
 {
-    timeAgainstLua(state, kLuaDictionary, "dict",
-                   "Function Dict()\n"
-                   "  Dim d, i, s\n"
-                   "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
-                   "  For i = 1 To 100000 : d(i) = i : Next\n"
-                   "  For i = 1 To 100000 : s = s + d(i) : Next\n"
-                   "  Dict = s\n"
-                   "End Function\n",
-                   "Dict");
+    timeDictionary(state, kLuaDictionary, "d(i) = i", "d(i)");
 }
 BENCHMARK(BM_ScriptDictionaryIntegerKeys)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The named members, as a script that fills a dictionary with Add and reads
+// it with Item writes them: each one is found by its name at the call.
+void BM_ScriptDictionaryAddItem(benchmark::State &state)
+{
+    timeDictionary(state, kLuaDictionary, "d.Add i, i", "d.Item(i)");
+}
+BENCHMARK(BM_ScriptDictionaryAddItem)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Text keys (codes, names) against a Lua table keyed by the same texts; both
+// sides make the key's text at each store and read.
+const char *const kLuaDictionaryText =
+    "function dict()\n"
+    "  local d, s = {}, 0\n"
+    "  for i = 1, 100000 do d[\"k\" .. i] = i end\n"
+    "  for i = 1, 100000 do s = s + d[\"k\" .. i] end\n"
+    "  return s\n"
+    "end\n";
+
+void BM_ScriptDictionaryTextKeys(benchmark::State &state)
+{
+    timeDictionary(state, kLuaDictionaryText, "d.Add \"k\" & i, i", "d.Item(\"k\" & i)");
+}
+BENCHMARK(BM_ScriptDictionaryTextKeys)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // s = s & x appended n times: the time per append must not grow with the
 // length of s. The 100k run reports its time per append against the 10k run's.

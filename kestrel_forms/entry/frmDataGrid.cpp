@@ -46,6 +46,7 @@
 #include <QTableView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QPointer>
 
 #include <cmath>
@@ -397,11 +398,38 @@ void frmDataGrid::firstActivation(bool &searchValueSet)
     if (!m_objDS->DataClosed()) {
         bindGrid();
         RefreshElementCount();
+        fitRows();
     } else {
         ClearGrid();
     }
     placeSettingsButton();
     followEvents();
+}
+
+// A list with no height of its own opens tall enough to show all its rows
+// when they fit the screen: a person sees every choice of a short list
+// without scrolling it. A longer list keeps its size and scrolls.
+void frmDataGrid::fitRows()
+{
+    if (!m_objGridSetting || m_objGridSetting->DimY() > 0 || WindowState() != ui::vbNormal) return;
+    auto *view = dgView->findChild<QTableView *>();
+    if (!view || !view->model()) return;
+    const int rows = view->model()->rowCount();
+    if (rows == 0) return;
+    const int frame = 2 * view->frameWidth();
+    const bool across = view->horizontalHeader()->length() > view->width() - frame - view->verticalHeader()->width();
+    const int needed = frame + view->horizontalHeader()->height() + rows * view->verticalHeader()->defaultSectionSize()
+        + (across ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) : 0);
+    const int extra = needed - view->height();
+    if (extra <= 0) return;
+    const double height = Height() + ui::pixelsToTwipsY(extra);
+    const double screenHeight = ui::Screen::Height();
+    if (height > screenHeight) return;
+    double top = Top();
+    if (top + height > screenHeight) top = std::max(0.0, std::round((screenHeight - height) / 2));
+    Move(Left(), top, Width(), height);
+    // Sized by the program, not by the person: no layout to store.
+    ShowSearchBar(true);
 }
 
 void frmDataGrid::applyOpeningRules(bool &searchValueSet)

@@ -124,6 +124,7 @@ private:
     void PlaceWindow(int32_t y, int32_t x);
     void connectEvents();
     void firstActivation(bool &searchValueSet);
+    void fitRows();
     void applyOpeningRules(bool &searchValueSet);
     void bindGrid();
     void followEvents();

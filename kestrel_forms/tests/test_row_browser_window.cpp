@@ -43,15 +43,31 @@ protected:
     void open(const std::function<void(frmDataGrid &)> &act, bool selection = true, bool readOnly = false,
               int y = -1, int x = -1, const QString &title = {})
     {
-        auto df = kforms::clsKestrelForm::Implicit()->GetDataForm(openArticles());
+        auto df = kforms::clsKestrelForm::Implicit()->GetDataForm(
+            table("Articoli")->GetDataSource(cn, listed, QStringLiteral("Codice")));
         df->setShowRowsTitle(title);
         kftest::whenShown<frmDataGrid>([&](frmDataGrid &w) {
+            // Its rows come at its first activation, which a window manager
+            // gives once the window is on the screen.
+            (void)QTest::qWaitForWindowActive(&w);
             ui::testing::settle();
             act(w);
             w.Unload();
         });
         df->ShowRows(y, x, selection, QStringLiteral("Descrizione"), QStringLiteral("Codice"), false, false, readOnly);
     }
+    /// The rows of the grid that show whole, and those it holds.
+    static std::pair<int, int> rowsShown(frmDataGrid &w)
+    {
+        const auto *view = w.findChild<ui::DataGrid *>("dgView")->findChild<QTableView *>();
+        const int rows = view->model()->rowCount();
+        int whole = 0;
+        for (int row = 0; row < rows; ++row)
+            if (view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0)))) ++whole;
+        return {whole, rows};
+    }
+    /// The articles the browser lists.
+    QString listed = QStringLiteral("1=1");
 };
 
 TEST_P(BrowserWindow, TheCaptionSaysTheModeAndTheTable)
@@ -115,6 +131,51 @@ TEST_P(BrowserWindow, ItsPlaceComesFromTheSettingsCutToTheScreenOrCentredWhenItW
             EXPECT_EQ(inside, 8985) << c.what << ": the design's";
             EXPECT_EQ(insideHeight, 4785) << c.what;
         }
+    }
+}
+
+// Without a height of its own, a list whose rows fit the screen opens tall
+// enough to show them all; a stored height stays, a short list keeps the
+// design's and a list longer than the screen scrolls in it.
+TEST_P(BrowserWindow, AListWithoutAStoredHeightOpensShowingAllItsRowsWhenTheScreenHoldsThem)
+{
+    // Rows of 15 pixels: the design's grid holds twelve; the screen, 768
+    // pixels, some forty.
+    struct Case {
+        const char *what, *where;
+        int dimY;          // stored; -1 none
+        int whole;         // rows shown whole; -1: fewer than the list holds
+        double height;     // the inside's height; 0: taller than the design's
+    } const cases[] = {
+        {"twenty rows", "Quantita <= 20", -1, 20, 0},
+        {"three rows", "Quantita <= 3", -1, 3, 4785},
+        {"sixty rows: more than the screen holds", "1=1", -1, -1, 4785},
+        {"twenty rows and a stored height", "Quantita <= 20", 5400, -1, 5400},
+    };
+    for (const Case &c : cases) {
+        listed = QString::fromLatin1(c.where);
+        store("DimY", c.dimY);
+        std::pair<int, int> shown;
+        double height = 0, outer = 0, top = 0;
+        bool searchBar = false;
+        open([&](frmDataGrid &w) {
+            shown = rowsShown(w);
+            searchBar = w.findChild<QWidget *>("ctlShortSearch")->isVisible()
+                && w.findChild<ui::Toolbar *>("tbCustomGrid")->isHidden();
+            height = w.ScaleHeight();
+            outer = w.Height();
+            top = w.Top();
+            if (c.whole > 12) ui::testing::saveWindowArtifact(&w, QStringLiteral("frmDataGrid-rows.png"));
+        });
+
+        if (c.whole >= 0) EXPECT_EQ(shown, std::pair(c.whole, c.whole)) << c.what;
+        else EXPECT_LT(shown.first, shown.second) << c.what;
+        // A stored height is the window's with its frame, where there is one.
+        if (c.dimY > 0) EXPECT_LE(height, c.height) << c.what;
+        else if (c.height > 0) EXPECT_EQ(height, c.height) << c.what;
+        else EXPECT_GT(height, 4785) << c.what;
+        EXPECT_LE(top + outer, ui::Screen::Height()) << c.what << ": on the screen";
+        EXPECT_TRUE(searchBar) << c.what << ": no layout of the person's to store";
     }
 }
 

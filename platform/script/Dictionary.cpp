@@ -277,8 +277,41 @@ public:
         return true;
     }
 
+    // Add and Item by name, a script's every store and read, go the way
+    // obj(index) goes instead of through the table's converting handlers;
+    // any other member, kind or count of arguments goes through the table,
+    // which raises what a wrong call raises.
+    Variant invoke(com::DispId id, com::DispKind kind, std::span<Variant> a) override
+    {
+        static const com::DispId addId = dispatchTable().idOfName(QStringLiteral("Add"));
+        static const com::DispId itemId = dispatchTable().idOfName(QStringLiteral("Item"));
+        if (id == addId && kind == com::DispKind::Method && a.size() == 2) {
+            add(a[0], a[1]);
+            return Variant();
+        }
+        if (id == itemId || id == com::kDispIdDefault) {
+            const bool assigning = kind == com::DispKind::Let || kind == com::DispKind::Set;
+            if (a.size() == (assigning ? 2u : 1u)) {
+                // A replaced item goes here, inside the call, as it does on the table's road.
+                Variant out;
+                invokeItem(kind, a[0], assigning ? &a[1] : nullptr, out);
+                return assigning ? Variant() : out;
+            }
+        }
+        return Dispatchable::invoke(id, kind, a);
+    }
+
     void add(const Variant &key, const Variant &item)
     {
+        // A key that continues the run, a counter's, is told by its value.
+        int64_t v;
+        if (inRun() && wholeKeyOf(key, v)) [[likely]] {
+            if (findInRun(v) >= 0) com::raiseError(com::vbErrKeyExists);
+            if (continuesRun(v)) {
+                extendRun(key, v, Variant(item));
+                return;
+            }
+        }
         const Key k(key, m_textMode);
         if (find(k) >= 0) com::raiseError(com::vbErrKeyExists);
         insert(k, key, Variant(item));
@@ -460,6 +493,10 @@ private:
     {
         int64_t v;
         if (k.tag != Key::Tag::Number || !wholeOfBits(k.bits, v)) return -1;
+        return findInRun(v);
+    }
+    int64_t findInRun(int64_t v) const
+    {
         const int64_t at = v - m_first;
         return at >= 0 && at < int64_t(m_runItems.size()) ? at : -1;
     }

@@ -414,6 +414,7 @@ void ctlVyDataPanel::Impl::finishLayout(double right, double height, bool clipNo
     } else {
         tsFieldGroups->setVisible(false);
     }
+    keepGroupTabsClearOfButtons();
     const bool defaultFull = fullFieldsInMainGroup == vybDefault;
     mnuAllFieldsInMainGroup->setEnabled(currentGroup == QLatin1String("GENERALE") && defaultFull && tabs);
     mnuAllFieldsInMainGroup->setChecked((defaultFull && allFieldsInMainGroup) || fullFieldsInMainGroup == vybTrue);

@@ -328,6 +328,27 @@ namespace vy {
 
 void ctlVyDataPanel::Impl::RefreshApplyCancelButtons()
 {
+    placeApplyCancelButtons();
+    keepGroupTabsClearOfButtons();
+}
+
+// The buttons go over the panel's top right corner, where a strip of tabs
+// along the top runs too: while they show, the tabs and their scroll arrows
+// end before them, every group within reach.
+void ctlVyDataPanel::Impl::keepGroupTabsClearOfButtons()
+{
+    int corner = 0;
+    if (!cmdApply->isHidden() && !cmdCancel->isHidden() && !tsFieldGroups->isHidden()) {
+        const QRect strip(tsFieldGroups->mapTo(q, QPoint()), tsFieldGroups->size());
+        const QRect buttons = QRect(cmdApply->mapTo(q, QPoint()), cmdApply->size())
+                                  .united(QRect(cmdCancel->mapTo(q, QPoint()), cmdCancel->size()));
+        if (strip.intersects(buttons)) corner = strip.right() - buttons.left() + 1;
+    }
+    tsFieldGroups->setFreeCorner(corner);
+}
+
+void ctlVyDataPanel::Impl::placeApplyCancelButtons()
+{
     if (!enableApplyCancelKeys) {
         if (cmdApply->isVisible()) {
             cmdApply->hide();

@@ -485,6 +485,8 @@ public:
     /// Shows the apply and cancel buttons in the top right corner while the
     /// focused panel's row is changing.
     void RefreshApplyCancelButtons();
+    void placeApplyCancelButtons();
+    void keepGroupTabsClearOfButtons();
 
     // ---- the apply and cancel buttons (panelRows.cpp)
     void applyCancelClick(bool apply);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <utility>
 
@@ -91,6 +92,22 @@ protected:
         return keys;
     }
     ui::TimerControl *timer(const char *name) const { return panel->findChild<ui::TimerControl *>(QLatin1String(name)); }
+    /// The panel bound in its active window, the description typed over
+    /// and the focus moved on: the row waits to be confirmed.
+    QLineEdit *boundAndChanged()
+    {
+        bind();
+        form.activateWindow();
+        (void)QTest::qWaitForWindowActive(&form);
+        auto *description = qobject_cast<QLineEdit *>(panel->GetFieldControl(u"Descrizione"_s));
+        description->setFocus();
+        ui::testing::settle();
+        description->selectAll();
+        QTest::keyClicks(description, u"Scheda modificata"_s);
+        panel->GetFieldControl(u"Codice"_s)->setFocus();
+        ui::testing::settle();
+        return description;
+    }
 
     QWidget form;
     vy::ctlVyDataPanel *panel = nullptr;
@@ -317,21 +334,45 @@ TEST_P(PanelGroups, APanelDeletedWithTheFocusOnItsTabsLeavesTheWindowWithoutIt)
     EXPECT_TRUE(form.isVisible());
 }
 
+// While a row changes, the confirm and cancel buttons sit over the panel's
+// top right corner: the tabs along the top end before them, with their
+// scroll arrows when the groups no longer fit, and take the whole width
+// again once the change is cancelled.
+TEST_P(PanelGroups, TheTabsAlongTheTopEndBeforeTheConfirmAndCancelButtons)
+{
+    // Narrow enough for the buttons to reach over the last tab.
+    panel->setGeometry(0, 0, 330, 580);
+    QLineEdit *description = boundAndChanged();
+    auto *apply = panel->findChild<QWidget *>(u"cmdApply"_s);
+    auto *cancel = panel->findChild<QWidget *>(u"cmdCancel"_s);
+    ASSERT_TRUE(apply->isVisible());
+    auto *strip = panel->findChild<ui::TabStrip *>(u"tsFieldGroups"_s);
+    auto *bar = strip->findChild<QTabBar *>();
+    const auto inPanel = [&](const QWidget *w) { return QRect(w->mapTo(panel, QPoint()), w->size()); };
+    ASSERT_EQ(bar->shape(), QTabBar::RoundedNorth);
+    ASSERT_TRUE(inPanel(strip).intersects(inPanel(apply))) << "the buttons lie over the strip's row";
+    ui::testing::saveWindowArtifact(&form, u"ctlVyDataPanel-groups-top.png"_s);
+
+    EXPECT_FALSE(inPanel(bar).intersects(inPanel(apply)));
+    EXPECT_FALSE(inPanel(bar).intersects(inPanel(cancel)));
+    bool arrows = false;
+    for (const QToolButton *arrow : bar->findChildren<QToolButton *>())
+        arrows = arrows || (arrow->isVisible() && inPanel(bar).contains(inPanel(arrow)));
+    EXPECT_TRUE(arrows) << "the last tab is reached through the bar's arrows";
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ui::testing::settle();
+    ASSERT_FALSE(apply->isVisible());
+    EXPECT_EQ(bar->width(), strip->width());
+    EXPECT_EQ(description->text(), u"Scheda uno"_s);
+}
+
 using PanelGroupsPicture = PanelGroups;
 
 TEST_P(PanelGroupsPicture, TheTabsBelowAndTheCornerButtonsAreKeptAsAPicture)
 {
     panel->setBottomGroupSelection(true);
-    bind();
-    form.activateWindow();
-    (void)QTest::qWaitForWindowActive(&form);
-    auto *code = qobject_cast<QLineEdit *>(panel->GetFieldControl(u"Descrizione"_s));
-    code->setFocus();
-    ui::testing::settle();
-    code->selectAll();
-    QTest::keyClicks(code, u"Scheda modificata"_s);
-    panel->GetFieldControl(u"Codice"_s)->setFocus();
-    ui::testing::settle();
+    QLineEdit *code = boundAndChanged();
     ASSERT_TRUE(panel->findChild<QWidget *>(u"cmdApply"_s)->isVisible());
 
     const QString picture = ui::testing::saveWindowArtifact(&form, u"ctlVyDataPanel-groups.png"_s);

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 
 namespace {
 
@@ -96,9 +98,10 @@ TEST(DateSetting, MinusOneCentresTheWindowAndOtherPlacesAreTakenAsTheyCome)
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     frmDateSetting::SetDate(com::Variant::null(), -1, -1);
-    EXPECT_EQ(width, 2970);
+    // At least the design's width, wider where its title needs it.
+    EXPECT_GE(width, 2970);
     EXPECT_EQ(height, 3000);
-    EXPECT_EQ(left, 6195);  // (15360 - 2970) / 2
+    EXPECT_LE(std::abs(left + width / 2 - 15360 / 2), 15) << "centred across, to the pixel";
     EXPECT_EQ(top, 4260);   // (11520 - 3000) / 2
 
     kftest::whenShown<frmDateSetting>([&](frmDateSetting &dialog) {

@@ -98,6 +98,9 @@ TEST_F(ScriptTest, DictionaryErrors)
 
     EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("d.Add \"k\", 2"); }), 457);
     EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("d.Remove \"none\""); }), 32811);
+    // Wrong counts of arguments by name, for the members a script calls most.
+    for (const char *call : {"x = d.Item()", "d.Item(1, 2) = 3", "x = d.Item(1, 2)"})
+        EXPECT_EQ(errorNumberOf([&] { sc.executeStatement(QString::fromUtf8(call)); }), 450) << call;
 }
 
 // Keys that are whole numbers one above the other are kept apart from any
@@ -147,6 +150,12 @@ const RunCase kRuns[] = {
      "1 1:Integer=3076;"},
     {"AddExtendsAndRefusesADuplicate", "d.Add 1, \"a\" : d.Add 2, \"b\" : On Error Resume Next : d.Add 2.0, \"c\" : d(Err.Number) = \"err\"",
      "3 1:Integer=a;2:Integer=b;457:Long=err;"},
+    {"AddAndItemByName",
+     "d.Add 1, \"a\" : d.Item(2) = \"b\" : d.Add CLng(3), \"c\" : x = d.Item(1) & d.Item(3.0) : d.Item(4) = x\n"
+     "On Error Resume Next : d.Add 3.0, \"dup\" : d.Item(Err.Number) = \"err\" : Err.Clear : d.Add \"3\", \"text\"",
+     "6 1:Integer=a;2:Integer=b;3:Long=c;4:Integer=ac;457:Long=err;3:String=text;"},
+    {"AddOutOfOrderAndItemReadAddsTheKey", "d.Add 1, 1 : d.Add 3, 3 : d.Add 2, 2 : x = d.Item(9) : d.Add 4, d.Item(3) + d.Item(2)",
+     "5 1:Integer=1;3:Integer=3;2:Integer=2;9:Integer=;4:Integer=5;"},
     {"RemoveInTheMiddle", "For i = 1 To 4 : d(i) = i : Next : d.Remove 2 : d(5) = 5 : x = d.Exists(2)",
      "4 1:Integer=1;3:Integer=3;4:Integer=4;5:Integer=5;"},
     {"RenameKeepsThePlace", "For i = 1 To 3 : d(i) = i : Next : d.Key(2) = \"due\" : d(4) = 4",

@@ -3,9 +3,12 @@
 #include "ImageList.h"
 #include "controls_p.h"
 
+#include <QLayout>
 #include <QPointer>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -163,6 +166,14 @@ void TabStrip::setSelectedItem(const TabPtr &tab)
 
 ImageList *TabStrip::ImageList() const { return d->images; }
 void TabStrip::setImageList(ui::ImageList *list) { d->images = list; }
+
+int TabStrip::freeCorner() const { return layout()->contentsMargins().right(); }
+
+void TabStrip::setFreeCorner(int pixels)
+{
+    pixels = std::max(0, pixels);
+    if (pixels != freeCorner()) layout()->setContentsMargins(0, 0, pixels, 0);
+}
 
 QRect TabStrip::tabRect(const TabPtr &tab) const
 {

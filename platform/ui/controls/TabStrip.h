@@ -92,6 +92,11 @@ public:
     void setImageList(ui::ImageList *list);
     /// Where a tab lies, in the strip's coordinates.
     QRect tabRect(const TabPtr &tab) const;
+    /// Pixels at the strip's right end left free of tabs, for controls the
+    /// host lays over that corner: the tabs and their scroll arrows end
+    /// before it. 0, the default, gives the tabs the whole width.
+    int freeCorner() const;
+    void setFreeCorner(int pixels);
 
 signals:
     void Click();

@@ -8,7 +8,10 @@
 
 #include "com/ComError.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 
 #include <algorithm>
@@ -252,6 +255,32 @@ Qt::WindowFlags formFlags(const FormDesign &d)
     return (d.ShowInTaskbar ? Qt::Window : Qt::Dialog) | f;
 }
 
+int titleWidth(const QString &caption)
+{
+    // Window managers draw titles bold, in about the desktop's own font:
+    // a window as wide as that holds its title under any of them.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // The window's icon and up to three buttons, each about as wide as the
+    // bar is high, and the text's margins.
+    const int button = metrics.height() + 8;
+    return metrics.horizontalAdvance(caption) + 4 * button + 2 * metrics.averageCharWidth();
+}
+
+// A window the user cannot widen is as wide as its title needs: a title
+// bar cuts a longer caption short. What was designed stays in the middle.
+void holdCaption(Form *form)
+{
+    const int extra = titleWidth(form->Caption()) - form->width();
+    if (form->Caption().isEmpty() || extra <= 0) return;
+    form->setFixedSize(form->width() + extra, form->height());
+    for (QWidget *child : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || Align(child) != vbAlignNone || qobject_cast<QMenuBar *>(child)) continue;
+        child->move(child->x() + extra / 2, child->y());
+    }
+}
+
 } // namespace
 
 void buildForm(Form *form, const FormDesign &design, std::span<const ControlDesign> table)
@@ -266,6 +295,7 @@ void buildForm(Form *form, const FormDesign &design, std::span<const ControlDesi
     form->setStartUpPosition(design.StartUpPosition);
     form->setKeyPreview(design.KeyPreview);
     buildControls(form, table);
+    if (fixed && design.BorderStyle != vbBSNoneForm) holdCaption(form);
 }
 
 QWidget *controlNamed(const QWidget *form, const char *name)

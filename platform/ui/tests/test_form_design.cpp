@@ -12,6 +12,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -422,6 +425,50 @@ TEST_F(DesignedForm, AFixedDialogKeepsItsSizeAndHasNoMinimiseOrMaximiseBox)
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form->windowType(), Qt::Dialog);
+}
+
+// A window the user cannot widen grows to hold its caption in the
+// desktop's bold title type, its designed controls moved to stay in the
+// middle; one the user can widen, or whose caption fits, keeps its width.
+TEST_F(DesignedForm, AFixedWindowIsWideEnoughForItsCaption)
+{
+    const char *longCaption = "Emissione automatica Fatture /  Ricevute da D.d.T. / Bolle";
+    const ControlDesign table[] = {
+        {"fra", kind::Frame, {120, 60, 2760, 1500}},
+        {"lbl", kind::Label, {120, 300, 1200, 255}, {.Caption = "Data:", .Container = "fra"}},
+    };
+    struct Case {
+        const char *what;
+        FormDesign design;
+        bool grows;
+    } const cases[] = {
+        {"fixed dialog", {.Caption = longCaption, .Width = 3000, .Height = 1800, .BorderStyle = vbFixedDialog}, true},
+        {"fixed single", {.Caption = longCaption, .Width = 3000, .Height = 1800, .BorderStyle = vbFixedSingleForm},
+         true},
+        {"sizable", {.Caption = longCaption, .Width = 3000, .Height = 1800}, false},
+        {"short caption", {.Caption = "Data", .Width = 3000, .Height = 1800, .BorderStyle = vbFixedDialog}, false},
+    };
+    for (const Case &c : cases) {
+        build(c.design, table);
+        QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        title.setBold(true);
+        const QFontMetrics metrics(title);
+        const int text = metrics.horizontalAdvance(QString::fromUtf8(longCaption));
+        // 3000 twips: 200 pixels, less than the caption needs.
+        ASSERT_GT(text, 200);
+        const QRect frame = controlNamed(form.get(), "fra")->geometry();
+        const QRect label = controlNamed(form.get(), "lbl")->geometry();
+        if (c.grows) {
+            EXPECT_GT(form->width(), text + 4 * metrics.height()) << c.what << ": the caption, the icon and buttons";
+            EXPECT_EQ(form->minimumSize(), form->maximumSize()) << c.what;
+            EXPECT_LE(std::abs(frame.left() - (form->width() - 1 - frame.right())), 1) << c.what << ": in the middle";
+        } else {
+            EXPECT_EQ(form->width(), 200) << c.what;
+            EXPECT_EQ(frame.left(), 8) << c.what;
+        }
+        EXPECT_EQ(frame.top(), 4) << c.what;
+        EXPECT_EQ(label.topLeft(), QPoint(8, 20)) << c.what << ": inside its frame where designed";
+    }
 }
 
 // A design without control box has no close, minimise or maximise button;

@@ -7,6 +7,7 @@
 
 #include "../shell/dataview/DataViewFixture.h"
 #include "../shell/ViewWindow.h"
+#include "BackupWindow.h"
 #include "../../support/SessionFixture.h"
 #include "../../support/SharedChecks.h"
 
@@ -192,18 +193,8 @@ TEST_P(BackupCommands, AfterAWholeRestoreTheOpenListShowsItsRowsAndColumnsAtOnce
     ASSERT_GT(columns, 1);
     for (const QString command : {u"mnuBackup"_s, u"mnuRestore"_s}) {
         bool started = false;
-        kftest::whenShown<quorvik::frmBackupRestore>([&](quorvik::frmBackupRestore &d) {
-            QWidget *all = ui::control<QWidget>(&d, "optAllData");
-            ui::testing::personClicks(all, QPoint(6, all->height() / 2));
-            // The whole archive's folder is asked: the backup folder, as proposed.
-            kftest::whenShown<kforms::frmSelectDir>([](kforms::frmSelectDir &folder) {
-                QWidget *ok = ui::control<QWidget>(&folder, "cmdOk");
-                ui::testing::personClicks(ok, ok->rect().center());
-            });
-            QWidget *avvia = ui::control<QWidget>(&d, "cmdExecute");
-            ui::testing::personClicks(avvia, avvia->rect().center());
-            started = !d.isVisible();
-        });
+        kftest::whenShown<quorvik::frmBackupRestore>(
+            [&](quorvik::frmBackupRestore &d) { started = qvtest::personRunsWholeArchive(d); });
         for (int i = 0; i < 6; ++i) prompts->answerMsgBox(ui::vbYes);
         window->menuItem(command)->trigger();
         ui::testing::settle();

@@ -9,6 +9,7 @@
 #include "../../support/SharedChecks.h"
 
 #include "quorvik/ui/documents/frmVendite.h"
+#include "quorvik/ui/shell/MainFrame.h"
 
 #include "quorvik/services/SettingsValues.h"
 
@@ -219,6 +220,19 @@ protected:
             // The next list shows once this one has closed.
             personAnswersLists(column, acts, seen);
         });
+    }
+    /// The delivery notes invoiced from the main window's menu: "Verranno
+    /// generate le fatture / vendite ..." answered Yes, the first number 1,
+    /// the closing box OK; the invoices read back, the first current.
+    std::shared_ptr<clsDataSource> invoiceTheNotes()
+    {
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);
+        prompts->answerInputBox(QStringLiteral("1"));
+        prompts->answerMsgBox(ui::vbOK);
+        EXPECT_TRUE(window->frame().runCommand(QStringLiteral("mnuTool_FatturaTrasporti")));
+        ui::testing::settle();
+        return complete(QStringLiteral("Vendite"), QStringLiteral("1=1"));
     }
     /// What the prompts asked since the last clear.
     QStringList asked() { return qvtest::promptTexts(*prompts); }

@@ -51,10 +51,12 @@ protected:
     /// A sale started with the key given at the minute given, the codes
     /// typed one by one with Enter, confirmed with a click on "Conferma";
     /// the questions answered in order, the payment's window confirmed when
-    /// it is `paymentShown`; the customer by its code. What the sale's own
-    /// window showed as its total.
+    /// it is `paymentShown`; the customer by its code; `beforeConfirm` done
+    /// in the sale's window right before the click, once the answers are
+    /// given. What the sale's own window showed as its total.
     QString sell(int minute, Qt::Key key, Qt::KeyboardModifiers modifiers, const char *type, QStringList codes,
-                 std::vector<ui::VbMsgBoxResult> answers, bool paymentShown = false, const char *customer = "C1")
+                 std::vector<ui::VbMsgBoxResult> answers, bool paymentShown = false, const char *customer = "C1",
+                 const std::function<void()> &beforeConfirm = {})
     {
         quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(10, minute)));
         defaults(customer, type, "VENDITA");
@@ -79,6 +81,7 @@ protected:
         ui::testing::saveWindowArtifact(&form(), u"ShopDay-"_s + QString::fromUtf8(type).replace(u' ', u'_') + u".png"_s);
         prompts->clear();
         for (ui::VbMsgBoxResult a : answers) prompts->answerMsgBox(a);
+        if (beforeConfirm) beforeConfirm();
         QWidget *confirm = nullptr;
         for (auto *b : form().findChildren<vy::ctlVyCommand *>(u"cmdConfirm"_s))
             if (b->isVisible()) confirm = b;

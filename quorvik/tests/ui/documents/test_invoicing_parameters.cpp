@@ -29,10 +29,13 @@
 #include "testing/ScopedEnvironment.h"
 
 #include <QDateTime>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -152,6 +155,37 @@ TEST_P(InvoicingParameters, TheListsOfferWhatCanBeInvoicedAndOkGivesTheChoicesBa
     EXPECT_TRUE(values.customer.isEmpty()) << "no customer chosen: all of them";
     EXPECT_TRUE(values.ignore);
     EXPECT_TRUE(said().isEmpty()) << said().join(u'|').toStdString();
+}
+
+// The dialog cannot be widened: it is wide enough for its whole caption in
+// the desktop's bold title type, its frame and buttons in the middle.
+TEST_P(InvoicingParameters, TheDialogHoldsItsWholeCaptionWithItsControlsInTheMiddle)
+{
+    Values values;
+    QString caption;
+    QRect frame, ok, cancel;
+    int width = 0;
+    bool fixed = false;
+    ask(values, [&](frmParam_Fatturazione &d) {
+        caption = d.windowTitle();
+        width = d.width();
+        fixed = d.minimumSize() == d.maximumSize();
+        frame = ui::controlNamed(&d, "fraParam")->geometry();
+        ok = ui::controlNamed(&d, "cmdOK")->geometry();
+        cancel = ui::controlNamed(&d, "cmdCancel")->geometry();
+    });
+
+    EXPECT_EQ(caption, u"Emissione automatica Fatture /  Ricevute da D.d.T. / Bolle"_s);
+    // A title bar's bold type, as large as the desktop's title font; and
+    // its icon and buttons, each about as wide as the bar is high.
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setBold(true);
+    const QFontMetrics metrics(title);
+    EXPECT_GT(width, metrics.horizontalAdvance(caption) + 4 * metrics.height()) << "the caption whole in the title bar";
+    EXPECT_TRUE(fixed);
+    EXPECT_LE(std::abs(frame.left() - (width - 1 - frame.right())), 1) << "as much room left and right of the frame";
+    EXPECT_GE(ok.left(), frame.left());
+    EXPECT_LE(cancel.right(), frame.right());
 }
 
 // OK names the first choice missing, in order; a text of no row is no

@@ -130,13 +130,7 @@ TEST_P(ShopSecondDay, OrdersBecomeNotesAndInvoicesAndASupplierOrderBecomesTheSup
         return true;
     };
     window->SetTreeViewNodes();
-    prompts->clear();
-    prompts->answerMsgBox(ui::vbYes);  // Verranno generate le fatture / vendite ...
-    prompts->answerInputBox(u"1"_s);
-    prompts->answerMsgBox(ui::vbOK);
-    ASSERT_TRUE(window->frame().runCommand(u"mnuTool_FatturaTrasporti"_s));
-    ui::testing::settle();
-    auto invoices = complete(u"Vendite"_s, u"1=1"_s);
+    auto invoices = invoiceTheNotes();
     ASSERT_EQ(invoices->RowCount(true), 1) << asked().join(u'|').toStdString();
     EXPECT_EQ(invoices->ColValueStr(u"TipoDocumento.Descrizione"_s), u"FATTURA"_s);
     EXPECT_EQ(amountOf(*invoices, "ImportoTotale"), qvtest::money(20.00));

@@ -15,6 +15,7 @@
 
 #include "vy_data_panel_manager/ctlVyDataReference.h"
 
+#include "ui/controls/TabStrip.h"
 #include "ui/controls/Tag.h"
 #include "ui/plain/ListControls.h"
 #include "ui/testing/UiTestSupport.h"
@@ -22,7 +23,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -136,6 +139,41 @@ TEST_P(MainPanel, TheFormsCommitOfItsBoundControlsWritesWhatThePanelsEditorHolds
 
     EXPECT_EQ(panel().DataSource()->ColValue(com::Variant(u"Descrizione"_s)).toString(), u"Chiave a tubo"_s);
     EXPECT_EQ(QApplication::focusWidget(), description) << "the focus stays where the user typed";
+}
+
+// An article being changed: "Memorizza" and "Annulla" come over the
+// panel's top right corner, where its many groups' tabs ran; the tabs and
+// their arrows end before the buttons, every group within reach.
+TEST_P(MainPanel, WhileARowChangesItsTabsEndBeforeTheConfirmAndCancelButtons)
+{
+    show(u"Articoli"_s);
+    // A shop's screen: room for the panel's first groups.
+    window->Move(0, 0, 15000, 10500);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto *strip = panel().findChild<ui::TabStrip *>(u"tsFieldGroups"_s);
+    // The panel lays itself out again a moment after it was widened.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->width() == panel().width(); }, 5000));
+    auto *description = qobject_cast<QLineEdit *>(panel().GetFieldControl(u"Descrizione"_s));
+    ASSERT_NE(description, nullptr);
+    description->setFocus();
+    ui::testing::settle();
+    description->end(false);
+    QTest::keyClicks(description, u" inox"_s);
+    QTest::keyClick(description, Qt::Key_Tab);
+    ui::testing::settle();
+
+    auto *apply = panel().findChild<QWidget *>(u"cmdApply"_s);
+    auto *cancel = panel().findChild<QWidget *>(u"cmdCancel"_s);
+    ASSERT_TRUE(apply->isVisible() && cancel->isVisible());
+    auto *bar = strip->findChild<QTabBar *>();
+    const auto inPanel = [&](const QWidget *w) { return QRect(w->mapTo(&panel(), QPoint()), w->size()); };
+    ui::testing::saveWindowArtifact(window, u"frmMain-Articoli-changing-"_s + QString::fromLatin1(GetParam().name) + u".png"_s);
+    EXPECT_FALSE(inPanel(bar).intersects(inPanel(apply)));
+    EXPECT_FALSE(inPanel(bar).intersects(inPanel(cancel)));
+    const int last = bar->count() - 1;
+    bool arrows = false;
+    for (const QToolButton *arrow : bar->findChildren<QToolButton *>()) arrows = arrows || arrow->isVisible();
+    EXPECT_TRUE(arrows || bar->tabRect(last).right() < bar->width()) << "the last group within reach";
 }
 
 TEST_P(MainPanel, ASalesRowShowsItsOwnFieldsThenItsSaleUnderTheSalesHeader)

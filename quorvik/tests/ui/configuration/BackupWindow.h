@@ -1,0 +1,31 @@
+#pragma once
+
+// The backup window worked as a person works it.
+
+#include "quorvik/ui/configuration/frmBackupRestore.h"
+
+#include "kestrel_forms/common/frmSelectDir.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
+#include "ui/design/FormDesign.h"
+#include "ui/testing/UiTestSupport.h"
+
+namespace qvtest {
+
+/// The whole archive in the backup window: "Tutto l'archivio" clicked, the
+/// folder it then asks for taken as proposed (the backup folder) with "OK",
+/// "Avvia" clicked. Whether the window closed on its work.
+inline bool personRunsWholeArchive(quorvik::frmBackupRestore &window)
+{
+    QWidget *all = ui::control<QWidget>(&window, "optAllData");
+    ui::testing::personClicks(all, QPoint(6, all->height() / 2));
+    kftest::whenShown<kforms::frmSelectDir>([](kforms::frmSelectDir &folder) {
+        QWidget *ok = ui::control<QWidget>(&folder, "cmdOk");
+        ui::testing::personClicks(ok, ok->rect().center());
+    });
+    QWidget *avvia = ui::control<QWidget>(&window, "cmdExecute");
+    ui::testing::personClicks(avvia, avvia->rect().center());
+    return !window.isVisible();
+}
+
+} // namespace qvtest
