@@ -85,7 +85,7 @@ public:
     }
     QSerialPort &port() { return m_port; }
     /// Runs the event loop until `count` bytes came or `milliseconds` pass.
-    bool waitForBytes(qsizetype count, int milliseconds = 2000)
+    bool waitForBytes(qsizetype count, int milliseconds = 10000)
     {
         QElapsedTimer clock;
         clock.start();

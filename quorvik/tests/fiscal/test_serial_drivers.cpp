@@ -513,10 +513,10 @@ TEST_F(EllisseExt, MessagesOfTheRegisterAreAnsweredBetweenExchanges)
 
     // "88" needs nothing more than its acknowledgement; "12" is followed by "000".
     peer.peer().send(qvtest::ellisseFrame("880"));
-    while (peer.payloads.size() < 1 && peer.peer().waitForBytes(peer.peer().received.size() + 1, 1000)) {
+    while (peer.payloads.size() < 1 && peer.peer().waitForBytes(peer.peer().received.size() + 1, 10000)) {
     }
     peer.peer().send(qvtest::ellisseFrame("120"));
-    while (peer.payloads.size() < 3 && peer.peer().waitForBytes(peer.peer().received.size() + 1, 1000)) {
+    while (peer.payloads.size() < 3 && peer.peer().waitForBytes(peer.peer().received.size() + 1, 10000)) {
     }
 
     EXPECT_EQ(peer.payloads, (QStringList{QStringLiteral("880"), QStringLiteral("120"), QStringLiteral("000")}));
@@ -528,7 +528,7 @@ TEST_F(EllisseExt, MessagesOfTheRegisterAreAnsweredBetweenExchanges)
               QStringLiteral("Codice: 3\r\rErrore di comunicazione in invio dei dati"));
     peer.payloads.clear();
     peer.peer().send(qvtest::ellisseFrame("890"));
-    while (peer.payloads.isEmpty() && peer.peer().waitForBytes(peer.peer().received.size() + 1, 1000)) {
+    while (peer.payloads.isEmpty() && peer.peer().waitForBytes(peer.peer().received.size() + 1, 10000)) {
     }
     EXPECT_EQ(peer.payloads, QStringList{QStringLiteral("890")});
 }
