@@ -223,6 +223,17 @@ public:
     // the argument expressions, or with `value` appended for Let and Set.
     Variant invokeMember(const Variant &objv, const MemberExpr *m, const std::vector<Expr *> *args, Frame &f,
                          DispKind kind, const Variant *value, MemberCache *callCache = nullptr);
+    // Member `id` of host object `obj` called with `args`, the first `n` of
+    // them the call's own (the rest an assigned value); `refs` holds the
+    // variables passed by reference, written back when the member changed them.
+    Variant callHost(com::IDispatchable &obj, com::DispId id, DispKind kind, std::span<Variant> args, size_t n,
+                     Variant *const *refs);
+    // obj.m(args) where obj is `objv` and each of at most kLeanArgs arguments
+    // a local or a literal (reading them runs nothing): for a host object,
+    // the call made straight into `out`; false, having done nothing, for
+    // anything else, which the general rules then take.
+    static constexpr size_t kLeanArgs = 2;
+    bool callHostLean(const Variant &objv, const CallExpr *c, Frame &f, DispKind kind, Variant &out);
     // Evaluated arguments applied to a value: an array's element or an
     // object's default member.
     Variant applyArgs(const Variant &v, std::span<Variant> args, DispKind kind);

@@ -178,23 +178,54 @@ Variant Interp::invokeMember(const Variant &objv, const MemberExpr *m, const std
             return r;
         }
     }
+    return callHost(*obj, id, kind, buf.span(), n, refs.data());
+}
+
+Variant Interp::callHost(com::IDispatchable &obj, com::DispId id, DispKind kind, std::span<Variant> args, size_t n,
+                         Variant *const *refs)
+{
     Variant r;
     try {
-        r = obj->invoke(id, kind, buf.span());
+        r = obj.invoke(id, kind, args);
     } catch (const com::ComError &err) {
         // obj.Items(0) where Items takes no arguments: the arguments go to
         // what the member returns, as late binding has always done.
-        if (err.number() != com::vbErrWrongArgs || n == 0 || value || kind == DispKind::Let
+        if (err.number() != com::vbErrWrongArgs || n == 0 || args.size() != n || kind == DispKind::Let
             || kind == DispKind::Set) throw;
-        Variant whole = obj->invoke(id, kind, {});
+        Variant whole = obj.invoke(id, kind, {});
         e.checkTime();
-        return applyArgs(whole, buf.span().first(n), kind);
+        return applyArgs(whole, args.first(n), kind);
     }
     e.checkTime();
     for (size_t i = 0; i < n; ++i) {
-        if (refs[i] && !unchanged(*refs[i], buf[i])) store(*refs[i], std::move(buf[i]));
+        if (refs[i] && !unchanged(*refs[i], args[i])) store(*refs[i], std::move(args[i]));
     }
     return r;
+}
+
+bool Interp::callHostLean(const Variant &objv, const CallExpr *c, Frame &f, DispKind kind, Variant &out)
+{
+    if (!objv.isObject() || !objv.rawObject()) return false;
+    // Held for the whole call: the member may release the variable `objv` lives in.
+    const com::DispatchPtr obj = objv.rawObject();
+    if (asScriptObject(obj, e)) return false;
+    const auto *m = static_cast<const MemberExpr *>(c->target);
+    const com::DispId id = hostId(obj, m->name, m->cache);
+    if (id == com::kDispIdUnknown) return false;
+    const size_t n = c->args.size();
+    Variant args[kLeanArgs];
+    Variant *refs[kLeanArgs] = {};
+    for (size_t i = 0; i < n; ++i) {
+        const Expr *a = c->args[i];
+        if (a->kind == EK::Literal) {
+            args[i] = static_cast<const LiteralExpr *>(a)->value;
+        } else {
+            refs[i] = f.cells[static_cast<const NameExpr *>(a)->slot];
+            args[i] = *refs[i];
+        }
+    }
+    out = callHost(*obj, id, kind, std::span<Variant>(args, n), n, refs);
+    return true;
 }
 
 // Evaluated arguments applied to a value: an array's element or an

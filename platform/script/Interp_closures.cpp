@@ -543,6 +543,44 @@ struct SetItemAt {
     static constexpr ExecFn fn = assignItemExec<Nk, S, true>;
 };
 
+// obj.m(args) where obj is a local or a field and each argument a local or
+// a literal, in an expression and as a statement: a host object's member
+// called straight, anything else by the general rules.
+std::optional<NameKind> memberCallShapeOf(const Expr *x)
+{
+    if (x->kind != EK::Call) return std::nullopt;
+    const auto *c = static_cast<const CallExpr *>(x);
+    if (c->target->kind != EK::Member || c->args.empty() || c->args.size() > Interp::kLeanArgs) return std::nullopt;
+    const Expr *o = static_cast<const MemberExpr *>(c->target)->object;
+    if (!o || o->kind != EK::Name) return std::nullopt;
+    const NameKind nk = static_cast<const NameExpr *>(o)->nk;
+    if (nk != NameKind::Local && nk != NameKind::Field) return std::nullopt;
+    for (const Expr *a : c->args) {
+        if (!a || shapeOf(a) == Shape::Any) return std::nullopt;
+    }
+    return nk;
+}
+
+template <NameKind Nk>
+const Variant &memberCallRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    const auto *c = static_cast<const CallExpr *>(x);
+    const Expr *o = static_cast<const MemberExpr *>(c->target)->object;
+    if (in.callHostLean(cellOf<Nk>(o, f), c, f, DispKind::Get, tmp)) return tmp;
+    tmp = in.evalNode(x, f);
+    return tmp;
+}
+
+template <NameKind Nk>
+Flow memberCallExec(Interp &in, const Stmt *s, Frame &f)
+{
+    const auto *c = static_cast<const CallExpr *>(static_cast<const CallStmt *>(s)->call);
+    const Expr *o = static_cast<const MemberExpr *>(c->target)->object;
+    Variant r;
+    if (!in.callHostLean(cellOf<Nk>(o, f), c, f, DispKind::Method, r)) in.evalCall(c, f, DispKind::Method);
+    return Flow::Normal;
+}
+
 // ---- choosing -------------------------------------------------------------------------
 
 bool sameName(const Expr *a, const Expr *b)
@@ -601,6 +639,8 @@ void linkExpr(Expr *x)
         const Expr *t = static_cast<CallExpr *>(x)->target;
         if (t->kind == EK::Name && static_cast<const NameExpr *>(t)->nk == NameKind::Global) x->ref = callGlobalRef;
         else if (const auto shape = itemShapeOf(x)) x->ref = chooseItem<ItemRefAt>(*shape);
+        else if (const auto nk = memberCallShapeOf(x))
+            x->ref = *nk == NameKind::Local ? memberCallRef<NameKind::Local> : memberCallRef<NameKind::Field>;
         break;
     }
     default: break;
@@ -648,6 +688,11 @@ void linkStmt(Stmt *s)
         if (ExecFn numbers = numIfRoutine(is)) s->exec = numbers;
     }
     if (s->kind == SK::For) s->exec = forExec;
+    if (s->kind == SK::Call) {
+        if (const auto nk = memberCallShapeOf(static_cast<CallStmt *>(s)->call))
+            s->exec = *nk == NameKind::Local ? memberCallExec<NameKind::Local> : memberCallExec<NameKind::Field>;
+        return;
+    }
     if (s->kind != SK::Assign && s->kind != SK::Set) return;
     auto *a = static_cast<AssignStmt *>(s);
     if (const auto shape = itemShapeOf(a->target)) {

@@ -218,6 +218,18 @@ const char *const kIndexedModule =
     "Class Closer\n"
     "  Private Sub Class_Terminate() : host.Log \"closed \" & TypeName(g) : Set g = Nothing : End Sub\n"
     "End Class\n"
+    "Class Tally\n"
+    "  Private m\n"
+    "  Private Sub Class_Initialize() : Set m = CreateObject(\"Scripting.Dictionary\") : End Sub\n"
+    "  Public Sub Count(k)\n"
+    "    If m.Exists(k) Then\n"
+    "      m.Item(k) = m.Item(k) + 1\n"
+    "    Else\n"
+    "      m.Add k, 1\n"
+    "    End If\n"
+    "  End Sub\n"
+    "  Public Function Of(k) : Of = m.Item(k) : End Function\n"
+    "End Class\n"
     "Dim g\n"
     "Sub Fill(d)\n"
     "  Set d(1) = New Closer\n"
@@ -283,6 +295,31 @@ const IndexedCase kIndexed[] = {
     {"ArrayAsKeyAssigned", "Dim d, k : Set d = CreateObject(\"Scripting.Dictionary\") : k = Array(1) : d(k) = 1", {}, 13},
     {"ArrayAsKeyRead", "Dim d, k : Set d = CreateObject(\"Scripting.Dictionary\") : k = Array(1) : x = d(k)", {}, 13},
     {"AssigningAMethod", "Dim b, i : Set b = bump : b(i) = 1", {}, 450},
+    // obj.m(args) with locals and literals for arguments, obj a local or a field.
+    {"MembersByNameWithLocalAndLiteralArguments",
+     "Dim d, i, k, x\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 1 To 3 : d.Add i, i * 10 : Next\n"
+     "k = \"x\" : d.Add k, \"ics\" : d.Item(2) = 22 : d.Item(k) = d.Item(k) & \"!\"\n"
+     "x = d.Item(1) + d.Item(2) : d.Add \"y\", x\n"
+     "host.Log Join(d.Keys, \",\") & \" \" & Join(d.Items, \",\") & \" \" & d.Exists(k) & d.Exists(\"z\")",
+     {"1,2,3,x,y 10,22,30,ics!,32 TrueFalse"}, 0},
+    {"MembersOfAFieldAndOfAScriptObject",
+     "Dim t, k : Set t = New Tally : k = \"a\"\n"
+     "t.Count k : t.Count k : t.Count \"b\" : host.Log t.Of(k) & t.Of(\"b\")",
+     {"21"}, 0},
+    {"MemberTakesItsArgumentByReference",
+     "Dim b, i, x : Set b = bump : i = 1\n"
+     "x = b.Bump(i) : b.Bump i : host.Log x & \" \" & i & \" \" & b.Bump(5)",
+     {"20 3 60"}, 0},
+    {"ArgumentsGoToWhatAMemberWithoutThemReturns",
+     "Dim d, i : Set d = CreateObject(\"Scripting.Dictionary\") : d(\"a\") = 1 : d(\"b\") = 2 : i = 1\n"
+     "host.Log d.Keys(i) & d.Items(0)",
+     {"b1"}, 0},
+    {"MemberOfNothing", "Dim d, i : Set d = Nothing : d.Add i, 2", {}, 424},
+    {"MemberOfANumber", "Dim n, i : n = 5 : x = n.Item(i)", {}, 424},
+    {"UnknownMember", "Dim d, i : Set d = CreateObject(\"Scripting.Dictionary\") : d.Nope i", {}, 438},
+    {"DuplicateAddByName", "Dim d, i : Set d = CreateObject(\"Scripting.Dictionary\") : i = 1 : d.Add i, 1 : d.Add i, 2", {}, 457},
 };
 
 class IndexedThroughLocals : public ScriptTest, public ::testing::WithParamInterface<IndexedCase> {};
