@@ -7,7 +7,8 @@
 // key (the road of the library's reads and writes with bound values).
 // BM_MariaDbRecordsetLookupByText/0, /1: a recordset opened and closed per
 // key on a text with the key written in, its columns named as a data source
-// names them or all of them by a star.
+// names them or all of them by a star (names unquoted, as the library writes
+// them for this DBMS).
 // Each reports "ratio_to_raw", thread CPU seconds of its best pass over the
 // baseline's best pass, the baseline run after each of its passes.
 //
@@ -199,7 +200,7 @@ void BM_MariaDbRecordsetLookupByText(benchmark::State &state)
     const auto rs = ado::Recordset::create();
     rs->setCursorLocation(ado::adUseClient);
     againstRaw(state, [&] {
-        keyedlookups::lookUpByText(*rs, cn, state.range(0) == 0, QStringLiteral("`OID`"), kLookups, keyOf);
+        keyedlookups::lookUpByText(*rs, cn, state.range(0) == 0, QStringLiteral("OID"), kLookups, keyOf);
     });
 }
 

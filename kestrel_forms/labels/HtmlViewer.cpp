@@ -8,10 +8,11 @@
 #include "com/ComError.h"
 #include "com/Dispatchable.h"
 #include "ui/controls/CommonDialog.h"
+#include "ui/controls/Desktop.h"
 #include "ui/controls/Printing.h"
 #include "ui/runtime/ObjectHost.h"
+#include "ui/runtime/UiErrors.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -75,7 +76,7 @@ public:
         } else {
             // What a text view cannot show (a PDF, an office file) goes to
             // the desktop's program for it, as a browser hands it on.
-            const bool opened = QDesktopServices::openUrl(local);
+            const bool opened = ui::ShellOpen(info.absoluteFilePath());
             m_view->setHtml(QStringLiteral("<p align=\"center\"><br><b>%1</b></p><p align=\"center\">%2</p>")
                                 .arg(info.fileName().toHtmlEscaped(),
                                      opened ? QStringLiteral("Il documento è aperto con il programma predefinito del "
@@ -103,8 +104,11 @@ public:
             dialog.setCancelError(true);
             try {
                 dialog.ShowPrinter();
-            } catch (const com::ComError &) {
-                return;   // the user cancelled: nothing printed
+            } catch (const com::ComError &e) {
+                // Cancelled: nothing printed, nothing said. A dialog that
+                // failed chose no printer: its caller says so.
+                if (e.number() == ui::uiErrCancel) return;
+                throw;
             }
         }
         const ui::PrinterInfo printer = ui::Printer();

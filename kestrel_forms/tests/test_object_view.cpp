@@ -94,6 +94,17 @@ TEST_F(ObjectView, WithoutConfirmationThePageIsPrintedAtOnceAndAFailureSaysWhy)
     EXPECT_TRUE(prompts->msgBoxes().empty());
     EXPECT_FALSE(view.isVisible());
 
+    // A printer dialog that failed: nothing printed, and the failure said.
+    view.SetObject(QStringLiteral("Shell.Explorer"), QStringLiteral("CustomObject"), QStringLiteral("ExecWB 6, 1"),
+                   false, false);
+    prompts->answerPrinterDialog({true, QStringLiteral("Sparita"), 1});
+    view.ShowModal();
+    EXPECT_EQ(printers->jobs().size(), 1u);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->msgBoxes().back().prompt.contains(QStringLiteral("informazioni sulla stampante")))
+        << prompts->msgBoxes().back().prompt.toStdString();
+    prompts->clear();
+
     // A method the object does not have: the message names it.
     view.SetObject(QStringLiteral("Shell.Explorer"), QStringLiteral("CustomObject"), QStringLiteral("Stampa 1"), false,
                    false);

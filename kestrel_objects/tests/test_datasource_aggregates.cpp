@@ -22,7 +22,68 @@ protected:
     }
 };
 
+// Amounts held to the ten-thousandth, summed as a list shows them.
+class tblImporti final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Importi"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Importo"), krxdCurrency);
+        col.Add(QStringLiteral("Imposta"), krxdCurrency);
+    }
+};
+
+class ShownAmounts : public DataSourceAggregates {
+protected:
+    void addTables() override { importi = clsDatabaseInternal::AddTable(*db, std::make_shared<tblImporti>()); }
+    std::shared_ptr<clsTable> importi;
+};
+
 } // namespace
+
+// Each row's amount counts as a figure of so many decimals reads it, half
+// away from zero, by the database and over the rows read alike. The halves
+// are those a binary fraction holds a hair below (1.005 is 1.00499...), which
+// a rounding of the binary value, not of the amount, takes down. By hand:
+//   2 decimals: 1.01 + 2.68 - 1.01 + 0.13 + 3.33 = 6.14 (as stored 6.1349);
+//   1 decimal:  1.0 + 2.7 - 1.0 + 0.1 + 3.3 = 6.1;  0 decimals: 1 + 3 - 1 + 0 + 3 = 6;
+//   the taxes 0.2211 + 0.5885 - 0.2211 + 0.0275 + 0.7337 = 1.3497 at 2 decimals
+//   0.22 + 0.59 - 0.22 + 0.03 + 0.73 = 1.35, at 1 0.2 + 0.6 - 0.2 + 0.0 + 0.7 = 1.3, at 0 1 + 1 = 2.
+TEST_P(ShownAmounts, ARowsAmountIsSummedAsItsFigureReadsIt)
+{
+    for (const char *row : {"1.005, 0.2211", "2.675, 0.5885", "-1.005, -0.2211", "0.125, 0.0275", "3.3349, 0.7337"})
+        admin->execute(QStringLiteral("INSERT INTO Importi (Importo, Imposta) VALUES (%1)").arg(QLatin1String(row)));
+    const QStringList both{QStringLiteral("Importo"), QStringLiteral("Imposta")};
+    const struct {
+        int decimals;
+        int64_t amount, tax;
+    } cases[] = {{2, 61400, 13500}, {1, 61000, 13000}, {0, 60000, 20000}, {4, 61349, 13497}};
+    for (const bool read : {false, true}) {
+        auto ds = source(importi);
+        if (read) {
+            // A filter of the rows read: the figures come from them, not from a query.
+            ds->setDataCacheable(true);
+            ASSERT_TRUE(ds->RowFirst());
+            ds->setFilter(QStringLiteral("Importo > -100"));
+        }
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(read ? "over the rows read" : "by the database") + ", decimals "
+                         + std::to_string(c.decimals));
+            const QString before = ds->LastSummaryQuery();
+            const auto figures = ds->CalculateColValues(both, krxcSum, {c.decimals, c.decimals});
+            ASSERT_EQ(figures.size(), 2u);
+            EXPECT_EQ(figures[0].toCurrency(), com::Currency::fromScaled(c.amount));
+            EXPECT_EQ(figures[1].toCurrency(), com::Currency::fromScaled(c.tax));
+            const auto alone = ds->CalculateColValues({QStringLiteral("Importo")}, krxcSum, {c.decimals});
+            EXPECT_EQ(alone.front().toCurrency(), com::Currency::fromScaled(c.amount));
+            if (read) EXPECT_EQ(ds->LastSummaryQuery(), before) << "no query was run";
+        }
+    }
+}
 
 TEST_P(DataSourceAggregates, TheDatabaseComputesOverTheSelection)
 {
@@ -115,3 +176,4 @@ TEST_P(DataSourceAggregates, NextCodesFollowTheLongestNumericCodes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceAggregates, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, ShownAmounts, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

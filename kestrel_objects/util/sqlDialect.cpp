@@ -636,9 +636,13 @@ constexpr SqlDialect kSQLite = {
     .rowCountByStar = false,
     .textLength = "length({0})",
     .numericTextTest = "({0} GLOB '*[0-9]*' AND NOT {0} GLOB '*[^0-9.,-]*')",
-    // Money is a REAL held to four decimals; ROUND works on its decimal
-    // digits, so 1.005 (binary 1.00499...) reads 1.01 as its cell does.
-    .amountRounded = "ROUND({0}, {1})",
+    // Money is a REAL held to four decimals. ROUND to decimals rounds the
+    // binary value, and since 3.43 exactly: 1.005 (binary 1.00499...) reads
+    // 1.00 where its cell reads 1.01. The amount is made whole in
+    // ten-thousandths first (exact), and the whole number of units of the
+    // last decimal kept is taken by ROUND to no decimals, which adds a half
+    // and cuts, away from zero, on every version.
+    .amountRounded = "ROUND(ROUND(({0}) * 10000) / {2}) / {3}",
     // SQLite has no XOR. Each operand becomes 1, 0 or NULL (any number but
     // zero is true) and "<>" of two such truths is their exclusive or, NULL
     // when either is NULL. The parentheses keep the operand whole, whatever

@@ -177,7 +177,15 @@ void ctlVyDataPanel::Impl::ArrangeControls(bool restoreFocus, bool force)
             return;
         }
         // Hidden while the editors move, so that nothing repaints for each.
-        if (clipNote) frmClip->hide();
+        // With an editor holding the focus only the painting stops: hidden,
+        // the frame would send the focus out of the panel (to the window's
+        // next control, its OK button), where it would stay, and the editor
+        // being typed in would check its value as if left.
+        if (clipNote) {
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && frmClip->isAncestorOf(focus)) frmClip->setUpdatesEnabled(false);
+            else frmClip->hide();
+        }
         std::vector<panellayout::Item> items;
         std::vector<QWidget *> editors;
         for (const auto &c : controls) {
@@ -313,6 +321,7 @@ void ctlVyDataPanel::Impl::ArrangeControls(bool restoreFocus, bool force)
         lastLayout = {w, r.right, r.height};
         finishLayout(r.right, r.height, clipNote, target, restoreFocus);
     } catch (const com::ComError &) {
+        frmClip->setUpdatesEnabled(true);
         layoutRunning = false;
         throw;
     }
@@ -412,6 +421,7 @@ void ctlVyDataPanel::Impl::finishLayout(double right, double height, bool clipNo
     // the same when they are first built.
     if (ds && mnuCurrencyConvert) refreshCurrencyItems();
     if (clipNote || !frmClip->isVisible()) frmClip->setVisible(true);
+    frmClip->setUpdatesEnabled(true);
     if (restoreFocus) restoreLayoutFocus(target);
     // A host that fits the panel to its fields resizes it on this signal:
     // told of every resize of its own, it would arrange itself again for

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -121,6 +122,43 @@ TEST_P(PanelFocus, TheSideButtonsAndTheMarkerFollowTheLayoutAndGoWithAHide)
     panel->show();
     ui::testing::settle();
     EXPECT_FALSE(func->isVisible()) << "nothing is left floating where an editor was";
+}
+
+// The window's own button beside the panel, as a data form's OK: the
+// panel laid out again while an editor is typed in (a resize, a setting)
+// keeps the focus in that editor, never handing it to the button, where
+// the next Enter would confirm the window.
+TEST_P(PanelFocus, ALayoutKeepsTheFocusInTheEditorBeingTypedIn)
+{
+    auto *ok = new QPushButton(u"OK"_s, &form);
+    ok->setObjectName(u"cmdOk"_s);
+    ok->setGeometry(0, 582, 60, 16);
+    ok->show();
+    panel->SetFocusControl(u"Descrizione"_s, true);
+    ui::testing::settle();
+    ASSERT_EQ(focusedField(), u"Descrizione"_s);
+
+    QStringList leftFor;
+    QObject::connect(qApp, &QApplication::focusChanged, panel, [&](QWidget *, QWidget *now) {
+        if (!now || !panel->isAncestorOf(now)) leftFor << (now ? now->objectName() : u"nothing"_s);
+    });
+    panel->setRightLabelAlign(true);
+    ui::testing::settle();
+    EXPECT_EQ(focusedField(), u"Descrizione"_s);
+    EXPECT_EQ(leftFor, QStringList()) << "the focus never left the panel";
+
+    // A narrower window: the panel lays itself out again once the resizing is over.
+    const int clipWidth = child("frmClip")->width();
+    panel->resize(840, 580);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child("frmClip")->width() < clipWidth; }, 10000)) << "laid out again";
+    ui::testing::settle();
+    EXPECT_EQ(focusedField(), u"Descrizione"_s);
+    EXPECT_EQ(leftFor, QStringList());
+    auto *line = qobject_cast<QLineEdit *>(editor(u"Descrizione"_s));
+    ASSERT_TRUE(line);
+    line->end(false);
+    QTest::keyClicks(QApplication::focusWidget(), u"X"_s);
+    EXPECT_TRUE(line->text().endsWith(u'X')) << "the next key reaches the editor: " << line->text().toStdString();
 }
 
 TEST_P(PanelFocus, TheNumericFunctionsNameTheConversionCurrencyOnceThePanelIsLaidOut)

@@ -6,7 +6,6 @@
 
 #include "com/ComError.h"
 
-#include <QImageWriter>
 
 #include <cmath>
 
@@ -104,13 +103,13 @@ QImage ToPageType(const QImage &picture, int32_t pageType)
 
 void SaveAs(const QImage &picture, const QString &path, int32_t fileType, int32_t pageType)
 {
-    const QImage page = ToPageType(picture, fileType == kFileFax ? int32_t(kPageBlackWhite) : pageType);
-    const QByteArray format = fileType == kFileBmp ? "bmp" : fileType == kFileJpeg ? "jpeg" : "tiff";
-    QImageWriter writer(path, format);
-    if (fileType == kFileJpeg) writer.setQuality(85);
-    if (!writer.write(page))
-        throw com::ComError(int32_t(0x80040001u), QString::fromLatin1(modForm::kProductName),
-                            QStringLiteral("Impossibile salvare il file %1: %2").arg(path, writer.errorString()));
+    const modWIAScripting::WiaImageFile page{
+        ToPageType(picture, fileType == kFileFax ? int32_t(kPageBlackWhite) : pageType),
+        fileType == kFileBmp    ? modWIAScripting::kFormatBmp
+        : fileType == kFileJpeg ? modWIAScripting::kFormatJpeg
+                                : modWIAScripting::kFormatTiff,
+        85};
+    page.SaveFile(path);
 }
 
 } // namespace kforms::imaging

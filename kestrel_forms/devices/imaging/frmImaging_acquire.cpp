@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QScopeGuard>
 
 namespace kforms {
 
@@ -195,21 +196,23 @@ void frmImaging::Impl::addFromDevice()
                 const modWIAScripting::WiaImageFile bitmap{*picture};
                 if (m_lngImageFormat == 2) {
                     bitmap.SaveFile(name);
-                } else if (IsWiaUsable()) {
-                    const QString temporary = name + QStringLiteral(".tmp");
-                    bitmap.SaveFile(temporary);
-                    modWIAScripting::ConvertImageFile(temporary, name, formatId, int16_t(kJpegQuality));
-                    QFile::remove(temporary);
                 } else {
-                    const QString temporary = name + QStringLiteral(".tmp.bmp");
+                    // The shot goes through a bitmap beside the picture, which
+                    // goes again however the conversion ends.
+                    const QString temporary =
+                        name + (IsWiaUsable() ? QStringLiteral(".tmp") : QStringLiteral(".tmp.bmp"));
+                    const auto dropTemporary = qScopeGuard([&temporary] { QFile::remove(temporary); });
                     bitmap.SaveFile(temporary);
-                    EmbedImagingControls();
-                    QImageReader reader(temporary);
-                    const QImage page = reader.read();
-                    if (page.isNull())
-                        throw com::ComError(53, QStringLiteral("frmImaging"), reader.errorString());
-                    imaging::SaveAs(page, name, GetTwainFileType(), 0);
-                    QFile::remove(temporary);
+                    if (IsWiaUsable()) {
+                        modWIAScripting::ConvertImageFile(temporary, name, formatId, int16_t(kJpegQuality));
+                    } else {
+                        EmbedImagingControls();
+                        QImageReader reader(temporary);
+                        const QImage page = reader.read();
+                        if (page.isNull())
+                            throw com::ComError(53, QStringLiteral("frmImaging"), reader.errorString());
+                        imaging::SaveAs(page, name, GetTwainFileType(), 0);
+                    }
                 }
                 acquired = true;
                 m_blnChanged = true;

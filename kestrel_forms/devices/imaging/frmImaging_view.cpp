@@ -352,7 +352,10 @@ void frmImaging::Impl::chkPrintImage_Click()
             try {
                 cdlg.ShowPrinter();
             } catch (const com::ComError &e) {
+                // Any other failure of the dialog left no printer chosen:
+                // it is said below, and nothing goes to paper.
                 if (e.number() == ui::uiErrCancel) return;
+                throw;
             }
             ui::Screen::setMousePointer(ui::vbHourglass);
             QPrinter printer(QPrinter::HighResolution);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <vector>
 
@@ -161,10 +162,16 @@ QString FormatIdOfCode(int32_t code)
 
 void WiaImageFile::SaveFile(const QString &path) const
 {
-    QImageWriter writer(path, writerFormat(formatId));
+    // Whole or not at all: a picture that fails half-way must not stay in
+    // the folder, where the list would show it and the numbering skip it.
+    QSaveFile out(path);
+    QImageWriter writer(&out, writerFormat(formatId));
     if (formatId == kFormatJpeg) writer.setQuality(quality);
+    if (!out.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Impossibile salvare il file %1: %2").arg(path, out.errorString()));
     if (!writer.write(image))
         fail(QStringLiteral("Impossibile salvare il file %1: %2").arg(path, writer.errorString()));
+    if (!out.commit()) fail(QStringLiteral("Impossibile salvare il file %1: %2").arg(path, out.errorString()));
 }
 
 QString WiaItem::Property(const QString &name) const

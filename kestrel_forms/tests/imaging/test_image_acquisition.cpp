@@ -451,6 +451,30 @@ TEST_F(ImageAcquisition, AVideoShotIsWrittenInTheWindowsFormat)
         << "no temporary file left";
 }
 
+TEST_F(ImageAcquisition, AVideoShotThatCannotBeWrittenLeavesNoFileBehind)
+{
+    // Wider than a JPEG can be: the temporary picture is written, the
+    // picture itself cannot be.
+    modVideoCapture::setDevices(modVideoCapture::Devices{{QStringLiteral("Generatore")},
+                                                          [](int) { return std::make_unique<PlainFrames>(); }});
+    storeImaging("ForceVideoCapture", QStringLiteral("True"));
+    storeWia("Video_HorizontalResolution", QStringLiteral("70000"));
+    storeWia("Video_VerticalResolution", QStringLiteral("1"));
+    prompts->answerMsgBox(ui::vbOK);    // the compatible mode's notice
+    QString path = file(QStringLiteral("IMG_*.*"));
+    open(path, [&](kforms::frmImaging &w) {
+        click(ctl<QWidget>(w, "cmdAdd"));
+        choose(w, "mnuUseDeviceTwain");
+        click(ctl<QWidget>(w, "cmdAdd"));
+    });
+    ASSERT_EQ(prompts->msgBoxes().size(), 3u);
+    for (const size_t failure : {0u, 2u})
+        EXPECT_TRUE(prompts->msgBoxes()[failure].prompt.startsWith(QStringLiteral("Operazione non completata...\r")))
+            << prompts->msgBoxes()[failure].prompt.toStdString();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList())
+        << "neither the temporary nor a part of the picture, in either mode";
+}
+
 TEST_F(ImageAcquisition, TheCustomEditorGetsThePathAsOneArgumentAndTheViewReloads)
 {
     // A name made to end the argument and start a command of its own.

@@ -297,7 +297,7 @@ TEST_F(ImageManager, AnUnreadablePictureOfAnUnknownKindStaysWithAHint)
                        "visualizzazione mediante Browser")));
 }
 
-TEST_F(ImageManager, ThePictureIsPrintedFittedAndAtItsOwnSize)
+TEST_F(ImageManager, ThePictureIsPrintedFittedAndAtItsOwnSizeAndNotAfterAFailedDialog)
 {
     // A tall picture: fitted, it takes the page's height.
     picture(QStringLiteral("IMG_00.png"), QSize(200, 2000), Qt::blue);
@@ -313,12 +313,19 @@ TEST_F(ImageManager, ThePictureIsPrintedFittedAndAtItsOwnSize)
         click(ctl<QWidget>(w, "chkPrintFitPage"));
         prompts->answerPrinterDialog({true, QStringLiteral("Ufficio"), 1, {}});
         click(ctl<QWidget>(w, "chkPrintImage"));
+        // A printer the system no longer has: the failure is said, and the
+        // printer current before does not take the job in its place.
+        prompts->answerPrinterDialog({true, QStringLiteral("Magazzino"), 1, {}});
+        click(ctl<QWidget>(w, "chkPrintImage"));
     });
     ui::setPrinterCatalog(nullptr);
-    ASSERT_EQ(prompts->printerDialogs().size(), 3u);
+    ASSERT_EQ(prompts->printerDialogs().size(), 4u);
     EXPECT_EQ(prompts->printerDialogs()[0].title, "Selezione Stampante");
     ASSERT_EQ(printers->jobs().size(), 2u);
-    EXPECT_TRUE(prompts->msgBoxes().empty());
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(
+        QStringLiteral("Impossibile ottenere dal sistema informazioni sulla stampante")))
+        << prompts->msgBoxes()[0].prompt.toStdString();
     // The blue on each page, at 300 dpi.
     auto blueBox = [&](int job) {
         const QImage page = kftest::pdfPage(printers->jobs()[size_t(job)], 1, printed.path());

@@ -248,7 +248,9 @@ struct SqlDialect {
     const char *textLength;
     const char *numericTextTest;
     /// An amount {0} rounded half away from zero to {1} decimals, as a
-    /// figure showing that many reads it (totals of the amounts shown).
+    /// figure showing that many reads it (totals of the amounts shown);
+    /// {2} stands for 10 to the power of 4 - {1} (the ten-thousandths in
+    /// one unit of the last decimal kept), {3} for 10 to the power of {1}.
     const char *amountRounded;
     /// Where the engine has no XOR of its own, a chain of XORs is written as
     /// each operand's truth, `xorOperand` with the operand in place of {0},

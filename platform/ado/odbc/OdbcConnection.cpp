@@ -111,7 +111,7 @@ public:
         if (!params.empty() && !isDdl(sql)) {
             // A text with markers runs again and again with other values
             // (a write by key): the server parses it once.
-            auto stmt = runPrepared(sql, params);
+            auto stmt = runPrepared(sql, params, sql);
             const int64_t n = stmt->rowCount();
             m_prepared->giveBack(sql, std::move(stmt));
             return n;
@@ -132,8 +132,14 @@ public:
         applyTimeouts();
         std::unique_ptr<Statement> stmt;
         std::weak_ptr<odbc::PreparedStatements> home;
+        QString marked;
+        com::Variant key;
         if (!params.empty()) {
-            stmt = runPrepared(sql, params);
+            stmt = runPrepared(sql, params, sql);
+            home = m_prepared;
+        } else if (odbc::keyAsMarker(sql, marked, key)) {
+            // A row read by its key: every key runs one prepared statement.
+            stmt = runPrepared(marked, std::span<const com::Variant>(&key, 1), sql);
             home = m_prepared;
         } else {
             stmt = std::make_unique<Statement>(m_s);
@@ -143,10 +149,11 @@ public:
         // a prepared text's columns are described at its first run.
         auto &kept = stmt->describedColumns();
         if (kept && int(kept->size()) == stmt->columnCount())
-            return std::make_unique<odbc::OdbcResultSet>(std::move(stmt), *kept, sql, std::move(home));
+            return std::make_unique<odbc::OdbcResultSet>(std::move(stmt), *kept, sql, std::move(home), std::move(marked));
         auto columns = describe(*stmt);
         if (!home.expired()) kept = columns;
-        return std::make_unique<odbc::OdbcResultSet>(std::move(stmt), std::move(columns), sql, std::move(home));
+        return std::make_unique<odbc::OdbcResultSet>(std::move(stmt), std::move(columns), sql, std::move(home),
+                                                     std::move(marked));
     }
 
     com::Variant lastInsertId() override
@@ -203,20 +210,22 @@ private:
     // ran nothing, and runs once more prepared anew.
     static constexpr int kColumnsChangedSincePrepared = 2057;
 
-    std::unique_ptr<Statement> runPrepared(const QString &sql, std::span<const com::Variant> params)
+    /// `shown`: the text as the caller wrote it, which failures name.
+    std::unique_ptr<Statement> runPrepared(const QString &sql, std::span<const com::Variant> params,
+                                           const QString &shown)
     {
         bool kept = false;
-        auto stmt = m_prepared->take(m_s, sql, &kept);
+        auto stmt = m_prepared->take(m_s, sql, shown, &kept);
         try {
-            stmt->bind(params, sql);
-            stmt->executePrepared(sql);
+            stmt->bind(params, shown);
+            stmt->executePrepared(shown);
         } catch (const com::ComError &e) {
             if (!kept || e.nativeError() != kColumnsChangedSincePrepared) throw;
             // Its refused rows go with it before the text is prepared again.
             stmt.reset();
-            stmt = m_prepared->take(m_s, sql, nullptr);
-            stmt->bind(params, sql);
-            stmt->executePrepared(sql);
+            stmt = m_prepared->take(m_s, sql, shown, nullptr);
+            stmt->bind(params, shown);
+            stmt->executePrepared(shown);
         }
         return stmt;
     }

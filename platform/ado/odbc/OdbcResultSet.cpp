@@ -133,8 +133,9 @@ std::vector<ColumnInfo> describeColumns(Statement &stmt, std::vector<QString> *c
 }
 
 OdbcResultSet::OdbcResultSet(std::unique_ptr<Statement> stmt, std::vector<ColumnInfo> columns, QString sql,
-                             std::weak_ptr<PreparedStatements> home)
-    : m_stmt(std::move(stmt)), m_columns(std::move(columns)), m_sql(std::move(sql)), m_home(std::move(home))
+                             std::weak_ptr<PreparedStatements> home, QString keptAs)
+    : m_stmt(std::move(stmt)), m_columns(std::move(columns)), m_sql(std::move(sql)), m_home(std::move(home)),
+      m_keptAs(std::move(keptAs))
 {
     m_done = m_columns.empty();
 }
@@ -143,7 +144,7 @@ OdbcResultSet::~OdbcResultSet()
 {
     // A session lost meanwhile keeps nothing; a statement whose rows failed
     // is freed rather than trusted again.
-    if (const auto home = m_home.lock(); home && !m_stmt->session().lost) home->giveBack(m_sql, std::move(m_stmt));
+    if (const auto home = m_home.lock(); home && !m_stmt->session().lost) home->giveBack(m_keptAs.isEmpty() ? m_sql : m_keptAs, std::move(m_stmt));
 }
 
 bool OdbcResultSet::next()

@@ -20,6 +20,8 @@ class Arg {
 public:
     Arg() = default;
     explicit Arg(QString s) : m_text(std::move(s)), m_present(true) {}
+    bool present() const { return m_present; }
+    const QString &text() const { return m_text; }
     SQLWCHAR *ptr() const
     {
         return m_present ? const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(m_text.utf16())) : nullptr;
@@ -172,9 +174,42 @@ Arg schemaArg(const std::shared_ptr<Session> &session, std::span<const com::Vari
     return session->hasSchemas ? nameArg(r, i) : Arg();
 }
 
+// The table list of one database of a MySQL-family server, in the columns
+// and types of SQLTables. The drivers match the database name with LIKE
+// (its "_" a wildcard, though the name is no pattern), which the server
+// answers by looking through every database it holds: the structure check
+// asks hundreds of times, and each answer grew slower with each database
+// on the server. The name pattern stays a LIKE: names match without regard
+// to case, as the driver's do.
+std::vector<Row> mysqlTables(const std::shared_ptr<Session> &session, const QString &database, const Arg &tablePattern)
+{
+    QString sql = QStringLiteral(
+        "SELECT TABLE_SCHEMA, NULL, TABLE_NAME, IF(TABLE_TYPE='BASE TABLE' OR TABLE_TYPE='SYSTEM VERSIONED', "
+        "'TABLE', TABLE_TYPE), TABLE_COMMENT FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = ?");
+    std::vector<com::Variant> params{com::Variant(database)};
+    if (tablePattern.present()) {
+        sql += QStringLiteral(" AND TABLE_NAME LIKE ?");
+        params.emplace_back(tablePattern.text());
+        // What patternArg escaped "_" and "%" with.
+        if (!session->patternEscape.isEmpty()) {
+            sql += QStringLiteral(" ESCAPE ?");
+            params.emplace_back(session->patternEscape);
+        }
+    }
+    sql += QStringLiteral(" ORDER BY TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE");
+    auto stmt = std::make_unique<Statement>(session);
+    stmt->bind(params, sql);
+    stmt->execute(sql);
+    auto columns = describeColumns(*stmt);
+    OdbcResultSet rs(std::move(stmt), std::move(columns), sql);
+    return readRows(rs);
+}
+
 std::vector<Row> odbcTables(const std::shared_ptr<Session> &session, const Arg &catalog, const Arg &schema,
                             const Arg &tablePattern)
 {
+    if (session->mysqlFamily && catalog.present() && !catalog.text().isEmpty() && !schema.present())
+        return mysqlTables(session, catalog.text(), tablePattern);
     return fetchAll(session, QStringLiteral("SQLTables"), [&](SQLHSTMT h) {
         return SQLTablesW(h, catalog.ptr(), catalog.len(), schema.ptr(), schema.len(), tablePattern.ptr(),
                           tablePattern.len(), nullptr, 0);
@@ -252,7 +287,11 @@ std::vector<SchemaRow> indexes(const std::shared_ptr<Session> &session, std::spa
             return SQLStatisticsW(h, catalog.ptr(), catalog.len(), schema.ptr(), schema.len(), table.ptr(), table.len(),
                                   SQL_INDEX_ALL, SQL_QUICK);
         });
-        const PrimaryKey pk = primaryKeyOf(session, restriction(r, 0).isNullish() ? QString() : restriction(r, 0).toString(), name);
+        // A MySQL-family primary key is always the index named PRIMARY: no
+        // second catalog call per table.
+        const PrimaryKey pk = session->mysqlFamily
+            ? PrimaryKey{QStringLiteral("PRIMARY"), {}}
+            : primaryKeyOf(session, restriction(r, 0).isNullish() ? QString() : restriction(r, 0).toString(), name);
         const com::Variant none = com::Variant::null();
         for (const Row &i : rows) {
             const int64_t odbcType = intAt(i, 7);

@@ -157,14 +157,14 @@ void Statement::execute(const QString &sql)
     runInterruptible(*m_session, m_stmt, sql, [&] { return SQLExecDirectW(m_stmt, wideMutable(sql), SQLINTEGER(sql.size())); });
 }
 
-void Statement::prepare(const QString &sql)
+void Statement::prepare(const QString &sql, const QString &shown)
 {
-    runInterruptible(*m_session, m_stmt, sql, [&] { return SQLPrepareW(m_stmt, wideMutable(sql), SQLINTEGER(sql.size())); });
+    runInterruptible(*m_session, m_stmt, shown, [&] { return SQLPrepareW(m_stmt, wideMutable(sql), SQLINTEGER(sql.size())); });
 }
 
-void Statement::executePrepared(const QString &sql)
+void Statement::executePrepared(const QString &shown)
 {
-    runInterruptible(*m_session, m_stmt, sql, [&] { return SQLExecute(m_stmt); });
+    runInterruptible(*m_session, m_stmt, shown, [&] { return SQLExecute(m_stmt); });
 }
 
 void Statement::closeCursor() { SQLFreeStmt(m_stmt, SQL_CLOSE); }
@@ -174,7 +174,7 @@ void Statement::closeCursor() { SQLFreeStmt(m_stmt, SQL_CLOSE); }
 constexpr size_t kPreparedKept = 48;
 
 std::unique_ptr<Statement> PreparedStatements::take(const std::shared_ptr<Session> &session, const QString &sql,
-                                                    bool *kept)
+                                                    const QString &shown, bool *kept)
 {
     for (auto it = m_idle.rbegin(); kept && it != m_idle.rend(); ++it) {
         if (it->sql != sql) continue;
@@ -184,7 +184,7 @@ std::unique_ptr<Statement> PreparedStatements::take(const std::shared_ptr<Sessio
         return stmt;
     }
     auto stmt = std::make_unique<Statement>(session);
-    stmt->prepare(sql);
+    stmt->prepare(sql, shown);
     return stmt;
 }
 
@@ -193,6 +193,51 @@ void PreparedStatements::giveBack(const QString &sql, std::unique_ptr<Statement>
     stmt->closeCursor();
     if (m_idle.size() >= kPreparedKept) m_idle.erase(m_idle.begin());
     m_idle.push_back({sql, std::move(stmt)});
+}
+
+namespace {
+
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+} // namespace
+
+bool keyAsMarker(const QString &sql, QString &text, com::Variant &key)
+{
+    if (!sql.startsWith(QLatin1StringView("SELECT "), Qt::CaseInsensitive)) return false;
+    // A comment could hold the last condition: where the text has one, only
+    // the server tells what it says.
+    if (sql.contains(QLatin1StringView("--")) || sql.contains(QLatin1StringView("/*")) || sql.contains(u'#'))
+        return false;
+    const qsizetype where = sql.lastIndexOf(QLatin1StringView(" WHERE "));
+    if (where < 0) return false;
+    qsizetype i = where + 7;
+    const qsizetype n = sql.size();
+    const bool enclosed = i < n && sql[i] == u'(';
+    if (enclosed) ++i;
+    // The column, its table's name or alias before it.
+    const qsizetype name = i;
+    while (i < n && (isNameChar(sql[i]) || sql[i] == u'.')) ++i;
+    const QStringView column = QStringView(sql).mid(name, i - name);
+    const qsizetype dot = column.lastIndexOf(u'.');
+    const QStringView bare = column.mid(dot + 1);
+    if (bare != u"OID" && !bare.startsWith(u"OID_")) return false;
+    if (i >= n || sql[i] != u'=') return false;
+    const qsizetype digits = ++i;
+    while (i < n && sql[i].unicode() >= u'0' && sql[i].unicode() <= u'9') ++i;
+    // A row key: a whole number above 0 that a Long holds.
+    if (i - digits < 1 || i - digits > 9 || sql[digits] == u'0') return false;
+    const qsizetype end = i;
+    if (enclosed && (i >= n || sql[i++] != u')')) return false;
+    // Nothing after the condition but the order of the rows: a closing
+    // parenthesis, a literal or a marker would say the condition was
+    // another's, or went on.
+    const QStringView tail = QStringView(sql).mid(i);
+    if (!tail.isEmpty() && !tail.startsWith(u" ORDER BY ")) return false;
+    for (const QChar c : tail)
+        if (c == u'(' || c == u')' || c == u'\'' || c == u'"' || c == u'`' || c == u'?') return false;
+    key = com::Variant(int32_t(QStringView(sql).mid(digits, end - digits).toInt()));
+    text = sql.left(digits) + u'?' + sql.mid(end);
+    return true;
 }
 
 int64_t Statement::rowCount()

@@ -149,9 +149,10 @@ public:
     void bind(std::span<const com::Variant> params, const QString &sql);
     /// Runs the text with the bound values; interruptible.
     void execute(const QString &sql);
-    /// Prepares the text once, for runs with new values (executePrepared).
-    void prepare(const QString &sql);
-    void executePrepared(const QString &sql);
+    /// Prepares the text once, for runs with new values (executePrepared);
+    /// a failure names `shown`, the text as its caller wrote it.
+    void prepare(const QString &sql, const QString &shown);
+    void executePrepared(const QString &shown);
     /// Ends the rows of the last run, keeping the statement prepared.
     void closeCursor();
     /// Runs a catalog function; interruptible.
@@ -178,8 +179,10 @@ private:
 class PreparedStatements {
 public:
     /// An idle statement prepared for the text (`kept` set), else one
-    /// prepared now; with no `kept`, always one prepared now.
-    std::unique_ptr<Statement> take(const std::shared_ptr<Session> &session, const QString &sql, bool *kept);
+    /// prepared now; with no `kept`, always one prepared now. Failures name
+    /// `shown`.
+    std::unique_ptr<Statement> take(const std::shared_ptr<Session> &session, const QString &sql, const QString &shown,
+                                    bool *kept);
     /// Keeps a statement that ran well for its text again, its rows ended;
     /// the one idle longest goes when too many are kept.
     void giveBack(const QString &sql, std::unique_ptr<Statement> stmt);
@@ -193,6 +196,13 @@ private:
     };
     std::vector<Idle> m_idle; // the one given back last at the end
 };
+
+/// A SELECT whose outer condition is one key column compared with a whole
+/// number, last but for its order ("... WHERE (Clienti.OID=12)",
+/// "... WHERE OID_ContainerTable=5 ORDER BY Nome"), as the same text with a
+/// marker for the number, and the number: every key then runs the one
+/// statement prepared for the text. False for any other text.
+bool keyAsMarker(const QString &sql, QString &text, com::Variant &key);
 
 // --- values (OdbcValues.cpp) ------------------------------------------------------
 
@@ -221,8 +231,10 @@ int adoTypeOf(int sqlType, bool isUnsigned, int64_t columnSize, int decimalDigit
 /// when the row is reached, since drivers give columns in order only.
 class OdbcResultSet final : public ResultSet {
 public:
+    /// `keptAs`: the text a statement of `home` was prepared for (`sql`, the
+    /// text as its caller wrote it, when empty).
     OdbcResultSet(std::unique_ptr<Statement> stmt, std::vector<ColumnInfo> columns, QString sql,
-                  std::weak_ptr<PreparedStatements> home = {});
+                  std::weak_ptr<PreparedStatements> home = {}, QString keptAs = {});
     /// A prepared statement goes back to its connection's kept ones.
     ~OdbcResultSet() override;
     const std::vector<ColumnInfo> &columns() const override { return m_columns; }
@@ -237,6 +249,7 @@ private:
     std::vector<com::Variant> m_row;
     QString m_sql;
     std::weak_ptr<PreparedStatements> m_home;
+    QString m_keptAs;
     bool m_done = false;
 };
 

@@ -358,6 +358,31 @@ TEST_F(OdbcEngineCatalog, TablesRowsetWithRestrictions)
     EXPECT_TRUE(cn->schema(SchemaKind::Tables, bySchema).empty());
 }
 
+TEST_F(OdbcEngineCatalog, TablesRowsetListsOnlyTheArchivesDatabaseNotOnesNamedAlike)
+{
+    // The database's name with one "_" changed: a LIKE on the name (where
+    // "_" is any character) would take it for the archive's own.
+    QString alike = db->name();
+    const qsizetype at = alike.lastIndexOf(u'_');
+    ASSERT_GT(at, 5);
+    alike[at] = u'x';
+    cn->execute(QStringLiteral("CREATE DATABASE `%1`").arg(alike));
+    struct Drop {
+        Connection &cn;
+        QString name;
+        ~Drop() { cn.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name)); }
+    } drop{*cn, alike};
+    cn->execute(QStringLiteral("CREATE TABLE `%1`.intrusa (id INT)").arg(alike));
+
+    const Variant byName[] = {Variant(), Variant(), Variant("intrusa")};
+    EXPECT_TRUE(cn->schema(SchemaKind::Tables, byName).empty()) << "a table of another database";
+    auto names = column(SchemaKind::Tables, cn->schema(SchemaKind::Tables), "TABLE_NAME");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<QString>{"child", "parent", "vyXkey", "vy_key"}));
+    const Variant upper[] = {Variant(), Variant(), Variant("PARENT")};
+    EXPECT_EQ(cn->schema(SchemaKind::Tables, upper).size(), 1u) << "names match without regard to case";
+}
+
 TEST_F(OdbcEngineCatalog, ColumnsRowsetDescribesEachColumn)
 {
     const Variant restrict[] = {Variant(), Variant(), Variant("parent")};
@@ -548,6 +573,66 @@ TEST_F(OdbcEngine, ATextWithMarkersRunAgainReadsAndWritesAsItsValuesSay)
     EXPECT_EQ(again->columns()[3].name, "m");
     EXPECT_EQ(readRows(*again),
               (std::vector<std::vector<Variant>>{{Variant(int32_t(3)), Variant("r3"), Variant(int32_t(7)), Variant("x")}}));
+}
+
+// A row read by its key with the key written in runs one statement prepared
+// for every key: each text must read what it says, and only a condition that
+// is the key alone may stand for its number.
+TEST_F(OdbcEngine, TextsReadingARowByItsKeyReadWhatTheySay)
+{
+    cn->execute("CREATE TABLE k (OID INT PRIMARY KEY, OID_Padre INT, s VARCHAR(30))");
+    cn->execute("INSERT INTO k VALUES (1, NULL, 'r1'), (2, 1, 'r2'), (3, 1, 'r3'), (4, 2, 'r4')");
+    cn->execute("CREATE TABLE n (OID INT PRIMARY KEY, s VARCHAR(30))");
+    cn->execute("INSERT INTO n VALUES (1, 'a WHERE OID=2'), (2, 'a WHERE (n.OID=3)')");
+    using Rows = std::vector<std::vector<Variant>>;
+    const Rows none;
+    struct Case {
+        const char *sql;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"SELECT s FROM k WHERE (k.OID=2)", {{Variant("r2")}}},
+        {"SELECT s FROM k WHERE (k.OID=3)", {{Variant("r3")}}},
+        {"SELECT s FROM k WHERE OID=4 ORDER BY s", {{Variant("r4")}}},
+        {"SELECT s FROM k WHERE (k.OID_Padre=1) ORDER BY k.s DESC", {{Variant("r3")}, {Variant("r2")}}},
+        {"SELECT s FROM k WHERE (k.OID=9)", none},
+        // The key and more, or another condition after it.
+        {"SELECT s FROM k WHERE (k.OID=2) OR (k.OID=3) ORDER BY s", {{Variant("r2")}, {Variant("r3")}}},
+        {"SELECT s FROM k WHERE k.OID=2 AND s='r2'", {{Variant("r2")}}},
+        {"SELECT s FROM k WHERE k.OID=2 OR k.OID=4 ORDER BY s", {{Variant("r2")}, {Variant("r4")}}},
+        // Numbers that are no key a marker could take.
+        {"SELECT s FROM k WHERE (k.OID=02)", {{Variant("r2")}}},
+        {"SELECT s FROM k WHERE (k.OID=0)", none},
+        {"SELECT s FROM k WHERE (k.OID=21474836470)", none},
+        // A key inside a field's subquery, before the outer condition or alone.
+        {"SELECT (SELECT i.s FROM k AS i WHERE i.OID=2) AS x FROM k WHERE k.OID=3", {{Variant("r2")}}},
+        {"SELECT s, (SELECT COUNT(*) FROM k AS i WHERE i.OID=1) AS c FROM k ORDER BY s",
+         {{Variant("r1"), Variant(int32_t(1))},
+          {Variant("r2"), Variant(int32_t(1))},
+          {Variant("r3"), Variant(int32_t(1))},
+          {Variant("r4"), Variant(int32_t(1))}}},
+        {"SELECT s FROM k WHERE (k.OID=1) ORDER BY (SELECT 2)", {{Variant("r1")}}},
+        // A condition like the key's inside a literal or a comment.
+        {"SELECT OID FROM n WHERE s='a WHERE OID=2'", {{Variant(int32_t(1))}}},
+        {"SELECT OID FROM n WHERE s='a WHERE (n.OID=3)'", {{Variant(int32_t(2))}}},
+        {"SELECT s FROM k WHERE s=' WHERE OID=2 ORDER BY s'", none},
+        {"SELECT s FROM k WHERE (k.OID=1) AND s<>' WHERE (k.OID=3)'", {{Variant("r1")}}},
+        {"SELECT s FROM k WHERE k.OID=3 -- WHERE OID=2", {{Variant("r3")}}},
+        {"SELECT s FROM k WHERE k.OID=3 # WHERE OID=2", {{Variant("r3")}}},
+        {"SELECT s FROM k WHERE k.OID=4 /* WHERE OID=2 */", {{Variant("r4")}}},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case &c : cases) {
+            const Rows got = rowsOf(*cn, c.sql);
+            EXPECT_EQ(got, c.rows) << c.sql << ", round " << round;
+        }
+    }
+
+    const QString failing = "SELECT nothere FROM k WHERE (k.OID=2)";
+    const com::ComError e = errorOf([&] { rowsOf(*cn, failing); });
+    EXPECT_EQ(e.nativeError(), 1054);
+    EXPECT_EQ(e.sql(), failing);
+    EXPECT_TRUE(e.description().contains("nothere")) << e.description().toStdString();
 }
 
 TEST_F(OdbcEngine, ValuesThatCannotBeBoundAreRefused)

@@ -22,14 +22,17 @@ void CommonDialog::ShowPrinter()
         if (m_cancelError) throw uiError(uiErrCancel, QStringLiteral("CommonDialog"));
         return;
     }
+    if (result.outputFile.isEmpty()) {
+        // A printer that is not installed (any more) fails the dialog: the
+        // job must not go to the printer chosen before.
+        setPrinter(PrinterInfo{result.printer, {}, {}});
+        if (m_printerDefault) {
+            const PrinterInfo p = Printer();
+            setDefaultPrinterDevice(p.DeviceName + QLatin1Char(',') + p.DriverName + QLatin1Char(',') + p.Port);
+        }
+    }
     m_copies = result.copies;
     setPrintToFile(result.outputFile);
-    if (!result.outputFile.isEmpty()) return;
-    for (const PrinterInfo &p : Printers()) {
-        if (p.DeviceName != result.printer) continue;
-        setPrinter(p);
-        if (m_printerDefault) setDefaultPrinterDevice(p.DeviceName + QLatin1Char(',') + p.DriverName + QLatin1Char(',') + p.Port);
-    }
 }
 
 void CommonDialog::ShowFont()

@@ -69,7 +69,8 @@ public:
     void ShowSave();
     /// The print dialog on the current printer with Copies proposed; the
     /// choice becomes the current printer, and with PrinterDefault the
-    /// program's default printer too; Copies takes the copies chosen.
+    /// program's default printer too; Copies takes the copies chosen. A
+    /// printer chosen that is not installed raises 484 and changes nothing.
     void ShowPrinter();
     /// The font dialog on FontName, FontSize, FontBold, FontItalic and
     /// FontUnderline, which take the choice; the colour dialog on Color.

@@ -1,5 +1,8 @@
 #include "ui/controls/Printing.h"
 
+#include "ui/controls/CommonDialog.h"
+#include "ui/runtime/Prompts.h"
+
 #include "ControlsTestSupport.h"
 #include "ui/testing/UiTestSupport.h"
 
@@ -83,6 +86,30 @@ TEST_F(PrintingTest, PrintFormSendsTheFormsImageToTheCurrentPrinter)
 
     install({});
     EXPECT_EQ(errorNumberOf([&] { ui::PrintForm(&form); }), 482);
+}
+
+TEST_F(PrintingTest, ThePrinterDialogsChoiceIsTheCurrentPrinterAndOneNotInstalledFailsIt)
+{
+    install({"Ufficio", "Magazzino"});
+    auto prompts = std::make_shared<ui::RecordingPrompts>();
+    ui::setPrompts(prompts);
+    ui::CommonDialog cdlg;
+    cdlg.setCopies(1);
+    prompts->answerPrinterDialog({true, "Magazzino", 2, {}});
+    cdlg.ShowPrinter();
+    const QString chosen = ui::Printer().DeviceName;
+    const QString stored = ui::defaultPrinterDevice();
+    // Gone from the system between the dialog's list and the choice.
+    prompts->answerPrinterDialog({true, "Sparita", 3, {}});
+    const int raised = errorNumberOf([&] { cdlg.ShowPrinter(); });
+    ui::setPrompts(nullptr);
+
+    EXPECT_EQ(chosen, "Magazzino");
+    EXPECT_EQ(stored, "Magazzino,PDF,FILE:");
+    EXPECT_EQ(raised, 484);
+    EXPECT_EQ(ui::Printer().DeviceName, "Magazzino") << "the printer chosen before stays";
+    EXPECT_EQ(ui::defaultPrinterDevice(), "Magazzino,PDF,FILE:");
+    EXPECT_EQ(cdlg.Copies(), 2) << "a failed dialog changes nothing";
 }
 
 } // namespace

@@ -278,6 +278,10 @@ void frmOnLineServiceSetting::Form_Load()
     }
     cbTableSel->setListIndex(-1);
     m_modified = false;
+    // The window outlives its closing (one per program, as the main menu
+    // reopens it, maybe on another archive): a search belongs to one
+    // opening, and F3 in the next asks for its text again.
+    m_searchText.clear();
     cbServiceName->setText(QString());
     ::ui::control<QLabel>(this, "lblLine")->clear();
     EnableEditing(false);

@@ -205,6 +205,7 @@ TEST_P(ServiceSetting, TheScriptBoxOffersMembersAfterADotAndFindsTexts)
     box->setSelStart(0);
     prompts->answerInputBox(u"riga"_s);
     QTest::keyClick(box, Qt::Key_F3);
+    ASSERT_EQ(prompts->inputBoxes().size(), 1u) << "the first F3 of the window asks";
     EXPECT_EQ(prompts->inputBoxes().back().prompt, u"TESTO DA CERCARE:"_s);
     EXPECT_EQ(box->SelStart(), 0);
     QTest::keyClick(box, Qt::Key_F3);
@@ -214,6 +215,23 @@ TEST_P(ServiceSetting, TheScriptBoxOffersMembersAfterADotAndFindsTexts)
     QTest::keyClick(box, Qt::Key_F3);
     EXPECT_EQ(told().value(0), u"non trovato"_s);
     EXPECT_EQ(prompts->inputBoxes().size(), 1u);
+
+    // Closed and opened again (the one window of the program, as the main
+    // menu reopens it): its first F3 asks again instead of searching the
+    // last opening's text.
+    window().Unload();
+    ui::testing::settle();
+    open();
+    chooseTable(table(u"Clienti"_s)->Description());
+    box = control<ui::MultiLineTextBox>("txtVBScript");
+    box->setText(u"Riga\r\nriga"_s);
+    box->setSelStart(0);
+    box->setFocus();
+    prompts->answerInputBox(u"riga"_s);
+    QTest::keyClick(box, Qt::Key_F3);
+    ASSERT_EQ(prompts->inputBoxes().size(), 2u);
+    EXPECT_EQ(prompts->inputBoxes().back().defaultText, QString()) << "nothing proposed from the last opening";
+    EXPECT_EQ(box->SelStart(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServiceSetting, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -5,6 +5,9 @@
 
 #include "WebShopFixture.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -138,6 +141,58 @@ TEST_P(WebStock, CancelEndsTheRunAndDecliningAllSendsNothing)
     commands().mnuWebPub_Giacenze_Click();
     EXPECT_EQ(said().size(), 1);
     EXPECT_TRUE(server->received().isEmpty());
+    EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
+}
+
+// The program's boxes, recorded, with something done before the first is
+// answered: what a person does to the window behind while the box waits.
+class BeforeTheFirstBox final : public ui::Prompts {
+public:
+    BeforeTheFirstBox(std::shared_ptr<ui::RecordingPrompts> recorded, std::function<void()> act)
+        : m_recorded(std::move(recorded)), m_act(std::move(act))
+    {
+    }
+    ui::VbMsgBoxResult msgBox(const QString &prompt, int32_t style, const QString &title) override
+    {
+        if (auto act = std::exchange(m_act, nullptr)) act();
+        return m_recorded->msgBox(prompt, style, title);
+    }
+    QString inputBox(const QString &prompt, const QString &title, const QString &text, double x, double y) override
+    {
+        return m_recorded->inputBox(prompt, title, text, x, y);
+    }
+    ui::FileDialogResult fileDialog(const ui::FileDialogRequest &request) override
+    {
+        return m_recorded->fileDialog(request);
+    }
+
+private:
+    std::shared_ptr<ui::RecordingPrompts> m_recorded;
+    std::function<void()> m_act;
+};
+
+// The selection made smaller after it was counted (a row clicked off while
+// the question waited): the articles still selected are updated, the one
+// counted in its place is an error in the common box, and the run ends
+// there with its message window closed.
+TEST_P(WebStock, ASelectionThatShrankAfterItsCountEndsInTheErrorBox)
+{
+    onTheWeb({{"D1", "1"}, {"D2", "2"}});
+    localArticle(u"D1"_s, sector, 10, 7);
+    localArticle(u"D2"_s, sector, 20, 12);
+    showArticles({u"D1"_s, u"D2"_s});
+    prompts->answerMsgBox(ui::vbYes);   // continue
+    ui::setPrompts(std::make_shared<BeforeTheFirstBox>(prompts, [this] {
+        auto &selection = window->grid->selBookmarks();
+        selection.assign({selection.items().front()});
+    }));
+
+    commands().mnuWebPub_Giacenze_Click();
+    ui::setPrompts(prompts);
+
+    ASSERT_EQ(said().size(), 2) << said().join(u'|').toStdString();
+    EXPECT_TRUE(said()[1].contains(u"Indice non incluso nell'intervallo"_s)) << said()[1].toStdString();
+    EXPECT_EQ(webTexts("Articoli", "Disponibilità"), (QStringList{u"7"_s, u"2"_s}));
     EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
 }
 

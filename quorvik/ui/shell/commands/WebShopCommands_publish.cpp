@@ -188,7 +188,10 @@ void WebShopCommands::mnuWebPub_Giacenze_Click()
                     }
                 }
             } else {
-                local->setBookmark(selected.at(size_t(step)));
+                // The grid stays usable while the shop is reached: a row
+                // clicked off meanwhile leaves fewer bookmarks than counted.
+                if (size_t(step) >= selected.size()) com::raiseError(com::vbErrSubscript);
+                local->setBookmark(selected[size_t(step)]);
                 found = publisher.findArticle(local->ColValueStr(u"Codice"_s));
                 if (!found) {
                     const auto answer = ui::MsgBox(u"L'articolo non è presente nell'archivio remoto: \r\r["_s
