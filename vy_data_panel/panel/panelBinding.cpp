@@ -273,6 +273,9 @@ com::Variant ctlVyDataPanel::GetFieldValue(const QString &sName) const
         if (editor) break;
         if (isEditorOf(c)) editor = c;
     }
+    // A host may ask before the panel has data to compose (its form just
+    // activated): the object error it can catch, not a dereference of nothing.
+    if (!d->ds) com::raiseError(com::vbErrObjectNotSet);
     if (!editor) {
         if (d->ds->Table()->ColExist(sName)) return d->ds->ColValue(com::Variant(sName));
         ui::MsgBox(QStringLiteral("Il campo <") + sName + QStringLiteral("> non e' stato identificato dal form della tabella ")

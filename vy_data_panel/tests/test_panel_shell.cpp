@@ -5,6 +5,7 @@
 
 #include "PanelFixture.h"
 
+#include "com/ComError.h"
 #include "ui/controls/Timer.h"
 #include "ui/plain/Graphics.h"
 #include "ui/plain/PictureBox.h"
@@ -107,6 +108,18 @@ TEST_P(PanelShell, AHeightAloneChangedMovesTheBarsAtOnceAndTellsTheHostOnlyOfANe
     panel->resize(panel->width() - 300, 140);
     emit reformat->Timer();
     EXPECT_EQ(laidOut.count(), 1) << "a new width lays the fields out anew";
+}
+
+TEST(PanelShellAlone, AFieldAskedOfAPanelWithoutDataIsTheObjectErrorNotACrash)
+{
+    QWidget form;
+    auto *panel = new vy::ctlVyDataPanel(&form);
+    try {
+        panel->GetFieldValue(u"Codice"_s);
+        ADD_FAILURE() << "a panel with no data source answered a field";
+    } catch (const com::ComError &e) {
+        EXPECT_EQ(e.number(), com::vbErrObjectNotSet);
+    }
 }
 
 TEST(PanelShellAlone, ARefreshOfAPanelNeverShownDoesNothingAndTheFirstShowResetsTheView)

@@ -60,10 +60,20 @@ protected:
         };
     }
     /// A combo of a dialog given its text as a person types it: a click
-    /// into it, the text, Tab.
+    /// into it (again while the caret is not there: a window manager may
+    /// still be placing the dialog), the text, Tab.
     static void personTypesInto(ui::DataCombo *combo, const QString &text)
     {
-        ui::testing::personClicks(combo, QPoint(6, combo->height() / 2));
+        const auto focused = [combo] {
+            QWidget *now = QApplication::focusWidget();
+            return now && (now == combo || combo->isAncestorOf(now));
+        };
+        for (int i = 0; i < 5 && !focused(); ++i) {
+            qvtest::waitUntilClickable(combo);
+            ui::testing::personClicks(combo, QPoint(6, combo->height() / 2));
+            QTest::qWaitFor(focused, 1000);
+        }
+        if (!focused()) ADD_FAILURE() << "the combo never took the caret";
         ui::testing::personPresses(Qt::Key_End);
         ui::testing::personPresses(Qt::Key_Home, Qt::ShiftModifier);
         ui::testing::personTypes(text);
