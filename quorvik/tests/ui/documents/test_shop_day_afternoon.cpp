@@ -7,10 +7,14 @@
 
 #include "ShopDayFixture.h"
 
+#include "quorvik/ui/documents/frmForniture.h"
 #include "quorvik/ui/documents/frmParam_Fatturazione.h"
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
 #include "../../support/Money.h"
+
+#include "kestrel_forms/dataform/dataForm_p.h"
+#include "kestrel_forms/dataform/frmDataForm.h"
 
 #include "ui/data/DataCombo.h"
 
@@ -29,9 +33,17 @@ protected:
         if (HasFatalFailure()) return;
         quorvik::SettingsSection(quorvik::kProductName, u"TrasportiClienti"_s)
             .write(u"CausaleDefault"_s, row(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s)->RowOID().toString());
+        quorvik::SettingsSection(quorvik::kProductName, u"Forniture"_s)
+            .write(u"CausaleDefault"_s, row(u"Causali"_s, u"Descrizione"_s, u"ACQUISTO"_s)->RowOID().toString());
+        add("Fornitori", {{"RagioneSociale", "Oleificio Sud"}, {"Codice", "F1"}, {"PEC", "o@pec.it"}});
+        cn->ExecuteQueryDirect(u"UPDATE Articoli SET PrezzoAcquisto=5 WHERE Codice='A1'"_s);
     }
     void TearDown() override
     {
+        if (auto *supply = quorvik::frmForniture::existing()) {
+            supply->Unload();
+            delete supply;
+        }
         if (auto *note = quorvik::frmTrasportiClienti::existing()) {
             note->Unload();
             delete note;
@@ -142,6 +154,59 @@ TEST_P(ShopAfternoon, ADeliveryNoteTypedInItsWindowIsInvoicedFromTheMenu)
     EXPECT_TRUE(stored("TrasportiClienti", delivered)->ColValueBool(u"Evaso"_s));
     EXPECT_EQ(stockOf(0), u"98"_s) << "the note moved the goods, not the invoice";
     EXPECT_EQ(stockOf(1), u"99"_s);
+}
+
+// F1's supply of A1 twice at its cost of 5,00: 10,00 + 22 % = 10,00 + 2,20
+// = 12,20, the supplier's document number typed when the form asks for it;
+// A1's stock 100 + 2 = 102, the supply's payment 12,20.
+TEST_P(ShopAfternoon, ASupplyTypedInItsWindowLoadsTheGoodsWithItsPayment)
+{
+    show(u"Forniture"_s);
+    ui::testing::settle();
+    std::vector<ListSeen> seen;
+    personAnswersLists(u"Descrizione"_s, {choosing(u"Codice"_s, u"F1"_s), choosing(u"Descrizione"_s, u"FATTURA"_s)},
+                       seen, u"ShopDay-supply-suppliers.png"_s);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ui::testing::personPresses(Qt::Key_I, Qt::ControlModifier);
+    const auto opened = [] {
+        auto *supply = quorvik::frmForniture::existing();
+        return supply && supply->isVisible() && supply->header();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(opened, 5000)) << asked().join(u'|').toStdString();
+    quorvik::frmForniture &supply = quorvik::frmForniture::instance();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&supply));
+    EXPECT_EQ(seen.size(), 2u) << "the suppliers' list and the document types' list";
+    for (const QString &code : {u"A1"_s, u"A1"_s}) {
+        ui::testing::personTypes(code);
+        ui::testing::personPresses(Qt::Key_Return);
+    }
+    EXPECT_EQ(ui::control<QLabel>(&supply, "lblTotale")->text(), u"12,20"_s);
+    const com::Variant loaded = supply.header()->RowOID();
+    QWidget *confirm = ui::control<QWidget>(&supply, "cmdConfirm");
+    // Without the supplier's document number the form asks for it and puts the caret there.
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbOK);
+    ui::testing::personClicks(confirm, confirm->rect().center());
+    ui::testing::settle();
+    ui::testing::personTypes(u"F-77"_s);
+    ui::testing::saveWindowArtifact(&supply, u"ShopDay-supply.png"_s);
+    prompts->answerMsgBox(ui::vbNo);  // Vuoi effettuarne un'altra ?
+    qvtest::whenDataFormShown([](kforms::frmDataForm &payment) {
+        QWidget *ok = payment.impl().cmdOk;
+        ui::testing::personClicks(ok, ok->rect().center());
+    });
+    ui::testing::personClicks(confirm, confirm->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&supply] { return !supply.isVisible(); }, 5000)) << asked().join(u'|').toStdString();
+
+    auto stored = complete(u"Forniture"_s, u"OID="_s + loaded.toString());
+    ASSERT_EQ(stored->RowCount(false), 1);
+    EXPECT_TRUE(stored->ColValueBool(u"Archiviato"_s));
+    EXPECT_EQ(stored->ColValueStr(u"Documento"_s), u"F-77"_s);
+    EXPECT_EQ(amountOf(*stored, "ImportoTotale"), qvtest::money(10.00));
+    EXPECT_EQ(amountOf(*stored, "ImportoTotaleIVA"), qvtest::money(2.20));
+    EXPECT_EQ(amountOf(*stored->GetReference(u"Pagamento"_s), "Importo"), qvtest::money(12.20));
+    EXPECT_EQ(stockOf(0), u"102"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShopAfternoon, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
