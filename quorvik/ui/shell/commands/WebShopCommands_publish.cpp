@@ -160,8 +160,7 @@ void WebShopCommands::mnuWebPub_Giacenze_Click()
         publisher.openCatalogue(operatorEditor(window));
         message.StartProgress(count, true);
         std::shared_ptr<clsDataSource> local = m_host.viewDataSource();
-        const std::vector<com::Variant> selected =
-            all ? std::vector<com::Variant>{} : m_host.viewGrid()->selBookmarks().items();
+        const ui::SelBookmarks &selected = m_host.viewGrid()->selBookmarks();
         if (all) webArticles->RowFirst();
         bool interrupted = false;
         int notUpdated = 0;
@@ -189,9 +188,9 @@ void WebShopCommands::mnuWebPub_Giacenze_Click()
                 }
             } else {
                 // The grid stays usable while the shop is reached: a row
-                // clicked off meanwhile leaves fewer bookmarks than counted.
-                if (size_t(step) >= selected.size()) com::raiseError(com::vbErrSubscript);
-                local->setBookmark(selected[size_t(step)]);
+                // clicked off meanwhile leaves fewer bookmarks than counted,
+                // and the selection's own Item raises 9 past its end.
+                local->setBookmark(selected.Item(step));
                 found = publisher.findArticle(local->ColValueStr(u"Codice"_s));
                 if (!found) {
                     const auto answer = ui::MsgBox(u"L'articolo non è presente nell'archivio remoto: \r\r["_s
