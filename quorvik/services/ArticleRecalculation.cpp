@@ -191,9 +191,15 @@ QString notQuotes()
 
 /// The article's columns from its sums, and the article written;
 /// `quotesLeftOut` is the criterion of notQuotes(), composed once per run.
+/// With `keepTypedStock` the stock keeps what the article held beyond its
+/// loads and unloads (a stock typed by hand, never a movement).
 void recalcArticle(clsDataSource &article, const ArticleKind &kind, const GroupedSums *grouped,
-                   const QString &quotesLeftOut)
+                   const QString &quotesLeftOut, bool keepTypedStock = false)
 {
+    const auto stored = [&](const char *column) { return article.ColValueNum(QString::fromUtf8(column)).toDouble(); };
+    const double typed = keepTypedStock
+                             ? stored("Quantità") - (stored("QuantitàTotaleCarichi") - stored("QuantitàTotaleScarichi"))
+                             : 0.0;
     ArticleSums sum(article, grouped);
     const bool orders = program().options.Use_Ordini;
     const auto money = [](double v) { return com::Variant(com::Currency::fromDouble(v)); };
@@ -216,11 +222,11 @@ void recalcArticle(clsDataSource &article, const ArticleKind &kind, const Groupe
     article.setColValue(QStringLiteral("ImportoTotaleVendite"), money(sum(kind.sales, {}, QStringLiteral("Importo"))));
     if (kind.warehouse) recalcSuppliers(article);
     // In single precision, as the stock has always been figured.
-    const float stock = float(loaded) - float(unloaded);
-    article.setColValue(QStringLiteral("Quantità"), double(stock));
+    const double stock = double(float(loaded) - float(unloaded)) + typed;
+    article.setColValue(QStringLiteral("Quantità"), stock);
     if (orders)
         article.setColValue(QStringLiteral("QuantitàFinale"),
-                            double(stock) - article.ColValueNum(QStringLiteral("QuantitàInOrdineClienti")).toDouble()
+                            stock - article.ColValueNum(QStringLiteral("QuantitàInOrdineClienti")).toDouble()
                                 + article.ColValueNum(QStringLiteral("QuantitàInOrdineFornitori")).toDouble());
     article.UpdateRow();
 }
@@ -285,6 +291,52 @@ void phase(BatchHost &host, const QString &text, const QString &table, const std
     }
 }
 
+/// The five phases over the archive; errors (a Stop among them) reach the caller.
+void rebuildWarehouse(BatchHost &host, bool keepTypedStock)
+{
+    if (program().options.Use_Ordini) {
+        phase(host, QStringLiteral("FASE 1 di 5: Ricalcolo delle quantità evase negli Ordini Clienti..."),
+              QStringLiteral("OrdiniClienti"), [](clsDataSource &order) {
+                  modGlobal::Update_EvasoOrdiniClienti_DDTClienti(order);
+                  modGlobal::Update_EvasoOrdiniClienti_Vendite(order);
+                  order.UpdateRow();
+              });
+        phase(host, QStringLiteral("FASE 2 di 5: Ricalcolo delle quantità evase negli Ordini Fornitori..."),
+              QStringLiteral("OrdiniFornitori"), [](clsDataSource &order) {
+                  modGlobal::Update_EvasoOrdiniFornitori_DDTFornitori(order);
+                  modGlobal::Update_EvasoOrdiniFornitori_Forniture(order);
+                  order.UpdateRow();
+              });
+    }
+    phase(host, QStringLiteral("FASE 3 di 5: Ricalcolo delle quantità evase nei Trasporti Fornitori..."),
+          QStringLiteral("TrasportiFornitori"), [](clsDataSource &note) {
+              modGlobal::Update_EvasoDDTFornitori_Forniture(note);
+              note.UpdateRow();
+          });
+    phase(host, QStringLiteral("FASE 4 di 5: Ricalcolo delle quantità evase nei Trasporti Clienti..."),
+          QStringLiteral("TrasportiClienti"), [](clsDataSource &note) {
+              modGlobal::Update_EvasoDDTClienti_Vendite(note);
+              note.UpdateRow();
+          });
+    // The articles' sums are read by one grouped query per child table
+    // first; the articles are then written one by one.
+    const QString quotesLeftOut = program().options.Use_Ordini ? notQuotes() : QString();
+    std::optional<GroupedSums> warehouse;
+    phase(
+        host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Magazzino..."),
+        QStringLiteral("Articoli"),
+        [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &*warehouse, quotesLeftOut, keepTypedStock); },
+        [&] { warehouse = groupedSums(kWarehouse, quotesLeftOut); });
+    if (program().options.Use_NoMagazzino) {
+        std::optional<GroupedSums> free;
+        phase(
+            host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Liberi..."),
+            QStringLiteral("ArticoliLiberi"),
+            [&](clsDataSource &article) { recalcArticle(article, kFree, &*free, quotesLeftOut, keepTypedStock); },
+            [&] { free = groupedSums(kFree, quotesLeftOut); });
+    }
+}
+
 } // namespace
 
 bool RecalcAllArticleQuantities(BatchHost &host)
@@ -298,47 +350,7 @@ bool RecalcAllArticleQuantities(BatchHost &host)
                   BatchHost::Exclamation, true))
         return false;
     try {
-        if (program().options.Use_Ordini) {
-            phase(host, QStringLiteral("FASE 1 di 5: Ricalcolo delle quantità evase negli Ordini Clienti..."),
-                  QStringLiteral("OrdiniClienti"), [](clsDataSource &order) {
-                      modGlobal::Update_EvasoOrdiniClienti_DDTClienti(order);
-                      modGlobal::Update_EvasoOrdiniClienti_Vendite(order);
-                      order.UpdateRow();
-                  });
-            phase(host, QStringLiteral("FASE 2 di 5: Ricalcolo delle quantità evase negli Ordini Fornitori..."),
-                  QStringLiteral("OrdiniFornitori"), [](clsDataSource &order) {
-                      modGlobal::Update_EvasoOrdiniFornitori_DDTFornitori(order);
-                      modGlobal::Update_EvasoOrdiniFornitori_Forniture(order);
-                      order.UpdateRow();
-                  });
-        }
-        phase(host, QStringLiteral("FASE 3 di 5: Ricalcolo delle quantità evase nei Trasporti Fornitori..."),
-              QStringLiteral("TrasportiFornitori"), [](clsDataSource &note) {
-                  modGlobal::Update_EvasoDDTFornitori_Forniture(note);
-                  note.UpdateRow();
-              });
-        phase(host, QStringLiteral("FASE 4 di 5: Ricalcolo delle quantità evase nei Trasporti Clienti..."),
-              QStringLiteral("TrasportiClienti"), [](clsDataSource &note) {
-                  modGlobal::Update_EvasoDDTClienti_Vendite(note);
-                  note.UpdateRow();
-              });
-        // The articles' sums are read by one grouped query per child table
-        // first; the articles are then written one by one.
-        const QString quotesLeftOut = program().options.Use_Ordini ? notQuotes() : QString();
-        std::optional<GroupedSums> warehouse;
-        phase(
-            host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Magazzino..."),
-            QStringLiteral("Articoli"),
-            [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &*warehouse, quotesLeftOut); },
-            [&] { warehouse = groupedSums(kWarehouse, quotesLeftOut); });
-        if (program().options.Use_NoMagazzino) {
-            std::optional<GroupedSums> free;
-            phase(
-                host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Liberi..."),
-                QStringLiteral("ArticoliLiberi"),
-                [&](clsDataSource &article) { recalcArticle(article, kFree, &*free, quotesLeftOut); },
-                [&] { free = groupedSums(kFree, quotesLeftOut); });
-        }
+        rebuildWarehouse(host, false);
     } catch (const com::ComError &e) {
         com::Err().set(e);
         host.closeProgress();
@@ -349,5 +361,7 @@ bool RecalcAllArticleQuantities(BatchHost &host)
     host.tell(QStringLiteral("OPERAZIONE COMPLETATA."), BatchHost::Information);
     return true;
 }
+
+void RebuildWarehouseAfterMerge(BatchHost &host) { rebuildWarehouse(host, true); }
 
 } // namespace quorvik::batch

@@ -32,5 +32,11 @@ void RecalcArticleQuantities(clsDataSource &article, BatchHost &host, bool ask);
 /// (the error in the host's error box).
 bool RecalcAllArticleQuantities(BatchHost &host);
 
+/// The same five phases, without question or closing message, once the
+/// rows of another archive were added to this one: each article's stock
+/// follows the documents now there and keeps what it held beyond its loads
+/// and unloads (a stock typed by hand). Errors reach the caller.
+void RebuildWarehouseAfterMerge(BatchHost &host);
+
 } // namespace batch
 } // namespace quorvik

@@ -59,16 +59,21 @@ bool RecalcCardTotals(BatchHost &host)
                   BatchHost::Exclamation, true))
         return false;
     try {
-        eachRow(host, QStringLiteral("FASE 1 di 2: Ricalcolo dei totali schede Clienti..."), QStringLiteral("Clienti"), true,
-                [](clsDataSource &card) { cardTotal(card, "PagamentiCliente.Cliente", "TotaleVenduto"); });
-        eachRow(host, QStringLiteral("FASE 2 di 2: Ricalcolo dei totali schede Fornitori..."), QStringLiteral("Fornitori"),
-                true, [](clsDataSource &card) { cardTotal(card, "AcquistoFornitori.Fornitore", "TotaleAcquistato"); });
+        RebuildCardTotals(host);
     } catch (const com::ComError &e) {
         return failed(e, host);
     }
     host.closeProgress();
     host.tell(QStringLiteral("OPERAZIONE COMPLETATA."), BatchHost::Information);
     return true;
+}
+
+void RebuildCardTotals(BatchHost &host)
+{
+    eachRow(host, QStringLiteral("FASE 1 di 2: Ricalcolo dei totali schede Clienti..."), QStringLiteral("Clienti"), true,
+            [](clsDataSource &card) { cardTotal(card, "PagamentiCliente.Cliente", "TotaleVenduto"); });
+    eachRow(host, QStringLiteral("FASE 2 di 2: Ricalcolo dei totali schede Fornitori..."), QStringLiteral("Fornitori"),
+            true, [](clsDataSource &card) { cardTotal(card, "AcquistoFornitori.Fornitore", "TotaleAcquistato"); });
 }
 
 bool ApplyBaseMarkup(BatchHost &host, const std::function<void(clsDataSource &baseList)> &editBaseList)

@@ -22,6 +22,10 @@ namespace batch {
 /// from their payments; false when refused, stopped or failed.
 bool RecalcCardTotals(BatchHost &host);
 
+/// The same totals, without question or closing message (once the rows of
+/// another archive were added to this one). Errors reach the caller.
+void RebuildCardTotals(BatchHost &host);
+
 /// The base list shown to the user (`editBaseList`), then its default
 /// mark-up written into every article; false when refused, stopped or failed.
 bool ApplyBaseMarkup(BatchHost &host, const std::function<void(clsDataSource &baseList)> &editBaseList);
