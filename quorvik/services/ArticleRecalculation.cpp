@@ -8,7 +8,9 @@
 #include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 
+#include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
@@ -66,20 +68,28 @@ QString pending(const char *quantity, const char *taken)
 class GroupedSums {
 public:
     /// The sums of `expressions` over the rows of `child` (with `where`),
-    /// by the article they belong to.
-    explicit GroupedSums(const QString &articles) : m_articles(articles) {}
+    /// by the article they belong to; of the working archive unless
+    /// another archive's database and connection are given.
+    explicit GroupedSums(const QString &articles, clsDatabase *database = nullptr,
+                         std::shared_ptr<clsConnection> cn = {})
+        : m_articles(articles), m_database(database), m_cn(cn ? std::move(cn) : program().connection)
+    {
+    }
     void add(const char *child, const QString &where, const QStringList &expressions)
     {
         const QString key = QString::fromUtf8(child) + QLatin1Char('|') + where;
         if (m_sums.contains(key)) return;
         m_expressions[key] = expressions;
         auto &byArticle = m_sums[key];
-        const auto table = modZentoFormUtility::GetTable(QString::fromUtf8(child));
+        const auto table = m_database ? m_database->Tables()->Item(com::Variant(QString::fromUtf8(child)))
+                                      : modZentoFormUtility::GetTable(QString::fromUtf8(child));
+        // An older backup may lack the table: no rows there.
+        if (!m_cn->ExistTable(table->Name())) return;
         const QString parent = table->ParentOIDColumnName(m_articles, true);
         QString fields = parent;
         for (int i = 0; i < expressions.size(); ++i)
             fields += QStringLiteral(", SUM(") + expressions[i] + QStringLiteral(") AS S") + QString::number(i);
-        auto rows = table->GetDataSource(program().connection, oqoComplete, false, where, {}, parent, 0, fields);
+        auto rows = table->GetDataSource(m_cn, oqoComplete, false, where, {}, parent, 0, fields);
         auto rs = rows->Recordset();
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
             std::vector<double> values;
@@ -110,6 +120,8 @@ public:
 
 private:
     QString m_articles;
+    clsDatabase *m_database;
+    std::shared_ptr<clsConnection> m_cn;
     QHash<QString, QHash<QString, std::vector<double>>> m_sums;
     QHash<QString, QStringList> m_expressions;
 };
@@ -189,52 +201,73 @@ QString notQuotes()
         ->GetFieldQueryCriteria(QStringLiteral("Tipologia"), com::Variant(int32_t(1)), true, omcMatchNotEqual);
 }
 
-/// The article's columns from its sums, and the article written;
-/// `quotesLeftOut` is the criterion of notQuotes(), composed once per run.
-/// With `keepTypedStock` the stock keeps what the article held beyond its
-/// loads and unloads (a stock typed by hand, never a movement).
-void recalcArticle(clsDataSource &article, const ArticleKind &kind, const GroupedSums *grouped,
-                   const QString &quotesLeftOut, bool keepTypedStock = false)
+/// One warehouse column as the article's documents give it.
+struct Figure {
+    const char *column;
+    double value;
+    bool money;
+};
+
+/// The warehouse columns the article's documents give, in the order they
+/// are written; the stock last. `quotesLeftOut` is the criterion of
+/// notQuotes(), composed once per run.
+std::vector<Figure> figuresOf(ArticleSums &sum, const ArticleKind &kind, const QString &quotesLeftOut)
 {
-    const auto stored = [&](const char *column) { return article.ColValueNum(QString::fromUtf8(column)).toDouble(); };
-    const double typed = keepTypedStock
-                             ? stored("Quantità") - (stored("QuantitàTotaleCarichi") - stored("QuantitàTotaleScarichi"))
-                             : 0.0;
-    ArticleSums sum(article, grouped);
-    const bool orders = program().options.Use_Ordini;
-    const auto money = [](double v) { return com::Variant(com::Currency::fromDouble(v)); };
-    if (orders) {
-        article.setColValue(QStringLiteral("QuantitàInOrdineClienti"),
-                            sum(kind.customerOrders, quotesLeftOut, pending("QuantitàOrdine", "QuantitàScaricata")));
-        article.setColValue(QStringLiteral("QuantitàInOrdineFornitori"),
-                            sum(kind.supplierOrders, {}, pending("QuantitàOrdine", "QuantitàCaricata")));
+    std::vector<Figure> figures;
+    if (program().options.Use_Ordini) {
+        figures.push_back({"QuantitàInOrdineClienti",
+                           sum(kind.customerOrders, quotesLeftOut, pending("QuantitàOrdine", "QuantitàScaricata")), false});
+        figures.push_back(
+            {"QuantitàInOrdineFornitori", sum(kind.supplierOrders, {}, pending("QuantitàOrdine", "QuantitàCaricata")), false});
     }
     const double loaded = sum(kind.supplies, {}, QStringLiteral("QuantitàCarico"))
                           + sum(kind.supplierNotes, {}, pending("QuantitàTrasporto", "QuantitàCaricata"));
-    article.setColValue(QStringLiteral("QuantitàTotaleCarichi"), loaded);
-    article.setColValue(QStringLiteral("ImportoTotaleForniture"), money(sum(kind.supplies, {}, QStringLiteral("Importo"))));
+    figures.push_back({"QuantitàTotaleCarichi", loaded, false});
+    figures.push_back({"ImportoTotaleForniture", sum(kind.supplies, {}, QStringLiteral("Importo")), true});
     if (kind.warehouse)
-        article.setColValue(QStringLiteral("ImportoTotaleOneri"),
-                            money(sum(kind.supplies, {}, QStringLiteral("ImportoParzialeOneri"))));
+        figures.push_back({"ImportoTotaleOneri", sum(kind.supplies, {}, QStringLiteral("ImportoParzialeOneri")), true});
     const double unloaded = sum(kind.sales, {}, QStringLiteral("QuantitàScarico"))
                             + sum(kind.customerNotes, {}, pending("QuantitàTrasporto", "QuantitàScaricata"));
-    article.setColValue(QStringLiteral("QuantitàTotaleScarichi"), unloaded);
-    article.setColValue(QStringLiteral("ImportoTotaleVendite"), money(sum(kind.sales, {}, QStringLiteral("Importo"))));
-    if (kind.warehouse) recalcSuppliers(article);
+    figures.push_back({"QuantitàTotaleScarichi", unloaded, false});
+    figures.push_back({"ImportoTotaleVendite", sum(kind.sales, {}, QStringLiteral("Importo")), true});
     // In single precision, as the stock has always been figured.
-    const double stock = double(float(loaded) - float(unloaded)) + typed;
-    article.setColValue(QStringLiteral("Quantità"), stock);
-    if (orders)
+    figures.push_back({"Quantità", double(float(loaded) - float(unloaded)), false});
+    return figures;
+}
+
+QString tableOf(const ArticleKind &kind) { return kind.warehouse ? QStringLiteral("Articoli") : QStringLiteral("ArticoliLiberi"); }
+
+QString offsetKey(const ArticleKind &kind, const com::Variant &oid) { return tableOf(kind) + QLatin1Char('|') + oid.toString(); }
+
+/// The article's columns from its sums, and the article written. With
+/// `beyond` each column also keeps what the article held beyond its
+/// documents, and the supplier rows are left as they are.
+void recalcArticle(clsDataSource &article, const ArticleKind &kind, const GroupedSums *grouped,
+                   const QString &quotesLeftOut, const WarehouseOffsets *beyond = nullptr)
+{
+    ArticleSums sum(article, grouped);
+    const std::vector<Figure> figures = figuresOf(sum, kind, quotesLeftOut);
+    const QHash<QString, double> own = beyond ? beyond->value(offsetKey(kind, article.RowOID())) : QHash<QString, double>();
+    for (const Figure &f : figures) {
+        const QString column = QString::fromUtf8(f.column);
+        // The supplier rows come before the stock.
+        if (column == QStringLiteral("Quantità") && kind.warehouse && !beyond) recalcSuppliers(article);
+        const double value = f.value + own.value(column);
+        article.setColValue(column, f.money ? com::Variant(com::Currency::fromDouble(value)) : com::Variant(value));
+    }
+    if (program().options.Use_Ordini)
         article.setColValue(QStringLiteral("QuantitàFinale"),
-                            stock - article.ColValueNum(QStringLiteral("QuantitàInOrdineClienti")).toDouble()
+                            article.ColValueNum(QStringLiteral("Quantità")).toDouble()
+                                - article.ColValueNum(QStringLiteral("QuantitàInOrdineClienti")).toDouble()
                                 + article.ColValueNum(QStringLiteral("QuantitàInOrdineFornitori")).toDouble());
     article.UpdateRow();
 }
 
 /// Every sum the articles of `kind` take, read by grouped queries.
-GroupedSums groupedSums(const ArticleKind &kind, const QString &quotesLeftOut)
+GroupedSums groupedSums(const ArticleKind &kind, const QString &quotesLeftOut, clsDatabase *database = nullptr,
+                        const std::shared_ptr<clsConnection> &cn = {})
 {
-    GroupedSums g(kind.warehouse ? QStringLiteral("Articoli") : QStringLiteral("ArticoliLiberi"));
+    GroupedSums g(tableOf(kind), database, cn);
     if (program().options.Use_Ordini) {
         g.add(kind.customerOrders, quotesLeftOut, {pending("QuantitàOrdine", "QuantitàScaricata")});
         g.add(kind.supplierOrders, {}, {pending("QuantitàOrdine", "QuantitàCaricata")});
@@ -292,7 +325,7 @@ void phase(BatchHost &host, const QString &text, const QString &table, const std
 }
 
 /// The five phases over the archive; errors (a Stop among them) reach the caller.
-void rebuildWarehouse(BatchHost &host, bool keepTypedStock)
+void rebuildWarehouse(BatchHost &host, const WarehouseOffsets *beyond)
 {
     if (program().options.Use_Ordini) {
         phase(host, QStringLiteral("FASE 1 di 5: Ricalcolo delle quantità evase negli Ordini Clienti..."),
@@ -325,14 +358,14 @@ void rebuildWarehouse(BatchHost &host, bool keepTypedStock)
     phase(
         host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Magazzino..."),
         QStringLiteral("Articoli"),
-        [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &*warehouse, quotesLeftOut, keepTypedStock); },
+        [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &*warehouse, quotesLeftOut, beyond); },
         [&] { warehouse = groupedSums(kWarehouse, quotesLeftOut); });
     if (program().options.Use_NoMagazzino) {
         std::optional<GroupedSums> free;
         phase(
             host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Liberi..."),
             QStringLiteral("ArticoliLiberi"),
-            [&](clsDataSource &article) { recalcArticle(article, kFree, &*free, quotesLeftOut, keepTypedStock); },
+            [&](clsDataSource &article) { recalcArticle(article, kFree, &*free, quotesLeftOut, beyond); },
             [&] { free = groupedSums(kFree, quotesLeftOut); });
     }
 }
@@ -350,7 +383,7 @@ bool RecalcAllArticleQuantities(BatchHost &host)
                   BatchHost::Exclamation, true))
         return false;
     try {
-        rebuildWarehouse(host, false);
+        rebuildWarehouse(host, nullptr);
     } catch (const com::ComError &e) {
         com::Err().set(e);
         host.closeProgress();
@@ -362,6 +395,30 @@ bool RecalcAllArticleQuantities(BatchHost &host)
     return true;
 }
 
-void RebuildWarehouseAfterMerge(BatchHost &host) { rebuildWarehouse(host, true); }
+WarehouseOffsets WarehouseBeyondDocuments(clsDatabase &database, const std::shared_ptr<clsConnection> &cn,
+                                          const QString &articlesWhere)
+{
+    WarehouseOffsets beyond;
+    const QString quotesLeftOut = program().options.Use_Ordini ? notQuotes() : QString();
+    for (const ArticleKind *kind : {&kWarehouse, &kFree}) {
+        if (!kind->warehouse && !program().options.Use_NoMagazzino) continue;
+        const auto table = database.Tables()->Item(com::Variant(tableOf(*kind)));
+        if (!cn->ExistTable(table->Name())) continue;
+        const GroupedSums grouped = groupedSums(*kind, quotesLeftOut, &database, cn);
+        auto rows = table->GetDataSource(cn, oqoSimple, false, kind->warehouse ? articlesWhere : QString());
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+            ArticleSums sum(*rows, &grouped);
+            auto &own = beyond[offsetKey(*kind, rows->RowOID())];
+            for (const Figure &f : figuresOf(sum, *kind, quotesLeftOut)) {
+                const QString column = QString::fromUtf8(f.column);
+                own[column] = rows->ColValueNum(column).toDouble() - f.value;
+            }
+        }
+        rows->CloseData();
+    }
+    return beyond;
+}
+
+void RebuildWarehouseAfterMerge(BatchHost &host, const WarehouseOffsets &beyond) { rebuildWarehouse(host, &beyond); }
 
 } // namespace quorvik::batch

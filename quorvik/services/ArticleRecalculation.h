@@ -13,8 +13,13 @@
 //     quorvik::batch::RecalcArticleQuantities(*articles, host, true);   // one article
 //     quorvik::batch::RecalcAllArticleQuantities(host);                  // "Ricalcolo delle Quantità Articoli..."
 
+#include <QHash>
+#include <QString>
+
 #include <memory>
 
+class clsConnection;
+class clsDatabase;
 class clsDataSource;
 
 namespace quorvik {
@@ -32,11 +37,20 @@ void RecalcArticleQuantities(clsDataSource &article, BatchHost &host, bool ask);
 /// (the error in the host's error box).
 bool RecalcAllArticleQuantities(BatchHost &host);
 
+/// What each article's stored warehouse columns hold beyond what the
+/// documents of its archive give (a stock typed by hand, movements moved
+/// out to a backup), by its table and key ("Articoli|12"); the archive's
+/// database and connection given, `articlesWhere` narrowing the articles.
+using WarehouseOffsets = QHash<QString, QHash<QString, double>>;
+WarehouseOffsets WarehouseBeyondDocuments(clsDatabase &database, const std::shared_ptr<clsConnection> &cn,
+                                          const QString &articlesWhere = {});
+
 /// The same five phases, without question or closing message, once the
-/// rows of another archive were added to this one: each article's stock
-/// follows the documents now there and keeps what it held beyond its loads
-/// and unloads (a stock typed by hand). Errors reach the caller.
-void RebuildWarehouseAfterMerge(BatchHost &host);
+/// rows of another archive were added to this one: each article's columns
+/// follow the documents now there, each keeping what `beyond` says the
+/// article held beyond the documents of the archive its row came from.
+/// The supplier rows are left as they are. Errors reach the caller.
+void RebuildWarehouseAfterMerge(BatchHost &host, const WarehouseOffsets &beyond);
 
 } // namespace batch
 } // namespace quorvik

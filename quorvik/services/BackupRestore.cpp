@@ -78,6 +78,10 @@ struct Run {
     bool keepPrevious = false;
     /// A whole restore adds the saved rows to an archive not made anew.
     bool merged = false;
+    /// What the articles and the cards held beyond their documents, each
+    /// in the archive its row comes from (read before a merge).
+    batch::WarehouseOffsets warehouseBeyond;
+    batch::CardOffsets cardsBeyond;
 
     void closeBackupLink()
     {
@@ -400,17 +404,30 @@ private:
     bool m_stopped = false;
 };
 
-/// The saved rows added to an archive that keeps its own bring their
-/// stored stock and card totals, while the documents made there since the
-/// backup stay: those columns are rebuilt from the documents the archive
-/// now holds, an article's stock keeping what it held beyond its loads and
-/// unloads. False when the user stopped it.
+/// The saved rows added to an archive that keeps its own bring the stock
+/// and the totals of the backup, while the documents made there since stay.
+/// Before the copy: what each article and card holds beyond the documents
+/// of its archive, the row the copy brings taking the backup's figure.
+void readBeyondDocuments(const BackupRestoreChoices &c, Run &run)
+{
+    run.warehouseBeyond = batch::WarehouseBeyondDocuments(*run.destinationDatabase, run.destinationConnection);
+    if (!c.AllExclude_Articoli)
+        run.warehouseBeyond.insert(batch::WarehouseBeyondDocuments(
+            *run.sourceDatabase, run.sourceConnection, c.AllOnly_ConGiacenza ? u"Articoli.Quantità<>0"_s : QString()));
+    run.cardsBeyond = batch::CardTotalsBeyondPayments(*run.destinationDatabase, run.destinationConnection);
+    run.cardsBeyond.insert(batch::CardTotalsBeyondPayments(*run.sourceDatabase, run.sourceConnection));
+}
+
+/// After the copy: the fulfilled quantities, the articles' columns and the
+/// cards' totals follow the documents the archive now holds, each keeping
+/// what it held beyond the documents of its own archive (a stock typed by
+/// hand, movements moved out earlier). False when the user stopped it.
 bool reconcileMerged(const BackupRestoreChoices &c, Run &run, BackupHost &host)
 {
     MergeHost batch(host);
     try {
-        batch::RebuildWarehouseAfterMerge(batch);
-        batch::RebuildCardTotals(batch);
+        batch::RebuildWarehouseAfterMerge(batch, run.warehouseBeyond);
+        batch::RebuildCardTotals(batch, &run.cardsBeyond);
     } catch (const com::ComError &) {
         if (batch.stopped()) return false;
         throw;
@@ -704,6 +721,7 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
                                                    run.destinationConnection, run.destinationDatabase.get(), host,
                                                    [&run] { finishBackup(run); });
             } else if (!c.RemoveOnly) {
+                if (run.merged) readBeyondDocuments(c, run);
                 finished = copyWholeArchive(c, title, run, host) && (!run.merged || reconcileMerged(c, run, host));
             }
             if (!finished) {

@@ -6,6 +6,9 @@
 
 #include "quorvik/documents/flows/modGlobal_codes.h"
 
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
@@ -32,13 +35,27 @@ void eachRow(BatchHost &host, const QString &text, const QString &table, bool ev
     }
 }
 
-/// The card's total: the sum of Importo of the payments whose party it is.
-void cardTotal(clsDataSource &card, const char *payments, const char *total)
+/// The sum of Importo of the payments whose party the card is.
+double paymentsOf(clsDataSource &card, const char *payments)
 {
     auto rows = card.GetContainer(QString::fromUtf8(payments), vybDefault, oqoMissingParam, vylDefault, 0, true);
-    card.setColValue(QString::fromUtf8(total),
-                     com::Variant(com::Currency::fromDouble(rows->CalculateColValueNum(QStringLiteral("Importo"), krxcSum))));
+    return rows->CalculateColValueNum(QStringLiteral("Importo"), krxcSum);
 }
+
+/// The card's total: its payments, and what `beyond` says it held besides.
+void cardTotal(clsDataSource &card, const char *payments, const char *total, const CardOffsets *beyond = nullptr)
+{
+    const double besides =
+        beyond ? beyond->value(card.ObjectName() + QLatin1Char('|') + card.RowOID().toString()) : 0.0;
+    card.setColValue(QString::fromUtf8(total), com::Variant(com::Currency::fromDouble(paymentsOf(card, payments) + besides)));
+}
+
+/// The cards and the columns of their totals.
+struct Card {
+    const char *table, *payments, *total;
+};
+constexpr Card kCards[] = {{"Clienti", "PagamentiCliente.Cliente", "TotaleVenduto"},
+                           {"Fornitori", "AcquistoFornitori.Fornitore", "TotaleAcquistato"}};
 
 bool failed(const com::ComError &e, BatchHost &host)
 {
@@ -68,12 +85,27 @@ bool RecalcCardTotals(BatchHost &host)
     return true;
 }
 
-void RebuildCardTotals(BatchHost &host)
+CardOffsets CardTotalsBeyondPayments(clsDatabase &database, const std::shared_ptr<clsConnection> &cn)
+{
+    CardOffsets beyond;
+    for (const Card &c : kCards) {
+        const auto table = database.Tables()->Item(com::Variant(QString::fromUtf8(c.table)));
+        if (!cn->ExistTable(table->Name())) continue;
+        auto cards = table->GetDataSource(cn, oqoSimple, false);
+        for (bool more = cards->RowFirst(); more; more = cards->RowNext())
+            beyond[cards->ObjectName() + QLatin1Char('|') + cards->RowOID().toString()] =
+                cards->ColValueNum(QString::fromUtf8(c.total)).toDouble() - paymentsOf(*cards, c.payments);
+        cards->CloseData();
+    }
+    return beyond;
+}
+
+void RebuildCardTotals(BatchHost &host, const CardOffsets *beyond)
 {
     eachRow(host, QStringLiteral("FASE 1 di 2: Ricalcolo dei totali schede Clienti..."), QStringLiteral("Clienti"), true,
-            [](clsDataSource &card) { cardTotal(card, "PagamentiCliente.Cliente", "TotaleVenduto"); });
+            [beyond](clsDataSource &card) { cardTotal(card, kCards[0].payments, kCards[0].total, beyond); });
     eachRow(host, QStringLiteral("FASE 2 di 2: Ricalcolo dei totali schede Fornitori..."), QStringLiteral("Fornitori"),
-            true, [](clsDataSource &card) { cardTotal(card, "AcquistoFornitori.Fornitore", "TotaleAcquistato"); });
+            true, [beyond](clsDataSource &card) { cardTotal(card, kCards[1].payments, kCards[1].total, beyond); });
 }
 
 bool ApplyBaseMarkup(BatchHost &host, const std::function<void(clsDataSource &baseList)> &editBaseList)

@@ -8,8 +8,14 @@
 //     quorvik::batch::RecalcCardTotals(host);
 //     quorvik::batch::ApplyBaseMarkup(host, [&](clsDataSource &list) { editInItsForm(list); });
 
-#include <functional>
+#include <QHash>
+#include <QString>
 
+#include <functional>
+#include <memory>
+
+class clsConnection;
+class clsDatabase;
 class clsDataSource;
 
 namespace quorvik {
@@ -22,9 +28,15 @@ namespace batch {
 /// from their payments; false when refused, stopped or failed.
 bool RecalcCardTotals(BatchHost &host);
 
-/// The same totals, without question or closing message (once the rows of
-/// another archive were added to this one). Errors reach the caller.
-void RebuildCardTotals(BatchHost &host);
+/// What each card's total holds beyond the payments of its archive (the
+/// payments moved out to a backup), by its object and key ("Clienti|3").
+using CardOffsets = QHash<QString, double>;
+CardOffsets CardTotalsBeyondPayments(clsDatabase &database, const std::shared_ptr<clsConnection> &cn);
+
+/// The same totals, without question or closing message, each keeping
+/// what `beyond` says (once the rows of another archive were added to this
+/// one). Errors reach the caller.
+void RebuildCardTotals(BatchHost &host, const CardOffsets *beyond = nullptr);
 
 /// The base list shown to the user (`editBaseList`), then its default
 /// mark-up written into every article; false when refused, stopped or failed.

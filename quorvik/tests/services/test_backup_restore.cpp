@@ -674,6 +674,41 @@ TEST_P(WholeBackup, AfterAWholeRestoreTheStockAndTheTotalsFollowTheDocumentsTher
     }
 }
 
+// The sale of January (1 A1, 12.20) moved out to a backup with deletion
+// first: the stock (97) and the customer's total (36.60) keep it. Then a
+// whole backup, a receipt of 4 A1 (48.80) and a whole restore. A MariaDB
+// archive, which adds the saved rows to its own, keeps what the moved-out
+// sale counted: A1 93, 1 + 2 + 4 = 7 unloaded, the customer 24.40 + 48.80 +
+// 12.20 = 85.40, as before the restore; an SQLite one is the backup's.
+TEST_P(WholeBackup, AfterAWholeRestoreMovementsMovedOutEarlierStillCountInTheStockAndTheTotals)
+{
+    quorvik::BackupRestoreChoices january;
+    january.ToDateSel = com::fromQDateTime(QDateTime(QDate(2026, 1, 31), QTime()));
+    january.DelData = true;
+    run(january);
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    ASSERT_EQ(count(*cn, u"Vendite"_s), 1);
+    ASSERT_EQ(stockOf(0).toStdString(), "97");
+    run(whole());
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    auto s = receipt();
+    s->add({articles[0], 4});
+    s->pay(u"CONTANTI"_s);
+    s->confirm();
+    const auto customerTotal = [&] { return row(u"Clienti"_s, u"Codice"_s, u"C1"_s)->ColValueStr(u"TotaleVenduto"_s); };
+    ASSERT_EQ(customerTotal().toStdString(), "85,4");
+
+    host.boxes.clear();
+    run(whole(true));
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    const bool merged = GetParam().kind != krxtSQLite;
+    EXPECT_EQ(count(*cn, u"Vendite"_s), merged ? 2 : 1);
+    EXPECT_EQ(stockOf(0).toStdString(), merged ? "93" : "97");
+    EXPECT_EQ(article(0)->ColValueStr(u"QuantitàTotaleScarichi"_s).toStdString(), merged ? "7" : "3");
+    EXPECT_EQ(customerTotal().toStdString(), merged ? "85,4" : "36,6");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TableByTable, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, WholeBackup, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
