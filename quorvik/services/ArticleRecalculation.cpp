@@ -209,7 +209,7 @@ struct Figure {
 };
 
 /// The warehouse columns the article's documents give, in the order they
-/// are written; the stock last. `quotesLeftOut` is the criterion of
+/// are written; the stock and the final quantity last. `quotesLeftOut` is the criterion of
 /// notQuotes(), composed once per run.
 std::vector<Figure> figuresOf(ArticleSums &sum, const ArticleKind &kind, const QString &quotesLeftOut)
 {
@@ -231,7 +231,10 @@ std::vector<Figure> figuresOf(ArticleSums &sum, const ArticleKind &kind, const Q
     figures.push_back({"QuantitàTotaleScarichi", unloaded, false});
     figures.push_back({"ImportoTotaleVendite", sum(kind.sales, {}, QStringLiteral("Importo")), true});
     // In single precision, as the stock has always been figured.
-    figures.push_back({"Quantità", double(float(loaded) - float(unloaded)), false});
+    const double stock = double(float(loaded) - float(unloaded));
+    figures.push_back({"Quantità", stock, false});
+    if (program().options.Use_Ordini)
+        figures.push_back({"QuantitàFinale", stock - figures[0].value + figures[1].value, false});
     return figures;
 }
 
@@ -240,26 +243,29 @@ QString tableOf(const ArticleKind &kind) { return kind.warehouse ? QStringLitera
 QString offsetKey(const ArticleKind &kind, const com::Variant &oid) { return tableOf(kind) + QLatin1Char('|') + oid.toString(); }
 
 /// The article's columns from its sums, and the article written. With
-/// `beyond` each column also keeps what the article held beyond its
-/// documents, and the supplier rows are left as they are.
+/// `before` (the figures of the archive the row came from) each column
+/// moves by what the documents changed instead, so that it keeps what it
+/// held beyond them; the supplier rows are then left as they are, and an
+/// article `before` does not know is left too.
 void recalcArticle(clsDataSource &article, const ArticleKind &kind, const GroupedSums *grouped,
-                   const QString &quotesLeftOut, const WarehouseOffsets *beyond = nullptr)
+                   const QString &quotesLeftOut, const WarehouseFigures *before = nullptr)
 {
+    const QString key = offsetKey(kind, article.RowOID());
+    if (before && !before->contains(key)) return;
+    const QHash<QString, double> basis = before ? before->value(key) : QHash<QString, double>();
     ArticleSums sum(article, grouped);
-    const std::vector<Figure> figures = figuresOf(sum, kind, quotesLeftOut);
-    const QHash<QString, double> own = beyond ? beyond->value(offsetKey(kind, article.RowOID())) : QHash<QString, double>();
-    for (const Figure &f : figures) {
+    for (const Figure &f : figuresOf(sum, kind, quotesLeftOut)) {
         const QString column = QString::fromUtf8(f.column);
         // The supplier rows come before the stock.
-        if (column == QStringLiteral("Quantità") && kind.warehouse && !beyond) recalcSuppliers(article);
-        const double value = f.value + own.value(column);
+        if (column == QStringLiteral("Quantità") && kind.warehouse && !before) recalcSuppliers(article);
+        double value = f.value;
+        if (before) {
+            // Unchanged documents leave the column exactly as it is.
+            if (f.value == basis.value(column)) continue;
+            value = article.ColValueNum(column).toDouble() + (f.value - basis.value(column));
+        }
         article.setColValue(column, f.money ? com::Variant(com::Currency::fromDouble(value)) : com::Variant(value));
     }
-    if (program().options.Use_Ordini)
-        article.setColValue(QStringLiteral("QuantitàFinale"),
-                            article.ColValueNum(QStringLiteral("Quantità")).toDouble()
-                                - article.ColValueNum(QStringLiteral("QuantitàInOrdineClienti")).toDouble()
-                                + article.ColValueNum(QStringLiteral("QuantitàInOrdineFornitori")).toDouble());
     article.UpdateRow();
 }
 
@@ -325,7 +331,7 @@ void phase(BatchHost &host, const QString &text, const QString &table, const std
 }
 
 /// The five phases over the archive; errors (a Stop among them) reach the caller.
-void rebuildWarehouse(BatchHost &host, const WarehouseOffsets *beyond)
+void rebuildWarehouse(BatchHost &host, const WarehouseFigures *before)
 {
     if (program().options.Use_Ordini) {
         phase(host, QStringLiteral("FASE 1 di 5: Ricalcolo delle quantità evase negli Ordini Clienti..."),
@@ -358,14 +364,14 @@ void rebuildWarehouse(BatchHost &host, const WarehouseOffsets *beyond)
     phase(
         host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Magazzino..."),
         QStringLiteral("Articoli"),
-        [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &*warehouse, quotesLeftOut, beyond); },
+        [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &*warehouse, quotesLeftOut, before); },
         [&] { warehouse = groupedSums(kWarehouse, quotesLeftOut); });
     if (program().options.Use_NoMagazzino) {
         std::optional<GroupedSums> free;
         phase(
             host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Liberi..."),
             QStringLiteral("ArticoliLiberi"),
-            [&](clsDataSource &article) { recalcArticle(article, kFree, &*free, quotesLeftOut, beyond); },
+            [&](clsDataSource &article) { recalcArticle(article, kFree, &*free, quotesLeftOut, before); },
             [&] { free = groupedSums(kFree, quotesLeftOut); });
     }
 }
@@ -395,10 +401,10 @@ bool RecalcAllArticleQuantities(BatchHost &host)
     return true;
 }
 
-WarehouseOffsets WarehouseBeyondDocuments(clsDatabase &database, const std::shared_ptr<clsConnection> &cn,
+WarehouseFigures WarehouseDocumentFigures(clsDatabase &database, const std::shared_ptr<clsConnection> &cn,
                                           const QString &articlesWhere)
 {
-    WarehouseOffsets beyond;
+    WarehouseFigures figures;
     const QString quotesLeftOut = program().options.Use_Ordini ? notQuotes() : QString();
     for (const ArticleKind *kind : {&kWarehouse, &kFree}) {
         if (!kind->warehouse && !program().options.Use_NoMagazzino) continue;
@@ -408,17 +414,14 @@ WarehouseOffsets WarehouseBeyondDocuments(clsDatabase &database, const std::shar
         auto rows = table->GetDataSource(cn, oqoSimple, false, kind->warehouse ? articlesWhere : QString());
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
             ArticleSums sum(*rows, &grouped);
-            auto &own = beyond[offsetKey(*kind, rows->RowOID())];
-            for (const Figure &f : figuresOf(sum, *kind, quotesLeftOut)) {
-                const QString column = QString::fromUtf8(f.column);
-                own[column] = rows->ColValueNum(column).toDouble() - f.value;
-            }
+            auto &own = figures[offsetKey(*kind, rows->RowOID())];
+            for (const Figure &f : figuresOf(sum, *kind, quotesLeftOut)) own[QString::fromUtf8(f.column)] = f.value;
         }
         rows->CloseData();
     }
-    return beyond;
+    return figures;
 }
 
-void RebuildWarehouseAfterMerge(BatchHost &host, const WarehouseOffsets &beyond) { rebuildWarehouse(host, &beyond); }
+void RebuildWarehouseAfterMerge(BatchHost &host, const WarehouseFigures &before) { rebuildWarehouse(host, &before); }
 
 } // namespace quorvik::batch

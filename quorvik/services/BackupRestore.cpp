@@ -78,10 +78,10 @@ struct Run {
     bool keepPrevious = false;
     /// A whole restore adds the saved rows to an archive not made anew.
     bool merged = false;
-    /// What the articles and the cards held beyond their documents, each
-    /// in the archive its row comes from (read before a merge).
-    batch::WarehouseOffsets warehouseBeyond;
-    batch::CardOffsets cardsBeyond;
+    /// The articles' and the cards' figures by the documents of the archive
+    /// each row comes from (read before a merge).
+    batch::WarehouseFigures warehouseBefore;
+    batch::CardPayments cardsBefore;
 
     void closeBackupLink()
     {
@@ -406,28 +406,29 @@ private:
 
 /// The saved rows added to an archive that keeps its own bring the stock
 /// and the totals of the backup, while the documents made there since stay.
-/// Before the copy: what each article and card holds beyond the documents
-/// of its archive, the row the copy brings taking the backup's figure.
-void readBeyondDocuments(const BackupRestoreChoices &c, Run &run)
+/// Before the copy: each article's and card's figures by the documents of
+/// its archive, the backup's for the rows the copy brings.
+void readFiguresBefore(const BackupRestoreChoices &c, Run &run)
 {
-    run.warehouseBeyond = batch::WarehouseBeyondDocuments(*run.destinationDatabase, run.destinationConnection);
+    run.warehouseBefore = batch::WarehouseDocumentFigures(*run.destinationDatabase, run.destinationConnection);
     if (!c.AllExclude_Articoli)
-        run.warehouseBeyond.insert(batch::WarehouseBeyondDocuments(
+        run.warehouseBefore.insert(batch::WarehouseDocumentFigures(
             *run.sourceDatabase, run.sourceConnection, c.AllOnly_ConGiacenza ? u"Articoli.Quantità<>0"_s : QString()));
-    run.cardsBeyond = batch::CardTotalsBeyondPayments(*run.destinationDatabase, run.destinationConnection);
-    run.cardsBeyond.insert(batch::CardTotalsBeyondPayments(*run.sourceDatabase, run.sourceConnection));
+    run.cardsBefore = batch::CardPaymentSums(*run.destinationDatabase, run.destinationConnection);
+    run.cardsBefore.insert(batch::CardPaymentSums(*run.sourceDatabase, run.sourceConnection));
 }
 
-/// After the copy: the fulfilled quantities, the articles' columns and the
-/// cards' totals follow the documents the archive now holds, each keeping
-/// what it held beyond the documents of its own archive (a stock typed by
-/// hand, movements moved out earlier). False when the user stopped it.
+/// After the copy: the fulfilled quantities, then the articles' columns and
+/// the cards' totals move by what the documents the archive now holds
+/// change against those figures, each keeping what it held beyond its
+/// documents (a stock typed by hand, movements moved out earlier). False
+/// when the user stopped it.
 bool reconcileMerged(const BackupRestoreChoices &c, Run &run, BackupHost &host)
 {
     MergeHost batch(host);
     try {
-        batch::RebuildWarehouseAfterMerge(batch, run.warehouseBeyond);
-        batch::RebuildCardTotals(batch, &run.cardsBeyond);
+        batch::RebuildWarehouseAfterMerge(batch, run.warehouseBefore);
+        batch::RebuildCardTotals(batch, &run.cardsBefore);
     } catch (const com::ComError &) {
         if (batch.stopped()) return false;
         throw;
@@ -721,7 +722,7 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
                                                    run.destinationConnection, run.destinationDatabase.get(), host,
                                                    [&run] { finishBackup(run); });
             } else if (!c.RemoveOnly) {
-                if (run.merged) readBeyondDocuments(c, run);
+                if (run.merged) readFiguresBefore(c, run);
                 finished = copyWholeArchive(c, title, run, host) && (!run.merged || reconcileMerged(c, run, host));
             }
             if (!finished) {

@@ -42,12 +42,22 @@ double paymentsOf(clsDataSource &card, const char *payments)
     return rows->CalculateColValueNum(QStringLiteral("Importo"), krxcSum);
 }
 
-/// The card's total: its payments, and what `beyond` says it held besides.
-void cardTotal(clsDataSource &card, const char *payments, const char *total, const CardOffsets *beyond = nullptr)
+QString cardKey(clsDataSource &card) { return card.ObjectName() + QLatin1Char('|') + card.RowOID().toString(); }
+
+/// The card's total: its payments; with `before` (the payments of the
+/// archive the card came from) moved by what the payments changed, a card
+/// it does not know left as it is.
+void cardTotal(clsDataSource &card, const char *payments, const char *total, const CardPayments *before = nullptr)
 {
-    const double besides =
-        beyond ? beyond->value(card.ObjectName() + QLatin1Char('|') + card.RowOID().toString()) : 0.0;
-    card.setColValue(QString::fromUtf8(total), com::Variant(com::Currency::fromDouble(paymentsOf(card, payments) + besides)));
+    const QString column = QString::fromUtf8(total);
+    const double paid = paymentsOf(card, payments);
+    double value = paid;
+    if (before) {
+        const auto found = before->find(cardKey(card));
+        if (found == before->end() || *found == paid) return;
+        value = card.ColValueNum(column).toDouble() + (paid - *found);
+    }
+    card.setColValue(column, com::Variant(com::Currency::fromDouble(value)));
 }
 
 /// The cards and the columns of their totals.
@@ -85,27 +95,26 @@ bool RecalcCardTotals(BatchHost &host)
     return true;
 }
 
-CardOffsets CardTotalsBeyondPayments(clsDatabase &database, const std::shared_ptr<clsConnection> &cn)
+CardPayments CardPaymentSums(clsDatabase &database, const std::shared_ptr<clsConnection> &cn)
 {
-    CardOffsets beyond;
+    CardPayments sums;
     for (const Card &c : kCards) {
         const auto table = database.Tables()->Item(com::Variant(QString::fromUtf8(c.table)));
         if (!cn->ExistTable(table->Name())) continue;
         auto cards = table->GetDataSource(cn, oqoSimple, false);
         for (bool more = cards->RowFirst(); more; more = cards->RowNext())
-            beyond[cards->ObjectName() + QLatin1Char('|') + cards->RowOID().toString()] =
-                cards->ColValueNum(QString::fromUtf8(c.total)).toDouble() - paymentsOf(*cards, c.payments);
+            sums[cardKey(*cards)] = paymentsOf(*cards, c.payments);
         cards->CloseData();
     }
-    return beyond;
+    return sums;
 }
 
-void RebuildCardTotals(BatchHost &host, const CardOffsets *beyond)
+void RebuildCardTotals(BatchHost &host, const CardPayments *before)
 {
     eachRow(host, QStringLiteral("FASE 1 di 2: Ricalcolo dei totali schede Clienti..."), QStringLiteral("Clienti"), true,
-            [beyond](clsDataSource &card) { cardTotal(card, kCards[0].payments, kCards[0].total, beyond); });
+            [before](clsDataSource &card) { cardTotal(card, kCards[0].payments, kCards[0].total, before); });
     eachRow(host, QStringLiteral("FASE 2 di 2: Ricalcolo dei totali schede Fornitori..."), QStringLiteral("Fornitori"),
-            true, [beyond](clsDataSource &card) { cardTotal(card, kCards[1].payments, kCards[1].total, beyond); });
+            true, [before](clsDataSource &card) { cardTotal(card, kCards[1].payments, kCards[1].total, before); });
 }
 
 bool ApplyBaseMarkup(BatchHost &host, const std::function<void(clsDataSource &baseList)> &editBaseList)

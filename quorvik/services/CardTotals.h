@@ -28,15 +28,18 @@ namespace batch {
 /// from their payments; false when refused, stopped or failed.
 bool RecalcCardTotals(BatchHost &host);
 
-/// What each card's total holds beyond the payments of its archive (the
-/// payments moved out to a backup), by its object and key ("Clienti|3").
-using CardOffsets = QHash<QString, double>;
-CardOffsets CardTotalsBeyondPayments(clsDatabase &database, const std::shared_ptr<clsConnection> &cn);
+/// The sum of each card's payments in an archive, by its object and key
+/// ("Clienti|3").
+using CardPayments = QHash<QString, double>;
+CardPayments CardPaymentSums(clsDatabase &database, const std::shared_ptr<clsConnection> &cn);
 
-/// The same totals, without question or closing message, each keeping
-/// what `beyond` says (once the rows of another archive were added to this
-/// one). Errors reach the caller.
-void RebuildCardTotals(BatchHost &host, const CardOffsets *beyond = nullptr);
+/// The same totals, without question or closing message. With `before`
+/// (once the rows of another archive were added to this one: the payments
+/// of the archive each card came from) each total moves by what its
+/// payments changed, so that it keeps what it held beyond them (payments
+/// moved out to a backup); a card `before` does not know is left as it is.
+/// Errors reach the caller.
+void RebuildCardTotals(BatchHost &host, const CardPayments *before = nullptr);
 
 /// The base list shown to the user (`editBaseList`), then its default
 /// mark-up written into every article; false when refused, stopped or failed.
