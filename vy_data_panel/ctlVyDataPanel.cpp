@@ -215,8 +215,7 @@ void ctlVyDataPanel::Impl::focusChanged(QWidget *old, QWidget *now)
         // The panel manager is looked up when the focus first enters.
         if (!managerResolved && autoBoundManger) FindDataPanelManager(true);
         // The focus may sit in an editor's inner box (a masked one's).
-        QWidget *editor = now;
-        while (editor && editor != q && !IsDataControl(editor, false)) editor = editor->parentWidget();
+        QWidget *editor = editorHolding(now);
         const QString field = editor ? GetControlFieldName(editor, false) : QString();
         // Landing may have moved the focus on: the field it went to counts.
         if (!field.isEmpty() && QApplication::focusWidget() == now) lastActiveField = field;

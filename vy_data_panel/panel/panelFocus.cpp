@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -52,7 +53,10 @@ protected:
             auto *label = qobject_cast<QLabel *>(watched);
             if (label && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
                 const QString field = m_panel->GetLabelFieldName(label);
-                if (!field.isEmpty()) m_panel->q->SetFocusControl(field, false);
+                if (!field.isEmpty()) {
+                    const QScopedValueRollback byPointer(m_panel->pointerFocus, true);
+                    m_panel->q->SetFocusControl(field, false);
+                }
             }
         } else if (e->type() == QEvent::MouseButtonDblClick) {
             // A double click on a text, large-text or multi-line editor opens its functions.
@@ -66,6 +70,25 @@ protected:
         } else if (e->type() == QEvent::Wheel) {
             m_panel->wheel(static_cast<QWheelEvent *>(e)->angleDelta().y());
         }
+        return false;
+    }
+
+private:
+    ctlVyDataPanel::Impl *m_panel;
+};
+
+// A focus that a mouse press gave is the user's choice of that editor,
+// though a tap (press and release sent together, as a touchpad's or a
+// remote desktop's) has the button up again by the time the focus is
+// looked at.
+class PointerFocusFilter final : public QObject {
+public:
+    PointerFocusFilter(ctlVyDataPanel::Impl *panel, QObject *parent) : QObject(parent), m_panel(panel) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn) m_panel->pointerFocus = static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason;
         return false;
     }
 
@@ -89,6 +112,10 @@ void ctlVyDataPanel::Impl::hookPointer(QWidget *editor)
     }
     editor->installEventFilter(pointerFilter);
     if (QLabel *label = labelOf(editor)) label->installEventFilter(pointerFilter);
+    // The focus event comes to the widget that takes the focus: an editor's
+    // inner box (its focus proxy) or the editor itself.
+    if (!pointerFocusFilter) pointerFocusFilter = new PointerFocusFilter(this, q);
+    for (QWidget *w = editor; w; w = w->focusProxy()) w->installEventFilter(pointerFocusFilter);
 }
 
 // One notch scrolls a large change toward the top or the bottom.
@@ -103,6 +130,8 @@ void ctlVyDataPanel::Impl::wheel(int delta)
 
 void ctlVyDataPanel::Impl::focusMoved(QWidget *old, QWidget *now)
 {
+    // For this one entry: a move the entry makes itself is no click.
+    const QScopedValueRollback byPointer(pointerNavigating, std::exchange(pointerFocus, false));
     const auto within = [this](const QWidget *w) { return w && (w == q || q->isAncestorOf(w)); };
     if (within(now)) {
         if (!within(old)) EnterFocus(now);
@@ -169,7 +198,9 @@ void ctlVyDataPanel::Impl::EnterFocus(QWidget *now)
         processedFields = changedFields;
     }
     if (!frmClip->isEnabled() || busy) return;
-    const QString field = IsDataControl(now, false) ? GetControlFieldName(now, false) : QString();
+    // The focus may sit in an editor's inner box (a reference's or a masked one's).
+    QWidget *const editor = editorHolding(now);
+    const QString field = editor ? GetControlFieldName(editor, false) : QString();
     const QString last = lastActiveField;
     if (field.isEmpty() && !initialFocusedField.isEmpty()) {
         // The panel itself took the focus: the host's field first.
@@ -197,7 +228,7 @@ void ctlVyDataPanel::Impl::EnterFocus(QWidget *now)
 bool ctlVyDataPanel::Impl::userNavigating() const
 {
     auto &keys = ui::keyboardState();
-    return (QGuiApplication::mouseButtons() & Qt::LeftButton) || keys.isDown(0x01) || (keys.isDown(0x10) && keys.isDown(0x09))
+    return pointerNavigating || (QGuiApplication::mouseButtons() & Qt::LeftButton) || keys.isDown(0x01) || (keys.isDown(0x10) && keys.isDown(0x09))
            || keys.isDown(0x21) || keys.isDown(0x22);
 }
 

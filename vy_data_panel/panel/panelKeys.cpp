@@ -181,9 +181,11 @@ void ctlVyDataPanel::Impl::UserControl_KeyUp(int16_t &code, int16_t)
     findKeyPressed = false;
 }
 
-QWidget *ctlVyDataPanel::Impl::focusedEditor() const
+QWidget *ctlVyDataPanel::Impl::focusedEditor() const { return editorHolding(QApplication::focusWidget()); }
+
+QWidget *ctlVyDataPanel::Impl::editorHolding(QWidget *w) const
 {
-    for (QWidget *w = QApplication::focusWidget(); w && w != q; w = w->parentWidget())
+    for (; w && w != q; w = w->parentWidget())
         if (IsDataControl(w, false)) return w;
     return nullptr;
 }

@@ -334,12 +334,7 @@ void ctlVyDataPanel::Impl::ApplyRemarkableField()
     }
 }
 
-QWidget *ctlVyDataPanel::Impl::activeEditor() const
-{
-    for (QWidget *w = QApplication::focusWidget(); w && w != q; w = w->parentWidget())
-        if (IsDataControl(w, false)) return w;
-    return nullptr;
-}
+QWidget *ctlVyDataPanel::Impl::activeEditor() const { return focusedEditor(); }
 
 void ctlVyDataPanel::Impl::RunReferenceCommand(const QString &command)
 {

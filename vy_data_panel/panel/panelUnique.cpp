@@ -67,7 +67,7 @@ QString duplicateQuestion(const QString &prefix, const QString &tableDescription
 
 bool ctlVyDataPanel::Impl::IsUserNavigating() const
 {
-    return keyHeld(ui::vbKeyLButton) || (keyHeld(ui::vbKeyShift) && keyHeld(ui::vbKeyTab)) || keyHeld(ui::vbKeyPageUp)
+    return pointerNavigating || keyHeld(ui::vbKeyLButton) || (keyHeld(ui::vbKeyShift) && keyHeld(ui::vbKeyTab)) || keyHeld(ui::vbKeyPageUp)
            || keyHeld(ui::vbKeyPageDown);
 }
 

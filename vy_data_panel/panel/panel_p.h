@@ -349,6 +349,9 @@ public:
     bool settingFocus = false;
     bool enteringFocus = false;
     QObject *pointerFilter = nullptr;
+    QObject *pointerFocusFilter = nullptr;
+    bool pointerFocus = false;        ///< the focus change under way came from a mouse press
+    bool pointerNavigating = false;   ///< the entry being handled came from a mouse press
     void hookPointer(QWidget *editor);
     void wheel(int delta);
     void focusMoved(QWidget *old, QWidget *now);
@@ -366,6 +369,8 @@ public:
     bool MoveToNextValidControl(bool notEmptyField, bool forceNext);
     void ValidateControlActivation(bool refreshFocus);
     QWidget *focusedEditor() const;
+    /// The editor that is `w` or holds it (an editor's inner box), if any.
+    QWidget *editorHolding(QWidget *w) const;
 
     // ---- side buttons and the marked field (panelMarking.cpp)
     ctlVyCommand *cmdFunc = nullptr, *cmdViewRef = nullptr, *cmdViewImage = nullptr, *cmdRefAdd = nullptr,
@@ -506,7 +511,8 @@ public:
     void cmdFindClick();
     /// Shows the stored value again in the editor, dropping what was typed.
     void DiscardControlChange(QWidget *editor);
-    /// The left button, Shift with Tab, Page Up or Page Down held.
+    /// The left button, Shift with Tab, Page Up or Page Down held, or the
+    /// entry being handled came from a mouse press.
     bool IsUserNavigating() const;
     /// The focused editor's field or row changed under it: the editor is
     /// looked at again as on entry, and a field the user no longer needs

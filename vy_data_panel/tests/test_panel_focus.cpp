@@ -14,12 +14,15 @@
 #include "ui/plain/Graphics.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Form.h"
+#include "ui/runtime/KeyCodes.h"
 #include "ui/runtime/Prompts.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -58,6 +61,48 @@ TEST_P(PanelFocus, AssistedEntryPassesOverTheFieldsANewRowAlreadyHolds)
     editor(u"Descrizione"_s)->setFocus();
     ui::testing::settle();
     EXPECT_EQ(focusedField(), u"Descrizione"_s) << "without assisted entry every field is a stop";
+}
+
+// A click chooses the field it lands on, its box or its label, though the
+// field holds its value and the button is up again by the time the focus is
+// looked at (a tap sends the press and the release together; the keyboard
+// source here knows no button held). Tab passes over the field; Shift with
+// Tab held stops on it.
+TEST_P(PanelFocus, AClickOrShiftTabStopsOnAFilledFieldThatTabPassesOver)
+{
+    ASSERT_TRUE(panel->AddNew());
+    panel->setAutoCompile(true);
+    ds->setColValue(com::Variant(u"Descrizione"_s), com::Variant(u"Vite"_s));
+    ui::testing::settle();
+    const auto click = [](QWidget *w) { ui::testing::personClicks(w, w->rect().center()); };
+    struct Case {
+        const char *name, *from;
+        std::function<void()> move;
+        const char *lands;
+    };
+    const Case cases[] = {
+        {"Tab", "Codice", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }, "Quantita"},
+        {"a click on the box", "Codice", [&] { click(editor(u"Descrizione"_s)); }, "Descrizione"},
+        {"a click on the label", "Quantita", [&] { click(labelOf(u"Descrizione"_s)); }, "Descrizione"},
+        {"Shift+Tab", "Quantita",
+         [&] {
+             keyboard->press(ui::vbKeyShift);
+             keyboard->press(ui::vbKeyTab);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+             keyboard->release(ui::vbKeyTab);
+             keyboard->release(ui::vbKeyShift);
+         },
+         "Descrizione"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor(QString::fromLatin1(c.from))->setFocus();
+        ui::testing::settle();
+        ASSERT_EQ(focusedField(), QString::fromLatin1(c.from));
+        c.move();
+        ui::testing::settle();
+        EXPECT_EQ(focusedField(), QString::fromLatin1(c.lands));
+    }
 }
 
 TEST_P(PanelFocus, TheEditorTakingTheFocusIsScrolledIntoViewByThirdsOfIt)

@@ -32,6 +32,17 @@ protected:
     {
         return form().header()->GetReference(QString::fromUtf8(reference))->ColValueStr(u"Descrizione"_s);
     }
+    /// A reference field of the sale's header and its text box, once the panel has laid it out.
+    void headerField(const char *field, vy::ctlVyDataReference *&reference, QLineEdit *&box)
+    {
+        auto *panel = control<vy::ctlVyDataPanel>("DataPanel");
+        QDeadlineTimer limit(5000);
+        while (!panel->ExistFieldControl(QString::fromLatin1(field)) && !limit.hasExpired()) QTest::qWait(10);
+        reference = qobject_cast<vy::ctlVyDataReference *>(panel->GetFieldControl(QString::fromLatin1(field)));
+        ASSERT_NE(reference, nullptr) << field;
+        box = reference->findChild<QLineEdit *>(u"txtRefContent"_s);
+        ASSERT_NE(box, nullptr) << field;
+    }
     static QStringList sorted(QStringList l)
     {
         l.sort();
@@ -395,13 +406,9 @@ TEST_P(SalesFormOpen, TheNewNumberOfADocumentTypeChosenIsToldBesideTheTypeChosen
     }
     defaults("C1", "SCONTRINO FISCALE", "VENDITA");
     ASSERT_TRUE(newSale());
-    auto *panel = control<vy::ctlVyDataPanel>("DataPanel");
-    QDeadlineTimer limit(5000);
-    while (!panel->ExistFieldControl(u"TipoDocumento"_s) && !limit.hasExpired()) QTest::qWait(10);
-    auto *type = qobject_cast<vy::ctlVyDataReference *>(panel->GetFieldControl(u"TipoDocumento"_s));
-    ASSERT_NE(type, nullptr);
-    auto *box = type->findChild<QLineEdit *>(u"txtRefContent"_s);
-    ASSERT_NE(box, nullptr);
+    vy::ctlVyDataReference *type = nullptr;
+    QLineEdit *box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(headerField("TipoDocumento", type, box));
     ASSERT_TRUE(box->text().contains(u"SCONTRINO FISCALE"_s)) << box->text().toStdString();
     QString shownAtTheNotice;
     answers->notices.clear();
@@ -420,6 +427,31 @@ TEST_P(SalesFormOpen, TheNewNumberOfADocumentTypeChosenIsToldBesideTheTypeChosen
         << answers->notices.join(u'|').toStdString();
     EXPECT_EQ(shownAtTheNotice, box->text()) << "the type as chosen";
     EXPECT_TRUE(box->text().trimmed().startsWith(u"FATTURA"_s)) << box->text().toStdString();
+}
+
+// A person's click on the header's document type, which holds its value,
+// keeps the focus there to change it: through the display server where the
+// tests run on one, whose pointer has the button up again by the time the
+// focus is looked at when press and release come together.
+TEST_P(SalesFormOpen, AClickOnTheDocumentTypeKeepsTheFocusInIt)
+{
+    defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+    ASSERT_TRUE(newSale());
+    vy::ctlVyDataReference *type = nullptr;
+    QLineEdit *box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(headerField("TipoDocumento", type, box));
+    const auto focusName = [panel = control<vy::ctlVyDataPanel>("DataPanel")] {
+        QWidget *focus = QApplication::focusWidget();
+        for (const char *field : {"Cliente", "TipoDocumento", "Causale", "Data", "Numero", "Note"})
+            if (QWidget *e = panel->GetFieldControl(QString::fromLatin1(field)); e && focus && (e == focus || e->isAncestorOf(focus)))
+                return std::string("the focus in ") + field;
+        return focus ? focus->objectName().toStdString() : std::string("no focus");
+    };
+    ASSERT_FALSE(type->isAncestorOf(QApplication::focusWidget())) << focusName();
+
+    ui::testing::personClicks(box, box->rect().center());
+    ui::testing::settle();
+    EXPECT_EQ(QApplication::focusWidget(), box) << focusName();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormOpen, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
