@@ -482,12 +482,12 @@ void ShopDay::closing()
     // -12,20 - 12,20 - 36,60 - 36,60 - 24,40 + 12,20 = -109,80; on a server
     // the late -12,20 as well: -122,00.
     EXPECT_EQ(balance, qvtest::money(file ? -109.80 : -122.00));
-    if (file) {
-        EXPECT_EQ(stockOf("A1"), u"97"_s);
-        EXPECT_EQ(stockOf("A2"), u"97"_s);
-        EXPECT_EQ(stockOf("A3"), u"99"_s);
-        EXPECT_EQ(stockOf("A9"), u"-2"_s);
-    }
+    // On a server the late invoice stays, and the stock follows the
+    // documents there: A3 99 - 1 = 98.
+    EXPECT_EQ(stockOf("A1"), u"97"_s);
+    EXPECT_EQ(stockOf("A2"), u"97"_s);
+    EXPECT_EQ(stockOf("A3"), file ? u"99"_s : u"98"_s);
+    EXPECT_EQ(stockOf("A9"), u"-2"_s);
 }
 
 TEST_P(ShopDay, AShopkeepersDayOnANewArchiveEndsWithTheFiguresWorkedOutByHand)
