@@ -52,6 +52,7 @@ public:
         return m_inner->query(sql, params);
     }
     com::Variant lastInsertId() override { return m_inner->lastInsertId(); }
+    std::optional<uint64_t> othersCommitMark() override { return m_inner->othersCommitMark(); }
 
     void beginTransaction() override
     {
@@ -85,6 +86,10 @@ public:
     std::vector<QString> primaryKey(const QString &table, const QString &schema) override
     {
         return m_inner->primaryKey(table, schema);
+    }
+    std::vector<std::vector<QString>> uniqueColumnSets(const QString &table, const QString &schema) override
+    {
+        return m_inner->uniqueColumnSets(table, schema);
     }
     QString quoteIdentifier(const QString &name) const override { return m_inner->quoteIdentifier(name); }
 

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -236,6 +237,10 @@ public:
     /// those changed by triggers and key actions too; null when it cannot
     /// tell (a text of several statements, a failure, rows it is not told of).
     virtual const std::vector<QString> *tablesChangedByLastExecute() const { return nullptr; }
+    /// A mark that moves whenever another connection commits a change to
+    /// the database; none where the engine is not told of them (a server's
+    /// other sessions).
+    virtual std::optional<uint64_t> othersCommitMark() { return std::nullopt; }
 
     virtual void beginTransaction() = 0;
     virtual void commit() = 0;
@@ -258,6 +263,11 @@ public:
     virtual std::vector<SchemaRow> schema(SchemaKind kind, std::span<const com::Variant> restrictions = {}) = 0;
     /// The base table's primary-key columns, in key order.
     virtual std::vector<QString> primaryKey(const QString &table, const QString &schema = {}) = 0;
+    /// The table's unique indexes whose columns are all NOT NULL, each as
+    /// its columns, where this engine orders those columns as the index
+    /// compares them: an order by all the columns of one leaves no two rows
+    /// tied. Empty where the engine cannot tell.
+    virtual std::vector<std::vector<QString>> uniqueColumnSets(const QString &table, const QString &schema = {}) = 0;
 
     /// The identifier quoted for this engine's SQL.
     virtual QString quoteIdentifier(const QString &name) const = 0;

@@ -77,12 +77,20 @@ class SalesFormWindow : public DataViewWindow {
 protected:
     void TearDown() override
     {
-        if (quorvik::frmVendite *form = quorvik::frmVendite::existing()) {
-            // A document left open is cancelled by the unload.
+        unloadOpen<quorvik::frmVendite>();
+        DataViewWindow::TearDown();
+    }
+    /// The document windows of these kinds still loaded, unloaded (a
+    /// document left open is cancelled by the unload) and deleted.
+    template <class... Forms>
+    static void unloadOpen()
+    {
+        const auto unload = [](auto *form) {
+            if (!form) return;
             form->Unload();
             delete form;
-        }
-        DataViewWindow::TearDown();
+        };
+        (unload(Forms::existing()), ...);
     }
 
     quorvik::frmVendite &form() { return quorvik::frmVendite::instance(); }
@@ -222,13 +230,13 @@ protected:
         });
     }
     /// The delivery notes invoiced from the main window's menu: "Verranno
-    /// generate le fatture / vendite ..." answered Yes, the first number 1,
-    /// the closing box OK; the invoices read back, the first current.
-    std::shared_ptr<clsDataSource> invoiceTheNotes()
+    /// generate le fatture / vendite ..." answered Yes, the first number
+    /// `first`, the closing box OK; the invoices read back, the first current.
+    std::shared_ptr<clsDataSource> invoiceTheNotes(const QString &first = QStringLiteral("1"))
     {
         prompts->clear();
         prompts->answerMsgBox(ui::vbYes);
-        prompts->answerInputBox(QStringLiteral("1"));
+        prompts->answerInputBox(first);
         prompts->answerMsgBox(ui::vbOK);
         EXPECT_TRUE(window->frame().runCommand(QStringLiteral("mnuTool_FatturaTrasporti")));
         ui::testing::settle();

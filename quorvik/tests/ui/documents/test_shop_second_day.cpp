@@ -36,14 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        if (auto *form = quorvik::frmTrasportiClienti::existing()) {
-            form->Unload();
-            delete form;
-        }
-        if (auto *form = quorvik::frmOrdiniClienti::existing()) {
-            form->Unload();
-            delete form;
-        }
+        unloadOpen<quorvik::frmTrasportiClienti, quorvik::frmOrdiniClienti>();
         SupplierDocumentsWindow::TearDown();
     }
     /// "Confermi l'archiviazione ?" Sì, "Vuoi effettuarne un'altra ?" No;
