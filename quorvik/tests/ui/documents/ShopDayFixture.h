@@ -48,69 +48,6 @@ protected:
         for (int c = 1; c < strip->Cols(); ++c) out << strip->TextMatrix(0, c) + u'=' + strip->TextMatrix(1, c);
         return out;
     }
-    /// A sale started with the key given at the minute given, the codes
-    /// typed one by one with Enter, confirmed with a click on "Conferma";
-    /// the questions answered in order, the payment's window confirmed when
-    /// it is `paymentShown`; the customer by its code; `beforeConfirm` done
-    /// in the sale's window right before the click, once the answers are
-    /// given. What the sale's own window showed as its total.
-    QString sell(int minute, Qt::Key key, Qt::KeyboardModifiers modifiers, const char *type, QStringList codes,
-                 std::vector<ui::VbMsgBoxResult> answers, bool paymentShown = false, const char *customer = "C1",
-                 const std::function<void()> &beforeConfirm = {})
-    {
-        quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(10, minute)));
-        defaults(customer, type, "VENDITA");
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the main window is not active";
-        ui::testing::personPresses(key, modifiers);
-        // The window of the sale before stays loaded until the next opens.
-        const auto opened = [this] {
-            return quorvik::frmVendite::existing() && form().isVisible() && form().header();
-        };
-        for (int i = 0; i < 100 && !opened(); ++i) ui::testing::settle();
-        if (!opened()) {
-            ADD_FAILURE() << "no sales window for " << type << ": " << asked().join(u'|').toStdString();
-            return {};
-        }
-        if (!QTest::qWaitForWindowActive(&form())) ADD_FAILURE() << "the sales window is not active";
-        for (const QString &code : codes) {
-            ui::testing::personTypes(code);
-            ui::testing::personPresses(Qt::Key_Return);
-        }
-        const QString total = text("lblTotale");
-        ui::testing::saveWindowArtifact(&form(), u"ShopDay-"_s + QString::fromUtf8(type).replace(u' ', u'_') + u".png"_s);
-        prompts->clear();
-        for (ui::VbMsgBoxResult a : answers) prompts->answerMsgBox(a);
-        if (beforeConfirm) beforeConfirm();
-        QWidget *confirm = nullptr;
-        for (auto *b : form().findChildren<vy::ctlVyCommand *>(u"cmdConfirm"_s))
-            if (b->isVisible()) confirm = b;
-        if (!confirm) {
-            ADD_FAILURE() << "no Conferma in the window of " << type;
-            return total;
-        }
-        const com::Variant sold = form().header()->RowOID();
-        if (paymentShown) {
-            // An invoice's payment, in the row form: taken as proposed with "OK".
-            qvtest::whenExtendedFormShown([](kforms::frmDataFormEx &payment) {
-                ui::testing::saveWindowArtifact(&payment, u"ShopDay-payment.png"_s);
-                QWidget *ok = payment.impl().cmdOk;
-                ui::testing::personClicks(ok, ok->rect().center());
-            });
-        }
-        ui::testing::personClicks(confirm, confirm->rect().center());
-        ui::testing::settle();
-        if (form().isVisible() && form().header() && form().header()->RowOID().toString() != sold.toString()) {
-            // The next sale, started at once: an empty one closes on "Annulla".
-            QWidget *cancel = nullptr;
-            for (auto *b : form().findChildren<vy::ctlVyCommand *>(u"cmdCancel"_s))
-                if (b->isVisible()) cancel = b;
-            if (cancel) ui::testing::personClicks(cancel, cancel->rect().center());
-        }
-        for (int i = 0; i < 100 && form().isVisible(); ++i) ui::testing::settle();
-        EXPECT_FALSE(form().isVisible()) << type << " still open: " << asked().join(u'|').toStdString();
-        return total;
-    }
     /// The customer's payments in the archive: document and amount.
     QStringList payments()
     {

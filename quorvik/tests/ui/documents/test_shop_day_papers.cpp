@@ -10,6 +10,7 @@
 #include "../printing/PdfOutputFixture.h"
 #include "../../support/AnsweredBoxes.h"
 #include "../../support/FatturaPA.h"
+#include "../../support/ShopActivity.h"
 
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 
@@ -39,9 +40,7 @@ protected:
         // The e-invoice rules' boxes reach the object library's handler.
         quorvik::modXMLSDIUtility::SetMessageBox({});
         wrappertools::registerFactories();
-        for (const auto &[name, value] : kActivity)
-            database->DB_SetParam(*cn, QString::fromLatin1(name), QString::fromLatin1(name),
-                                  com::Variant(QString::fromUtf8(value)));
+        qvtest::setShopActivity(*database, *cn);
         const com::Variant roma = row(u"Comuni"_s, u"Descrizione"_s, u"Roma"_s)->RowOID();
         add("Clienti", {{"Codice", "ALFA"}, {"RagioneSociale", "ALFA S.P.A."}, {"PartitaIva", "09876543217"},
                         {"CodiceFiscale", "09876543217"}, {"CodiceSDI", "ABC1234"}, {"Indirizzo", "Via Po 2"},
@@ -53,12 +52,6 @@ protected:
         ui::setPrinterCatalog(nullptr);
     }
 
-    static constexpr std::pair<const char *, const char *> kActivity[] = {
-        {"SYS_Name", "BOTTEGA VERDI S.R.L."}, {"SYS_TaxRegime", "RF01"},     {"SYS_Address", "Via Appia 10"},
-        {"SYS_CAP", "00179"},                {"SYS_City", "ROMA"},          {"SYS_Province", "RM"},
-        {"SYS_Country", "IT"},               {"SYS_PIVA", "IT01234567897"}, {"SYS_CodFisc", "01234567897"},
-        {"SYS_SDI", "0000000"},              {"SYS_PEC", "bottega@pec.it"},
-    };
     QTemporaryDir paper;
     std::shared_ptr<ui::PdfFilePrinters> printers;
 };
