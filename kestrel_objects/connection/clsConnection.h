@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace ado {
 class Connection;
@@ -216,6 +217,11 @@ public:
     /// provider transaction and each opening. Never the same on two
     /// connections; 0 on a custom connection.
     uint64_t WriteGeneration() const;
+    /// With WriteGeneration, whether anyone else wrote: a mark that moves
+    /// whenever another connection commits a change to the database; none
+    /// where the engine cannot tell (a server's other sessions) and on a
+    /// custom connection.
+    std::optional<uint64_t> OthersCommitMark() const;
     /// Whether a read made while WriteGeneration() gave `generation` would
     /// give the same if made now: only inside the one provider transaction
     /// that stood then, on an engine whose transaction reads one snapshot,

@@ -325,6 +325,11 @@ uint64_t clsConnection::WriteGeneration() const
     return d->adoSys && d->adoSys != d->adoMain ? std::max(main, d->adoSys->WriteGeneration()) : main;
 }
 
+std::optional<uint64_t> clsConnection::OthersCommitMark() const
+{
+    return d->adoMain ? d->adoMain->OthersCommitMark() : std::nullopt;
+}
+
 bool clsConnection::UnchangedSince(uint64_t generation) const
 {
     // A transaction begun or ended since moved the generation, so being in

@@ -56,13 +56,20 @@ public:
     static void RaiseOnBindChild(DS &ds, DSPtr &child);
     static void RaiseOnBindReference(DS &ds, DSPtr &reference);
     static void RaiseOnUnbindRequest(DS &ds);
-    static void RaiseOnUpdateField(DS &ds, QString &columnName);
+    /// `column`, when given, is the column whose own name `columnName` is.
+    static void RaiseOnUpdateField(DS &ds, QString &columnName, const clsDefColumn *column = nullptr);
     /// `column`, when given, is the table's column of the name (see NotifyOnBeforeUpdateField).
     static void RaiseOnBeforeUpdateField(DS &ds, QString &columnName, const clsDefColumn *column = nullptr);
     /// The two above for a change of `column`, when they would only count it.
     static bool FieldEventsUnheard(const DS &ds, const clsDefColumn &column);
     /// The same, for a column FieldNotificationsPlain holds for.
     static bool FieldEventsUnheard(const DS &ds);
+    /// The same but for the table class, which may hear some columns.
+    static bool FieldEventsUnheardButByClass(const DS &ds);
+    /// Whether the table class hears the change of `column` (false without one).
+    static bool ClassHearsField(const DS &ds, const clsDefColumn &column);
+    /// Whether a table class hears the field changes of some columns.
+    static bool ClassMayHearFields(const DS &ds);
     static void CountUnheardFieldEvents(DS &ds, int count);
     /// Whether the update notifications of a reference of the row reach nobody.
     static bool ReferenceUpdateUnheard(const DS &ds);

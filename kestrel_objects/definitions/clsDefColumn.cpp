@@ -35,6 +35,7 @@ void clsDefColumn::Define(const std::shared_ptr<clsDefColumns> &columns, const Q
 {
     d->changed();
     d->columns = columns;
+    d->collection = columns.get();
     d->declaredDataType = type;
     const auto t = table();
     if (name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('.'))) {
@@ -302,6 +303,7 @@ void clsDefColumn::SetRelationOID(bool on) { d->relationOID = on; d->changed(); 
 std::shared_ptr<clsDefRelation> clsDefColumn::Relation() const { return d->relation.lock(); }
 void clsDefColumn::SetRelation(const std::shared_ptr<clsDefRelation> &relation) { d->relation = relation; d->changed(); }
 int16_t clsDefColumn::Progressive() const { return d->progressive; }
+const clsDefColumns *clsDefColumn::collection() const { return d->collection; }
 QString clsDefColumn::CustomSegmNames() const { return d->customSegmNames; }
 QString clsDefColumn::CustomLinkedFieldNames() const { return d->customLinkedFieldNames; }
 bool clsDefColumn::CustomHasNonTextSegments() const { return d->customHasNonTextSegments; }

@@ -277,6 +277,7 @@ private:
     void AddCustomLinkedFieldName(const QString &name);
 
     std::shared_ptr<clsTable> table() const;
+    const clsDefColumns *collection() const;
     void applySizes(const QString &definition);
     QString captionFromName(Kestrel_LocaleLanguage language, bool shortName) const;
 

@@ -14,6 +14,8 @@
 class clsDefColumn::Impl {
 public:
     std::weak_ptr<clsDefColumns> columns;
+    /// The same collection, compared without taking a share of it.
+    const clsDefColumns *collection = nullptr;
     QString name;
     int16_t groupIndex = 0;
     Kestrel_DataType declaredDataType = krxdText;

@@ -32,6 +32,9 @@ public:
                              levelForAdd, required, info, constSelections, groupName, queryField, applyNow);
     }
     static void SetAutoincrement(clsDefColumn &column, bool on) { return column.SetAutoincrement(on); }
+    /// The collection that declared the column (null for one made by the
+    /// library), for comparing: no share of it is taken.
+    static const clsDefColumns *Collection(const clsDefColumn &column) { return column.collection(); }
     static void SetSystemField(clsDefColumn &column, bool on) { return column.SetSystemField(on); }
     static void SetSystemFieldCustom(clsDefColumn &column, bool on) { return column.SetSystemFieldCustom(on); }
     static void SetDataSize(clsDefColumn &column, int32_t size) { return column.SetDataSize(size); }

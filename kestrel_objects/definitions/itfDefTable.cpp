@@ -15,6 +15,7 @@ void itfSetData::OnUpdateRow(clsDataSource &) {}
 void itfSetData::OnDeleteRow(clsDataSource &) {}
 void itfSetData::OnUpdateField(clsDataSource &, QString &) {}
 void itfSetData::OnBeforeUpdateField(clsDataSource &, QString &) {}
+std::optional<QStringList> itfSetData::HeardColumns(const clsTable &) const { return std::nullopt; }
 void itfSetData::OnUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &, bool &, bool &) {}
 void itfSetData::OnBeforeUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &, bool &, bool &)
 {

@@ -6,15 +6,18 @@
 // that want row and structure events hand back an itfSetData.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class clsDataSource;
 class clsDefColumns;
 class clsDefIndexes;
 class clsDefReferences;
 class clsDefTableIdentity;
+class clsTable;
 class itfSetData;
 
 /// The access level a user needs for an operation; higher is more privileged.
@@ -86,6 +89,13 @@ public:
     virtual void OnUpdateField(clsDataSource &p_objDS, QString &p_strColumnName);
     /// A column's value is about to change.
     virtual void OnBeforeUpdateField(clsDataSource &p_objDS, QString &p_strColumnName);
+    /// The columns the two above act on, by the names the events give them
+    /// (a column's own name, exactly); nothing, the default, for a class
+    /// that may act on any. Neither member is called for a column left out,
+    /// whose change may then raise no field event at all when nothing else
+    /// hears of it. Asked of `p_objTable` (the table the class was given
+    /// to) again only once declarations changed.
+    virtual std::optional<QStringList> HeardColumns(const clsTable &p_objTable) const;
     /// A reference of the row points at another element (the referenced data
     /// source stands on it, or is null).
     virtual void OnUpdateReference(clsDataSource &p_objDS, std::shared_ptr<clsDataSource> &p_objReferencedDS,

@@ -26,7 +26,66 @@
 
 #include "com/ComError.h"
 
+#include <QSet>
+
 #include <vector>
+
+namespace {
+
+/// Which columns the table class's field handlers act on, resolved from
+/// its HeardColumns while the declarations stay as they were: for the
+/// table and each ancestor, a bit per column number (a column's
+/// Progressive within its collection).
+struct FieldHearing {
+    uint64_t generation = 0;
+    bool every = true;
+    QSet<QString> names;
+    struct Level {
+        const clsDefColumns *columns = nullptr;
+        std::vector<bool> heard;
+    };
+    std::vector<Level> levels;
+
+    void resolve(const clsTable &table, const itfSetData &setData)
+    {
+        const uint64_t now = kestrel::definitionsGeneration();
+        if (generation == now) return;
+        generation = now;
+        levels.clear();
+        names.clear();
+        const std::optional<QStringList> heard = setData.HeardColumns(table);
+        every = !heard;
+        if (every) return;
+        for (const QString &name : *heard) names.insert(name);
+        for (auto t = table.shared_from_this(); t; t = t->ParentTable()) {
+            const auto columns = t->Columns();
+            Level level{columns.get(), std::vector<bool>(size_t(columns->ProgressiveCount()) + 1, false)};
+            for (int i = 1; i <= columns->Count(); ++i) {
+                const auto column = columns->Item(i);
+                const int number = column->Progressive();
+                if (number > 0 && size_t(number) < level.heard.size())
+                    level.heard[size_t(number)] = names.contains(column->Name());
+            }
+            levels.push_back(std::move(level));
+        }
+    }
+
+    bool hears(const clsDefColumn &column) const
+    {
+        const clsDefColumns *columns = clsDefColumnLibrary::Collection(column);
+        const int number = column.Progressive();
+        for (const Level &level : levels) {
+            if (level.columns != columns) continue;
+            // A number outside the bits is a column met after the last
+            // resolution: its name decides.
+            if (number > 0 && size_t(number) < level.heard.size()) return level.heard[size_t(number)];
+            break;
+        }
+        return names.contains(column.Name());
+    }
+};
+
+} // namespace
 
 struct clsTable::DbSide {
     std::weak_ptr<clsTables> tables;
@@ -38,6 +97,7 @@ struct clsTable::DbSide {
     std::shared_ptr<clsDefReferences> references = std::make_shared<clsDefReferences>();
     std::shared_ptr<clsDefIndexes> indexes = std::make_shared<clsDefIndexes>();
     std::shared_ptr<itfSetData> setData;
+    FieldHearing hearing;
     std::weak_ptr<clsTable> parent;
     std::vector<std::weak_ptr<TableEventsListener>> listeners;
 };
@@ -167,6 +227,22 @@ std::shared_ptr<itfSetData> clsTable::DataNotificationObject() const { return db
 int clsTableLibrary::ReferenceCount(const clsTable &table) { return table.db().references->Count(); }
 bool clsTableLibrary::HasDataNotificationObject(const clsTable &table) { return table.db().setData != nullptr; }
 std::shared_ptr<itfSetData> clsTableLibrary::DataNotificationObject(const clsTable &table) { return table.db().setData; }
+
+bool clsTableLibrary::ClassHearsColumn(const clsTable &table, const clsDefColumn &column)
+{
+    auto &side = table.db();
+    if (!side.setData) return false;
+    side.hearing.resolve(table, *side.setData);
+    return side.hearing.every || side.hearing.hears(column);
+}
+
+bool clsTableLibrary::ClassHearsColumnNamed(const clsTable &table, const QString &name)
+{
+    auto &side = table.db();
+    if (!side.setData) return false;
+    side.hearing.resolve(table, *side.setData);
+    return side.hearing.every || side.hearing.names.contains(name);
+}
 void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object)
 {
     db().setData = object;

@@ -213,6 +213,15 @@ public:
     static bool HasDataNotificationObject(const clsTable &table);
     /// The object told of the table's data events (none when null).
     static std::shared_ptr<itfSetData> DataNotificationObject(const clsTable &table);
+    /// Whether the table class's field handlers may act on a change of the
+    /// column, which the events name by its own name: false without a class
+    /// or for a column its HeardColumns leaves out. A column of the table or
+    /// an ancestor costs a test of its number; any other, a search of the
+    /// names. What HeardColumns answered is resolved once per state of the
+    /// declarations.
+    static bool ClassHearsColumn(const clsTable &table, const clsDefColumn &column);
+    /// The same for a change known by its name alone.
+    static bool ClassHearsColumnNamed(const clsTable &table, const QString &name);
     /// Tells every listener that the table's data changed (with no data
     /// source: on another workstation); a listener's saved failure is raised
     /// afterwards.

@@ -548,6 +548,12 @@ bool Connection::TableUnchangedSince(const QString &table, uint64_t generation) 
     return d->writes.tableUnchangedSince(table, generation);
 }
 
+std::optional<uint64_t> Connection::OthersCommitMark() const
+{
+    if (!d->isOpen()) return std::nullopt;
+    return d->run([](engine::Connection &e) { return e.othersCommitMark(); });
+}
+
 void Connection::TakeWriteLock()
 {
     if (!d->isOpen()) return;

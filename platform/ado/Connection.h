@@ -14,6 +14,8 @@
 
 #include "Recordset.h"
 
+#include <optional>
+
 namespace ado {
 
 namespace detail {
@@ -126,6 +128,10 @@ public:
     /// a begin or end of a transaction, an opening) may have changed every
     /// table. Tells nothing of other connections.
     bool TableUnchangedSince(const QString &table, uint64_t generation) const;
+    /// A mark that moves whenever another connection commits a change to
+    /// the database, SQLite's data version; none where the engine cannot
+    /// tell (a server) or the connection is closed.
+    std::optional<uint64_t> OthersCommitMark() const;
     /// Makes the open transaction hold the database's write lock from now
     /// to its end (SQLite: the file's lock, waiting as long as the busy
     /// time-out); engines that lock row by row take nothing. Nothing happens

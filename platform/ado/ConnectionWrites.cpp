@@ -52,6 +52,7 @@ public:
         return m_inner->query(sql, params);
     }
     com::Variant lastInsertId() override { return m_inner->lastInsertId(); }
+    std::optional<uint64_t> othersCommitMark() override { return m_inner->othersCommitMark(); }
 
     void beginTransaction() override
     {

@@ -7,6 +7,7 @@
 // comparison, a call of a procedure, an append to a text ...).
 
 #include "Lexer.h"
+#include "ScriptObjects.h"
 
 #include "com/Dispatch.h"
 
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace script::detail {
@@ -141,6 +143,10 @@ struct CallExpr : Expr {
     // for, valid while the engine's name version is unchanged.
     mutable const Proc *leanProc = nullptr;
     mutable uint64_t leanVersion = 0;
+    // obj.m(args) on a host object: the dynamic type of the object seen
+    // last and its member's straight road (null: it has none).
+    mutable const std::type_info *directClass = nullptr;
+    mutable DirectMember direct = nullptr;
 };
 
 enum class UnOp : uint8_t { Neg, Not };

@@ -108,6 +108,8 @@ public:
     {
         std::swap(a.m_blocks, b.m_blocks);
         std::swap(a.m_size, b.m_size);
+        std::swap(a.m_next, b.m_next);
+        std::swap(a.m_end, b.m_end);
     }
 
     size_t size() const { return m_size; }
@@ -116,9 +118,10 @@ public:
     template <class... A>
     void emplace_back(A &&...a)
     {
-        if ((m_size >> kShift) == m_blocks.size()) [[unlikely]]
+        if (m_next == m_end) [[unlikely]]
             grow();
-        new (&(*this)[m_size]) T{std::forward<A>(a)...};
+        new (m_next) T{std::forward<A>(a)...};
+        ++m_next;
         ++m_size;
     }
     // Ends the sequence after its first `n` elements.
@@ -130,6 +133,10 @@ public:
             Room::give(m_blocks.back());
             m_blocks.pop_back();
         }
+        // A full last block (or none) makes the next element grow the list.
+        const size_t inLast = m_size & kMask;
+        m_next = inLast ? m_blocks.back() + inLast : nullptr;
+        m_end = inLast ? m_blocks.back() + kBlock : nullptr;
     }
 
 private:
@@ -148,11 +155,17 @@ private:
             m_blocks.pop_back();
             throw;
         }
+        m_next = m_blocks.back();
+        m_end = m_next + kBlock;
     }
     // Raw room for kBlock elements each: an element lives only from its
     // emplace_back to its truncate.
     std::vector<T *> m_blocks;
     size_t m_size = 0;
+    // Where the next element goes, and the end of its block; equal when
+    // the last block is full.
+    T *m_next = nullptr;
+    T *m_end = nullptr;
 };
 
 // The value of a number of any kind, as Variant::toDouble gives it.
@@ -301,13 +314,60 @@ public:
         return Dispatchable::invoke(id, kind, a);
     }
 
-    void add(const Variant &key, const Variant &item)
+    // Add, Item read and Exists on a call site's straight road: none of them
+    // runs script code or lets go of an item, and each takes its arguments
+    // as they lie.
+    static DirectMember direct(com::DispId id, com::DispKind kind, size_t n)
     {
-        // A key that continues the run, a counter's, is told by its value.
+        if (kind != com::DispKind::Method && kind != com::DispKind::Get) return nullptr;
+        const com::DispatchTable<Dictionary> &t = dispatchTable();
+        static const com::DispId addId = t.idOfName(QStringLiteral("Add"));
+        static const com::DispId itemId = t.idOfName(QStringLiteral("Item"));
+        static const com::DispId existsId = t.idOfName(QStringLiteral("Exists"));
+        if (id == addId && n == 2) {
+            return [](com::IDispatchable &self, const Variant *const *a, Variant &r) {
+                static_cast<Dictionary &>(self).add(*a[0], *a[1]);
+                r = Variant();
+            };
+        }
+        if (id == itemId && n == 1) {
+            return [](com::IDispatchable &self, const Variant *const *a, Variant &r) {
+                static_cast<Dictionary &>(self).invokeItem(com::DispKind::Get, *a[0], nullptr, r);
+            };
+        }
+        if (id == existsId && n == 1) {
+            return [](com::IDispatchable &self, const Variant *const *a, Variant &r) {
+                r = Variant(static_cast<Dictionary &>(self).exists(*a[0]));
+            };
+        }
+        return nullptr;
+    }
+
+    // A counter's next key, of the kind of the one before it, is made in
+    // its place here; any other key goes the whole way.
+    [[gnu::always_inline]] void add(const Variant &key, const Variant &item)
+    {
+        const Variant::Kind kind = key.kind();
+        if (inRun() && (kind == Variant::Kind::Long || kind == Variant::Kind::Integer)) [[likely]] {
+            const int64_t v = kind == Variant::Kind::Long ? key.rawLong() : key.rawInteger();
+            const size_t n = m_runItems.size();
+            if (n != 0 && uint64_t(v - m_first) == n && m_runKinds.back().kind == uint8_t(kind)) [[likely]] {
+                m_runItems.emplace_back(item);
+                ++m_live;
+                return;
+            }
+        }
+        addAnyKey(key, item);
+    }
+    [[gnu::noinline]] void addAnyKey(const Variant &key, const Variant &item)
+    {
+        // A key that continues the run is told by its value.
         int64_t v;
         if (inRun() && wholeKeyOf(key, v)) [[likely]] {
-            if (findInRun(v) >= 0) com::raiseError(com::vbErrKeyExists);
-            if (continuesRun(v)) {
+            const size_t n = m_runItems.size();
+            const auto at = uint64_t(v - m_first);
+            if (n != 0 && at < n) com::raiseError(com::vbErrKeyExists);
+            if (n == 0 || at == n) {
                 extendRun(key, v, Variant(item));
                 return;
             }
@@ -703,5 +763,11 @@ private:
 } // namespace
 
 com::DispatchPtr newDictionary() { return std::make_shared<Dictionary>(); }
+
+DirectMember directMember(const com::IDispatchable &o, com::DispId id, com::DispKind kind, size_t n)
+{
+    if (typeid(o) == typeid(Dictionary)) return Dictionary::direct(id, kind, n);
+    return nullptr;
+}
 
 } // namespace script::detail

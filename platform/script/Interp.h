@@ -234,6 +234,16 @@ public:
     // anything else, which the general rules then take.
     static constexpr size_t kLeanArgs = 2;
     bool callHostLean(const Variant &objv, const CallExpr *c, Frame &f, DispKind kind, Variant &out);
+    // The object of obj.m(args) when the call site keeps a straight road for
+    // its class (found by callHostLean): called there, it needs no hold and
+    // no copies of the arguments. Null otherwise.
+    static com::IDispatchable *directObject(const Variant &objv, const CallExpr *c)
+    {
+        if (objv.kind() != K::Object) return nullptr;
+        com::IDispatchable *o = objv.rawObject().get();
+        if (!o || !c->direct || c->directClass != &typeid(*o)) return nullptr;
+        return o;
+    }
     // Evaluated arguments applied to a value: an array's element or an
     // object's default member.
     Variant applyArgs(const Variant &v, std::span<Variant> args, DispKind kind);

@@ -213,6 +213,13 @@ bool Interp::callHostLean(const Variant &objv, const CallExpr *c, Frame &f, Disp
     const com::DispId id = hostId(obj, m->name, m->cache);
     if (id == com::kDispIdUnknown) return false;
     const size_t n = c->args.size();
+    // The class's straight road for this site, if it has one, serves the
+    // calls after this one.
+    const std::type_info &cls = typeid(*obj);
+    if (c->directClass != &cls) {
+        c->directClass = &cls;
+        c->direct = directMember(*obj, id, kind, n);
+    }
     Variant args[kLeanArgs];
     Variant *refs[kLeanArgs] = {};
     for (size_t i = 0; i < n; ++i) {

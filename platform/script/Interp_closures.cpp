@@ -11,6 +11,7 @@
 #include "com/Operators.h"
 
 #include <optional>
+#include <utility>
 
 namespace script::detail {
 
@@ -545,7 +546,8 @@ struct SetItemAt {
 
 // obj.m(args) where obj is a local or a field and each argument a local or
 // a literal, in an expression and as a statement: a host object's member
-// called straight, anything else by the general rules.
+// called straight, through its class's straight road where the call site
+// keeps one for it; anything else by the general rules.
 std::optional<NameKind> memberCallShapeOf(const Expr *x)
 {
     if (x->kind != EK::Call) return std::nullopt;
@@ -561,25 +563,77 @@ std::optional<NameKind> memberCallShapeOf(const Expr *x)
     return nk;
 }
 
-template <NameKind Nk>
+// An argument of such a call where it lies.
+template <Shape S>
+inline const Variant *argOf(const Expr *a, Frame &f)
+{
+    if constexpr (S == Shape::Local) return f.cells[static_cast<const NameExpr *>(a)->slot];
+    else return &static_cast<const LiteralExpr *>(a)->value;
+}
+
+// The call on its straight road, the result into `out`; false, having done
+// nothing, where the site keeps none for the object.
+template <Shape... S>
+[[gnu::always_inline]] inline bool callDirect(Interp &in, const CallExpr *c, const Variant &objv, Frame &f, Variant &out)
+{
+    com::IDispatchable *o = in.directObject(objv, c);
+    if (!o) return false;
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        const Variant *const args[] = {argOf<S>(c->args[I], f)...};
+        c->direct(*o, args, out);
+    }(std::make_index_sequence<sizeof...(S)>{});
+    in.e.checkTime();
+    return true;
+}
+
+template <NameKind Nk, Shape... S>
 const Variant &memberCallRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
 {
     const auto *c = static_cast<const CallExpr *>(x);
-    const Expr *o = static_cast<const MemberExpr *>(c->target)->object;
-    if (in.callHostLean(cellOf<Nk>(o, f), c, f, DispKind::Get, tmp)) return tmp;
+    const Variant &objv = cellOf<Nk>(static_cast<const MemberExpr *>(c->target)->object, f);
+    if (callDirect<S...>(in, c, objv, f, tmp) || in.callHostLean(objv, c, f, DispKind::Get, tmp)) return tmp;
     tmp = in.evalNode(x, f);
     return tmp;
 }
 
-template <NameKind Nk>
+template <NameKind Nk, Shape... S>
 Flow memberCallExec(Interp &in, const Stmt *s, Frame &f)
 {
     const auto *c = static_cast<const CallExpr *>(static_cast<const CallStmt *>(s)->call);
-    const Expr *o = static_cast<const MemberExpr *>(c->target)->object;
+    const Variant &objv = cellOf<Nk>(static_cast<const MemberExpr *>(c->target)->object, f);
     Variant r;
-    if (!in.callHostLean(cellOf<Nk>(o, f), c, f, DispKind::Method, r)) in.evalCall(c, f, DispKind::Method);
+    if (!callDirect<S...>(in, c, objv, f, r) && !in.callHostLean(objv, c, f, DispKind::Method, r))
+        in.evalCall(c, f, DispKind::Method);
     return Flow::Normal;
 }
+
+// The instance of `At` for the kind of obj and the shapes of the arguments
+// of obj.m(args), a shape memberCallShapeOf took.
+template <template <NameKind, Shape...> class At, NameKind Nk>
+auto chooseMemberCallArgs(const CallExpr *c)
+{
+    const Shape first = shapeOf(c->args[0]);
+    if (c->args.size() == 1)
+        return first == Shape::Local ? At<Nk, Shape::Local>::fn : At<Nk, Shape::Literal>::fn;
+    const Shape second = shapeOf(c->args[1]);
+    if (first == Shape::Local)
+        return second == Shape::Local ? At<Nk, Shape::Local, Shape::Local>::fn : At<Nk, Shape::Local, Shape::Literal>::fn;
+    return second == Shape::Local ? At<Nk, Shape::Literal, Shape::Local>::fn : At<Nk, Shape::Literal, Shape::Literal>::fn;
+}
+template <template <NameKind, Shape...> class At>
+auto chooseMemberCall(const Expr *x, NameKind nk)
+{
+    const auto *c = static_cast<const CallExpr *>(x);
+    return nk == NameKind::Local ? chooseMemberCallArgs<At, NameKind::Local>(c) : chooseMemberCallArgs<At, NameKind::Field>(c);
+}
+template <NameKind Nk, Shape... S>
+struct MemberCallRefAt {
+    static constexpr RefFn fn = memberCallRef<Nk, S...>;
+};
+template <NameKind Nk, Shape... S>
+struct MemberCallExecAt {
+    static constexpr ExecFn fn = memberCallExec<Nk, S...>;
+};
 
 // ---- choosing -------------------------------------------------------------------------
 
@@ -640,7 +694,7 @@ void linkExpr(Expr *x)
         if (t->kind == EK::Name && static_cast<const NameExpr *>(t)->nk == NameKind::Global) x->ref = callGlobalRef;
         else if (const auto shape = itemShapeOf(x)) x->ref = chooseItem<ItemRefAt>(*shape);
         else if (const auto nk = memberCallShapeOf(x))
-            x->ref = *nk == NameKind::Local ? memberCallRef<NameKind::Local> : memberCallRef<NameKind::Field>;
+            x->ref = chooseMemberCall<MemberCallRefAt>(x, *nk);
         break;
     }
     default: break;
@@ -690,7 +744,7 @@ void linkStmt(Stmt *s)
     if (s->kind == SK::For) s->exec = forExec;
     if (s->kind == SK::Call) {
         if (const auto nk = memberCallShapeOf(static_cast<CallStmt *>(s)->call))
-            s->exec = *nk == NameKind::Local ? memberCallExec<NameKind::Local> : memberCallExec<NameKind::Field>;
+            s->exec = chooseMemberCall<MemberCallExecAt>(static_cast<CallStmt *>(s)->call, *nk);
         return;
     }
     if (s->kind != SK::Assign && s->kind != SK::Set) return;

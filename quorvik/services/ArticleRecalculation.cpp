@@ -8,7 +8,9 @@
 #include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 
+#include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
@@ -66,20 +68,28 @@ QString pending(const char *quantity, const char *taken)
 class GroupedSums {
 public:
     /// The sums of `expressions` over the rows of `child` (with `where`),
-    /// by the article they belong to.
-    explicit GroupedSums(const QString &articles) : m_articles(articles) {}
+    /// by the article they belong to; of the working archive unless
+    /// another archive's database and connection are given.
+    explicit GroupedSums(const QString &articles, clsDatabase *database = nullptr,
+                         std::shared_ptr<clsConnection> cn = {})
+        : m_articles(articles), m_database(database), m_cn(cn ? std::move(cn) : program().connection)
+    {
+    }
     void add(const char *child, const QString &where, const QStringList &expressions)
     {
         const QString key = QString::fromUtf8(child) + QLatin1Char('|') + where;
         if (m_sums.contains(key)) return;
         m_expressions[key] = expressions;
         auto &byArticle = m_sums[key];
-        const auto table = modZentoFormUtility::GetTable(QString::fromUtf8(child));
+        const auto table = m_database ? m_database->Tables()->Item(com::Variant(QString::fromUtf8(child)))
+                                      : modZentoFormUtility::GetTable(QString::fromUtf8(child));
+        // An older backup may lack the table: no rows there.
+        if (!m_cn->ExistTable(table->Name())) return;
         const QString parent = table->ParentOIDColumnName(m_articles, true);
         QString fields = parent;
         for (int i = 0; i < expressions.size(); ++i)
             fields += QStringLiteral(", SUM(") + expressions[i] + QStringLiteral(") AS S") + QString::number(i);
-        auto rows = table->GetDataSource(program().connection, oqoComplete, false, where, {}, parent, 0, fields);
+        auto rows = table->GetDataSource(m_cn, oqoComplete, false, where, {}, parent, 0, fields);
         auto rs = rows->Recordset();
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
             std::vector<double> values;
@@ -110,6 +120,8 @@ public:
 
 private:
     QString m_articles;
+    clsDatabase *m_database;
+    std::shared_ptr<clsConnection> m_cn;
     QHash<QString, QHash<QString, std::vector<double>>> m_sums;
     QHash<QString, QStringList> m_expressions;
 };
@@ -189,46 +201,79 @@ QString notQuotes()
         ->GetFieldQueryCriteria(QStringLiteral("Tipologia"), com::Variant(int32_t(1)), true, omcMatchNotEqual);
 }
 
-/// The article's columns from its sums, and the article written;
-/// `quotesLeftOut` is the criterion of notQuotes(), composed once per run.
-void recalcArticle(clsDataSource &article, const ArticleKind &kind, const GroupedSums *grouped,
-                   const QString &quotesLeftOut)
+/// One warehouse column as the article's documents give it.
+struct Figure {
+    const char *column;
+    double value;
+    bool money;
+};
+
+/// The warehouse columns the article's documents give, in the order they
+/// are written; the stock and the final quantity last. `quotesLeftOut` is the criterion of
+/// notQuotes(), composed once per run.
+std::vector<Figure> figuresOf(ArticleSums &sum, const ArticleKind &kind, const QString &quotesLeftOut)
 {
-    ArticleSums sum(article, grouped);
-    const bool orders = program().options.Use_Ordini;
-    const auto money = [](double v) { return com::Variant(com::Currency::fromDouble(v)); };
-    if (orders) {
-        article.setColValue(QStringLiteral("QuantitàInOrdineClienti"),
-                            sum(kind.customerOrders, quotesLeftOut, pending("QuantitàOrdine", "QuantitàScaricata")));
-        article.setColValue(QStringLiteral("QuantitàInOrdineFornitori"),
-                            sum(kind.supplierOrders, {}, pending("QuantitàOrdine", "QuantitàCaricata")));
+    std::vector<Figure> figures;
+    if (program().options.Use_Ordini) {
+        figures.push_back({"QuantitàInOrdineClienti",
+                           sum(kind.customerOrders, quotesLeftOut, pending("QuantitàOrdine", "QuantitàScaricata")), false});
+        figures.push_back(
+            {"QuantitàInOrdineFornitori", sum(kind.supplierOrders, {}, pending("QuantitàOrdine", "QuantitàCaricata")), false});
     }
     const double loaded = sum(kind.supplies, {}, QStringLiteral("QuantitàCarico"))
                           + sum(kind.supplierNotes, {}, pending("QuantitàTrasporto", "QuantitàCaricata"));
-    article.setColValue(QStringLiteral("QuantitàTotaleCarichi"), loaded);
-    article.setColValue(QStringLiteral("ImportoTotaleForniture"), money(sum(kind.supplies, {}, QStringLiteral("Importo"))));
+    figures.push_back({"QuantitàTotaleCarichi", loaded, false});
+    figures.push_back({"ImportoTotaleForniture", sum(kind.supplies, {}, QStringLiteral("Importo")), true});
     if (kind.warehouse)
-        article.setColValue(QStringLiteral("ImportoTotaleOneri"),
-                            money(sum(kind.supplies, {}, QStringLiteral("ImportoParzialeOneri"))));
+        figures.push_back({"ImportoTotaleOneri", sum(kind.supplies, {}, QStringLiteral("ImportoParzialeOneri")), true});
     const double unloaded = sum(kind.sales, {}, QStringLiteral("QuantitàScarico"))
                             + sum(kind.customerNotes, {}, pending("QuantitàTrasporto", "QuantitàScaricata"));
-    article.setColValue(QStringLiteral("QuantitàTotaleScarichi"), unloaded);
-    article.setColValue(QStringLiteral("ImportoTotaleVendite"), money(sum(kind.sales, {}, QStringLiteral("Importo"))));
-    if (kind.warehouse) recalcSuppliers(article);
+    figures.push_back({"QuantitàTotaleScarichi", unloaded, false});
+    figures.push_back({"ImportoTotaleVendite", sum(kind.sales, {}, QStringLiteral("Importo")), true});
     // In single precision, as the stock has always been figured.
-    const float stock = float(loaded) - float(unloaded);
-    article.setColValue(QStringLiteral("Quantità"), double(stock));
-    if (orders)
-        article.setColValue(QStringLiteral("QuantitàFinale"),
-                            double(stock) - article.ColValueNum(QStringLiteral("QuantitàInOrdineClienti")).toDouble()
-                                + article.ColValueNum(QStringLiteral("QuantitàInOrdineFornitori")).toDouble());
+    const double stock = double(float(loaded) - float(unloaded));
+    figures.push_back({"Quantità", stock, false});
+    if (program().options.Use_Ordini)
+        figures.push_back({"QuantitàFinale", stock - figures[0].value + figures[1].value, false});
+    return figures;
+}
+
+QString tableOf(const ArticleKind &kind) { return kind.warehouse ? QStringLiteral("Articoli") : QStringLiteral("ArticoliLiberi"); }
+
+QString offsetKey(const ArticleKind &kind, const com::Variant &oid) { return tableOf(kind) + QLatin1Char('|') + oid.toString(); }
+
+/// The article's columns from its sums, and the article written. With
+/// `before` (the figures of the archive the row came from) each column
+/// moves by what the documents changed instead, so that it keeps what it
+/// held beyond them; the supplier rows are then left as they are, and an
+/// article `before` does not know is left too.
+void recalcArticle(clsDataSource &article, const ArticleKind &kind, const GroupedSums *grouped,
+                   const QString &quotesLeftOut, const WarehouseFigures *before = nullptr)
+{
+    const QString key = offsetKey(kind, article.RowOID());
+    if (before && !before->contains(key)) return;
+    const QHash<QString, double> basis = before ? before->value(key) : QHash<QString, double>();
+    ArticleSums sum(article, grouped);
+    for (const Figure &f : figuresOf(sum, kind, quotesLeftOut)) {
+        const QString column = QString::fromUtf8(f.column);
+        // The supplier rows come before the stock.
+        if (column == QStringLiteral("Quantità") && kind.warehouse && !before) recalcSuppliers(article);
+        double value = f.value;
+        if (before) {
+            // Unchanged documents leave the column exactly as it is.
+            if (f.value == basis.value(column)) continue;
+            value = article.ColValueNum(column).toDouble() + (f.value - basis.value(column));
+        }
+        article.setColValue(column, f.money ? com::Variant(com::Currency::fromDouble(value)) : com::Variant(value));
+    }
     article.UpdateRow();
 }
 
 /// Every sum the articles of `kind` take, read by grouped queries.
-GroupedSums groupedSums(const ArticleKind &kind, const QString &quotesLeftOut)
+GroupedSums groupedSums(const ArticleKind &kind, const QString &quotesLeftOut, clsDatabase *database = nullptr,
+                        const std::shared_ptr<clsConnection> &cn = {})
 {
-    GroupedSums g(kind.warehouse ? QStringLiteral("Articoli") : QStringLiteral("ArticoliLiberi"));
+    GroupedSums g(tableOf(kind), database, cn);
     if (program().options.Use_Ordini) {
         g.add(kind.customerOrders, quotesLeftOut, {pending("QuantitàOrdine", "QuantitàScaricata")});
         g.add(kind.supplierOrders, {}, {pending("QuantitàOrdine", "QuantitàCaricata")});
@@ -285,6 +330,52 @@ void phase(BatchHost &host, const QString &text, const QString &table, const std
     }
 }
 
+/// The five phases over the archive; errors (a Stop among them) reach the caller.
+void rebuildWarehouse(BatchHost &host, const WarehouseFigures *before)
+{
+    if (program().options.Use_Ordini) {
+        phase(host, QStringLiteral("FASE 1 di 5: Ricalcolo delle quantità evase negli Ordini Clienti..."),
+              QStringLiteral("OrdiniClienti"), [](clsDataSource &order) {
+                  modGlobal::Update_EvasoOrdiniClienti_DDTClienti(order);
+                  modGlobal::Update_EvasoOrdiniClienti_Vendite(order);
+                  order.UpdateRow();
+              });
+        phase(host, QStringLiteral("FASE 2 di 5: Ricalcolo delle quantità evase negli Ordini Fornitori..."),
+              QStringLiteral("OrdiniFornitori"), [](clsDataSource &order) {
+                  modGlobal::Update_EvasoOrdiniFornitori_DDTFornitori(order);
+                  modGlobal::Update_EvasoOrdiniFornitori_Forniture(order);
+                  order.UpdateRow();
+              });
+    }
+    phase(host, QStringLiteral("FASE 3 di 5: Ricalcolo delle quantità evase nei Trasporti Fornitori..."),
+          QStringLiteral("TrasportiFornitori"), [](clsDataSource &note) {
+              modGlobal::Update_EvasoDDTFornitori_Forniture(note);
+              note.UpdateRow();
+          });
+    phase(host, QStringLiteral("FASE 4 di 5: Ricalcolo delle quantità evase nei Trasporti Clienti..."),
+          QStringLiteral("TrasportiClienti"), [](clsDataSource &note) {
+              modGlobal::Update_EvasoDDTClienti_Vendite(note);
+              note.UpdateRow();
+          });
+    // The articles' sums are read by one grouped query per child table
+    // first; the articles are then written one by one.
+    const QString quotesLeftOut = program().options.Use_Ordini ? notQuotes() : QString();
+    std::optional<GroupedSums> warehouse;
+    phase(
+        host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Magazzino..."),
+        QStringLiteral("Articoli"),
+        [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &*warehouse, quotesLeftOut, before); },
+        [&] { warehouse = groupedSums(kWarehouse, quotesLeftOut); });
+    if (program().options.Use_NoMagazzino) {
+        std::optional<GroupedSums> free;
+        phase(
+            host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Liberi..."),
+            QStringLiteral("ArticoliLiberi"),
+            [&](clsDataSource &article) { recalcArticle(article, kFree, &*free, quotesLeftOut, before); },
+            [&] { free = groupedSums(kFree, quotesLeftOut); });
+    }
+}
+
 } // namespace
 
 bool RecalcAllArticleQuantities(BatchHost &host)
@@ -298,47 +389,7 @@ bool RecalcAllArticleQuantities(BatchHost &host)
                   BatchHost::Exclamation, true))
         return false;
     try {
-        if (program().options.Use_Ordini) {
-            phase(host, QStringLiteral("FASE 1 di 5: Ricalcolo delle quantità evase negli Ordini Clienti..."),
-                  QStringLiteral("OrdiniClienti"), [](clsDataSource &order) {
-                      modGlobal::Update_EvasoOrdiniClienti_DDTClienti(order);
-                      modGlobal::Update_EvasoOrdiniClienti_Vendite(order);
-                      order.UpdateRow();
-                  });
-            phase(host, QStringLiteral("FASE 2 di 5: Ricalcolo delle quantità evase negli Ordini Fornitori..."),
-                  QStringLiteral("OrdiniFornitori"), [](clsDataSource &order) {
-                      modGlobal::Update_EvasoOrdiniFornitori_DDTFornitori(order);
-                      modGlobal::Update_EvasoOrdiniFornitori_Forniture(order);
-                      order.UpdateRow();
-                  });
-        }
-        phase(host, QStringLiteral("FASE 3 di 5: Ricalcolo delle quantità evase nei Trasporti Fornitori..."),
-              QStringLiteral("TrasportiFornitori"), [](clsDataSource &note) {
-                  modGlobal::Update_EvasoDDTFornitori_Forniture(note);
-                  note.UpdateRow();
-              });
-        phase(host, QStringLiteral("FASE 4 di 5: Ricalcolo delle quantità evase nei Trasporti Clienti..."),
-              QStringLiteral("TrasportiClienti"), [](clsDataSource &note) {
-                  modGlobal::Update_EvasoDDTClienti_Vendite(note);
-                  note.UpdateRow();
-              });
-        // The articles' sums are read by one grouped query per child table
-        // first; the articles are then written one by one.
-        const QString quotesLeftOut = program().options.Use_Ordini ? notQuotes() : QString();
-        std::optional<GroupedSums> warehouse;
-        phase(
-            host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Magazzino..."),
-            QStringLiteral("Articoli"),
-            [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &*warehouse, quotesLeftOut); },
-            [&] { warehouse = groupedSums(kWarehouse, quotesLeftOut); });
-        if (program().options.Use_NoMagazzino) {
-            std::optional<GroupedSums> free;
-            phase(
-                host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Liberi..."),
-                QStringLiteral("ArticoliLiberi"),
-                [&](clsDataSource &article) { recalcArticle(article, kFree, &*free, quotesLeftOut); },
-                [&] { free = groupedSums(kFree, quotesLeftOut); });
-        }
+        rebuildWarehouse(host, nullptr);
     } catch (const com::ComError &e) {
         com::Err().set(e);
         host.closeProgress();
@@ -349,5 +400,28 @@ bool RecalcAllArticleQuantities(BatchHost &host)
     host.tell(QStringLiteral("OPERAZIONE COMPLETATA."), BatchHost::Information);
     return true;
 }
+
+WarehouseFigures WarehouseDocumentFigures(clsDatabase &database, const std::shared_ptr<clsConnection> &cn,
+                                          const QString &articlesWhere)
+{
+    WarehouseFigures figures;
+    const QString quotesLeftOut = program().options.Use_Ordini ? notQuotes() : QString();
+    for (const ArticleKind *kind : {&kWarehouse, &kFree}) {
+        if (!kind->warehouse && !program().options.Use_NoMagazzino) continue;
+        const auto table = database.Tables()->Item(com::Variant(tableOf(*kind)));
+        if (!cn->ExistTable(table->Name())) continue;
+        const GroupedSums grouped = groupedSums(*kind, quotesLeftOut, &database, cn);
+        auto rows = table->GetDataSource(cn, oqoSimple, false, kind->warehouse ? articlesWhere : QString());
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+            ArticleSums sum(*rows, &grouped);
+            auto &own = figures[offsetKey(*kind, rows->RowOID())];
+            for (const Figure &f : figuresOf(sum, *kind, quotesLeftOut)) own[QString::fromUtf8(f.column)] = f.value;
+        }
+        rows->CloseData();
+    }
+    return figures;
+}
+
+void RebuildWarehouseAfterMerge(BatchHost &host, const WarehouseFigures &before) { rebuildWarehouse(host, &before); }
 
 } // namespace quorvik::batch

@@ -13,8 +13,13 @@
 //     quorvik::batch::RecalcArticleQuantities(*articles, host, true);   // one article
 //     quorvik::batch::RecalcAllArticleQuantities(host);                  // "Ricalcolo delle Quantità Articoli..."
 
+#include <QHash>
+#include <QString>
+
 #include <memory>
 
+class clsConnection;
+class clsDatabase;
 class clsDataSource;
 
 namespace quorvik {
@@ -31,6 +36,22 @@ void RecalcArticleQuantities(clsDataSource &article, BatchHost &host, bool ask);
 /// The five phases over the archive; false when refused, stopped or failed
 /// (the error in the host's error box).
 bool RecalcAllArticleQuantities(BatchHost &host);
+
+/// Each article's warehouse columns as the documents of its archive give
+/// them, by its table and key ("Articoli|12"); the archive's database and
+/// connection given, `articlesWhere` narrowing the warehouse articles.
+using WarehouseFigures = QHash<QString, QHash<QString, double>>;
+WarehouseFigures WarehouseDocumentFigures(clsDatabase &database, const std::shared_ptr<clsConnection> &cn,
+                                          const QString &articlesWhere = {});
+
+/// The same five phases, without question or closing message, once the
+/// rows of another archive were added to this one: each article's columns
+/// move by what the documents now there change against `before`, the
+/// figures of the archive its row came from, so that each keeps what it
+/// held beyond its documents (a stock typed by hand, movements moved out
+/// to a backup). Articles `before` does not know and the supplier rows are
+/// left as they are. Errors reach the caller.
+void RebuildWarehouseAfterMerge(BatchHost &host, const WarehouseFigures &before);
 
 } // namespace batch
 } // namespace quorvik

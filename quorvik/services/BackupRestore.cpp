@@ -1,7 +1,10 @@
 #include "quorvik/services/BackupRestore.h"
 
 #include "quorvik/schema/db.h"
+#include "quorvik/services/ArticleRecalculation.h"
 #include "quorvik/services/BackupArchive.h"
+#include "quorvik/services/BatchHost.h"
+#include "quorvik/services/CardTotals.h"
 #include "quorvik/services/ProgramState.h"
 
 #include "connection/clsConnection.h"
@@ -73,6 +76,12 @@ struct Run {
     QString building, target;
     /// A whole backup keeps the previous one as ".OLD".
     bool keepPrevious = false;
+    /// A whole restore adds the saved rows to an archive not made anew.
+    bool merged = false;
+    /// The articles' and the cards' figures by the documents of the archive
+    /// each row comes from (read before a merge).
+    batch::WarehouseFigures warehouseBefore;
+    batch::CardPayments cardsBefore;
 
     void closeBackupLink()
     {
@@ -362,6 +371,73 @@ bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &
     return true;
 }
 
+/// The run's window as the host of the recalculations that follow a merge:
+/// its progress texts and bar, no questions of their own.
+class MergeHost final : public BatchHost {
+public:
+    explicit MergeHost(BackupHost &host) : m_host(host) {}
+    bool ask(const QString &, Icon, bool) override { return true; }
+    QString input(const QString &, const QString &, const QString &proposal) override { return proposal; }
+    void tell(const QString &, Icon) override {}
+    void showText(const QString &text) override { m_host.showProgress(text); }
+    void startProgress(int32_t maximum) override
+    {
+        m_total = maximum;
+        m_done = 0;
+        m_progress = m_host.progress();
+        if (m_progress) m_progress->OnStart(krxeUpdateTable, maximum);
+    }
+    bool advance() override
+    {
+        if (m_progress && !m_progress->OnProgress(krxeUpdateTable, m_total, ++m_done, nullptr, nullptr))
+            m_stopped = true;
+        return !m_stopped;
+    }
+    void closeProgress() override {}
+    void showError(const QString &context) override { m_host.showError(context); }
+    bool stopped() const { return m_stopped; }
+
+private:
+    BackupHost &m_host;
+    std::shared_ptr<itfProgress> m_progress;
+    int32_t m_total = 0, m_done = 0;
+    bool m_stopped = false;
+};
+
+/// The saved rows added to an archive that keeps its own bring the stock
+/// and the totals of the backup, while the documents made there since stay.
+/// Before the copy: each article's and card's figures by the documents of
+/// its archive, the backup's for the rows the copy brings.
+void readFiguresBefore(const BackupRestoreChoices &c, Run &run)
+{
+    run.warehouseBefore = batch::WarehouseDocumentFigures(*run.destinationDatabase, run.destinationConnection);
+    if (!c.AllExclude_Articoli)
+        run.warehouseBefore.insert(batch::WarehouseDocumentFigures(
+            *run.sourceDatabase, run.sourceConnection, c.AllOnly_ConGiacenza ? u"Articoli.Quantità<>0"_s : QString()));
+    run.cardsBefore = batch::CardPaymentSums(*run.destinationDatabase, run.destinationConnection);
+    run.cardsBefore.insert(batch::CardPaymentSums(*run.sourceDatabase, run.sourceConnection));
+}
+
+/// After the copy: the fulfilled quantities, then the articles' columns and
+/// the cards' totals move by what the documents the archive now holds
+/// change against those figures, each keeping what it held beyond its
+/// documents (a stock typed by hand, movements moved out earlier). False
+/// when the user stopped it.
+bool reconcileMerged(const BackupRestoreChoices &c, Run &run, BackupHost &host)
+{
+    MergeHost batch(host);
+    try {
+        batch::RebuildWarehouseAfterMerge(batch, run.warehouseBefore);
+        batch::RebuildCardTotals(batch, &run.cardsBefore);
+    } catch (const com::ComError &) {
+        if (batch.stopped()) return false;
+        throw;
+    }
+    // The quantities asked zero stay zero.
+    if (c.AllReset_Articoli) run.destinationConnection->ExecuteQueryDirect(u"UPDATE Articoli SET Quantità=0"_s);
+    return true;
+}
+
 /// Empties the article history of the working archive; False when stopped
 /// or failed (the error shown).
 bool cleanTemporaryData(BackupHost &host, bool showMessage)
@@ -458,7 +534,8 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
         // backup's rows are added to its own, and the user is told so.
         const QString adding = wholeRestore && !modGlobal::IsLocalFileDatabase(state.connection->ProviderType())
                                    ? u"I dati salvati verranno aggiunti a quelli presenti nell'archivio di lavoro, "_s
-                                     u"che non viene svuotato."_s
+                                     u"che non viene svuotato: giacenze degli articoli e totali di clienti e "_s
+                                     u"fornitori saranno poi ricalcolati dai documenti."_s
                                          + CR + CR
                                    : QString();
         if (host.msgBox(u"Verranno ripristinati i dati dall'archivio:"_s + CR + path + CR + CR + adding + u"Confermi ?"_s,
@@ -559,6 +636,7 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
             return false;
         }
     }
+    run.merged = wholeRestore && !intoLocalFile;
     run.destinationConnection = state.connection;
     run.destinationDatabase = state.database;
     return true;
@@ -644,7 +722,8 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
                                                    run.destinationConnection, run.destinationDatabase.get(), host,
                                                    [&run] { finishBackup(run); });
             } else if (!c.RemoveOnly) {
-                finished = copyWholeArchive(c, title, run, host);
+                if (run.merged) readFiguresBefore(c, run);
+                finished = copyWholeArchive(c, title, run, host) && (!run.merged || reconcileMerged(c, run, host));
             }
             if (!finished) {
                 host.closeProgress();

@@ -6,6 +6,9 @@
 
 #include "quorvik/documents/flows/modGlobal_codes.h"
 
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
@@ -32,13 +35,37 @@ void eachRow(BatchHost &host, const QString &text, const QString &table, bool ev
     }
 }
 
-/// The card's total: the sum of Importo of the payments whose party it is.
-void cardTotal(clsDataSource &card, const char *payments, const char *total)
+/// The sum of Importo of the payments whose party the card is.
+double paymentsOf(clsDataSource &card, const char *payments)
 {
     auto rows = card.GetContainer(QString::fromUtf8(payments), vybDefault, oqoMissingParam, vylDefault, 0, true);
-    card.setColValue(QString::fromUtf8(total),
-                     com::Variant(com::Currency::fromDouble(rows->CalculateColValueNum(QStringLiteral("Importo"), krxcSum))));
+    return rows->CalculateColValueNum(QStringLiteral("Importo"), krxcSum);
 }
+
+QString cardKey(clsDataSource &card) { return card.ObjectName() + QLatin1Char('|') + card.RowOID().toString(); }
+
+/// The card's total: its payments; with `before` (the payments of the
+/// archive the card came from) moved by what the payments changed, a card
+/// it does not know left as it is.
+void cardTotal(clsDataSource &card, const char *payments, const char *total, const CardPayments *before = nullptr)
+{
+    const QString column = QString::fromUtf8(total);
+    const double paid = paymentsOf(card, payments);
+    double value = paid;
+    if (before) {
+        const auto found = before->find(cardKey(card));
+        if (found == before->end() || *found == paid) return;
+        value = card.ColValueNum(column).toDouble() + (paid - *found);
+    }
+    card.setColValue(column, com::Variant(com::Currency::fromDouble(value)));
+}
+
+/// The cards and the columns of their totals.
+struct Card {
+    const char *table, *payments, *total;
+};
+constexpr Card kCards[] = {{"Clienti", "PagamentiCliente.Cliente", "TotaleVenduto"},
+                           {"Fornitori", "AcquistoFornitori.Fornitore", "TotaleAcquistato"}};
 
 bool failed(const com::ComError &e, BatchHost &host)
 {
@@ -59,16 +86,35 @@ bool RecalcCardTotals(BatchHost &host)
                   BatchHost::Exclamation, true))
         return false;
     try {
-        eachRow(host, QStringLiteral("FASE 1 di 2: Ricalcolo dei totali schede Clienti..."), QStringLiteral("Clienti"), true,
-                [](clsDataSource &card) { cardTotal(card, "PagamentiCliente.Cliente", "TotaleVenduto"); });
-        eachRow(host, QStringLiteral("FASE 2 di 2: Ricalcolo dei totali schede Fornitori..."), QStringLiteral("Fornitori"),
-                true, [](clsDataSource &card) { cardTotal(card, "AcquistoFornitori.Fornitore", "TotaleAcquistato"); });
+        RebuildCardTotals(host);
     } catch (const com::ComError &e) {
         return failed(e, host);
     }
     host.closeProgress();
     host.tell(QStringLiteral("OPERAZIONE COMPLETATA."), BatchHost::Information);
     return true;
+}
+
+CardPayments CardPaymentSums(clsDatabase &database, const std::shared_ptr<clsConnection> &cn)
+{
+    CardPayments sums;
+    for (const Card &c : kCards) {
+        const auto table = database.Tables()->Item(com::Variant(QString::fromUtf8(c.table)));
+        if (!cn->ExistTable(table->Name())) continue;
+        auto cards = table->GetDataSource(cn, oqoSimple, false);
+        for (bool more = cards->RowFirst(); more; more = cards->RowNext())
+            sums[cardKey(*cards)] = paymentsOf(*cards, c.payments);
+        cards->CloseData();
+    }
+    return sums;
+}
+
+void RebuildCardTotals(BatchHost &host, const CardPayments *before)
+{
+    eachRow(host, QStringLiteral("FASE 1 di 2: Ricalcolo dei totali schede Clienti..."), QStringLiteral("Clienti"), true,
+            [before](clsDataSource &card) { cardTotal(card, kCards[0].payments, kCards[0].total, before); });
+    eachRow(host, QStringLiteral("FASE 2 di 2: Ricalcolo dei totali schede Fornitori..."), QStringLiteral("Fornitori"),
+            true, [before](clsDataSource &card) { cardTotal(card, kCards[1].payments, kCards[1].total, before); });
 }
 
 bool ApplyBaseMarkup(BatchHost &host, const std::function<void(clsDataSource &baseList)> &editBaseList)

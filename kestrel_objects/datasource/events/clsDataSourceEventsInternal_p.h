@@ -44,7 +44,9 @@ public:
     static void NotifyOnExChangeRowNotifyChild(Events &ev, clsDataSource &ds, bool &end, QString &originTable);
     static void NotifyOnExChangeRowNotifyContainer(Events &ev, clsDataSource &ds, bool &end, QString &originTable);
     static void NotifyOnDeleteRow(Events &ev, clsDataSource &ds, bool skipTable);
-    static void NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable);
+    /// `column`, when given, is the column whose own name `columnName` is.
+    static void NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable,
+                                    const clsDefColumn *column = nullptr);
     /// A cancelled column change: OnUpdateField to the listeners only.
     static void NotifyOnCancelField(Events &ev, clsDataSource &ds, QString &columnName);
     /// `column`, when given, is the column of the table the name stands for,
@@ -57,6 +59,13 @@ public:
     /// The part of the above that no column changes: no pending stop, no
     /// handler, no trace, no table class.
     static bool FieldNotificationsUnheard(const Events &ev);
+    /// The same but for the table class, which may still hear some columns.
+    static bool FieldNotificationsUnheardButByClass(const Events &ev);
+    /// Whether the table class hears a change of `column` here (false
+    /// without one, or where it hears no events).
+    static bool ClassHearsField(const Events &ev, const clsDefColumn &column);
+    /// Whether a table class hears the field changes of some columns here.
+    static bool ClassMayHearFields(const Events &ev);
     /// The column's part: neither read-only nor keeping linked fields.
     static bool FieldNotificationsPlain(const clsDefColumn &column);
     /// Whether OnUpdateRow and the field notifications would reach nobody

@@ -39,6 +39,21 @@ bool hasTableClass(const datasource::EventsImpl &d)
     return !d.externEvents && d.table && !d.disableDataTableEvents && clsTableLibrary::HasDataNotificationObject(*d.table);
 }
 
+/// Whether the table class, which tableClass finds, acts on a change of the
+/// column named so (`column`, when given, is the column of that own name).
+bool classHears(const datasource::EventsImpl &d, const QString &name, const clsDefColumn *column)
+{
+    return column ? clsTableLibrary::ClassHearsColumn(*d.table, *column)
+                  : clsTableLibrary::ClassHearsColumnNamed(*d.table, name);
+}
+
+/// Whether the table class hears the change of the column named so.
+bool tableClassHearsField(const datasource::EventsImpl &d, bool skipTable, const QString &name,
+                          const clsDefColumn *column)
+{
+    return !skipTable && hasTableClass(d) && classHears(d, name, column);
+}
+
 } // namespace
 
 bool datasource::referencedSilenced(const std::shared_ptr<clsDataSource> &referenced)
@@ -208,11 +223,13 @@ std::shared_ptr<clsEventLevelNotifyData> cascadeLevel(const std::shared_ptr<clsD
 
 } // namespace
 
-void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable)
+void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable,
+                                   const clsDefColumn *column)
 {
     honourCancel(ev, *ev.d, ds);
     if (ev.d->disableEvents) return;
-    if (ev.OnUpdateField.empty() && !modLibTools::IsTraceEnabled() && (skipTable || !hasTableClass(*ev.d))
+    const bool classHearsIt = tableClassHearsField(*ev.d, skipTable, columnName, column);
+    if (ev.OnUpdateField.empty() && !modLibTools::IsTraceEnabled() && !classHearsIt
         && linkedFieldsOf(ev.d->table, columnName).isEmpty()) {
         // Nobody hears of the change (a row filled by a program): it is only counted.
         ++ev.d->changeCount;
@@ -227,7 +244,8 @@ void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &colum
         const auto table = ev.d->table;
         datasource::traceNotification(ev, "UPDATE FIELD: ", columnName);
         raiseEvent(ev.OnUpdateField, {}, ds, columnName);
-        if (const auto tc = tableClass(*ev.d, skipTable)) tc->OnUpdateField(ds, columnName);
+        if (classHearsIt)
+            if (const auto tc = tableClass(*ev.d, skipTable)) tc->OnUpdateField(ds, columnName);
 
         const QStringList linkedFields = linkedFieldsOf(table, columnName);
         for (QString linked : linkedFields) {
@@ -253,14 +271,25 @@ void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &colum
     }
 }
 
-bool Internal::FieldNotificationsUnheard(const Events &ev)
+bool Internal::FieldNotificationsUnheardButByClass(const Events &ev)
 {
-    // A pending stop, a listener, the trace or the table class: each is more
-    // than a count.
+    // A pending stop, a listener or the trace: each is more than a count.
     const auto &d = *ev.d;
     return !d.cancelExecution && ev.OnBeforeUpdateField.empty() && ev.OnUpdateField.empty()
-           && !modLibTools::IsTraceEnabled() && !hasTableClass(d);
+           && !modLibTools::IsTraceEnabled();
 }
+
+bool Internal::FieldNotificationsUnheard(const Events &ev)
+{
+    return FieldNotificationsUnheardButByClass(ev) && !hasTableClass(*ev.d);
+}
+
+bool Internal::ClassHearsField(const Events &ev, const clsDefColumn &column)
+{
+    return tableClassHearsField(*ev.d, false, {}, &column);
+}
+
+bool Internal::ClassMayHearFields(const Events &ev) { return hasTableClass(*ev.d); }
 
 bool Internal::FieldNotificationsPlain(const clsDefColumn &column)
 {
@@ -271,7 +300,7 @@ bool Internal::FieldNotificationsPlain(const clsDefColumn &column)
 
 bool Internal::FieldNotificationsUnheard(const Events &ev, const clsDefColumn &column)
 {
-    return FieldNotificationsPlain(column) && FieldNotificationsUnheard(ev);
+    return FieldNotificationsPlain(column) && FieldNotificationsUnheardButByClass(ev) && !ClassHearsField(ev, column);
 }
 
 bool Internal::RowWriteUnheard(const Events &ev)
@@ -312,6 +341,9 @@ void Internal::NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString 
         ++ev.d->changingColValueEventPending;
         raised = true;
         const auto table = ev.d->table;
+        // Heard by the column given, whose own name the change has; a column
+        // found here may be named otherwise.
+        const bool classHearsIt = tableClassHearsField(*ev.d, skipTable, columnName, column);
         // A read-only column refuses the change before anyone hears of it.
         std::shared_ptr<clsDefColumn> found;
         if (!column) column = (found = clsDataSourceInternal::FindColField(ds, columnName)).get();
@@ -321,7 +353,8 @@ void Internal::NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString 
                                              + QStringLiteral("] non e' abilitato alla modifica"));
         ++ev.d->changeCount;
         datasource::traceNotification(ev, "BEFORE FIELD: ", columnName);
-        if (const auto tc = tableClass(*ev.d, skipTable)) tc->OnBeforeUpdateField(ds, columnName);
+        if (classHearsIt)
+            if (const auto tc = tableClass(*ev.d, skipTable)) tc->OnBeforeUpdateField(ds, columnName);
         raiseEvent(ev.OnBeforeUpdateField, {}, ds, columnName);
 
         const QStringList linkedFields = linkedFieldsOf(table, columnName);

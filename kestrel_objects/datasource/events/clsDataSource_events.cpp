@@ -174,10 +174,10 @@ void DSI::RaiseOnUnbindRequest(DS &ds)
 }
 
 // Field and reference changes of a shared record are told once, by the lender.
-void DSI::RaiseOnUpdateField(DS &ds, QString &columnName)
+void DSI::RaiseOnUpdateField(DS &ds, QString &columnName, const clsDefColumn *column)
 {
     auto *ext = externOf(ds);
-    EvI::NotifyOnUpdateField(ext ? *ext : *ds.d->listeners.events(), ds, columnName, false);
+    EvI::NotifyOnUpdateField(ext ? *ext : *ds.d->listeners.events(), ds, columnName, false, column);
 }
 
 void DSI::RaiseOnBeforeUpdateField(DS &ds, QString &columnName, const clsDefColumn *column)
@@ -196,6 +196,24 @@ bool DSI::FieldEventsUnheard(const DS &ds)
 {
     auto *ext = externOf(ds);
     return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->listeners.events());
+}
+
+bool DSI::FieldEventsUnheardButByClass(const DS &ds)
+{
+    auto *ext = externOf(ds);
+    return EvI::FieldNotificationsUnheardButByClass(ext ? *ext : *ds.d->listeners.events());
+}
+
+bool DSI::ClassHearsField(const DS &ds, const clsDefColumn &column)
+{
+    auto *ext = externOf(ds);
+    return EvI::ClassHearsField(ext ? *ext : *ds.d->listeners.events(), column);
+}
+
+bool DSI::ClassMayHearFields(const DS &ds)
+{
+    auto *ext = externOf(ds);
+    return EvI::ClassMayHearFields(ext ? *ext : *ds.d->listeners.events());
 }
 
 void DSI::CountUnheardFieldEvents(DS &ds, int count)

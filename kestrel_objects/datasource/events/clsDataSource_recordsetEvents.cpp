@@ -580,7 +580,7 @@ void datasource::RecordsetSink::FieldChangeComplete(int count, const std::vector
                 // Columns set back to Null by a cancel raise nothing.
                 if (!(ev.RowCanceling()
                       && modOSWinUtil::IsNullOrEmpty(recordset.Fields()->Item(fields[size_t(i)]->Name())->Value())))
-                    DSI::RaiseOnUpdateField(*ds, current);
+                    DSI::RaiseOnUpdateField(*ds, current, column.get());
                 if (status == adStatusErrorsOccurred) ev.setColExceptionCanceling(exceptionCanceling);
             }
         }

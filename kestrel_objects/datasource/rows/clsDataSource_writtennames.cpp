@@ -47,29 +47,33 @@ bool datasource::storedAsWritten(const clsDefColumn &column)
            && !embedded(column.DataTypeDB());
 }
 
-bool datasource::fieldChangesUnheard(clsDataSource &ds)
+bool datasource::fieldChangesUnheard(clsDataSource &ds, const clsDefColumn &column)
 {
     auto &d = Access::d(ds);
     const uint64_t now = kestrel::hearingGeneration();
-    if (d.columns.unheardAt() == now) return true;
-    if (!DSI::FieldEventsUnheard(ds)) return false;
-    d.columns.noteUnheardAt(now);
-    return true;
+    if (d.columns.unheardAt() != now) {
+        if (!DSI::FieldEventsUnheardButByClass(ds)) return false;
+        d.columns.noteUnheardAt(now, DSI::ClassMayHearFields(ds));
+    }
+    return !d.columns.classMayHear() || !DSI::ClassHearsField(ds, column);
 }
 
 namespace {
 
-/// Whether nobody hears of a column's change and the data source may take
+/// Whether nobody hears of the column's change and the data source may take
 /// one, as far as its events, the table class, the trace, its connection and
-/// a resync tell: asked again only once the hearing generation moved on.
-bool quietAndWritable(clsDataSource &ds)
+/// a resync tell: all but the table class's columns asked again only once
+/// the hearing generation moved on.
+bool quietAndWritable(clsDataSource &ds, const clsDefColumn &column)
 {
     auto &d = Access::d(ds);
     const uint64_t now = kestrel::hearingGeneration();
-    if (d.columns.quietWritesAt() == now) return true;
-    if (d.listeners.events()->ResyncInProgress() || ds.ReadOnly() || !datasource::fieldChangesUnheard(ds)) return false;
-    d.columns.noteQuietWritesAt(now);
-    return true;
+    if (d.columns.quietWritesAt() != now) {
+        if (d.listeners.events()->ResyncInProgress() || ds.ReadOnly() || !DSI::FieldEventsUnheardButByClass(ds))
+            return false;
+        d.columns.noteQuietWritesAt(now, DSI::ClassMayHearFields(ds));
+    }
+    return !d.columns.classMayHear() || !DSI::ClassHearsField(ds, column);
 }
 
 /// Whether what writeFieldByFacts makes of a column's first value in a
@@ -141,7 +145,7 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenName &entry, c
     }
     if (!d.binding.defined() || !d.binding.connection() || !d.records.temporaryChecked() || d.shares.clone() || d.editor.pendingValues()
         || d.records.externRecord() || d.refresh.querying() || !d.listeners.recordSink() || d.binding.readOnly()
-        || !quietAndWritable(ds))
+        || !quietAndWritable(ds, *entry.column))
         return false;
     const ado::RecordsetPtr &record = d.records.temporary() ? d.records.temporary() : d.rows.recordset();
     if (!record || (!d.records.temporary() && !d.open())) return false;

@@ -47,9 +47,11 @@ inline const QString &referenceOfLink(clsDataSource &ds, const WrittenName &know
 /// name writtenColumn looked up last is kept for the next row.
 ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name);
 
-/// DSI::FieldEventsUnheard(ds): asked again only once the hearing generation
-/// (util/lib/hearing.h) moved on.
-bool fieldChangesUnheard(clsDataSource &ds);
+/// DSI::FieldEventsUnheard(ds, column) for a column FieldNotificationsPlain
+/// holds for: what no column changes is asked again only once the hearing
+/// generation (util/lib/hearing.h) moved on; whether the table class hears
+/// the column, each time (a test of its number).
+bool fieldChangesUnheard(clsDataSource &ds, const clsDefColumn &column);
 
 /// Whether a value of the column is stored as it is written: no custom,
 /// calculated or query-selection column, no custom stored format, no

@@ -517,7 +517,7 @@ bool datasource::writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &r
     // and the data source keeps its books itself.
     const auto &d = Access::d(ds);
     if (!column || !record || (record != d.rows.recordset() && record != d.records.temporary()) || !d.listeners.recordSink()
-        || !EvI::FieldNotificationsPlain(*column) || !datasource::fieldChangesUnheard(ds)
+        || !EvI::FieldNotificationsPlain(*column) || !datasource::fieldChangesUnheard(ds, *column)
         || !record->muteNextFieldEvents(*d.listeners.recordSink()))
         return false;
     if (markChanging) DSI::SetColStatusOf(ds, *column, 1, false);

@@ -57,8 +57,9 @@ public:
 
     // ---- what hears of a change
     /// The generation at which nobody heard of a column's change and the
-    /// data source could take one, as far as its events, the table class,
-    /// the trace, its connection and a resync tell.
+    /// data source could take one, as far as its events, the trace, its
+    /// connection and a resync tell (the table class's columns are asked
+    /// of it at each change).
     uint64_t quietWritesAt() const { return m_quietWritesAt; }
     void setQuietWritesAt(uint64_t generation) { m_quietWritesAt = generation; }
     /// The same for whether nobody hears of a column's change alone.
@@ -68,15 +69,28 @@ public:
     // What the other roads make of the column values.
 
     /// The hearing generations at which nobody heard of a column's change,
-    /// alone or together with what else stops a quiet write.
-    void noteUnheardAt(uint64_t generation) { setUnheardAt(generation); }
-    void noteQuietWritesAt(uint64_t generation) { setQuietWritesAt(generation); }
+    /// alone or together with what else stops a quiet write, but perhaps
+    /// the table class: whether one may hear some columns is kept with them.
+    void noteUnheardAt(uint64_t generation, bool classMayHear)
+    {
+        setUnheardAt(generation);
+        m_classMayHear = classMayHear;
+    }
+    void noteQuietWritesAt(uint64_t generation, bool classMayHear)
+    {
+        setQuietWritesAt(generation);
+        m_classMayHear = classMayHear;
+    }
+    /// Whether, at the generation kept, a table class heard some columns'
+    /// changes (asked of it for each column).
+    bool classMayHear() const { return m_classMayHear; }
 
 private:
     bool within(int number) const { return number >= 1 && size_t(number) <= m_status.size(); }
 
     std::vector<int16_t> m_status;
     uint64_t m_quietWritesAt = 0, m_unheardAt = 0;
+    bool m_classMayHear = false;
 };
 
 } // namespace datasource

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -236,6 +237,10 @@ public:
     /// those changed by triggers and key actions too; null when it cannot
     /// tell (a text of several statements, a failure, rows it is not told of).
     virtual const std::vector<QString> *tablesChangedByLastExecute() const { return nullptr; }
+    /// A mark that moves whenever another connection commits a change to
+    /// the database; none where the engine is not told of them (a server's
+    /// other sessions).
+    virtual std::optional<uint64_t> othersCommitMark() { return std::nullopt; }
 
     virtual void beginTransaction() = 0;
     virtual void commit() = 0;

@@ -103,6 +103,21 @@ void SqliteConnection::rollback()
 
 bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
 
+std::optional<uint64_t> SqliteConnection::othersCommitMark()
+{
+    // The file's data version: it moves with every commit of another
+    // connection, this process's others included, and never with our own.
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return std::nullopt;
+    }
+    std::optional<uint64_t> mark;
+    if (sqlite3_step(st) == SQLITE_ROW) mark = uint64_t(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    return mark;
+}
+
 void SqliteConnection::takeWriteLock()
 {
     if (sqlite3_get_autocommit(m_db)) return;

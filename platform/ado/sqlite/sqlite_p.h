@@ -170,6 +170,7 @@ public:
     void rollback() override;
     bool inTransaction() const override;
     void takeWriteLock() override;
+    std::optional<uint64_t> othersCommitMark() override;
 
     void interrupt() override;
     void setCommandTimeout(int seconds) override;

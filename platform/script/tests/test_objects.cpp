@@ -189,12 +189,15 @@ TEST_P(DictionaryRuns, KeepOrderKeysAndItems)
 INSTANTIATE_TEST_SUITE_P(Keys, DictionaryRuns, ::testing::ValuesIn(kRuns),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A host object whose default member takes its argument by reference.
+// A host object whose default member (and Item) takes its argument by reference.
 class Bumper : public com::Dispatchable<Bumper> {
 public:
     static const com::DispatchTable<Bumper> &dispatchTable()
     {
-        static const auto t = com::DispatchTable<Bumper>("Bumper").method("Bump", &Bumper::bump).defaultMember("Bump");
+        static const auto t = com::DispatchTable<Bumper>("Bumper")
+            .method("Bump", &Bumper::bump)
+            .method("Item", &Bumper::bump)
+            .defaultMember("Bump");
         return t;
     }
     int32_t bump(Variant &n)
@@ -230,6 +233,20 @@ const char *const kIndexedModule =
     "  End Sub\n"
     "  Public Function Of(k) : Of = m.Item(k) : End Function\n"
     "End Class\n"
+    "Class Shelf\n"
+    "  Public Function Item(k) : Item = \"shelf \" & k : End Function\n"
+    "  Public Sub Add(k, v) : host.Log \"shelf add \" & k & \"=\" & v : End Sub\n"
+    "End Class\n"
+    "Class Leaver\n"
+    "  Public Function Item(k) : Set g = Nothing : Item = \"left \" & k : End Function\n"
+    "  Private Sub Class_Terminate() : host.Log \"leaver gone\" : End Sub\n"
+    "End Class\n"
+    "Class Marker\n"
+    "  Public Name\n"
+    "  Private Sub Class_Terminate() : host.Log \"gone \" & Name : End Sub\n"
+    "End Class\n"
+    "Function ReadAt(o, k) : ReadAt = o.Item(k) : End Function\n"
+    "Sub PutAt(o, k, v) : o.Add k, v : End Sub\n"
     "Dim g\n"
     "Sub Fill(d)\n"
     "  Set d(1) = New Closer\n"
@@ -320,6 +337,55 @@ const IndexedCase kIndexed[] = {
     {"MemberOfANumber", "Dim n, i : n = 5 : x = n.Item(i)", {}, 424},
     {"UnknownMember", "Dim d, i : Set d = CreateObject(\"Scripting.Dictionary\") : d.Nope i", {}, 438},
     {"DuplicateAddByName", "Dim d, i : Set d = CreateObject(\"Scripting.Dictionary\") : i = 1 : d.Add i, 1 : d.Add i, 2", {}, 457},
+    // One call site (o.Item(k) in ReadAt, o.Add k, v in PutAt) meeting
+    // objects of one class and then of others: each call goes where its own
+    // object says, a by-reference argument written back only where the
+    // member takes it so.
+    {"OneCallSiteMeetsObjectsOfManyClasses",
+     "Dim d, s, b, i, x\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\") : d.Add 1, \"uno\"\n"
+     "Set s = New Shelf : Set b = bump : i = 1\n"
+     "x = ReadAt(d, 1) & \"|\" & ReadAt(s, 1) & \"|\" & ReadAt(b, i) & \" \" & i & \"|\" & ReadAt(d, i) & \"|\" & ReadAt(d, 1)\n"
+     "host.Log x & \" \" & d.Count & \" \" & i\n"
+     "PutAt d, 3, \"tre\" : PutAt s, 4, \"quattro\" : PutAt d, 5, \"cinque\" : host.Log Join(d.Keys, \",\")\n"
+     "On Error Resume Next\n"
+     "x = ReadAt(Nothing, 1) : host.Log Err.Number : Err.Clear\n"
+     "x = ReadAt(5, 1) : host.Log Err.Number : Err.Clear\n"
+     "x = ReadAt(New Tally, 1) : host.Log Err.Number : Err.Clear\n"
+     "PutAt d, 3, \"again\" : host.Log Err.Number : Err.Clear\n"
+     "host.Log ReadAt(d, 5) & ReadAt(b, i) & \" \" & i",
+     {"uno|shelf 1|20 2||uno 2 2", "shelf add 4=quattro", "1,2,3,5", "424", "424", "438", "457", "cinque30 3"}, 0},
+    // A call site that meets another dictionary on each pass, the one
+    // before it let go of, and the text mode through the same members.
+    {"OneCallSiteMeetsAnotherDictionaryEachTurn",
+     "Dim d, i, k\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 1 To 6\n"
+     "  If i Mod 2 = 1 Then Set d = CreateObject(\"Scripting.Dictionary\") : d.CompareMode = (i \\ 2) Mod 2\n"
+     "  k = Chr(64 + i) : d.Add k, i\n"
+     "  host.Log d.Count & d.Exists(LCase(k)) & d.Item(k) & d.Item(\"A\") & d.Count\n"
+     "Next",
+     {"1False111", "2False212", "1True32", "3True43", "1False52", "3False63"}, 0},
+    // A member that lets go of its own object while it runs, at a call
+    // site that met a dictionary before and meets one after.
+    {"AMemberThatReleasesItsObject",
+     "Set g = CreateObject(\"Scripting.Dictionary\") : g.Add 1, \"uno\" : host.Log ReadAt(g, 1)\n"
+     "Set g = New Leaver : x = ReadAt(g, 1) : host.Log x & \" \" & TypeName(g)\n"
+     "Set g = CreateObject(\"Scripting.Dictionary\") : g.Add 2, \"due\" : host.Log ReadAt(g, 2)",
+     {"uno", "leaver gone", "left 1 Nothing", "due"}, 0},
+    // A read whose result replaces the only hold on the dictionary it came
+    // from: a walk down a chain, each link let go of as the next is taken.
+    {"AReadThatReplacesItsDictionary",
+     "Dim d, t, i, m, s\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\") : Set t = d\n"
+     "For i = 1 To 3\n"
+     "  Set m = New Marker : m.Name = i : t.Add \"m\", m\n"
+     "  Set m = CreateObject(\"Scripting.Dictionary\") : t.Add \"next\", m : Set t = m\n"
+     "Next\n"
+     "Set t = Nothing : Set m = Nothing\n"
+     "Do While d.Exists(\"next\") : s = s & d.Item(\"m\").Name : Set d = d.Item(\"next\") : Loop\n"
+     "host.Log s & \" \" & d.Count",
+     {"gone 1", "gone 2", "gone 3", "123 0"}, 0},
 };
 
 class IndexedThroughLocals : public ScriptTest, public ::testing::WithParamInterface<IndexedCase> {};

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
 #include <QImage>
@@ -278,7 +279,8 @@ void personTypes(const QString &text)
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), text});
 }
 
-void personTypesAtPace(const QString &text, int msPerKey, const std::function<void()> &afterwards)
+void personTypesAtPace(const QString &text, int msPerKey, const std::function<bool()> &answered,
+                       const std::function<void()> &afterwards)
 {
     if (!personIsOnX()) {
         personTypes(text);
@@ -287,25 +289,46 @@ void personTypesAtPace(const QString &text, int msPerKey, const std::function<vo
         return;
     }
     // xdotool types from a process of its own, so the program reads each key
-    // while it works, as it would a person's; the pause after the last key
-    // comes from the same process (a "type" takes the rest of xdotool's
-    // arguments), so no timer of the test runs inside the program's loops.
+    // while it works, as it would a person's. What follows the last key runs
+    // inside the program's loops too (a list the keys opened may hold the
+    // keyboard modally), so it hangs on the process's end, not on a call.
     QProcess typing;
     bool done = false;
-    QObject::connect(&typing, &QProcess::finished, [&] {
+    QDeadlineTimer answerLimit;
+    QTimer poll;
+    poll.setInterval(10);
+    const auto finish = [&] {
+        poll.stop();
         if (afterwards) afterwards();
         done = true;
+    };
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if ((answered && answered()) || answerLimit.hasExpired()) finish();
+    });
+    QObject::connect(&typing, &QProcess::finished, [&] {
+        // A failure shows as the text that did not arrive, read at the limit.
+        answerLimit.setRemainingTime(5000);
+        if (!answered || answered()) finish();
+        else poll.start();
     });
     // xdotool's delay is that between two events, a key's press and its
     // release among them.
-    typing.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                        QStringLiteral("xdotool type --delay \"$0\" -- \"$1\" && exec sleep 0.5"),
-                                        QString::number(msPerKey * 2), text});
+    typing.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("type"), QStringLiteral("--delay"), QString::number(msPerKey * 2), QStringLiteral("--"),
+                  text});
     if (!typing.waitForStarted()) {
         if (afterwards) afterwards();
         return;
     }
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A key takes two delays; the rest is room for a loaded machine.
+    const QDeadlineTimer typingLimit(qint64(text.size()) * msPerKey * 2 + 30000);
+    while (!done) {
+        if (typingLimit.hasExpired() && typing.state() != QProcess::NotRunning) {
+            typing.kill();
+            typing.waitForFinished(1000);
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
     settle();
 }
 

@@ -56,13 +56,14 @@ void personPresses(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier
 /// Types `text` through the X server at a person's pace, `msPerKey` from
 /// one key to the next, while the program goes on working: a key may come
 /// while it looks something up, or while a list it opened has the keyboard.
-/// `afterwards` runs once the last key has had half a second to be answered,
-/// from whatever the program is doing then (a list it shows modally may
-/// still be up): the place to read what the keys made and to close what they
-/// opened. Returns once `afterwards` has run and the program is back where
-/// the typing started. Off an X server the keys go at once, one after
-/// another, each answered before the next.
-void personTypesAtPace(const QString &text, int msPerKey, const std::function<void()> &afterwards);
+/// `afterwards` runs once the last key is sent and `answered` holds (at most
+/// five seconds later), from whatever the program is doing then (a list it
+/// shows modally may still be up): the place to read what the keys made and
+/// to close what they opened. Returns once `afterwards` has run and the
+/// program is back where the typing started. Off an X server the keys go at
+/// once, one after another, each answered before the next.
+void personTypesAtPace(const QString &text, int msPerKey, const std::function<bool()> &answered,
+                       const std::function<void()> &afterwards);
 /// Whether personClicks and personTypes go through an X server.
 bool personIsOnX();
 

@@ -28,6 +28,7 @@ public:
     void OnNewRow(clsDataSource &ds) override;
     void OnBeforeUpdateField(clsDataSource &ds, QString &column) override;
     void OnUpdateField(clsDataSource &ds, QString &column) override;
+    std::optional<QStringList> HeardColumns(const clsTable &table) const override;
     void OnUpdateRow(clsDataSource &ds) override;
     void OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
                            bool &deleting, bool &inMemory) override;

@@ -311,6 +311,25 @@ void Articoli::OnUpdateField(clsDataSource &ds, QString &column)
     if (column == QStringLiteral("Stato")) ds.setColValue(QStringLiteral("DataUltimaVerifica"), vb::Now());
 }
 
+std::optional<QStringList> Articoli::HeardColumns(const clsTable &) const
+{
+    // Every name OnBeforeUpdateField (in Articoli_defaults.cpp) and
+    // OnUpdateField compare a column with.
+    return QStringList{kFileAnteprima,
+                       kFile,
+                       kCodice,
+                       kPrezzoVendita,
+                       kPrezzoVenditaListino,
+                       kPercentualeRicarico,
+                       kPrezzoFinale,
+                       kCostoOneriUnitario,
+                       kPrezzoAcquistoMedio,
+                       kImportoTasseUnitario,
+                       kPrezzoAcquisto,
+                       QStringLiteral("Stato")}
+           + articles::finalQuantityInputs();
+}
+
 void Articoli::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
                                  bool &, bool &)
 {

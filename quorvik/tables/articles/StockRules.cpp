@@ -23,6 +23,8 @@ bool movesFinalQuantity(const QString &column)
     return program().options.Use_Ordini && (column == kQuantita || column == kClienti || column == kFornitori);
 }
 
+QStringList finalQuantityInputs() { return {kQuantita, kClienti, kFornitori}; }
+
 void updateFinalQuantity(clsDataSource &ds)
 {
     const double finalQuantity = number(ds, kQuantita) - number(ds, kClienti) + number(ds, kFornitori);

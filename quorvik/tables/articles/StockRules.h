@@ -5,6 +5,7 @@
 // service is given a stock.
 
 #include <QString>
+#include <QStringList>
 
 class clsDataSource;
 
@@ -13,6 +14,8 @@ namespace quorvik::articles {
 /// The column moves the final quantity: the stock or an order quantity,
 /// while orders are managed.
 bool movesFinalQuantity(const QString &column);
+/// Every column movesFinalQuantity may answer true for.
+QStringList finalQuantityInputs();
 /// QuantitàFinale = Quantità − QuantitàInOrdineClienti + QuantitàInOrdineFornitori.
 void updateFinalQuantity(clsDataSource &ds);
 /// A new service (Tipologia 1) given a quantity is asked about; a refusal

@@ -38,6 +38,11 @@ void DettagliVendite::OnBeforeUpdateField(clsDataSource &ds, QString &column) { 
 
 void DettagliVendite::OnUpdateField(clsDataSource &ds, QString &column) { afterSaleRowField(ds, column, kKind); }
 
+std::optional<QStringList> DettagliVendite::HeardColumns(const clsTable &table) const
+{
+    return saleRowHeardColumns(table);
+}
+
 void DettagliVendite::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference, bool &, bool &)
 {
     afterSaleRowReference(ds, reference, kKind);

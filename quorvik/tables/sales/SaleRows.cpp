@@ -158,6 +158,25 @@ void afterSaleRowField(clsDataSource &ds, const QString &column, SaleRowKind kin
     if (column == kTipoRegolaPrezzo) modGlobal::ApplyRegoleFascePrezzo(ds);
 }
 
+QStringList saleRowHeardColumns(const clsTable &table)
+{
+    // Every name beforeSaleRowField, afterSaleRowField and
+    // saleAmountsAfterField compare a column with.
+    return {table.ParentOIDColumnName(),
+            kQuantita,
+            kImporto,
+            kPrezzoUnitario,
+            kPrezzoVendita,
+            kIgnoraListini,
+            kArrotondamento,
+            kTipoRegolaPrezzo,
+            kIVAEsente,
+            QStringLiteral("PercentualeSconto"),
+            QStringLiteral("ImportoIVA"),
+            QStringLiteral("ImportoFinale"),
+            QStringLiteral("PrezzoUnitarioFinale")};
+}
+
 void takeBackSaleRow(clsDataSource &ds)
 {
     const modGlobal::ChangeChain chain(ds);

@@ -11,10 +11,12 @@
 #include "quorvik/tables/common/RowPositions.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
 class clsDataSource;
+class clsTable;
 
 namespace quorvik::tables {
 
@@ -23,6 +25,8 @@ enum class SaleRowKind { Warehouse, Free };
 void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positions);
 void beforeSaleRowField(clsDataSource &ds, const QString &column);
 void afterSaleRowField(clsDataSource &ds, const QString &column, SaleRowKind kind);
+/// The columns the two above act on, for the rows' HeardColumns.
+QStringList saleRowHeardColumns(const clsTable &table);
 void takeBackSaleRow(clsDataSource &ds);
 /// Leaves no position empty and, for a new warehouse row that sells,
 /// moves the article's date of last sale to the document's date.

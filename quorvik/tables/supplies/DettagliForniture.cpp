@@ -55,6 +55,11 @@ void DettagliForniture::OnBeforeUpdateField(clsDataSource &ds, QString &column) 
 
 void DettagliForniture::OnUpdateField(clsDataSource &ds, QString &column) { afterSupplyRowField(ds, column, kKind); }
 
+std::optional<QStringList> DettagliForniture::HeardColumns(const clsTable &table) const
+{
+    return supplyRowHeardColumns(table);
+}
+
 void DettagliForniture::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference, bool &,
                                           bool &)
 {

@@ -210,6 +210,22 @@ void afterSupplyRowField(clsDataSource &ds, const QString &column, SupplyRowKind
     }
 }
 
+QStringList supplyRowHeardColumns(const clsTable &table)
+{
+    // Every name beforeSupplyRowField and afterSupplyRowField, and the
+    // rules they call with the column, compare it with.
+    return {table.ParentOIDColumnName(),
+            kQuantita,
+            kImporto,
+            kOneriRiga,
+            kPrezzoUnitario,
+            kPrezzoListino,
+            kSconto,
+            kPrezzoAcquisto,
+            kIVAEsente,
+            QStringLiteral("ImportoIVA")};
+}
+
 void takeBackSupplyRow(clsDataSource &ds, SupplyRowKind kind)
 {
     const modGlobal::ChangeChain chain(ds);

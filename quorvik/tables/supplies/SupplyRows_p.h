@@ -13,8 +13,10 @@
 #include "quorvik/tables/common/TableDesign.h"
 
 #include <QString>
+#include <QStringList>
 
 class clsDataSource;
+class clsTable;
 
 namespace quorvik::tables {
 
@@ -23,6 +25,8 @@ enum class SupplyRowKind { Warehouse, Free };
 void presetNewSupplyRow(clsDataSource &ds, SupplyRowKind kind, RowPositions &positions);
 void beforeSupplyRowField(clsDataSource &ds, const QString &column, SupplyRowKind kind);
 void afterSupplyRowField(clsDataSource &ds, const QString &column, SupplyRowKind kind);
+/// The columns the two above act on, for the rows' HeardColumns.
+QStringList supplyRowHeardColumns(const clsTable &table);
 void takeBackSupplyRow(clsDataSource &ds, SupplyRowKind kind);
 /// Leaves no position empty and, for a new warehouse row that loads,
 /// moves the article's date of last supply to the supply's date; a

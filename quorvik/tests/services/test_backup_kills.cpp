@@ -216,7 +216,8 @@ TEST_P(KilledBackup, AWholeRestoreSaysWhetherItAddsToTheWorkingArchive)
     const QString adding = GetParam().kind == krxtSQLite
                                ? QString()
                                : u"I dati salvati verranno aggiunti a quelli presenti nell'archivio di lavoro, che "_s
-                                 u"non viene svuotato.\r\r"_s;
+                                 u"non viene svuotato: giacenze degli articoli e totali di clienti e fornitori saranno "_s
+                                 u"poi ricalcolati dai documenti.\r\r"_s;
     EXPECT_EQ(host.boxes.front().prompt,
               u"Verranno ripristinati i dati dall'archivio:\r"_s + backupFile() + u"\r\r"_s + adding + u"Confermi ?"_s);
 }

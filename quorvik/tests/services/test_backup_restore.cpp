@@ -623,6 +623,92 @@ TEST_P(TableByTable, EachOptionOfAWholeBackupLeavesOutWhatItNames)
     EXPECT_EQ(count(*cn, u"Articoli"_s, u"Quantità<>0"_s), 2) << "the working archive keeps its stock";
 }
 
+// A receipt of 4 A1 and 1 A3 rung up after the backup (5 x 10.00 + 22 %
+// VAT = 61.00). An SQLite archive is made anew from the backup: its 2
+// sales, as saved. A MariaDB archive keeps its own rows and takes the saved
+// ones besides: 1 + 2 + 4 = 7 A1 sold (70.00) and 1 A3; each article's stock
+// is its typed 100 less what the documents there sold, and the customer's
+// total the sum of his payments, 12.20 + 24.40 + 61.00 = 97.60, whether or
+// not the articles come from the backup. Quantities asked zero stay zero.
+TEST_P(WholeBackup, AfterAWholeRestoreTheStockAndTheTotalsFollowTheDocumentsThere)
+{
+    run(whole());
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    closeBackupArchive();
+    auto s = receipt();
+    s->add({articles[0], 4});
+    s->add({articles[2], 1});
+    s->pay(u"CONTANTI"_s);
+    s->confirm();
+    ASSERT_EQ(stockOf(0).toStdString(), "93");
+
+    struct Case {
+        const char *name;
+        bool articlesLeftOut, reset;
+        int sales;
+        const char *a1Stock, *a1Unloaded, *a1Sold, *a3Stock, *customerTotal;
+    };
+    const std::vector<Case> cases =
+        GetParam().kind == krxtSQLite
+            ? std::vector<Case>{{"as saved", false, false, 2, "97", "3", "30", "100", "36,6"}}
+            : std::vector<Case>{{"articles left out", true, false, 3, "93", "7", "70", "99", "97,6"},
+                                {"everything", false, false, 3, "93", "7", "70", "99", "97,6"},
+                                {"quantities reset", false, true, 3, "0", "7", "70", "0", "97,6"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto choices = whole(true);
+        choices.AllExclude_Articoli = c.articlesLeftOut;
+        choices.AllReset_Articoli = c.reset;
+        host.boxes.clear();
+        run(choices);
+        ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+        EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+        EXPECT_EQ(count(*cn, u"Vendite"_s), c.sales);
+        EXPECT_EQ(stockOf(0).toStdString(), c.a1Stock);
+        EXPECT_EQ(article(0)->ColValueStr(u"QuantitàTotaleScarichi"_s).toStdString(), c.a1Unloaded);
+        EXPECT_EQ(soldOf(0).toStdString(), c.a1Sold);
+        EXPECT_EQ(stockOf(1).toStdString(), "0") << "A2 was set to none by hand and never sold";
+        EXPECT_EQ(stockOf(2).toStdString(), c.a3Stock);
+        const auto c1 = row(u"Clienti"_s, u"Codice"_s, u"C1"_s);
+        EXPECT_EQ(c1->ColValueStr(u"TotaleVenduto"_s).toStdString(), c.customerTotal);
+    }
+}
+
+// The sale of January (1 A1, 12.20) moved out to a backup with deletion
+// first: the stock (97) and the customer's total (36.60) keep it. Then a
+// whole backup, a receipt of 4 A1 (48.80) and a whole restore. A MariaDB
+// archive, which adds the saved rows to its own, keeps what the moved-out
+// sale counted: A1 93, 1 + 2 + 4 = 7 unloaded, the customer 24.40 + 48.80 +
+// 12.20 = 85.40, as before the restore; an SQLite one is the backup's.
+TEST_P(WholeBackup, AfterAWholeRestoreMovementsMovedOutEarlierStillCountInTheStockAndTheTotals)
+{
+    quorvik::BackupRestoreChoices january;
+    january.ToDateSel = com::fromQDateTime(QDateTime(QDate(2026, 1, 31), QTime()));
+    january.DelData = true;
+    run(january);
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    ASSERT_EQ(count(*cn, u"Vendite"_s), 1);
+    ASSERT_EQ(stockOf(0).toStdString(), "97");
+    run(whole());
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    auto s = receipt();
+    s->add({articles[0], 4});
+    s->pay(u"CONTANTI"_s);
+    s->confirm();
+    const auto customerTotal = [&] { return row(u"Clienti"_s, u"Codice"_s, u"C1"_s)->ColValueStr(u"TotaleVenduto"_s); };
+    ASSERT_EQ(customerTotal().toStdString(), "85,4");
+
+    host.boxes.clear();
+    run(whole(true));
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    const bool merged = GetParam().kind != krxtSQLite;
+    EXPECT_EQ(count(*cn, u"Vendite"_s), merged ? 2 : 1);
+    EXPECT_EQ(stockOf(0).toStdString(), merged ? "93" : "97");
+    EXPECT_EQ(article(0)->ColValueStr(u"QuantitàTotaleScarichi"_s).toStdString(), merged ? "7" : "3");
+    EXPECT_EQ(customerTotal().toStdString(), merged ? "85,4" : "36,6");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TableByTable, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, WholeBackup, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -335,7 +335,7 @@ TEST_P(SectorDefaults, ADepartmentTypedAtAPersonsPaceComesInWholeAndInOrder)
         QStringList steps;
         QString typed;
         const auto link = QObject::connect(box, &QLineEdit::textChanged, [&](const QString &now) { steps << now; });
-        ui::testing::personTypesAtPace(u"Alimentari"_s, msPerKey, [&] {
+        ui::testing::personTypesAtPace(u"Alimentari"_s, msPerKey, [&] { return box->text() == u"Alimentari"_s; }, [&] {
             typed = box->text();
             // Emptied and its list closed, so that no lookup follows.
             QObject::disconnect(link);

@@ -41,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -79,6 +80,7 @@ class ctlVyDataPanel;
 namespace quorvik {
 
 namespace documentform {
+struct ArticleRowOutcome;
 struct FreeArticleControls;
 }
 
@@ -217,6 +219,16 @@ private:
     /// Refresh_Articoli; with `freeRowsAsRead` the other rows (the free
     /// ones, empty and hidden) are kept as they were read.
     void refreshRows(const com::Variant &vntSelectOID, bool freeRowsAsRead);
+    /// After a code's add: reads again only the rows the add touched when
+    /// the rows stand as last read; false when they must all be read again.
+    bool readTouchedRows(const documentform::ArticleRowOutcome &added, int rowsBefore);
+    /// The end of every reading of the rows: the current row, the grid on
+    /// it, the touch panel, pending events, the focus.
+    void showRowsAt(const com::Variant &vntSelectOID);
+    /// The rows are as read (by the last full read and the partial reads
+    /// since) while nothing else was written, here or by another connection.
+    bool rowsStandAsRead() const;
+    void noteRowsRead();
     // touch panel (frmVendite_touch.cpp)
     void buildTouchPanel();
     /// The keys of the current level; `fromAbove` and `fromBelow` tell the
@@ -374,6 +386,10 @@ private:
     /// When the rows grids were last let paint.
     std::chrono::steady_clock::time_point m_rowsPaintedAt{};
     bool m_rowsPaintHeld = false;
+    /// The connection's write generation and the mark of the others'
+    /// commits when the rows were last read (0: they must be read whole).
+    uint64_t m_rowsReadAtWrite = 0;
+    std::optional<uint64_t> m_rowsReadAtOthers;
     int m_gridsPaintHolds = 0;
     /// The deferred-function timer's re-entry guard.
     bool m_blnInTimer = false;

@@ -1,5 +1,6 @@
 // Rows by article code: the code field, the lookup, a new row or more of
-// the same row, and the rows data sources rebuilt after every change.
+// the same row, and the rows read again after every change: whole, or
+// after a code only the rows it touched while the rest stand as read.
 
 #include "quorvik/ui/documents/frmVendite.h"
 
@@ -22,6 +23,10 @@
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
 
+#include "connection/clsConnection.h"
+
+#include "ado/Recordset.h"
+
 #include "ui/data/DataGrid.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Graphics.h"
@@ -35,6 +40,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 namespace quorvik {
 
@@ -76,15 +84,20 @@ void frmVendite::addArticle()
     entry.newCodeAdditional = true;
     entry.articles = articles();
     entry.editQuantities = [this] { cmdEdit_Quantita_Click(); };
+    const bool asRead = rowsStandAsRead();
+    const std::shared_ptr<clsDataSource> rowsBefore = m_objDettagliVendite;
+    const int countBefore = asRead ? rowsBefore->Recordset()->RecordCount() : 0;
     const documentform::ArticleRowOutcome added =
         documentform::AddArticleRow(this, *m_objVendite, m_objDettagliVendite, entry, txtCode_Articolo->text());
     if (added.written) {
-        // Empty free rows that nothing of the add reached read empty again.
-        const bool freeRowsAsRead = !added.edited && (!added.freeRows || added.freeRows->DataClosed())
-                                    && !m_liberoNoMagazzino && m_objDettagliVenditeAltri
-                                    && !m_objDettagliVenditeAltri->DataClosed() && m_objDettagliVenditeAltri->DataEmpty()
-                                    && dgDettagli1->isHidden();
-        refreshRows(added.row, freeRowsAsRead);
+        if (!asRead || m_objDettagliVendite != rowsBefore || !readTouchedRows(added, countBefore)) {
+            // Empty free rows that nothing of the add reached read empty again.
+            const bool freeRowsAsRead = !added.edited && (!added.freeRows || added.freeRows->DataClosed())
+                                        && !m_liberoNoMagazzino && m_objDettagliVenditeAltri
+                                        && !m_objDettagliVenditeAltri->DataClosed()
+                                        && m_objDettagliVenditeAltri->DataEmpty() && dgDettagli1->isHidden();
+            refreshRows(added.row, freeRowsAsRead);
+        }
         txtCode_Articolo->clear();
         return;
     }
@@ -123,6 +136,7 @@ void frmVendite::refreshRows(const com::Variant &vntSelectOID, bool freeRowsAsRe
             ->GetDataForm(m_objDettagliVenditeAltri, this)
             ->BindDataGridEx(dgDettagli1, m_objGridSetting, {QStringLiteral("OID"), QStringLiteral("Data")});
     }
+    noteRowsRead();
 
     lblArticoli1->setText(m_objDettagliVenditeAltri->Table()->Name() != warehouse->Table()->Name()
                               ? QStringLiteral("> L I B E R I")
@@ -134,7 +148,11 @@ void frmVendite::refreshRows(const com::Variant &vntSelectOID, bool freeRowsAsRe
         lnGridDiv->setVisible(otherShown);
         Form_Resize();
     }
+    showRowsAt(vntSelectOID);
+}
 
+void frmVendite::showRowsAt(const com::Variant &vntSelectOID)
+{
     if (vntSelectOID.isEmpty() || modOSWinUtil::IsMissingValue(vntSelectOID)) {
         if (!m_objDettagliVendite->DataEmpty()) m_objDettagliVendite->RowLast();
     } else {
@@ -149,6 +167,119 @@ void frmVendite::refreshRows(const com::Variant &vntSelectOID, bool freeRowsAsRe
 
     letPendingEventsRun();
     Set_FocusArticolo();
+}
+
+// ---- the rows a code touched ------------------------------------------------------
+
+namespace {
+
+/// A row's place in the rows' order (Riferimento, Posizione, OID), the
+/// article it sells and where it stands in the rows read.
+struct ReadRow {
+    com::Variant reference, position, oid, article, bookmark;
+};
+
+/// Whether `a` comes before `b` in the rows' query order on every engine:
+/// references that are not the same text (or both none) leave it open.
+bool comesBefore(const ReadRow &a, const ReadRow &b)
+{
+    const bool sameReference = a.reference.isNull() == b.reference.isNull()
+                               && (a.reference.isNull() || a.reference.toString() == b.reference.toString());
+    if (!sameReference || a.position.isNull() || b.position.isNull()) return false;
+    const double from = a.position.toDouble(), to = b.position.toDouble();
+    if (from != to) return from < to;
+    return a.oid.toDouble() < b.oid.toDouble();
+}
+
+} // namespace
+
+bool frmVendite::rowsStandAsRead() const
+{
+    if (!m_rowsReadAtWrite || m_liberoNoMagazzino || !m_objDettagliVendite || m_objDettagliVendite->DataClosed())
+        return false;
+    // Another workstation may change any row's article or VAT code between
+    // two codes: where the engine cannot tell whether one did (a server),
+    // only a read of every row shows it.
+    const auto cn = m_objDettagliVendite->Connection();
+    return cn && cn->WriteGeneration() == m_rowsReadAtWrite && cn->OthersCommitMark() == m_rowsReadAtOthers;
+}
+
+void frmVendite::noteRowsRead()
+{
+    const auto cn = m_objDettagliVendite ? m_objDettagliVendite->Connection() : nullptr;
+    m_rowsReadAtOthers = cn ? cn->OthersCommitMark() : std::nullopt;
+    m_rowsReadAtWrite = m_rowsReadAtOthers ? cn->WriteGeneration() : 0;
+}
+
+bool frmVendite::readTouchedRows(const documentform::ArticleRowOutcome &added, int rowsBefore)
+{
+    // A form opened on the rows or components among the free rows: the
+    // rows are read whole.
+    if (added.edited || (added.freeRows && !added.freeRows->DataClosed())) return false;
+    clsDataSource &rows = *m_objDettagliVendite;
+    const ado::RecordsetPtr rs = rows.Recordset();
+    if (!rs || rs->RowsPending()) return false;
+    // The rows the add made stand after those read.
+    const int appended = rs->RecordCount() - rowsBefore;
+    if (appended < 0 || (appended > 0) != added.newRow) return false;
+
+    const ado::RecordsetPtr walk = rs->Clone();
+    const ado::FieldsPtr &fields = walk->Fields();
+    const ado::FieldPtr reference = fields->find(QStringLiteral("Riferimento")),
+                        position = fields->find(QStringLiteral("Posizione")), oid = fields->find(QStringLiteral("OID")),
+                        article = fields->find(rows.Table()->ParentOIDColumnName());
+    if (!reference || !position || !oid || !article) return false;
+    std::vector<ReadRow> read;
+    read.reserve(size_t(rowsBefore + appended));
+    for (walk->MoveFirst(); !walk->EOF_(); walk->MoveNext())
+        read.push_back({reference->Value(), position->Value(), oid->Value(), article->Value(), walk->Bookmark()});
+    if (int(read.size()) != rowsBefore + appended) return false;
+
+    // A read of the rows would show the new ones where they stand: last,
+    // in the order the engine gives rows that have none (as their links to
+    // the sale were written), or where the sale rows' order puts them, which
+    // is told here only for new rows that come after the others.
+    const QString table = rows.Table()->Name();
+    const QString order = rows.SelOrderBy();
+    if (!order.isEmpty()) {
+        if (order != table + QStringLiteral(".Riferimento,") + table + QStringLiteral(".Posizione,") + table
+                         + QStringLiteral(".OID"))
+            return false;
+        for (size_t i = size_t(std::max(rowsBefore, 1)); i < read.size(); ++i)
+            if (!comesBefore(read[i - 1], read[i])) return false;
+    }
+    // The articles whose stock the add moved: every row of theirs shows it.
+    std::vector<com::Variant> touched;
+    bool changedRowSeen = false;
+    for (size_t i = 0; i < read.size(); ++i) {
+        const bool changed = read[i].oid.toString() == added.row.toString();
+        changedRowSeen = changedRowSeen || changed;
+        if ((changed || int(i) >= rowsBefore) && !read[i].article.isNullish()) touched.push_back(read[i].article);
+    }
+    if (!changedRowSeen) return false;
+    const auto isTouched = [&touched](const com::Variant &a) {
+        return std::any_of(touched.begin(), touched.end(),
+                           [&a](const com::Variant &t) { return t.toString() == a.toString(); });
+    };
+
+    holdRowsPaint();
+    for (const ReadRow &r : read) {
+        if (!isTouched(r.article)) continue;
+        rows.setBookmark(r.bookmark);
+        rows.ResyncCurrentRow(false);
+    }
+    noteRowsRead();
+    if (appended > 0) dgDettagli->Refresh();
+    // As rows bound anew: shown from the first, which the grid stands on
+    // (its warnings told) before the current row is brought into view.
+    if (!read.empty()) {
+        const com::Variant &first = read.front().bookmark;
+        dgDettagli->setFirstRow(first);
+        if (dgDettagli->Bookmark().toString() == first.toString()) dgDettagli_RowColChange();
+        else dgDettagli->setBookmark(first);
+    }
+    showRowsAt(added.row);
+    return true;
 }
 
 void frmVendite::holdRowsPaint()

@@ -51,16 +51,126 @@ protected:
     }
     static QStringList fieldsOf(ui::DataGrid &grid) { return qvtest::gridFields(grid); }
 
-    /// The rows of the open sale as a requery shows them, bound to `grid`.
-    std::shared_ptr<clsDataSource> readRows(const char *reference, ui::DataGrid &grid)
+    /// The rows of the open sale as a requery shows them, bound to `grid`;
+    /// asked of `from` when given (the form's own header), else of a new
+    /// header data source.
+    std::shared_ptr<clsDataSource> readRows(const char *reference, ui::DataGrid &grid,
+                                            std::shared_ptr<clsDataSource> from = nullptr)
     {
-        auto header = complete(u"Vendite"_s, u"OID="_s + form().header()->RowOID().toString());
+        auto header = from ? from : complete(u"Vendite"_s, u"OID="_s + form().header()->RowOID().toString());
         auto rows = header->GetReference(QString::fromLatin1(reference), {}, com::Variant::missing(), vybDefault,
                                          kRowFields, oqoMissingParam, 0, false, true);
         quorvik::modGlobal::AddReportTranslationField(*rows);
         rows->Refresh(false, false, false);
         modForm::BindGridToDataSource(*rows, &grid, nullptr, {u"OID"_s, u"Data"_s});
         return rows;
+    }
+
+    /// The form's grids against the reads bound to `rowsRead` and
+    /// `freeRead` (its rows `freeRows`): every cell of the rows in the
+    /// read's order, the current row at `current`, the fields shown, the
+    /// small grid shown exactly when there are free rows and then cell by
+    /// cell, and where the current row is shown.
+    void expectGridsAsRead(ui::DataGrid &rowsRead, ui::DataGrid &freeRead, clsDataSource &freeRows, int current)
+    {
+        auto *grid = control<ui::DataGrid>("dgDettagli");
+        auto *small = control<ui::DataGrid>("dgDettagli1");
+        const QStringList fields = fieldsOf(*grid);
+        QStringList lines = cells(rowsRead, fields, false).split(u'\n');
+        ASSERT_GT(lines.size(), current + 1);
+        lines[current + 1] = u"> "_s + lines[current + 1];
+        EXPECT_EQ(cells(*grid, fields).toStdString(), lines.join(u'\n').toStdString());
+        EXPECT_EQ(fields, fieldsOf(rowsRead)) << "the form's grid shows the fields a grid bound to the read shows";
+
+        if (freeRows.DataEmpty()) {
+            EXPECT_FALSE(small->isVisible());
+        } else {
+            EXPECT_TRUE(small->isVisible());
+            EXPECT_EQ(cells(*small, fieldsOf(*small), false).toStdString(),
+                      cells(freeRead, fieldsOf(*small), false).toStdString());
+        }
+        // Rows bound anew show from the first, unless the current row lies
+        // past the first page: then it is shown at the foot.
+        EXPECT_EQ(grid->Row(), std::min(current, grid->VisibleRows() - 1)) << "where the current row is shown";
+    }
+
+    /// The totals the form shows: taxable, VAT, total, quantity.
+    QString totals()
+    {
+        return text("lblImponibile") + u' ' + text("lblIva") + u' ' + text("lblTotale") + u' ' + text("lblTotQnt");
+    }
+
+    /// A step of codes typed and rows changed, with what the rows read
+    /// then: Codice x quantity in the read's order ("*" on an imported
+    /// row), the current row's place in them (-1: the grids keep what they
+    /// showed until the next read), the totals; nothing is asked.
+    struct CodeStep {
+        const char *what;
+        std::function<void()> act;
+        const char *rows;
+        int current;
+        const char *totals;
+    };
+    /// KIT, whose bill of materials is two of B01.
+    void storedKit()
+    {
+        const com::Variant kit = storedArticle("KIT");
+        auto owner = complete(u"Articoli"_s, u"OID="_s + kit.toString());
+        auto line = owner->NewReferenceRow(u"Componenti"_s);
+        line->SetParent(row(u"Articoli"_s, u"Codice"_s, u"B01"_s)->RowOID());
+        line->setColValue(u"Quantita"_s, 2.0);
+        line->setColValue(u"MovimentaTotali"_s, 1);
+        ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+    }
+    std::function<void()> typed(const char *article)
+    {
+        return [this, article] {
+            control<ui::MaskEdBox>("txtSconto")->setText(u"0"_s);
+            scan(QString::fromLatin1(article));
+        };
+    }
+    /// A row of A2 from a delivery note, written beside the form, then the
+    /// rows read again as every import ends.
+    std::function<void()> imported()
+    {
+        return [this] {
+            auto rows = form().header()->GetReference(u"Dettagli"_s);
+            rows->AddRow({{rows->Table()->ParentReferenceName(), articles[1]},
+                          {u"QuantitàScarico"_s, 1.0},
+                          {u"PercentualeSconto"_s, 0.0},
+                          {u"Riferimento"_s, u"D.d.T. N.1       Del : 01/01/2026"_s}});
+            form().Refresh_Articoli();
+            ui::testing::settle();
+        };
+    }
+    std::function<void()> deleteCurrent()
+    {
+        return [this] {
+            QLineEdit *code = control<QLineEdit>("txtCode_Articolo");
+            code->setFocus();
+            QTest::keyClick(code, Qt::Key_F10);
+            ui::testing::settle();
+        };
+    }
+    /// Runs the step and compares the form with a read of the rows asked
+    /// of `header`.
+    void runStep(const CodeStep &s, ui::DataGrid &rowsRead, ui::DataGrid &freeRead,
+                 const std::shared_ptr<clsDataSource> &header)
+    {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+        prompts->clear();
+
+        auto rows = readRows("Dettagli", rowsRead, header);
+        auto freeRows = readRows("DettagliLiberi", freeRead, header);
+        QStringList order;
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+            order << rows->ColValueStr(u"Codice"_s) + u'x' + rows->ColValueStr(u"QuantitàScarico"_s)
+                         + (rows->ColValueStr(u"Riferimento"_s).isEmpty() ? u""_s : u"*"_s);
+        EXPECT_EQ(order.join(u',').toStdString(), s.rows);
+        if (s.current >= 0) expectGridsAsRead(rowsRead, freeRead, *freeRows, s.current);
+        EXPECT_EQ(totals().toStdString(), s.totals);
     }
 
     QWidget holder;
@@ -73,7 +183,6 @@ protected:
 TEST_P(SalesFormRowsRead, AfterEachChangeTheRowsGridsShowWhatAReadOfTheRowsShows)
 {
     auto *grid = control<ui::DataGrid>("dgDettagli");
-    auto *small = control<ui::DataGrid>("dgDettagli1");
     QLineEdit *code = control<QLineEdit>("txtCode_Articolo");
 
     const auto typed = [this](const QString &article, const char *discount) {
@@ -147,8 +256,6 @@ TEST_P(SalesFormRowsRead, AfterEachChangeTheRowsGridsShowWhatAReadOfTheRowsShows
         auto rows = readRows("Dettagli", rowsRead);
         auto freeRows = readRows("DettagliLiberi", freeRead);
         if (s.compared) {
-            const QStringList fields = fieldsOf(*grid);
-            QString want = cells(rowsRead, fields, false);
             // The read stands nowhere: the current row is the one the step names.
             int index = 0, current = -1;
             for (bool row = rows->RowFirst(); row; row = rows->RowNext(), ++index)
@@ -156,22 +263,7 @@ TEST_P(SalesFormRowsRead, AfterEachChangeTheRowsGridsShowWhatAReadOfTheRowsShows
                                      == QString::fromLatin1(s.current))
                     current = index;
             if (!s.current) current = index - 1;
-            QStringList lines = want.split(u'\n');
-            ASSERT_GT(lines.size(), current + 1);
-            lines[current + 1] = u"> "_s + lines[current + 1];
-            EXPECT_EQ(cells(*grid, fields).toStdString(), lines.join(u'\n').toStdString());
-            EXPECT_EQ(fields, fieldsOf(rowsRead)) << "the form's grid shows the fields a grid bound to the read shows";
-
-            if (freeRows->DataEmpty()) {
-                EXPECT_FALSE(small->isVisible());
-            } else {
-                EXPECT_TRUE(small->isVisible());
-                EXPECT_EQ(cells(*small, fieldsOf(*small), false).toStdString(),
-                          cells(freeRead, fieldsOf(*small), false).toStdString());
-            }
-            // Rows bound anew show from the first, unless the current row lies
-            // past the first page: then it is shown at the foot.
-            EXPECT_EQ(grid->Row(), std::min(current, grid->VisibleRows() - 1)) << "where the current row is shown";
+            expectGridsAsRead(rowsRead, freeRead, *freeRows, current);
 
             // The warnings of the current row, from the read's values.
             ASSERT_TRUE(rows->RowFirst());
@@ -192,9 +284,7 @@ TEST_P(SalesFormRowsRead, AfterEachChangeTheRowsGridsShowWhatAReadOfTheRowsShows
             }
             EXPECT_EQ(rows->ColValueStr(u"IVA"_s) == u"Ordinaria 22"_s, renamed) << "the read sees the change elsewhere";
         }
-        const QString totals = text("lblImponibile") + u' ' + text("lblIva") + u' ' + text("lblTotale") + u' '
-                               + text("lblTotQnt");
-        EXPECT_EQ(totals.toStdString(), s.totals);
+        EXPECT_EQ(totals().toStdString(), s.totals);
     }
     QStringList stored = rowsOf(form().header()->RowOID());
     stored.sort();
@@ -202,6 +292,72 @@ TEST_P(SalesFormRowsRead, AfterEachChangeTheRowsGridsShowWhatAReadOfTheRowsShows
                                    u"B05x1"_s, u"B06x1"_s, u"B07x1"_s, u"B08x1"_s, u"B09x1"_s, u"B10x1"_s, u"B11x1"_s,
                                    u"B12x1"_s, u"B13x1"_s, u"B14x1"_s, u"B15x1"_s}));
     EXPECT_LT(grid->VisibleRows(), 20) << "the grid must have scrolled for the last steps";
+}
+
+// Codes typed among rows of other kinds: a row imported from a delivery
+// note, a code whose bill of materials adds a second row, a row deleted.
+// A new sale's rows are asked for without an order: after each step the
+// form shows what a read of them from its header shows, the rows as they
+// were written, with the totals. KIT is 10.00 like every article, its
+// component B01 twice at 10.00; the imported row is A2 at 10.00.
+TEST_P(SalesFormRowsRead, CodesAmongImportedRowsKitsAndDeletionsShowAsAReadShowsThem)
+{
+    storedKit();
+    if (HasFatalFailure()) return;
+    prompts->clear();
+
+    ui::DataGrid rowsRead(&holder), freeRead(&holder);
+    const std::vector<CodeStep> steps = {
+        {"A1", typed("A1"), "A1x1", 0, "10,00 2,20 12,20 1"},
+        {"A2 imported from a delivery note", imported(), "A1x1,A2x1*", 1, "20,00 4,40 24,40 2"},
+        {"A3 after it", typed("A3"), "A1x1,A2x1*,A3x1", 2, "30,00 6,60 36,60 3"},
+        {"A1 again: more of its row", typed("A1"), "A1x2,A2x1*,A3x1", 0, "40,00 8,80 48,80 4"},
+        {"A2: a row of its own, not more of the imported one", typed("A2"), "A1x2,A2x1*,A3x1,A2x1", 3,
+         "50,00 11,00 61,00 5"},
+        {"KIT: its row and its component's", typed("KIT"), "A1x2,A2x1*,A3x1,A2x1,KITx1,B01x2", 4,
+         "80,00 17,60 97,60 8"},
+        {"F10 on the KIT row", deleteCurrent(), "A1x2,A2x1*,A3x1,A2x1,B01x2", -1, "70,00 15,40 85,40 7"},
+        {"A3 after the delete: more of its row, the deleted row gone", typed("A3"), "A1x2,A2x1*,A3x2,A2x1,B01x2", 2,
+         "80,00 17,60 97,60 8"},
+        {"B01: more of the component's row", typed("B01"), "A1x2,A2x1*,A3x2,A2x1,B01x3", 4, "90,00 19,80 109,80 9"},
+    };
+    for (const CodeStep &s : steps) runStep(s, rowsRead, freeRead, form().header());
+}
+
+// A stored sale opened for editing asks for its rows in the sale rows'
+// order (reference, position, key): a code's new rows come before a row
+// imported from a delivery note, in the middle of the rows, as a read of
+// them from the form's header shows.
+TEST_P(SalesFormRowsRead, ACodesRowsOnAStoredSaleStandWhereTheRowsOrderPutsThem)
+{
+    storedKit();
+    if (HasFatalFailure()) return;
+    control<vy::ctlVyCommand>("cmdCancel")->Click();  // the new sale, empty
+    ui::testing::settle();
+    ASSERT_FALSE(form().isLoaded());
+
+    auto stored = receipt();
+    stored->add({articles[0], 1});
+    stored->document().GetReference(u"Dettagli"_s)->AddRow({{u"OID_vyParent_Articoli"_s, articles[1]},
+                                                            {u"QuantitàScarico"_s, 1.0},
+                                                            {u"PercentualeSconto"_s, 0.0},
+                                                            {u"Riferimento"_s, u"D.d.T. N.1       Del : 01/01/2026"_s}});
+    auto header = complete(u"Vendite"_s, u"OID="_s + stored->confirm().toString());
+    quorvik::frmVendite::Edit_Vendita(window, header);
+    ui::testing::settle();
+    ASSERT_TRUE(form().header());
+    prompts->clear();
+
+    ui::DataGrid rowsRead(&holder), freeRead(&holder);
+    const std::vector<CodeStep> steps = {
+        {"the sale opened", [] {}, "A1x1,A2x1*", 1, "20,00 4,40 24,40 2"},
+        {"A3: a new row before the imported one", typed("A3"), "A1x1,A3x1,A2x1*", 1, "30,00 6,60 36,60 3"},
+        {"A1 again: more of its row", typed("A1"), "A1x2,A3x1,A2x1*", 0, "40,00 8,80 48,80 4"},
+        {"KIT: its row and its component's, before the imported one", typed("KIT"), "A1x2,A3x1,KITx1,B01x2,A2x1*", 2,
+         "70,00 15,40 85,40 7"},
+        {"A3 again: more of its row", typed("A3"), "A1x2,A3x2,KITx1,B01x2,A2x1*", 1, "80,00 17,60 97,60 8"},
+    };
+    for (const CodeStep &s : steps) runStep(s, rowsRead, freeRead, form().header());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormRowsRead, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -335,7 +335,7 @@ TEST_P(MainExtendedForm, KeysTypedAtAPersonsPaceIntoAReferenceFieldComeInWholeAn
             box->selectAll();
             const QString before = box->text();
             const auto link = QObject::connect(box, &QLineEdit::textChanged, [&](const QString &now) { t.steps << now; });
-            ui::testing::personTypesAtPace(u"IVADEF"_s, t.msPerKey, [&] {
+            ui::testing::personTypesAtPace(u"IVADEF"_s, t.msPerKey, [&] { return box->text() == u"IVADEF"_s; }, [&] {
                 t.text = box->text();
                 // The box as it was, its list closed: a text it cannot find
                 // would offer a new VAT code on leaving.

@@ -6,6 +6,7 @@
 #include "WebShopFixture.h"
 
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -193,6 +194,19 @@ TEST_P(WebStock, ASelectionThatShrankAfterItsCountEndsInTheErrorBox)
     ASSERT_EQ(said().size(), 2) << said().join(u'|').toStdString();
     EXPECT_TRUE(said()[1].contains(u"Indice non incluso nell'intervallo"_s)) << said()[1].toStdString();
     EXPECT_EQ(webTexts("Articoli", "Disponibilità"), (QStringList{u"7"_s, u"2"_s}));
+    EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
+}
+
+// A failure that is not one of the program's errors (the standard
+// library's, a link's) ends in the same box, the message window closed.
+TEST_P(WebStock, AFailureOutsideTheProgramsErrorsEndsInTheErrorBox)
+{
+    commands().runWebCommand(u"Accesso ai dati remoti..."_s, [](std::shared_ptr<clsDataLink> &) {
+        throw std::out_of_range("indice del vettore fuori intervallo");
+    });
+
+    ASSERT_EQ(said().size(), 1) << said().join(u'|').toStdString();
+    EXPECT_TRUE(said()[0].contains(u"indice del vettore fuori intervallo"_s)) << said()[0].toStdString();
     EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
 }
 

@@ -18,6 +18,7 @@
 #include "ui/data/DataGrid.h"
 #include "ui/runtime/Prompts.h"
 
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 
 namespace quorvik {
@@ -61,8 +62,11 @@ void WebShopCommands::runWebCommand(const QString &firstText,
     try {
         std::shared_ptr<clsDataLink> link = modGlobal::OpenWebDataLink();
         if (link) steps(link);
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
+    } catch (...) {
+        // A failure of the link's own machinery (not only the program's
+        // errors) would otherwise leave the message window up and end the
+        // program from the event loop.
+        com::Err().set(com::caughtError(u"WebShopCommands"_s));
         modZentoFormUtility::ShowError(QString(), QString());
     }
     message.Unload();
