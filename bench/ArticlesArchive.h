@@ -97,8 +97,14 @@ private:
     Kestrel_DataType m_priceType;
 };
 
-/// A fresh SQLite file in a temporary folder, connected (single user, with
-/// the transaction choice given) and checked against the database's tables.
+/// An empty database of a server, by the library's connection string to it.
+struct OnServer {
+    QString connectionString;
+};
+
+/// A fresh SQLite file in a temporary folder, or an empty database of a
+/// server, connected (single user, with the transaction choice given) and
+/// checked against the database's tables.
 struct CheckedArchive {
     CheckedArchive(const QString &fileName, std::shared_ptr<clsDatabase> checkedDatabase,
                    Kestrel_OptionBoolean useTransaction = vybDefault)
@@ -109,9 +115,18 @@ struct CheckedArchive {
         p.database = path;
         p.create = true;
         ado::engine::openSqlite(p);
+        connectAndCheck(QStringLiteral("Provider=SQLite;Data Source=") + path, krxtSQLite, useTransaction);
+    }
+    CheckedArchive(const OnServer &server, std::shared_ptr<clsDatabase> checkedDatabase,
+                   Kestrel_OptionBoolean useTransaction = vybDefault)
+        : database(std::move(checkedDatabase))
+    {
+        connectAndCheck(server.connectionString, krxtODBC, useTransaction);
+    }
+    void connectAndCheck(const QString &connectionString, Kestrel_DatabaseType type, Kestrel_OptionBoolean useTransaction)
+    {
         connection = std::make_shared<clsConnection>();
-        connection->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + path, {}, {}, {}, krxtSQLite, nullptr, 0,
-                              kratSingleUser, useTransaction);
+        connection->ConnectEx(connectionString, {}, {}, {}, type, nullptr, 0, kratSingleUser, useTransaction);
         database->DB_CheckUpdate(*connection);
     }
     QTemporaryDir dir;

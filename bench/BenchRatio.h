@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include <fstream>
@@ -49,6 +51,40 @@ double timePerIteration(benchmark::State &state, Body &&body)
 inline void reportRatio(benchmark::State &state, double seconds, double baseline, const char *name = "x_baseline")
 {
     if (baseline > 0) state.counters[name] = seconds / baseline;
+}
+
+/// Keeps the smaller of `least` and `value`, 0 standing for none yet.
+inline void keepLeast(double &least, double value)
+{
+    if (least == 0 || value < least) least = value;
+}
+
+/// What a pass that did not do its work ends its benchmark with.
+inline constexpr const char *kRunIncomplete = "the run did not store its rows whole, or it asked a question";
+
+/// A pass made per iteration of `state`: the iteration takes its `seconds`
+/// and `each` is handed it; a pass of 0 seconds (it did not do its work)
+/// ends the benchmark with `failure`.
+template <class Pass, class Each>
+void eachPass(benchmark::State &state, const char *failure, Each &&each)
+{
+    for (auto _ : state) {
+        const Pass pass;
+        if (pass.seconds == 0) {
+            state.SkipWithError(failure);
+            break;
+        }
+        state.SetIterationTime(pass.seconds);
+        each(pass);
+    }
+}
+
+/// Benchmarks of five passes each, timed by hand, in milliseconds.
+inline bool registerHandTimed(std::initializer_list<std::pair<const char *, void (*)(benchmark::State &)>> benchmarks)
+{
+    for (const auto &[name, run] : benchmarks)
+        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+    return true;
 }
 
 /// The median of the passes' values (0 for none).

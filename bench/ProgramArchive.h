@@ -1,7 +1,7 @@
-// A new SQLite archive of the program, defined by its database definition,
-// created and seeded by the library's structure check and made the
-// program's open one; the questions the rules ask keep their proposed
-// answers.
+// A new SQLite archive of the program (or one in a server's empty
+// database), defined by its database definition, created and seeded by the
+// library's structure check and made the program's open one; the questions
+// the rules ask keep their proposed answers.
 #pragma once
 
 #include "quorvik/schema/db.h"
@@ -34,6 +34,17 @@ public:
 struct ProgramArchive : CheckedArchive {
     explicit ProgramArchive(const QString &fileName)
         : CheckedArchive(fileName, defined())
+    {
+        makeProgramsOwn();
+    }
+    /// The same archive in an empty database of a server.
+    explicit ProgramArchive(const OnServer &server)
+        : CheckedArchive(server, defined())
+    {
+        makeProgramsOwn();
+        quorvik::program().DatabaseType = krxtODBC;
+    }
+    void makeProgramsOwn()
     {
         database->setEventNotificationObject(notices);
         quorvik::program().database = database;

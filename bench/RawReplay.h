@@ -246,19 +246,12 @@ template <class Scene>
 void throughTables(benchmark::State &state)
 {
     double best = 0, rawBest = 0;
-    for (auto _ : state) {
-        const Pass<Scene> pass;
-        if (pass.seconds == 0) {
-            state.SkipWithError("the run did not store its rows whole, or it asked a question");
-            break;
-        }
-        state.SetIterationTime(pass.seconds);
-        if (best == 0 || pass.seconds < best) best = pass.seconds;
-        const double raw = pass.raw();
-        if (rawBest == 0 || raw < rawBest) rawBest = raw;
+    benchratio::eachPass<Pass<Scene>>(state, benchratio::kRunIncomplete, [&](const Pass<Scene> &pass) {
+        benchratio::keepLeast(best, pass.seconds);
+        benchratio::keepLeast(rawBest, pass.raw());
         state.counters["statements"] = pass.changes.statements;
         state.counters["statements_per_row"] = double(pass.traced) / Scene::rows;
-    }
+    });
     benchratio::reportRatio(state, best, rawBest, "x_raw");
 }
 
@@ -268,10 +261,7 @@ template <class Scene>
 bool registerPair(const char *rawName, const char *tablesName)
 {
     benchtrace::install();
-    for (benchmark::internal::Benchmark *b :
-         {benchmark::RegisterBenchmark(rawName, raw<Scene>), benchmark::RegisterBenchmark(tablesName, throughTables<Scene>)})
-        b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-    return true;
+    return benchratio::registerHandTimed({{rawName, raw<Scene>}, {tablesName, throughTables<Scene>}});
 }
 
 } // namespace rawreplay

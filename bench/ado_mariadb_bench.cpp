@@ -12,11 +12,20 @@
 // Each reports "ratio_to_raw", thread CPU seconds of its best pass over the
 // baseline's best pass, the baseline run after each of its passes.
 //
+// BM_MariaDbPagedWalk: a list of 100,000 rows ordered by its unique NOT NULL
+// code, read by a recordset that reads on demand (a page of 200 rows per
+// statement, each after the last row met) and walked from its first row to
+// its last, every field read; "ratio_to_raw" in wall time against
+// BM_MariaDbRawWalk, the same query read whole through the driver itself
+// (what the server's work and the transfer cost at least), run after each
+// pass.
+//
 // Needs the MariaDB test server (scripts/mariadb-test-server start and its
 // environment file sourced, as for the tests).
 
 #include "BenchRatio.h"
 #include "KeyedLookups.h"
+#include "ServerReplay.h"
 
 #include "testing/MariaDbTestServer.h"
 
@@ -29,8 +38,10 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <array>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +91,34 @@ Shop &shop()
     return s;
 }
 
+constexpr int kListRows = 100000;
+
+/// A long list of its own: codes L000001... unique and NOT NULL, as an
+/// archive's article codes.
+struct LongList {
+    LongList()
+    {
+        auto cn = shop().db.connect();
+        cn->execute(QStringLiteral("CREATE TABLE Lista (OID INTEGER PRIMARY KEY AUTO_INCREMENT, Codice VARCHAR(20) NOT NULL, "
+                                   "Descrizione VARCHAR(60), Quantita INTEGER, Prezzo DECIMAL(19,4), "
+                                   "CONSTRAINT Lista_Codice UNIQUE (Codice))"),
+                    {});
+        // The server's own sequence of numbers.
+        cn->execute(QStringLiteral("INSERT INTO Lista (Codice, Descrizione, Quantita, Prezzo) SELECT CONCAT('L', LPAD(seq, 6, "
+                                   "'0')), CONCAT('Voce ', seq), seq MOD 500, seq / 4 FROM seq_1_to_%1")
+                        .arg(kListRows),
+                    {});
+    }
+};
+
+const LongList &longList()
+{
+    static LongList l;
+    return l;
+}
+
+const char *const kListQuery = "SELECT * FROM Lista ORDER BY Codice";
+
 // ------------------------------------------------------------------ the driver itself
 
 void ok(SQLRETURN rc, const char *what)
@@ -87,13 +126,13 @@ void ok(SQLRETURN rc, const char *what)
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) throw std::runtime_error(std::string("ODBC call failed: ") + what);
 }
 
-struct RawLookup {
+/// A connection of the driver itself to the benchmarks' database, with one statement.
+struct RawConnection {
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     SQLHSTMT stmt = SQL_NULL_HSTMT;
-    SQLINTEGER key = 0;
 
-    RawLookup()
+    RawConnection()
     {
         const auto &server = quorvik::testing::mariaDbServer();
         ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env), "env");
@@ -106,17 +145,27 @@ struct RawLookup {
                             nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
            "connect");
         ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt), "stmt");
-        ok(SQLPrepare(stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>("SELECT * FROM Articoli WHERE OID = ?")),
-                      SQL_NTS),
-           "prepare");
-        ok(SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &key, 0, nullptr), "bind");
     }
-    ~RawLookup()
+    ~RawConnection()
     {
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         SQLDisconnect(dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+};
+
+struct RawLookup : RawConnection {
+    SQLINTEGER key = 0;
+
+    RawLookup()
+    {
+        ok(SQLPrepare(stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>("SELECT * FROM Articoli WHERE OID = ?")),
+                      SQL_NTS),
+           "prepare");
+        ok(SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &key, 0, nullptr), "bind");
     }
 
     // Each column in its natural C++ form, texts as wide characters.
@@ -147,6 +196,23 @@ struct RawLookup {
             }
             ok(SQLFreeStmt(stmt, SQL_CLOSE), "close");
         }
+    }
+};
+
+/// The long list read whole by the driver, each column bound once as a text.
+struct RawWalk : RawConnection {
+    [[gnu::noinline]] void run()
+    {
+        ok(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>(kListQuery)), SQL_NTS), "query");
+        SQLSMALLINT columns = 0;
+        ok(SQLNumResultCols(stmt, &columns), "columns");
+        std::vector<std::array<SQLCHAR, 128>> texts(static_cast<size_t>(columns));
+        std::vector<SQLLEN> lengths(static_cast<size_t>(columns));
+        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c)
+            ok(SQLBindCol(stmt, c, SQL_C_CHAR, texts[c - 1].data(), SQLLEN(texts[c - 1].size()), &lengths[c - 1]), "bind");
+        while (SQL_SUCCEEDED(SQLFetch(stmt))) benchmark::DoNotOptimize(texts.front()[0]);
+        ok(SQLFreeStmt(stmt, SQL_UNBIND), "unbind");
+        ok(SQLFreeStmt(stmt, SQL_CLOSE), "close");
     }
 };
 
@@ -204,8 +270,46 @@ void BM_MariaDbRecordsetLookupByText(benchmark::State &state)
     });
 }
 
+void BM_MariaDbRawWalk(benchmark::State &state)
+{
+    longList();
+    RawWalk raw;
+    for (auto _ : state) raw.run();
+    state.SetItemsProcessed(state.iterations() * kListRows);
+}
+
+void BM_MariaDbPagedWalk(benchmark::State &state)
+{
+    longList();
+    const auto cn = connected();
+    RawWalk raw;
+    double best = 0, rawBest = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const double start = serverreplay::wallSeconds();
+        const auto rs = ado::Recordset::create();
+        rs->setCursorLocation(ado::adUseClient);
+        rs->setReadOnDemand(200);
+        rs->Open(com::Variant(QString::fromLatin1(kListQuery)), com::Variant(cn), ado::adOpenStatic, ado::adLockReadOnly,
+                 ado::adOptionUnspecified);
+        for (rows = 0; !rs->EOF_(); rs->MoveNext(), ++rows) readFields(*rs);
+        rs->Close();
+        benchratio::keepLeast(best, serverreplay::wallSeconds() - start);
+        state.PauseTiming();
+        const double rawStart = serverreplay::wallSeconds();
+        raw.run();
+        benchratio::keepLeast(rawBest, serverreplay::wallSeconds() - rawStart);
+        state.ResumeTiming();
+    }
+    if (rows != kListRows) state.SkipWithError("the walk did not meet every row once");
+    benchratio::reportRatio(state, best, rawBest, "ratio_to_raw");
+    state.SetItemsProcessed(state.iterations() * kListRows);
+}
+
 } // namespace
 
+BENCHMARK(BM_MariaDbRawWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MariaDbPagedWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MariaDbRawLookup)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MariaDbCommandLookup)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MariaDbRecordsetLookupByText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);

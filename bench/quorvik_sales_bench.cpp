@@ -1,5 +1,6 @@
 // Confirming a receipt of 10, 50 and 200 rows through the program's tables,
-// as the sales form does it, against the same writes through sqlite3.
+// as the sales form does it, against the same writes through sqlite3, and
+// the same on MariaDB against the same writes made directly there.
 //
 // BM_ConfirmSale50 plays the form's sequence (the tests' sale helper): a
 // transaction begun without forcing, the document, 50 warehouse rows on 50
@@ -12,9 +13,17 @@
 // one transaction (RawReplay.h), and BM_ConfirmSale50 runs it beside each
 // pass, reporting "x_raw". BM_ConfirmSale10 and BM_ConfirmSale200 do the
 // same with 10 and 200 rows.
+//
+// BM_ConfirmSaleMariaDB10, 50 and 200 make the same sale in the program's
+// archive on the MariaDB test server (MARIADB_TEST_* as the tests take
+// them), against BM_DirectSaleMariaDB10, 50 and 200: the rows it wrote
+// written again by prepared statements on an engine connection of their
+// own ("x_direct" in wall time, "x_direct_cpu" in the client's CPU time),
+// with the statements the sale sent the server per row (ServerReplay.h).
 
 #include "ProgramArchive.h"
 #include "RawReplay.h"
+#include "ServerReplay.h"
 
 #include "../quorvik/tests/support/SaleSequence.h"
 
@@ -28,36 +37,56 @@ namespace {
 
 using benchdata::ProgramArchive;
 
-/// The shop the sale is made in: a customer and `kRows` articles priced
-/// 10.00 with 1,000 in stock.
+/// What the sale is made on in a program's archive: a customer and `kRows`
+/// articles priced 10.00 with 1,000 in stock.
 template <int kRows>
-struct Shop : ProgramArchive {
-    Shop() : ProgramArchive(QStringLiteral("negozio.sqlite"))
-    {
-        logIn();
-        addCustomer();
-        items = addArticles(kRows);
-    }
+struct ShopRows {
+    static constexpr int rows = kRows;
     std::vector<com::Variant> items;
+    void seed(ProgramArchive &archive)
+    {
+        archive.logIn();
+        archive.addCustomer();
+        items = archive.addArticles(kRows);
+    }
 };
 
 template <int kRows>
+struct Shop : ProgramArchive, ShopRows<kRows> {
+    Shop() : ProgramArchive(QStringLiteral("negozio.sqlite")) { this->seed(*this); }
+};
+
+/// An empty database of the test server, made before the archive in it.
+struct ServerDatabase {
+    quorvik::testing::ScopedMariaDbDatabase server;
+};
+
+template <int kRows>
+struct ServerShop : ServerDatabase, ProgramArchive, ShopRows<kRows> {
+    ServerShop() : ProgramArchive(benchdata::OnServer{server.adoConnectionString()}) { this->seed(*this); }
+};
+
+template <class Shop>
 struct Sale {
-    using Archive = Shop<kRows>;
-    static constexpr int rows = kRows;
+    using Archive = Shop;
+    static constexpr int rows = Shop::rows;
     [[gnu::noinline]] static void run(Archive &shop)
     {
         qvtest::SaleSequence sale(shop.connection, shop.table(QStringLiteral("Vendite")));
         sale.header(QStringLiteral("C1"), QStringLiteral("SCONTRINO FISCALE"));
-        for (int i = 0; i < kRows; ++i) sale.add({shop.items[size_t(i)], double(1 + i % 3)});
+        for (int i = 0; i < rows; ++i) sale.add({shop.items[size_t(i)], double(1 + i % 3)});
         sale.pay(QStringLiteral("CONTANTI"));
         sale.confirm();
     }
-    static bool complete(Archive &shop) { return shop.holdsConfirmed("Vendite", "DettagliVendite", kRows); }
+    static bool complete(Archive &shop) { return shop.holdsConfirmed("Vendite", "DettagliVendite", rows); }
 };
 
-const bool registered = rawreplay::registerPair<Sale<10>>("BM_RawSale10", "BM_ConfirmSale10")
-                        && rawreplay::registerPair<Sale<50>>("BM_RawSale50", "BM_ConfirmSale50")
-                        && rawreplay::registerPair<Sale<200>>("BM_RawSale200", "BM_ConfirmSale200");
+const bool registered =
+    rawreplay::registerPair<Sale<Shop<10>>>("BM_RawSale10", "BM_ConfirmSale10")
+    && rawreplay::registerPair<Sale<Shop<50>>>("BM_RawSale50", "BM_ConfirmSale50")
+    && rawreplay::registerPair<Sale<Shop<200>>>("BM_RawSale200", "BM_ConfirmSale200")
+    && serverreplay::registerPair<Sale<ServerShop<10>>>("BM_DirectSaleMariaDB10", "BM_ConfirmSaleMariaDB10")
+    && serverreplay::registerPair<Sale<ServerShop<50>>>("BM_DirectSaleMariaDB50", "BM_ConfirmSaleMariaDB50")
+    && serverreplay::registerPair<Sale<ServerShop<200>>>("BM_DirectSaleMariaDB200", "BM_ConfirmSaleMariaDB200");
 
 } // namespace

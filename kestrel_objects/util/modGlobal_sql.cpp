@@ -12,7 +12,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace modGlobal {
 
@@ -187,6 +189,30 @@ QString GetBooleanFieldForQuery(const QString &fieldExpression, Kestrel_DataType
 {
     if (dataType != krxdBoolean) return fieldExpression;
     return wrapped(kestrel::sqlDialect(dbType).booleanFieldForQuery, fieldExpression);
+}
+
+QString GetRoundedForQuery(const QString &expression, int decimals, Kestrel_DatabaseType dbType, int exactDecimals)
+{
+    const int exact = std::clamp(exactDecimals, 0, 15);
+    const int kept = std::clamp(decimals, 0, exact);
+    const auto power = [](int n) { return QLatin1Char('1') + QString(n, QLatin1Char('0')); };
+    const QString filled[] = {expression, QString::number(kept), power(exact - kept), power(kept), power(exact)};
+    // One pass: the expression itself may hold braces.
+    const QString pattern = QString::fromLatin1(kestrel::sqlDialect(dbType).amountRounded);
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('{') && i + 2 < pattern.size() && pattern[i + 2] == QLatin1Char('}')) {
+            const int n = pattern[i + 1].digitValue();
+            if (n >= 0 && n < int(std::size(filled))) {
+                out += filled[n];
+                i += 2;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
 }
 
 QString GetTimeFieldForFilter(const QString &fieldExpression, Kestrel_DataType) { return fieldExpression; }

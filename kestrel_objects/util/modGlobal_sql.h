@@ -47,6 +47,12 @@ QString GetTimeFieldForQuery(const QString &fieldExpression, Kestrel_DataType da
 /// A Boolean column's expression made comparable with the DBMS's Boolean
 /// literals (FormatBooleanForSQL); any other type's as it is.
 QString GetBooleanFieldForQuery(const QString &fieldExpression, Kestrel_DataType dataType, Kestrel_DatabaseType dbType);
+/// A number expression rounded half away from zero to `decimals` decimals
+/// (at most `exactDecimals`), as a figure showing that many reads it: the
+/// value taken first as exact to `exactDecimals` decimals (four for an
+/// amount; a ratio of amounts has more), where the DBMS would round its
+/// binary value.
+QString GetRoundedForQuery(const QString &expression, int decimals, Kestrel_DatabaseType dbType, int exactDecimals = 4);
 /// The expression for a recordset filter: unchanged for every type.
 QString GetTimeFieldForFilter(const QString &fieldExpression, Kestrel_DataType dataType);
 /// The literal of a query parameter; with `useSQLANSI` dates and booleans

@@ -638,11 +638,13 @@ constexpr SqlDialect kSQLite = {
     .numericTextTest = "({0} GLOB '*[0-9]*' AND NOT {0} GLOB '*[^0-9.,-]*')",
     // Money is a REAL held to four decimals. ROUND to decimals rounds the
     // binary value, and since 3.43 exactly: 1.005 (binary 1.00499...) reads
-    // 1.00 where its cell reads 1.01. The amount is made whole in
-    // ten-thousandths first (exact), and the whole number of units of the
-    // last decimal kept is taken by ROUND to no decimals, which adds a half
-    // and cuts, away from zero, on every version.
-    .amountRounded = "ROUND(ROUND(({0}) * 10000) / {2}) / {3}",
+    // 1.00 where its cell reads 1.01 (and older versions take some halves
+    // down too: a percentage of 3.125 made of two prices reads 3.12). The
+    // amount is made whole in units of its last exact decimal first (the
+    // ten-thousandths of money), and the whole number of units of the last
+    // decimal kept is taken by ROUND to no decimals, which adds a half and
+    // cuts, away from zero, on every version.
+    .amountRounded = "ROUND(ROUND(({0}) * {4}) / {2}) / {3}",
     // SQLite has no XOR. Each operand becomes 1, 0 or NULL (any number but
     // zero is true) and "<>" of two such truths is their exclusive or, NULL
     // when either is NULL. The parentheses keep the operand whole, whatever

@@ -146,6 +146,7 @@ RecordsetPtr Command::Execute(int *recordsAffected, const Variant &parameters, i
     const QString sql = statementText();
     const std::vector<Variant> values = boundValues();
     const int64_t n = Access::core(*m_connection).run([&](engine::Connection &e) { return e.execute(sql, values); });
+    Access::core(*m_connection).forgetKeysAfter(sql.trimmed());
     if (recordsAffected) *recordsAffected = int(n);
     return noRecords ? nullptr : Recordset::create();
 }

@@ -210,7 +210,7 @@ void ConnectionCore::close()
     std::lock_guard<std::mutex> hold(m_handle);
     dropPending();
     m_engine.reset();
-    m_keys.clear();
+    forgetKeys();
 }
 
 void ConnectionCore::dropPending()
@@ -267,6 +267,17 @@ std::vector<QString> ConnectionCore::primaryKeyWith(engine::Connection &e, const
     std::vector<QString> pk = e.primaryKey(table, schema);
     m_keys.insert(key, pk);
     return pk;
+}
+
+std::vector<std::vector<QString>> ConnectionCore::uniqueColumnSetsWith(engine::Connection &e, const QString &table,
+                                                                     const QString &schema)
+{
+    const QString key = schema.toLower() + QLatin1Char('.') + table.toLower();
+    auto it = m_uniqueSets.constFind(key);
+    if (it != m_uniqueSets.constEnd()) return *it;
+    std::vector<std::vector<QString>> sets = e.uniqueColumnSets(table, schema);
+    m_uniqueSets.insert(key, sets);
+    return sets;
 }
 
 Worker &ConnectionCore::worker()
@@ -501,9 +512,7 @@ RecordsetPtr Connection::Execute(const QString &commandText, int *recordsAffecte
     }
     const int64_t n = d->run([&](engine::Connection &e) { return e.execute(text, {}); });
     if (recordsAffected) *recordsAffected = int(n);
-    if (text.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) || text.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)
-        || text.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
-        d->forgetKeys();
+    d->forgetKeysAfter(text);
     return noRecords ? nullptr : Recordset::create();
 }
 

@@ -87,6 +87,10 @@ public:
     {
         return m_inner->primaryKey(table, schema);
     }
+    std::vector<std::vector<QString>> uniqueColumnSets(const QString &table, const QString &schema) override
+    {
+        return m_inner->uniqueColumnSets(table, schema);
+    }
     QString quoteIdentifier(const QString &name) const override { return m_inner->quoteIdentifier(name); }
 
 private:

@@ -530,11 +530,35 @@ bool keyIsUnique(const QString &inner, const FieldList &fields, const std::vecto
     return true;
 }
 
+/// Whether the query's order alone leaves no two of its rows tied: every
+/// row is one of a single table's (its key the only key shown, no join
+/// adding rows), and the order holds every column of one of that table's
+/// unique sets of NOT NULL columns.
+bool orderTellsRowsApart(const std::vector<PendingPlan::Term> &terms, const FieldList &fields,
+                         const std::vector<int> &keyFields, const PendingCatalog &catalog)
+{
+    if (terms.empty() || keyFields.empty() || !catalog.uniqueSets) return false;
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    const FieldDef &key = fields[size_t(keyFields.front())];
+    const auto ofTable = [&](const FieldDef &d) { return same(d.baseTable, key.baseTable) && same(d.baseSchema, key.baseSchema); };
+    if (!std::all_of(keyFields.begin(), keyFields.end(), [&](int f) { return ofTable(fields[size_t(f)]); })) return false;
+    QSet<QString> ordered;
+    for (const PendingPlan::Term &t : terms) {
+        const FieldDef &d = fields[size_t(t.field)];
+        if (ofTable(d) && !d.baseColumn.isEmpty()) ordered.insert(d.baseColumn.toLower());
+    }
+    for (const std::vector<QString> &set : catalog.uniqueSets(key.baseTable, key.baseSchema)) {
+        if (!set.empty() && std::all_of(set.begin(), set.end(), [&](const QString &c) { return ordered.contains(c.toLower()); }))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-PendingPlan planPending(const QString &text, const FieldList &fields, engine::Connection &e,
-                        const std::function<std::vector<QString>(const QString &, const QString &)> &keys)
+PendingPlan planPending(const QString &text, const FieldList &fields, engine::Connection &e, const PendingCatalog &catalog)
 {
+    const auto &keys = catalog.keys;
     PendingPlan plan;
     plan.text = text;
     plan.inner = withoutFinalOrder(text);
@@ -597,13 +621,21 @@ PendingPlan planPending(const QString &text, const FieldList &fields, engine::Co
             || !(engine::isTextType(type) || engine::isNumericType(type)))
             return plan;
     }
+    plan.unique = keyIsUnique(plan.inner, fields, plan.keyFields, keys);
+    // An order already total needs no key after it: the server would then
+    // sort every row after the last one met instead of reading them in the
+    // order of the index that makes it total.
+    const auto inOrder = [&](int f) {
+        return std::any_of(terms.begin(), terms.end(), [&](const PendingPlan::Term &t) { return t.field == f; });
+    };
+    const bool total = plan.unique && !std::all_of(plan.keyFields.begin(), plan.keyFields.end(), inOrder)
+                       && orderTellsRowsApart(terms, fields, plan.keyFields, catalog);
     QString added;
     for (int k : plan.keyFields) {
-        if (std::any_of(terms.begin(), terms.end(), [&](const PendingPlan::Term &t) { return t.field == k; })) continue;
+        if (total || inOrder(k)) continue;
         terms.push_back({k, false});
         added += (added.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(k + 1);
     }
-    plan.unique = keyIsUnique(plan.inner, fields, plan.keyFields, keys);
     if (!plan.unique) {
         // The rest is then read from the first row again by this text, the
         // rows held skipped by count per key: every field orders it, so
@@ -616,7 +648,10 @@ PendingPlan planPending(const QString &text, const FieldList &fields, engine::Co
     plan.ordered = added.isEmpty() ? text : text + (order >= 0 ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) + added;
     plan.order = std::move(terms);
     plan.quoted.resize(fields.size());
-    for (const auto &t : plan.order) plan.quoted[size_t(t.field)] = QStringLiteral("q_page.") + e.quoteIdentifier(fields[size_t(t.field)].name);
+    const auto quote = [&](int f) { plan.quoted[size_t(f)] = QStringLiteral("q_page.") + e.quoteIdentifier(fields[size_t(f)].name); };
+    for (const auto &t : plan.order) quote(t.field);
+    // The count of rows held names them by their key.
+    for (int k : plan.keyFields) quote(k);
     return plan;
 }
 

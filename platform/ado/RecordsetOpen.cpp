@@ -104,7 +104,9 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
         // there the rest is read by pages of its order.
         const QString text = withoutComments(sql);
         const bool statementStays = cn.isSqlite();
-        const auto keysOf = [&](const QString &table, const QString &schema) { return cn.primaryKeyWith(e, table, schema); };
+        const PendingCatalog catalog{
+            [&](const QString &table, const QString &schema) { return cn.primaryKeyWith(e, table, schema); },
+            [&](const QString &table, const QString &schema) { return cn.uniqueColumnSetsWith(e, table, schema); }};
         PendingPlan plan;
         std::unique_ptr<engine::ResultSet> rs;
         QString first = sql;
@@ -119,7 +121,7 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
             }
         }
         if (probed) {
-            plan = planPending(text, defs, e, keysOf);
+            plan = planPending(text, defs, e, catalog);
             // Ordered by its key (and by every field where the key may
             // repeat: the rest is then read from the first row again by the
             // same text, the rows held skipped).
@@ -128,7 +130,7 @@ std::unique_ptr<PendingStart> RecordsetCore::readQuery(ConnectionCore &cn, const
         } else if (statementStays) {
             rs = e.query(sql, params);
             readAll(cn, *rs, readOnDemand, defs, rows, nullptr, &arena);
-            plan = planPending(text, defs, e, keysOf);
+            plan = planPending(text, defs, e, catalog);
         }
         const bool pages = !plan.keyFields.empty() && (statementStays || !plan.order.empty());
         if (!rs) {

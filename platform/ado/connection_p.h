@@ -149,7 +149,21 @@ public:
     std::vector<QString> primaryKey(const QString &table, const QString &schema);
     /// The same with the handle held already.
     std::vector<QString> primaryKeyWith(engine::Connection &e, const QString &table, const QString &schema);
-    void forgetKeys() { m_keys.clear(); }
+    /// The table's unique sets of NOT NULL columns the engine orders as its
+    /// indexes compare them (engine::Connection::uniqueColumnSets),
+    /// remembered as the primary key is; the handle is held.
+    std::vector<std::vector<QString>> uniqueColumnSetsWith(engine::Connection &e, const QString &table, const QString &schema);
+    void forgetKeys()
+    {
+        m_keys.clear();
+        m_uniqueSets.clear();
+    }
+    /// Forgets them after a statement that may change a table's structure.
+    void forgetKeysAfter(const QString &text)
+    {
+        for (const char *word : {"CREATE", "ALTER", "DROP"})
+            if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive)) forgetKeys();
+    }
     /// The recordsets whose active connection this is: closing the
     /// connection closes those still open.
     void attach(RecordsetCore *rs) { m_recordsets.push_back(rs); }
@@ -172,6 +186,7 @@ private:
     std::unique_ptr<engine::Connection> m_engine;
     std::mutex m_handle;
     QHash<QString, std::vector<QString>> m_keys;
+    QHash<QString, std::vector<std::vector<QString>>> m_uniqueSets;
     std::unique_ptr<Worker> m_worker;
     std::vector<RecordsetCore *> m_recordsets;
     std::vector<RowStore *> m_pending;

@@ -14,7 +14,9 @@
 // The rows are told apart by a key: every key column of each base table
 // whose whole primary key is among the fields. Where the query's order can
 // be read (plain columns of the fields, no LIMIT of its own), the key is
-// added to it so that the order is total. Where the query's FROM also shows
+// added to it so that the order is total, unless the order is total
+// already (it holds a unique index's NOT NULL columns, the engine tells
+// which, and every row is one of that table's). Where the query's FROM also shows
 // that no two of its rows share a key (each table's key is shown, or the
 // table is looked up by its whole key), the rest is read after the last row
 // met by a query on that order ("keyset": the query as a derived table, the
@@ -64,7 +66,8 @@ struct PendingPlan {
         int field;
         bool descending;
     };
-    /// The query's order, then the key: empty where the order cannot be read.
+    /// The query's order, then the key (unless the order is total without
+    /// it): empty where the order cannot be read.
     std::vector<Term> order;
     /// The first statement: `text` ordered by `order`.
     QString ordered;
@@ -180,10 +183,16 @@ QString withoutFinalOrder(const QString &sql);
 /// Whether the statement as a whole ends in a clause no text may follow
 /// (LIMIT, OFFSET, FOR UPDATE, ...): nothing can be added to it.
 bool endsInOwnLimit(const QString &text);
-/// How the rest of the query `text` (without comments) with these fields is
-/// read; `keys` gives a table's primary key columns.
-PendingPlan planPending(const QString &text, const FieldList &fields, engine::Connection &e,
-                        const std::function<std::vector<QString>(const QString &table, const QString &schema)> &keys);
+/// What the plan asks of the catalog about a table (by name and schema).
+struct PendingCatalog {
+    /// Its primary key columns.
+    std::function<std::vector<QString>(const QString &table, const QString &schema)> keys;
+    /// Its unique sets of NOT NULL columns that the engine orders as their
+    /// index compares them (none: the key always follows the order).
+    std::function<std::vector<std::vector<QString>>(const QString &table, const QString &schema)> uniqueSets;
+};
+/// How the rest of the query `text` (without comments) with these fields is read.
+PendingPlan planPending(const QString &text, const FieldList &fields, engine::Connection &e, const PendingCatalog &catalog);
 /// The keyset read after the order values `last`, its parameters appended
 /// to `params`; `limit` rows (0: all).
 QString keysetQuery(const PendingPlan &plan, const std::vector<com::Variant> &last, std::vector<com::Variant> &params,

@@ -113,6 +113,8 @@ public:
     }
 
     size_t size() const { return m_size; }
+    // Whether the next element fits in the last block.
+    bool hasRoom() const { return m_next != m_end; }
     T &operator[](size_t i) { return m_blocks[i >> kShift][i & kMask]; }
     const T &operator[](size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
     template <class... A>
@@ -326,13 +328,13 @@ public:
         static const com::DispId existsId = t.idOfName(QStringLiteral("Exists"));
         if (id == addId && n == 2) {
             return [](com::IDispatchable &self, const Variant *const *a, Variant &r) {
+                if (!r.isEmpty()) r = Variant();
                 static_cast<Dictionary &>(self).add(*a[0], *a[1]);
-                r = Variant();
             };
         }
         if (id == itemId && n == 1) {
             return [](com::IDispatchable &self, const Variant *const *a, Variant &r) {
-                static_cast<Dictionary &>(self).invokeItem(com::DispKind::Get, *a[0], nullptr, r);
+                static_cast<Dictionary &>(self).read(*a[0], r);
             };
         }
         if (id == existsId && n == 1) {
@@ -343,6 +345,23 @@ public:
         return nullptr;
     }
 
+    // Item read into `r`: a counter's key of the run is found by its value
+    // here; any other key goes the way obj(index) goes.
+    [[gnu::always_inline]] void read(const Variant &index, Variant &r)
+    {
+        const Variant::Kind kind = index.kind();
+        if (inRun() && (kind == Variant::Kind::Long || kind == Variant::Kind::Integer)) [[likely]] {
+            const int64_t v = kind == Variant::Kind::Long ? index.rawLong() : index.rawInteger();
+            const auto at = uint64_t(v - m_first);
+            if (at < m_runItems.size()) [[likely]] {
+                r = m_runItems[at];
+                return;
+            }
+        }
+        readAnyKey(index, r);
+    }
+    [[gnu::noinline]] void readAnyKey(const Variant &index, Variant &r) { invokeItem(com::DispKind::Get, index, nullptr, r); }
+
     // A counter's next key, of the kind of the one before it, is made in
     // its place here; any other key goes the whole way.
     [[gnu::always_inline]] void add(const Variant &key, const Variant &item)
@@ -351,7 +370,9 @@ public:
         if (inRun() && (kind == Variant::Kind::Long || kind == Variant::Kind::Integer)) [[likely]] {
             const int64_t v = kind == Variant::Kind::Long ? key.rawLong() : key.rawInteger();
             const size_t n = m_runItems.size();
-            if (n != 0 && uint64_t(v - m_first) == n && m_runKinds.back().kind == uint8_t(kind)) [[likely]] {
+            // An item that owns nothing, into a block with room: nothing here calls out.
+            if (n != 0 && uint64_t(v - m_first) == n && m_runKinds.back().kind == uint8_t(kind)
+                && item.kind() < Variant::Kind::String && m_runItems.hasRoom()) [[likely]] {
                 m_runItems.emplace_back(item);
                 ++m_live;
                 return;

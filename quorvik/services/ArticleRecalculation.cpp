@@ -360,20 +360,16 @@ void rebuildWarehouse(BatchHost &host, const WarehouseFigures *before)
     // The articles' sums are read by one grouped query per child table
     // first; the articles are then written one by one.
     const QString quotesLeftOut = program().options.Use_Ordini ? notQuotes() : QString();
-    std::optional<GroupedSums> warehouse;
-    phase(
-        host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Magazzino..."),
-        QStringLiteral("Articoli"),
-        [&](clsDataSource &article) { recalcArticle(article, kWarehouse, &*warehouse, quotesLeftOut, before); },
-        [&] { warehouse = groupedSums(kWarehouse, quotesLeftOut); });
-    if (program().options.Use_NoMagazzino) {
-        std::optional<GroupedSums> free;
+    const auto articles = [&](const QString &text, const ArticleKind &kind) {
+        std::optional<GroupedSums> sums;
         phase(
-            host, QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Liberi..."),
-            QStringLiteral("ArticoliLiberi"),
-            [&](clsDataSource &article) { recalcArticle(article, kFree, &*free, quotesLeftOut, before); },
-            [&] { free = groupedSums(kFree, quotesLeftOut); });
-    }
+            host, text, tableOf(kind),
+            [&](clsDataSource &article) { recalcArticle(article, kind, &*sums, quotesLeftOut, before); },
+            [&] { sums = groupedSums(kind, quotesLeftOut); });
+    };
+    articles(QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Magazzino..."), kWarehouse);
+    if (program().options.Use_NoMagazzino)
+        articles(QStringLiteral("FASE 5 di 5: Ricalcolo delle quantità negli Articoli Liberi..."), kFree);
 }
 
 } // namespace

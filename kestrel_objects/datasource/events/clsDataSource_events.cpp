@@ -34,6 +34,14 @@ clsDataSourceEvents *externOf(const clsDataSource &ds)
     return datasource::Access::d(ds).records.externEvents().get();
 }
 
+// Field and reference changes of a shared record are told by one: the
+// lender's events where the record is lent, else the data source's own.
+clsDataSourceEvents &soleTeller(const clsDataSource &ds)
+{
+    clsDataSourceEvents *ext = externOf(ds);
+    return ext ? *ext : *datasource::Access::d(ds).listeners.events();
+}
+
 } // namespace
 
 #define KO_BOTH_SKIP(Raise, Notify)                                                                                    \
@@ -176,50 +184,42 @@ void DSI::RaiseOnUnbindRequest(DS &ds)
 // Field and reference changes of a shared record are told once, by the lender.
 void DSI::RaiseOnUpdateField(DS &ds, QString &columnName, const clsDefColumn *column)
 {
-    auto *ext = externOf(ds);
-    EvI::NotifyOnUpdateField(ext ? *ext : *ds.d->listeners.events(), ds, columnName, false, column);
+    EvI::NotifyOnUpdateField(soleTeller(ds), ds, columnName, false, column);
 }
 
 void DSI::RaiseOnBeforeUpdateField(DS &ds, QString &columnName, const clsDefColumn *column)
 {
-    auto *ext = externOf(ds);
-    EvI::NotifyOnBeforeUpdateField(ext ? *ext : *ds.d->listeners.events(), ds, columnName, false, column);
+    EvI::NotifyOnBeforeUpdateField(soleTeller(ds), ds, columnName, false, column);
 }
 
 bool DSI::FieldEventsUnheard(const DS &ds, const clsDefColumn &column)
 {
-    auto *ext = externOf(ds);
-    return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->listeners.events(), column);
+    return EvI::FieldNotificationsUnheard(soleTeller(ds), column);
 }
 
 bool DSI::FieldEventsUnheard(const DS &ds)
 {
-    auto *ext = externOf(ds);
-    return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->listeners.events());
+    return EvI::FieldNotificationsUnheard(soleTeller(ds));
 }
 
 bool DSI::FieldEventsUnheardButByClass(const DS &ds)
 {
-    auto *ext = externOf(ds);
-    return EvI::FieldNotificationsUnheardButByClass(ext ? *ext : *ds.d->listeners.events());
+    return EvI::FieldNotificationsUnheardButByClass(soleTeller(ds));
 }
 
 bool DSI::ClassHearsField(const DS &ds, const clsDefColumn &column)
 {
-    auto *ext = externOf(ds);
-    return EvI::ClassHearsField(ext ? *ext : *ds.d->listeners.events(), column);
+    return EvI::ClassHearsField(soleTeller(ds), column);
 }
 
 bool DSI::ClassMayHearFields(const DS &ds)
 {
-    auto *ext = externOf(ds);
-    return EvI::ClassMayHearFields(ext ? *ext : *ds.d->listeners.events());
+    return EvI::ClassMayHearFields(soleTeller(ds));
 }
 
 void DSI::CountUnheardFieldEvents(DS &ds, int count)
 {
-    auto *ext = externOf(ds);
-    EvI::CountUnheardFieldNotifications(ext ? *ext : *ds.d->listeners.events(), count);
+    EvI::CountUnheardFieldNotifications(soleTeller(ds), count);
 }
 
 bool DSI::ReferenceUpdateUnheard(const DS &ds)
@@ -231,16 +231,14 @@ bool DSI::ReferenceUpdateUnheard(const DS &ds)
 bool DSI::RaiseOnBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
                                        bool &inMemory, LevelPtr &level, bool skipCompleteEvent, bool resetCounters)
 {
-    auto *ext = externOf(ds);
-    return EvI::NotifyOnBeforeUpdateReference(ext ? *ext : *ds.d->listeners.events(), ds, referenced, referenceName, deleting,
+    return EvI::NotifyOnBeforeUpdateReference(soleTeller(ds), ds, referenced, referenceName, deleting,
                                               inMemory, level, skipCompleteEvent, resetCounters, false);
 }
 
 bool DSI::RaiseOnUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting, bool &inMemory,
                                  LevelPtr &level, bool skipCompleteEvent, bool resetCounters)
 {
-    auto *ext = externOf(ds);
-    return EvI::NotifyOnUpdateReference(ext ? *ext : *ds.d->listeners.events(), ds, referenced, referenceName, deleting, inMemory,
+    return EvI::NotifyOnUpdateReference(soleTeller(ds), ds, referenced, referenceName, deleting, inMemory,
                                         level, skipCompleteEvent, resetCounters, false);
 }
 

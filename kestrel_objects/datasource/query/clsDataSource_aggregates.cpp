@@ -231,15 +231,7 @@ Aggregate aggregateOf(clsDataSource &ds, const QString &item, Kestrel_QueryCalcF
         aliasText = modGlobal::GetAliasKeyword(dbType) + QLatin1String(functionName(func)) + a.field;
         a.ownColumn = table->Columns()->Exist(a.field, false);
     }
-    if (decimals >= 0) {
-        constexpr int kPowers[] = {1, 10, 100, 1000, 10000};
-        const int kept = std::min(decimals, 4);
-        expression = QString::fromLatin1(kestrel::sqlDialect(dbType).amountRounded)
-                         .replace(QLatin1String("{0}"), expression)
-                         .replace(QLatin1String("{1}"), QString::number(kept))
-                         .replace(QLatin1String("{2}"), QString::number(kPowers[4 - kept]))
-                         .replace(QLatin1String("{3}"), QString::number(kPowers[kept]));
-    }
+    if (decimals >= 0) expression = modGlobal::GetRoundedForQuery(expression, decimals, dbType);
     a.selection = QLatin1String(functionName(func)) + QLatin1Char('(') + expression + QLatin1Char(')') + aliasText;
     return a;
 }

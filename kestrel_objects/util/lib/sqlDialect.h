@@ -248,9 +248,12 @@ struct SqlDialect {
     const char *textLength;
     const char *numericTextTest;
     /// An amount {0} rounded half away from zero to {1} decimals, as a
-    /// figure showing that many reads it (totals of the amounts shown);
-    /// {2} stands for 10 to the power of 4 - {1} (the ten-thousandths in
-    /// one unit of the last decimal kept), {3} for 10 to the power of {1}.
+    /// figure showing that many reads it (totals of the amounts shown), the
+    /// amount exact to some decimals (four for one held to ten-thousandths):
+    /// {4} stands for 10 to the power of those, {2} for 10 to the power of
+    /// them less {1} (the units of the last exact decimal in one of the last
+    /// decimal kept), {3} for 10 to the power of {1}. Filled in by
+    /// modGlobal::GetRoundedForQuery.
     const char *amountRounded;
     /// Where the engine has no XOR of its own, a chain of XORs is written as
     /// each operand's truth, `xorOperand` with the operand in place of {0},

@@ -263,6 +263,11 @@ public:
     virtual std::vector<SchemaRow> schema(SchemaKind kind, std::span<const com::Variant> restrictions = {}) = 0;
     /// The base table's primary-key columns, in key order.
     virtual std::vector<QString> primaryKey(const QString &table, const QString &schema = {}) = 0;
+    /// The table's unique indexes whose columns are all NOT NULL, each as
+    /// its columns, where this engine orders those columns as the index
+    /// compares them: an order by all the columns of one leaves no two rows
+    /// tied. Empty where the engine cannot tell.
+    virtual std::vector<std::vector<QString>> uniqueColumnSets(const QString &table, const QString &schema = {}) = 0;
 
     /// The identifier quoted for this engine's SQL.
     virtual QString quoteIdentifier(const QString &name) const = 0;

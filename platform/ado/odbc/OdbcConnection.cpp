@@ -198,6 +198,19 @@ public:
         return keyOf(table, schema);
     }
 
+    std::vector<std::vector<QString>> uniqueColumnSets(const QString &table, const QString &schema) override
+    {
+        // A MySQL-family index compares by its column's own collation, and
+        // the server orders the column by it too. `schema` is the catalog.
+        if (!m_s->mysqlFamily) return {};
+        try {
+            return odbc::mysqlUniqueNotNull(m_s, schema, table);
+        } catch (const com::ComError &) {
+            // A catalog the server will not show: the key follows the order.
+            return {};
+        }
+    }
+
     QString quoteIdentifier(const QString &name) const override
     {
         if (m_quote.isEmpty()) return name;

@@ -387,4 +387,40 @@ PrimaryKey primaryKeyOf(const std::shared_ptr<Session> &session, const QString &
     return pk;
 }
 
+std::vector<std::vector<QString>> mysqlUniqueNotNull(const std::shared_ptr<Session> &session, const QString &catalog,
+                                                     const QString &table)
+{
+    // One table by equality: the server opens that table's definition alone.
+    const QString sql = QStringLiteral(
+        "SELECT INDEX_NAME, COLUMN_NAME, NULLABLE FROM INFORMATION_SCHEMA.STATISTICS WHERE TABLE_SCHEMA = ? "
+        "AND TABLE_NAME = ? AND NON_UNIQUE = 0 ORDER BY INDEX_NAME, SEQ_IN_INDEX");
+    const QString database = catalog.isEmpty() ? currentCatalog(*session) : catalog;
+    const std::vector<com::Variant> params{com::Variant(database), com::Variant(table)};
+    auto stmt = std::make_unique<Statement>(session);
+    stmt->bind(params, sql);
+    stmt->execute(sql);
+    auto columns = describeColumns(*stmt);
+    OdbcResultSet rs(std::move(stmt), std::move(columns), sql);
+    std::vector<std::vector<QString>> sets;
+    QString index;
+    bool nullable = false;
+    const auto close = [&] {
+        if (nullable && !sets.empty()) sets.pop_back();
+    };
+    for (const Row &r : readRows(rs)) {
+        const QString name = r[0].toString();
+        if (sets.empty() || name != index) {
+            close();
+            sets.emplace_back();
+            index = name;
+            nullable = false;
+        }
+        sets.back().push_back(r[1].toString());
+        // 'YES' for a column that may hold Null, empty for NOT NULL.
+        nullable |= r[2].toString().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+    }
+    close();
+    return sets;
+}
+
 } // namespace ado::engine::odbc

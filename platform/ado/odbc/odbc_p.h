@@ -262,6 +262,11 @@ struct PrimaryKey {
     std::vector<QString> columns;
 };
 PrimaryKey primaryKeyOf(const std::shared_ptr<Session> &session, const QString &catalog, const QString &table);
+/// The unique indexes of a MySQL-family table whose columns are all NOT
+/// NULL, each as its columns in index order; `catalog` empty: the
+/// connection's database.
+std::vector<std::vector<QString>> mysqlUniqueNotNull(const std::shared_ptr<Session> &session, const QString &catalog,
+                                                     const QString &table);
 
 // --- template definitions -----------------------------------------------------
 

@@ -177,6 +177,10 @@ public:
 
     std::vector<SchemaRow> schema(SchemaKind kind, std::span<const com::Variant> restrictions) override;
     std::vector<QString> primaryKey(const QString &table, const QString &schema) override;
+    /// None: every index of a table with a rowid ends in it, so an order
+    /// by an index's columns and the rowid already reads in the index's
+    /// order; and an index may compare by another collation than its column.
+    std::vector<std::vector<QString>> uniqueColumnSets(const QString &, const QString &) override { return {}; }
     QString quoteIdentifier(const QString &name) const override;
 
     /// Switches the file to WAL while it is open (several processes read

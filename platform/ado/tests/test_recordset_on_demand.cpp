@@ -682,3 +682,70 @@ TEST_P(OnDemand, AColumnDroppedMeanwhileIsNeverReadPastTheRowsEnd)
     }
     EXPECT_TRUE(refused || shown == kArticles - kFirstRows + 1) << shown;
 }
+
+TEST_P(OnDemand, AnOrderByAUniqueIndexReadsTheSameRowsInTheSameOrderAsOneTiedByTheKey)
+{
+    // Three places a code, stored deposit 2, 1, 0: their keys rise where
+    // the deposits fall, so an order tied on the code shows whether the key
+    // still follows it. Every second place has a note; the notes are
+    // unique, the places without one tie.
+    cn->Execute(QStringLiteral("CREATE TABLE Posti (%1, Codice VARCHAR(20) NOT NULL, Deposito INT NOT NULL, "
+                               "Nota VARCHAR(20))")
+                    .arg(db->identityColumn()));
+    cn->Execute(QStringLiteral("CREATE UNIQUE INDEX ux_Posti ON Posti (Codice, Deposito)"));
+    cn->Execute(QStringLiteral("CREATE UNIQUE INDEX ux_PostiNota ON Posti (Nota)"));
+    cn->Execute(QStringLiteral("CREATE TABLE RighePosti (%1, OID_Posto INT)").arg(db->identityColumn()));
+    constexpr int kPlaces = 450;
+    cn->BeginTrans();
+    for (int i = 0; i < kPlaces; ++i)
+        cn->Execute(QStringLiteral("INSERT INTO Posti (Codice, Deposito, Nota) VALUES ('%1', %2, %3)")
+                        .arg(code(i / 3))
+                        .arg(2 - i % 3)
+                        .arg(i % 2 ? QStringLiteral("'N%1'").arg(i) : QStringLiteral("NULL")));
+    cn->CommitTrans();
+    // Two lines a place: a place's columns tie on both.
+    cn->Execute(QStringLiteral("INSERT INTO RighePosti (OID_Posto) SELECT OID FROM Posti"));
+    cn->Execute(QStringLiteral("INSERT INTO RighePosti (OID_Posto) SELECT OID FROM Posti"));
+
+    const auto keysOf = [](Recordset &rs) {
+        QStringList out;
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) out << rs.Fields()->Item(int32_t(0))->Value().toString();
+        return out;
+    };
+    const auto expectAsTiedByTheKey = [&](const QString &sql, const QString &key) {
+        SCOPED_TRACE(sql.toStdString());
+        auto atOnce = openAtOnce(sql + QStringLiteral(", ") + key);
+        const QStringList expected = keysOf(*atOnce);
+        for (const bool write : {false, true}) {
+            SCOPED_TRACE(write ? "read on after a write" : "only read");
+            auto rs = open(sql);
+            ASSERT_TRUE(rs->RowsPending());
+            rs->Move(100);
+            // Past the first page on the server, and on SQLite read on
+            // after the last row met once the statement is put aside.
+            EXPECT_TRUE(rs->RowsPending());
+            if (write) cn->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'letto' WHERE Codice = 'C001'"));
+            EXPECT_EQ(keysOf(*rs), expected);
+        }
+    };
+    // The unique index's columns, in its order, in another, or with a
+    // direction of their own.
+    expectAsTiedByTheKey(QStringLiteral("SELECT * FROM Posti ORDER BY Codice, Deposito"), QStringLiteral("OID"));
+    expectAsTiedByTheKey(QStringLiteral("SELECT p.OID, p.Codice, p.Deposito FROM Posti AS p ORDER BY p.Deposito DESC, "
+                                        "p.Codice"),
+                         QStringLiteral("p.OID"));
+    // Ties: a part of the index, a unique column that may be Null, a row
+    // for each of a place's lines.
+    expectAsTiedByTheKey(QStringLiteral("SELECT * FROM Posti ORDER BY Codice"), QStringLiteral("OID"));
+    expectAsTiedByTheKey(QStringLiteral("SELECT * FROM Posti ORDER BY Nota DESC"), QStringLiteral("OID"));
+    expectAsTiedByTheKey(QStringLiteral("SELECT r.OID, p.Codice, p.Deposito FROM RighePosti r INNER JOIN Posti p "
+                                        "ON (r.OID_Posto = p.OID) ORDER BY p.Codice, p.Deposito"),
+                         QStringLiteral("r.OID"));
+
+    // The index dropped on this connection: the 20th place (C006 in deposit
+    // 1, the first page's last) gets a twin, which the next page meets
+    // only where the key follows the order again.
+    cn->Execute(sqlite() ? QStringLiteral("DROP INDEX ux_Posti") : QStringLiteral("DROP INDEX ux_Posti ON Posti"));
+    cn->Execute(QStringLiteral("INSERT INTO Posti (Codice, Deposito) VALUES ('%1', 1)").arg(code(6)));
+    expectAsTiedByTheKey(QStringLiteral("SELECT * FROM Posti ORDER BY Codice, Deposito"), QStringLiteral("OID"));
+}

@@ -46,6 +46,12 @@ void DettagliVenditeLib::OnUpdateField(clsDataSource &ds, QString &column)
     afterSaleRowField(ds, column, kKind);
 }
 
+std::optional<QStringList> DettagliVenditeLib::HeardColumns(const clsTable &table) const
+{
+    // The free rows' handler takes the typed description first.
+    return saleRowHeardColumns(table) << QStringLiteral("Descrizione");
+}
+
 void DettagliVenditeLib::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference, bool &, bool &)
 {
     afterSaleRowReference(ds, reference, kKind);

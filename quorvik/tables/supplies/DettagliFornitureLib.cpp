@@ -60,6 +60,12 @@ void DettagliFornitureLib::OnUpdateField(clsDataSource &ds, QString &column)
     afterSupplyRowField(ds, column, kKind);
 }
 
+std::optional<QStringList> DettagliFornitureLib::HeardColumns(const clsTable &table) const
+{
+    // The free rows' handler takes the typed description first.
+    return supplyRowHeardColumns(table) << QStringLiteral("Descrizione");
+}
+
 void DettagliFornitureLib::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference, bool &,
                                           bool &)
 {

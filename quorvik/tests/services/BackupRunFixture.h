@@ -79,7 +79,13 @@ public:
         return a;
     }
     QString chooseFolder(const QString &) override { return folder; }
-    void showProgress(const QString &text) override { texts << text; }
+    /// Stop pressed as the progress window shows this text.
+    QString stopAtText;
+    void showProgress(const QString &text) override
+    {
+        texts << text;
+        if (!stopAtText.isEmpty() && text == stopAtText) stopper->stopped = true;
+    }
     std::shared_ptr<itfProgress> progress() override { return stopper; }
     void closeProgress() override {}
     void showError(const QString &message) override

@@ -674,6 +674,22 @@ TEST_P(WholeBackup, AfterAWholeRestoreTheStockAndTheTotalsFollowTheDocumentsTher
     }
 }
 
+// Stop pressed while the articles are brought in step with the documents
+// ends the run quietly, as a stopped copy does: no error box, no
+// completion message.
+TEST_P(TableByTable, AStopWhileAServerArchiveIsBroughtInStepEndsTheRestoreQuietly)
+{
+    run(whole());
+    ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+    host.boxes.clear();
+    host.stopAtText = u"FASE 5 di 5: Ricalcolo delle quantità negli Articoli Magazzino..."_s;
+    run(whole(true));
+    EXPECT_TRUE(host.texts.contains(host.stopAtText)) << host.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(host.errors.join(u'|').toStdString(), "");
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_NE(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+}
+
 // The sale of January (1 A1, 12.20) moved out to a backup with deletion
 // first: the stock (97) and the customer's total (36.60) keep it. Then a
 // whole backup, a receipt of 4 A1 (48.80) and a whole restore. A MariaDB

@@ -99,7 +99,16 @@ void ShowEnvoiceXMLPreview(std::shared_ptr<clsDataSource> &document, QWidget *)
 void ShowEnvoiceXMLFolder(const std::shared_ptr<clsDataSource> &document)
 {
     try {
-        const QString xmlPath = xmlFileOf(*document);
+        ShowEnvoiceXMLFolder(xmlFileOf(*document));
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        showError();
+    }
+}
+
+void ShowEnvoiceXMLFolder(const QString &xmlPath)
+{
+    try {
         if (missingXml(xmlPath)) return;
         if (!showItem(xmlPath)) modOSWinUtil::ShellExecuteFile(QFileInfo(xmlPath).absolutePath());
     } catch (const com::ComError &e) {

@@ -35,6 +35,8 @@ void ShowEnvoiceXMLPreview(std::shared_ptr<clsDataSource> &document, QWidget *ow
 /// The file shown in the desktop's file manager (its folder when the file
 /// manager cannot select it).
 void ShowEnvoiceXMLFolder(const std::shared_ptr<clsDataSource> &document);
+/// The same for a file named by its path.
+void ShowEnvoiceXMLFolder(const QString &xmlPath);
 /// A text member of the data object by its path ("DatiAnagrafici.Denominazione").
 QString QRCodeText(const EEnvoiceQRCodePtr &code, const QString &path);
 /// Where the image manager leaves a scanned code: the program's folder,

@@ -79,12 +79,20 @@ class SalesFormWindow : public DataViewWindow {
 protected:
     void TearDown() override
     {
-        if (quorvik::frmVendite *form = quorvik::frmVendite::existing()) {
-            // A document left open is cancelled by the unload.
+        unloadOpen<quorvik::frmVendite>();
+        DataViewWindow::TearDown();
+    }
+    /// The document windows of these kinds still loaded, unloaded (a
+    /// document left open is cancelled by the unload) and deleted.
+    template <class... Forms>
+    static void unloadOpen()
+    {
+        const auto unload = [](auto *form) {
+            if (!form) return;
             form->Unload();
             delete form;
-        }
-        DataViewWindow::TearDown();
+        };
+        (unload(Forms::existing()), ...);
     }
 
     quorvik::frmVendite &form() { return quorvik::frmVendite::instance(); }
@@ -129,31 +137,41 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
         ui::testing::settle();
     }
-    /// A sale started with the key given at the minute given, the codes
+    /// The document window of `Form` opened with the key given on the main
+    /// window, as a person opens it: the window at the front, holding its
+    /// document. None when it did not open.
+    template <class Form>
+    Form *personOpens(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &what)
+    {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the main window is not active";
+        ui::testing::personPresses(key, modifiers);
+        // The window of the document before stays loaded until the next opens.
+        const auto opened = [] {
+            Form *form = Form::existing();
+            return form && form->isVisible() && form->header();
+        };
+        if (!QTest::qWaitFor(opened, 5000)) {
+            ADD_FAILURE() << "no window for " << what.toStdString() << ": " << asked().join(u'|').toStdString();
+            return nullptr;
+        }
+        Form &form = Form::instance();
+        if (!QTest::qWaitForWindowActive(&form)) ADD_FAILURE() << "the window of " << what.toStdString() << " is not active";
+        return &form;
+    }
+    /// A sale started with the key given at the time of the day given, the codes
     /// typed one by one with Enter, confirmed with a click on "Conferma";
     /// the questions answered in order, the payment's window confirmed when
     /// it is `paymentShown`; the customer by its code; `beforeConfirm` done
     /// in the sale's window right before the click, once the answers are
     /// given. What the sale's own window showed as its total.
-    QString sell(int minute, Qt::Key key, Qt::KeyboardModifiers modifiers, const char *type, QStringList codes,
+    QString sell(QTime at, Qt::Key key, Qt::KeyboardModifiers modifiers, const char *type, QStringList codes,
                  std::vector<ui::VbMsgBoxResult> answers, bool paymentShown = false, const char *customer = "C1",
                  const std::function<void()> &beforeConfirm = {})
     {
-        quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(10, minute)));
+        quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), at));
         defaults(customer, type, "VENDITA");
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the main window is not active";
-        ui::testing::personPresses(key, modifiers);
-        // The window of the sale before stays loaded until the next opens.
-        const auto opened = [this] {
-            return quorvik::frmVendite::existing() && form().isVisible() && form().header();
-        };
-        QTest::qWaitFor(opened, 5000);
-        if (!opened()) {
-            ADD_FAILURE() << "no sales window for " << type << ": " << asked().join(u'|').toStdString();
-            return {};
-        }
-        if (!QTest::qWaitForWindowActive(&form())) ADD_FAILURE() << "the sales window is not active";
+        if (!personOpens<quorvik::frmVendite>(key, modifiers, QString::fromUtf8(type))) return {};
         for (const QString &code : codes) {
             ui::testing::personTypes(code);
             ui::testing::personPresses(Qt::Key_Return);
@@ -287,13 +305,13 @@ protected:
         });
     }
     /// The delivery notes invoiced from the main window's menu: "Verranno
-    /// generate le fatture / vendite ..." answered Yes, the first number 1,
-    /// the closing box OK; the invoices read back, the first current.
-    std::shared_ptr<clsDataSource> invoiceTheNotes()
+    /// generate le fatture / vendite ..." answered Yes, the first number
+    /// `first`, the closing box OK; the invoices read back, the first current.
+    std::shared_ptr<clsDataSource> invoiceTheNotes(const QString &first = QStringLiteral("1"))
     {
         prompts->clear();
         prompts->answerMsgBox(ui::vbYes);
-        prompts->answerInputBox(QStringLiteral("1"));
+        prompts->answerInputBox(first);
         prompts->answerMsgBox(ui::vbOK);
         EXPECT_TRUE(window->frame().runCommand(QStringLiteral("mnuTool_FatturaTrasporti")));
         ui::testing::settle();

@@ -18,10 +18,13 @@
 #include "datasource/clsDataSource.h"
 
 #include "ui/controls/StatusBar.h"
+#include "ui/data/DataCombo.h"
 #include "ui/data/FlexGrid.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +50,62 @@ protected:
         QStringList out;
         for (int c = 1; c < strip->Cols(); ++c) out << strip->TextMatrix(0, c) + u'=' + strip->TextMatrix(1, c);
         return out;
+    }
+    /// A new document of `Form` from its section's list, as a person starts
+    /// it: the section shown, Ctrl+I ("Nuovo"), the lists it asks answered
+    /// by `acts` in order (their captions and rows appended to `seen`, the
+    /// first kept as `picture`).
+    template <class Form>
+    Form *opensFromSection(const QString &section, std::vector<ListAct> acts, std::vector<ListSeen> &seen,
+                           const QString &picture)
+    {
+        show(section);
+        ui::testing::settle();
+        personAnswersLists(u"Descrizione"_s, std::move(acts), seen, picture);
+        return personOpens<Form>(Qt::Key_I, Qt::ControlModifier, section);
+    }
+    /// On a list: a click on the row whose `column` reads `value`, then on
+    /// "Seleziona"; a list still open afterwards is closed.
+    static ListAct choosing(const QString &column, const QString &value)
+    {
+        return [column, value](kforms::frmDataGrid &list) {
+            auto *grid = list.findChild<ui::DataGrid *>(u"dgView"_s);
+            auto *table = grid->findChild<QTableView *>();
+            const QStringList rows = qvtest::gridRows(*grid, {column}, false).split(u'\n', Qt::SkipEmptyParts);
+            const int at = int(rows.indexOf(value + u'|'));
+            if (at < 0) ADD_FAILURE() << value.toStdString() << " not listed: " << rows.join(u' ').toStdString();
+            const QRect cell = table->visualRect(table->model()->index(std::max(at, 0), 1));
+            ui::testing::personClicks(table->viewport(), cell.center());
+            QWidget *select = list.findChild<QWidget *>(u"cmdSelect"_s);
+            ui::testing::personClicks(select, select->rect().center());
+            QPointer<kforms::frmDataGrid> shown(&list);
+            if (!QTest::qWaitFor([&shown] { return !shown || !shown->isVisible(); }, 5000)) {
+                ADD_FAILURE() << "the list stayed open";
+                shown->Unload();
+            }
+        };
+    }
+    /// A combo of a dialog given its text as a person types it: a click
+    /// into it (again while the caret is not there: a window manager may
+    /// still be placing the dialog), the text, Tab.
+    static void personTypesInto(ui::DataCombo *combo, const QString &text)
+    {
+        const auto focused = [combo] {
+            QWidget *now = QApplication::focusWidget();
+            return now && (now == combo || combo->isAncestorOf(now));
+        };
+        for (int i = 0; i < 5 && !focused(); ++i) {
+            qvtest::waitUntilClickable(combo);
+            ui::testing::personClicks(combo, QPoint(6, combo->height() / 2));
+            QTest::qWaitFor(focused, 1000);
+        }
+        if (!focused()) ADD_FAILURE() << "the combo never took the caret";
+        ui::testing::personPresses(Qt::Key_End);
+        ui::testing::personPresses(Qt::Key_Home, Qt::ShiftModifier);
+        ui::testing::personTypes(text);
+        ui::testing::personPresses(Qt::Key_Tab);
+        if (!QTest::qWaitFor([&] { return combo->Text() == text; }, 2000))
+            ADD_FAILURE() << "the combo holds " << combo->Text().toStdString() << ", not " << text.toStdString();
     }
     /// The customer's payments in the archive: document and amount.
     QStringList payments()

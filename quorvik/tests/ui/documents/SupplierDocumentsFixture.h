@@ -35,14 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        if (auto *form = quorvik::frmTrasportiFornitori::existing()) {
-            form->Unload();
-            delete form;
-        }
-        if (auto *form = quorvik::frmOrdiniFornitori::existing()) {
-            form->Unload();
-            delete form;
-        }
+        unloadOpen<quorvik::frmTrasportiFornitori, quorvik::frmOrdiniFornitori>();
         SupplyFormWindow::TearDown();
     }
 

@@ -41,10 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        if (quorvik::frmForniture *form = quorvik::frmForniture::existing()) {
-            form->Unload();
-            delete form;
-        }
+        unloadOpen<quorvik::frmForniture>();
         SalesFormWindow::TearDown();
     }
 

@@ -1,49 +1,500 @@
-// A shopkeeper's day at the counter, worked as a person works it with the
-// sales list open behind: a receipt rung up with F9 and an invoice with
-// Ctrl+I, the articles typed by their codes, each confirmed with a click;
-// then the list, the stock and the customer's payments read back and
-// compared with the amounts worked out by hand.
+// A shopkeeper's whole day on one new archive, worked as a person works it
+// with the main window open: in the morning a new article, customer and
+// supplier typed into the row forms and the article sold; the supplier's
+// goods loaded; the counter's receipt and invoice; an invoice printed to a
+// PDF file and written as an e-invoice; a delivery note typed and invoiced
+// from the menu; in the evening the whole archive saved, a late sale, and
+// the archive restored. Each step starts from what the one before left:
+// the amounts, stock and totals it checks are the day's running figures,
+// worked out by hand.
+//
+// The archive at the start: A1, A2 and A3 at 10,00 (VAT excluded, 22 %)
+// with 100 in stock, A1 bought at 5,00 and sold at a fixed price; the
+// customers C1 and ALFA.
 
 #include "ShopDayFixture.h"
+
+#include "../configuration/BackupWindow.h"
+#include "../printing/PdfOutputFixture.h"
+#include "../../support/AnsweredBoxes.h"
+#include "../../support/FatturaPA.h"
+#include "../../support/Money.h"
+#include "../../support/ShopActivity.h"
+
+#include "quorvik/einvoice/modXMLSDIUtility.h"
+#include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/documents/frmForniture.h"
+#include "quorvik/ui/documents/frmParam_Fatturazione.h"
+#include "quorvik/ui/documents/frmTrasportiClienti.h"
+
+#include "kestrel_forms/dataform/dataForm_p.h"
+#include "kestrel_forms/dataform/frmDataForm.h"
+#include "kestrel_forms/tests/DesktopOpens.h"
+
+#include "database/clsKestrel.h"
+
+#include "ui/controls/Printing.h"
+#include "ui/plain/Buttons.h"
+#include "wrappertools/WrapperTools.h"
+#include "xml/XmlDom.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
 using namespace Qt::StringLiterals;
+using quorvik::program;
 
-class ShopDay : public qvtest::ShopDayWindow {};
+class ShopDay : public qvtest::ShopDayWindow {
+protected:
+    void SetUp() override
+    {
+        clsKestrel::setConfigINIFilePath(QString());
+        ShopDayWindow::SetUp();
+        if (HasFatalFailure()) return;
+        // The program's own settings of a first start, on this archive.
+        program().DatabaseType = GetParam().kind;
+        program().profile.RootDir = folder.path();
+        if (GetParam().kind != krxtSQLite) program().profile.ConnectionString = connectionString;
+        const QString backups = folder.filePath(u"salvataggi"_s);
+        QDir().mkpath(backups);
+        program().options.BackupDir = backups;
+        program().options.BackupFuncRestoreEnabled = true;
+        // The documents folder, as the program's opening sets it.
+        clsKestrel::RelativeBaseFilePathWrite(folder.filePath(u"documenti"_s), *database, cn.get());
+        clsKestrel::setRelativeBaseFilePath(quorvik::kExecutableName, folder.filePath(u"documenti"_s));
+        // The activity named: the e-invoice's seller, and a reopening asks for nothing.
+        qvtest::setShopActivity(*database, *cn);
+        bool forced = true;
+        window->StartSession(forced);  // the menus follow the options
+        // The window is the library's notification object, as the program
+        // sets it: the archive's questions come in its boxes.
+        database->setEventNotificationObject(view().makeNotificationReceiver());
 
-// A receipt of A1 and A2, 10,00 each: 20,00 + 22 % = 20,00 + 4,40 = 24,40.
-// An invoice of A3: 10,00 + 2,20 = 12,20. The list shows the two sales,
-// counts them, and its totals strip adds what its rows show: 30,00
-// taxable, 6,60 VAT, 3 pieces. Each article leaves 100 - 1 = 99 in stock;
-// the customer owes one payment per sale, of its total.
-TEST_P(ShopDay, TheCountersSalesShowInTheListAndTheStockAsWorkedOutByHand)
+        ASSERT_TRUE(paper.isValid());
+        printers = std::make_shared<ui::PdfFilePrinters>(paper.path(), QStringList{u"Ufficio"_s});
+        ui::setPrinterCatalog(printers);
+        // The e-invoice rules' boxes reach the object library's handler.
+        quorvik::modXMLSDIUtility::SetMessageBox({});
+        wrappertools::registerFactories();
+
+        quorvik::SettingsSection(quorvik::kProductName, u"TrasportiClienti"_s)
+            .write(u"CausaleDefault"_s, row(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s)->RowOID().toString());
+        quorvik::SettingsSection(quorvik::kProductName, u"Forniture"_s)
+            .write(u"CausaleDefault"_s, row(u"Causali"_s, u"Descrizione"_s, u"ACQUISTO"_s)->RowOID().toString());
+        const com::Variant roma = row(u"Comuni"_s, u"Descrizione"_s, u"Roma"_s)->RowOID();
+        add("Clienti", {{"Codice", "ALFA"}, {"RagioneSociale", "ALFA S.P.A."}, {"PartitaIva", "09876543217"},
+                        {"CodiceFiscale", "09876543217"}, {"CodiceSDI", "ABC1234"}, {"Indirizzo", "Via Po 2"},
+                        {"Città", roma}});
+        add("Settori", {{"Codice", "ALI"}, {"Descrizione", "Alimentari"}});
+        // A1's shelf price is fixed: a supply moves its average cost and
+        // markup, not the price the counter sells it at.
+        cn->ExecuteQueryDirect(u"UPDATE Articoli SET PrezzoAcquisto=5, VariazionePrezzoVendita=1 WHERE Codice='A1'"_s);
+    }
+    void TearDown() override
+    {
+        unloadOpen<quorvik::frmForniture, quorvik::frmTrasportiClienti>();
+        quorvik::modGlobal::CloseBackupConnection();
+        ShopDayWindow::TearDown();
+        ui::setPrinterCatalog(nullptr);
+    }
+
+    /// The article's stock, by its code.
+    QString stockOf(const char *code)
+    {
+        return row(u"Articoli"_s, u"Codice"_s, QString::fromUtf8(code))->ColValueStr(u"Quantità"_s);
+    }
+    /// What the sales list shows: the rows' taxable amounts, sorted, and its count.
+    void expectListed(QStringList taxable, const QString &count)
+    {
+        const QString counted = status();
+        QStringList rows = shown("ImportoTotale");
+        rows.sort();
+        taxable.sort();
+        EXPECT_EQ(rows, taxable);
+        EXPECT_EQ(counted, count);
+    }
+    void expectTotals(const QStringList &expected)
+    {
+        const QStringList strip = totals();
+        for (const QString &t : expected)
+            EXPECT_TRUE(strip.contains(t)) << t.toStdString() << " in " << strip.join(u" | "_s).toStdString();
+    }
+    /// "Salva dati..." or "Ripristina dati..." of the whole archive, the
+    /// questions answered Yes. Whether the window closed on its work.
+    bool wholeArchive(const QString &command)
+    {
+        bool started = false;
+        kftest::whenShown<quorvik::frmBackupRestore>([&](quorvik::frmBackupRestore &d) {
+            ui::testing::saveWindowArtifact(&d, u"ShopDay-"_s + command + u".png"_s);
+            started = qvtest::personRunsWholeArchive(d);
+        });
+        prompts->clear();
+        for (int i = 0; i < 6; ++i) prompts->answerMsgBox(ui::vbYes);
+        window->menuItem(command)->trigger();
+        ui::testing::settle();
+        quorvik::modGlobal::CloseBackupConnection();
+        return started;
+    }
+
+public:
+    // The day's steps, in its order (public: the test walks them by pointer).
+    void morning();
+    void supply();
+    void counter();
+    void papers();
+    void afternoon();
+    void evening();
+    void closing();
+
+protected:
+    QTemporaryDir paper;
+    std::shared_ptr<ui::PdfFilePrinters> printers;
+    QString bianchi;  // the new customer's code
+};
+
+// The article A9 at 5,00 (VAT excluded), of the sector ALI, takes the
+// default VAT of 22 %: its final price 5,00 + 1,10 = 6,10. The new
+// customer's invoice of two A9: 2 x 5,00 = 10,00 + 2,20 = 12,20, the day's
+// FATTURA 1, one payment of it; A9, never loaded, stands at 0 - 2 = -2.
+void ShopDay::morning()
+{
+    quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
+    // La percentuale di ricarico [0] ... continuare ? OK: no cost is known yet.
+    ASSERT_TRUE(addInRowForm(u"Articoli"_s,
+                             {{"Codice", u"A9"_s}, {"Descrizione", u"Miele di acacia"_s}, {"Settore", u"ALI"_s},
+                              {"PrezzoVendita", u"5,00"_s}},
+                             {ui::vbOK}));
+    ASSERT_TRUE(addInRowForm(u"Clienti"_s, {{"RagioneSociale", u"Bianchi Anna"_s}, {"PEC", u"bianchi@pec.it"_s}}));
+    ASSERT_TRUE(addInRowForm(u"Fornitori"_s,
+                             {{"RagioneSociale", u"Verdi Forniture"_s}, {"PartitaIva", u"01234567897"_s}}));
+
+    const auto a9 = row(u"Articoli"_s, u"Codice"_s, u"A9"_s);
+    ASSERT_TRUE(a9);
+    EXPECT_EQ(a9->ColValueStr(u"Descrizione"_s), u"Miele di acacia"_s);
+    EXPECT_EQ(a9->ColValueStr(u"PrezzoVendita"_s), u"5"_s);
+    EXPECT_EQ(a9->ColValueStr(u"PrezzoFinale"_s), u"6,1"_s);
+    EXPECT_EQ(a9->GetReference(u"Settore"_s)->ColValueStr(u"Codice"_s), u"ALI"_s);
+    EXPECT_EQ(a9->GetReference(u"IVA"_s)->ColValueStr(u"Percentuale"_s), u"22"_s);
+    const auto customer = subject(u"Clienti"_s, u"Bianchi Anna"_s);
+    EXPECT_EQ(customer->ColValueStr(u"PEC"_s), u"bianchi@pec.it"_s);
+    bianchi = customer->ColValueStr(u"Codice"_s);
+    const auto supplier = subject(u"Fornitori"_s, u"Verdi Forniture"_s);
+    EXPECT_EQ(supplier->ColValueStr(u"PartitaIva"_s), u"01234567897"_s);
+
+    show(u"Vendite"_s);
+    ui::testing::settle();
+    const QString invoice = sell(QTime(9, 30), Qt::Key_I, Qt::ControlModifier, "FATTURA", {u"A9"_s, u"A9"_s},
+                                 {ui::vbYes, ui::vbYes, ui::vbNo}, true, bianchi.toUtf8().constData());
+
+    EXPECT_EQ(invoice, u"12,20"_s);
+    EXPECT_EQ(payments(), QStringList{u"FATTURA 1 12,20"_s}) << asked().join(u'|').toStdString();
+    EXPECT_EQ(stockOf("A9"), u"-2"_s);
+}
+
+// The morning's supplier brings A1 twice at its cost of 5,00: 10,00 + 22 %
+// = 10,00 + 2,20 = 12,20, the supplier's document number typed when the
+// form asks for it; A1's stock 100 + 2 = 102, its price still 10,00, the
+// supply's payment 12,20.
+void ShopDay::supply()
+{
+    quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(9, 45)));
+    const QString verdi = subject(u"Fornitori"_s, u"Verdi Forniture"_s)->ColValueStr(u"Codice"_s);
+    std::vector<ListSeen> seen;
+    auto *opened = opensFromSection<quorvik::frmForniture>(
+        u"Forniture"_s, {choosing(u"Codice"_s, verdi), choosing(u"Descrizione"_s, u"FATTURA"_s)}, seen,
+        u"ShopDay-supply-suppliers.png"_s);
+    ASSERT_TRUE(opened);
+    quorvik::frmForniture &supply = *opened;
+    EXPECT_EQ(seen.size(), 2u) << "the suppliers' list and the document types' list";
+    for (const QString &code : {u"A1"_s, u"A1"_s}) {
+        ui::testing::personTypes(code);
+        ui::testing::personPresses(Qt::Key_Return);
+    }
+    EXPECT_EQ(ui::control<QLabel>(&supply, "lblTotale")->text(), u"12,20"_s);
+    const com::Variant loaded = supply.header()->RowOID();
+    QWidget *confirm = ui::control<QWidget>(&supply, "cmdConfirm");
+    // Without the supplier's document number the form asks for it and puts the caret there.
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbOK);
+    ui::testing::personClicks(confirm, confirm->rect().center());
+    ui::testing::settle();
+    ui::testing::personTypes(u"F-77"_s);
+    ui::testing::saveWindowArtifact(&supply, u"ShopDay-supply.png"_s);
+    // Il pagamento è stato saldato ? Sì, in cash; Vuoi effettuarne un'altra ? No.
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbNo);
+    qvtest::whenDataFormShown([](kforms::frmDataForm &payment) {
+        QWidget *ok = payment.impl().cmdOk;
+        ui::testing::personClicks(ok, ok->rect().center());
+    });
+    ui::testing::personClicks(confirm, confirm->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&supply] { return !supply.isVisible(); }, 5000)) << asked().join(u'|').toStdString();
+
+    auto stored = complete(u"Forniture"_s, u"OID="_s + loaded.toString());
+    ASSERT_EQ(stored->RowCount(false), 1);
+    EXPECT_TRUE(stored->ColValueBool(u"Archiviato"_s));
+    EXPECT_EQ(stored->ColValueStr(u"Documento"_s), u"F-77"_s);
+    EXPECT_EQ(stored->GetReference(u"Fornitore"_s)->ColValueStr(u"Codice"_s), verdi);
+    EXPECT_EQ(amountOf(*stored, "ImportoTotale"), qvtest::money(10.00));
+    EXPECT_EQ(amountOf(*stored, "ImportoTotaleIVA"), qvtest::money(2.20));
+    EXPECT_EQ(amountOf(*stored->GetReference(u"Pagamento"_s), "Importo"), qvtest::money(12.20));
+    EXPECT_EQ(stockOf("A1"), u"102"_s);
+    EXPECT_EQ(row(u"Articoli"_s, u"Codice"_s, u"A1"_s)->ColValueStr(u"PrezzoVendita"_s), u"10"_s);
+}
+
+// A receipt of A1 and A2, 10,00 each: 20,00 + 22 % = 20,00 + 4,40 = 24,40;
+// an invoice of A3 to ALFA: 10,00 + 2,20 = 12,20 (FATTURA 2). Stock: A1
+// 102 - 1 = 101, A2 100 - 1 = 99, A3 100 - 1 = 99. The list shows the
+// day's three sales (the morning's invoice of 10,00 taxable, the receipt's
+// 20,00, ALFA's 10,00) and its strip adds them: 10,00 + 20,00 + 10,00 =
+// 40,00 taxable, 2,20 + 4,40 + 2,20 = 8,80 VAT, 2 + 2 + 1 = 5 pieces.
+void ShopDay::counter()
 {
     show(u"Vendite"_s);
     ui::testing::settle();
     // ... senza stampare lo scontrino ? Confermi la vendita con scontrino ?
-    const QString receipt =
-        sell(1, Qt::Key_F9, Qt::NoModifier, "SCONTRINO FISCALE", {u"A1"_s, u"A2"_s}, {ui::vbYes, ui::vbYes});
-    const QString invoice =
-        sell(2, Qt::Key_I, Qt::ControlModifier, "FATTURA", {u"A3"_s}, {ui::vbYes, ui::vbYes, ui::vbNo}, true);
+    const QString receipt = sell(QTime(10, 1), Qt::Key_F9, Qt::NoModifier, "SCONTRINO FISCALE", {u"A1"_s, u"A2"_s},
+                                 {ui::vbYes, ui::vbYes});
+    const QString invoice = sell(QTime(10, 2), Qt::Key_I, Qt::ControlModifier, "FATTURA", {u"A3"_s},
+                                 {ui::vbYes, ui::vbYes, ui::vbNo}, true, "ALFA");
     const QStringList invoiceAsked = asked();
     ui::testing::settle();
     ui::testing::saveWindowArtifact(window, u"ShopDay-list.png"_s);
-    // What the status bar says before anything else reads the rows.
-    const QString counted = status();
 
     EXPECT_EQ(receipt, u"24,40"_s);
     EXPECT_EQ(invoice, u"12,20"_s);
-    QStringList rows = shown("ImportoTotale");
-    rows.sort();
-    EXPECT_EQ(rows, (QStringList{u"10"_s, u"20"_s}));
-    EXPECT_EQ(counted, u"2 Elementi"_s);
-    const QStringList strip = totals();
-    for (const QString &t : {u"Totale (€)=30,00"_s, u"IVA (€)=6,60"_s, u"Totale (Q)=3"_s})
-        EXPECT_TRUE(strip.contains(t)) << t.toStdString() << " in " << strip.join(u" | "_s).toStdString();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(stockOf(i), u"99"_s) << "A" << i + 1;
-    EXPECT_EQ(payments(), (QStringList{u"FATTURA 1 12,20"_s, u"SCONTRINO FISCALE 1 24,40"_s}))
+    // What the status bar says before anything else reads the rows.
+    expectListed({u"10"_s, u"20"_s, u"10"_s}, u"3 Elementi"_s);
+    expectTotals({u"Totale (€)=40,00"_s, u"IVA (€)=8,80"_s, u"Totale (Q)=5"_s});
+    EXPECT_EQ(stockOf("A1"), u"101"_s);
+    EXPECT_EQ(stockOf("A2"), u"99"_s);
+    EXPECT_EQ(stockOf("A3"), u"99"_s);
+    EXPECT_EQ(payments(), (QStringList{u"FATTURA 1 12,20"_s, u"FATTURA 2 12,20"_s, u"SCONTRINO FISCALE 1 24,40"_s}))
         << invoiceAsked.join(u'|').toStdString();
+}
+
+// ALFA's invoice of A1 twice and A2 once at 10,00: 30,00 + 22 % = 30,00 +
+// 6,60 = 36,60, the day's FATTURA 3; A1 101 - 2 = 99, A2 99 - 1 = 98. The
+// page shows the activity, the customer, the rows, the VAT of the one rate
+// and the totals; the e-invoice file carries the same 30,00, 6,60 and
+// 36,60 and both schemas take it.
+void ShopDay::papers()
+{
+    show(u"Vendite"_s);
+    ui::testing::settle();
+    // The print ticked, with F4 when the form did not propose it.
+    bool ticked = false;
+    com::Variant sold;
+    const QString total = sell(QTime(11, 0), Qt::Key_I, Qt::ControlModifier, "FATTURA", {u"A1"_s, u"A1"_s, u"A2"_s},
+                               {ui::vbYes, ui::vbYes, ui::vbNo}, true, "ALFA", [&] {
+                                   sold = form().header()->RowOID();
+                                   auto *print = control<ui::CheckBox>("chkPrint_Ricevute");
+                                   if (!print->isChecked()) ui::testing::personPresses(Qt::Key_F4);
+                                   ticked = print->isChecked();
+                                   // The profile names no printer: "Ufficio" chosen when it asks.
+                                   prompts->answerPrinterDialog({true, u"Ufficio"_s, 1});
+                               });
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(total, u"36,60"_s);
+    ASSERT_FALSE(sold.isNullish());
+    EXPECT_EQ(stored("Vendite", sold)->ColValueStr(u"Numero"_s), u"3"_s);
+    EXPECT_EQ(stockOf("A1"), u"99"_s);
+    EXPECT_EQ(stockOf("A2"), u"98"_s);
+
+    ASSERT_EQ(printers->jobs().size(), 1) << asked().join(u'|').toStdString();
+    const QString page = qvtest::pdfText(printers->jobs()[0]);
+    QProcess::execute(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"60"_s, u"-singlefile"_s, printers->jobs()[0],
+                                      ui::testing::artifactDir() + u"/ShopDay-invoice-page"_s});
+    for (const QString &shown :
+         {u"BOTTEGA VERDI S.R.L."_s, u"ALFA S.P.A."_s, u"FATTURA N. 3 del 14/03/2026"_s,
+          // A1: 2 x 10,00 = 20,00; A2: 1 x 10,00 = 10,00, both at 22 %.
+          u"A1 A1 2 10,00 20,00 22"_s, u"A2 A2 1 10,00 10,00 22"_s, u"22 % 30,00 6,60"_s, u"Imponibile 30,00"_s,
+          u"IVA 6,60"_s, u"TOTALE EURO 36,60"_s})
+        EXPECT_TRUE(page.contains(shown)) << shown.toStdString() << " in " << page.toStdString();
+
+    // The e-invoice of the list's current row, without a PDF copy.
+    show(u"Vendite"_s);
+    auto &rows = view().m_objCurDataSource;
+    ASSERT_TRUE(rows->FindRowOID(sold));
+    view().dgView->grid()->setBookmark(rows->Bookmark());
+    prompts->clear();
+    kftest::DesktopOpens desktop;  // the file's folder, shown when written
+    qvtest::AnsweredBoxes writing;
+    writing.answers = {int(modLibTools::vbNo)};
+    window->menuItem(u"mnuSave_FatturaElettronica"_s)->trigger();
+    ui::testing::settle();
+    const QString file = stored("Vendite", sold)->ColValueFileName(u"FileXML"_s);
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString() << " " << asked().join(u'|').toStdString();
+    xml::DomDocument written;
+    ASSERT_TRUE(written.load(file));
+    EXPECT_EQ(qvtest::schemaProblems(written).toStdString(), "");
+    // The file's amounts carry two digits before the point at least.
+    for (const QString &element : {u"<ImponibileImporto>30.00</ImponibileImporto>"_s, u"<Imposta>06.60</Imposta>"_s,
+                                   u"<ImportoTotaleDocumento>36.60</ImportoTotaleDocumento>"_s, u"ALFA S.P.A."_s})
+        EXPECT_TRUE(written.xml().contains(element)) << element.toStdString();
+    EXPECT_EQ(asked(), QStringList{u"La fattura elettronica è stata generata.\r\rFILE XML:\r"_s + file});
+    // The folder shown is the written invoice's, though the list, refreshed, stands on another row.
+    EXPECT_EQ(desktop.opened, QStringList{QFileInfo(file).absolutePath()});
+}
+
+// C1's note of A1 twice and A2 once at 10,00: 30,00 + 22 % = 30,00 + 6,60 =
+// 36,60; A1's stock 99 - 2 = 97, A2's 98 - 1 = 97. C1 has no invoice this
+// month (its receipt is not one), so the menu's invoicing makes one, the
+// day's fourth (its first number proposed and typed: 4), of the note's
+// 30,00, 6,60 and 36,60 with one payment of 36,60; the note is fulfilled
+// and the stock stays as the note left it.
+void ShopDay::afternoon()
+{
+    quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(15, 0)));
+    std::vector<ListSeen> seen;
+    auto *opened = opensFromSection<quorvik::frmTrasportiClienti>(
+        u"TrasportiClienti"_s,
+        {choosing(u"Codice"_s, u"C1"_s), choosing(u"Descrizione"_s, u"Documento di Trasporto / Bolla"_s)}, seen,
+        u"ShopDay-note-customers.png"_s);
+    ASSERT_TRUE(opened);
+    quorvik::frmTrasportiClienti &note = *opened;
+    ASSERT_EQ(seen.size(), 2u) << "the customers' list and the note types' list";
+    EXPECT_EQ(seen[0].caption, u"SELEZIONE CLIENTE PER NUOVO D.D.T."_s);
+    for (const QString &code : {u"A1"_s, u"A1"_s, u"A2"_s}) {
+        ui::testing::personTypes(code);
+        ui::testing::personPresses(Qt::Key_Return);
+    }
+    EXPECT_EQ(ui::control<QLabel>(&note, "lblTotale")->text(), u"36,60"_s);
+    ui::testing::saveWindowArtifact(&note, u"ShopDay-note.png"_s);
+    const com::Variant delivered = note.header()->RowOID();
+    prompts->clear();
+    // Confermi l'archiviazione ? Sì; Vuoi effettuarne un'altra ? No.
+    for (ui::VbMsgBoxResult a : {ui::vbYes, ui::vbNo, ui::vbNo}) prompts->answerMsgBox(a);
+    QWidget *confirm = ui::control<QWidget>(&note, "cmdConfirm");
+    ui::testing::personClicks(confirm, confirm->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&note] { return !note.isVisible(); }, 5000)) << asked().join(u'|').toStdString();
+    EXPECT_EQ(stockOf("A1"), u"97"_s);
+    EXPECT_EQ(stockOf("A2"), u"97"_s);
+
+    kftest::whenShown<quorvik::frmParam_Fatturazione>([](quorvik::frmParam_Fatturazione &dialog) {
+        if (!QTest::qWaitForWindowActive(&dialog)) ADD_FAILURE() << "the invoicing's dialog is not active";
+        personTypesInto(ui::control<ui::DataCombo>(&dialog, "cmbTipiRicevuta"), u"FATTURA"_s);
+        personTypesInto(ui::control<ui::DataCombo>(&dialog, "cmbCausale"), u"VENDITA"_s);
+        ui::testing::saveWindowArtifact(&dialog, u"ShopDay-invoicing.png"_s);
+        QWidget *ok = ui::control<QWidget>(&dialog, "cmdOK");
+        ui::testing::personClicks(ok, ok->rect().center());
+        if (dialog.isVisible()) dialog.cmdCancel_Click();
+    });
+    auto invoices = invoiceTheNotes(u"4"_s);
+    ASSERT_EQ(invoices->RowCount(true), 5) << "the morning's, the counter's two, the papers' and the note's: "
+                                           << asked().join(u'|').toStdString();
+    const auto fulfilled = stored("TrasportiClienti", delivered);
+    EXPECT_TRUE(fulfilled->ColValueBool(u"Evaso"_s));
+    const auto invoice = fulfilled->GetReference(u"VenditeAssociate"_s);
+    ASSERT_FALSE(invoice->DataEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_EQ(invoice->ColValueStr(u"TipoDocumento.Descrizione"_s), u"FATTURA"_s);
+    EXPECT_EQ(invoice->ColValueStr(u"Numero"_s), u"4"_s);
+    EXPECT_EQ(invoice->GetReference(u"Cliente"_s)->ColValueStr(u"Codice"_s), u"C1"_s);
+    EXPECT_EQ(amountOf(*invoice, "ImportoTotale"), qvtest::money(30.00));
+    EXPECT_EQ(amountOf(*invoice, "ImportoTotaleIVA"), qvtest::money(6.60));
+    EXPECT_TRUE(payments().contains(u"FATTURA 4 36,60"_s)) << payments().join(u" | "_s).toStdString();
+    EXPECT_EQ(stockOf("A1"), u"97"_s) << "the note moved the goods, not the invoice";
+    EXPECT_EQ(stockOf("A2"), u"97"_s);
+}
+
+// The whole archive saved; a late invoice of A3 to C1 after it, 10,00 +
+// 2,20 = 12,20 (FATTURA 5), A3 99 - 1 = 98; the archive restored.
+// Restored into an archive file, the archive is the one saved: the day's
+// five payments without the late one, A3 back at 99. A server's archive is
+// not emptied, as the question says: the saved rows come back beside the
+// late invoice and its payment.
+void ShopDay::evening()
+{
+    ASSERT_TRUE(wholeArchive(u"mnuBackup"_s)) << asked().join(u'|').toStdString();
+    show(u"Vendite"_s);
+    ui::testing::settle();
+    EXPECT_EQ(sell(QTime(18, 0), Qt::Key_I, Qt::ControlModifier, "FATTURA", {u"A3"_s}, {ui::vbYes, ui::vbYes, ui::vbNo},
+                   true),
+              u"12,20"_s);
+    ASSERT_EQ(stockOf("A3"), u"98"_s);
+
+    ASSERT_TRUE(wholeArchive(u"mnuRestore"_s)) << asked().join(u'|').toStdString();
+    const QStringList restoring = asked();
+    // The restore opened the archive again: read through the program's connection.
+    cn = program().connection;
+    database = program().database;
+
+    ASSERT_FALSE(restoring.isEmpty());
+    QStringList paid{u"FATTURA 1 12,20"_s, u"FATTURA 2 12,20"_s, u"FATTURA 3 36,60"_s, u"FATTURA 4 36,60"_s,
+                     u"SCONTRINO FISCALE 1 24,40"_s};
+    if (GetParam().kind == krxtSQLite) {
+        EXPECT_EQ(payments(), paid) << restoring.join(u'|').toStdString();
+        EXPECT_EQ(stockOf("A3"), u"99"_s);
+    } else {
+        EXPECT_TRUE(restoring[0].contains(u"I dati salvati verranno aggiunti a quelli presenti nell'archivio di lavoro"_s))
+            << restoring[0].toStdString();
+        paid.insert(4, u"FATTURA 5 12,20"_s);
+        EXPECT_EQ(payments(), paid);
+    }
+}
+
+// The day's end, read from the archive as the evening left it, the open
+// list showing it. Sales: the morning's 10,00 + 2,20, the receipt's 20,00
+// + 4,40, ALFA's 10,00 + 2,20 and 30,00 + 6,60, the note's invoice 30,00 +
+// 6,60: 100,00 taxable, 22,00 VAT, 2 + 2 + 1 + 3 + 3 = 11 pieces; on a
+// server the late 10,00 + 2,20 and its piece beside them: 110,00, 24,20,
+// 12. Stock of the restored file: A1 100 + 2 - 1 - 2 - 2 = 97, A2 100 - 1
+// - 1 - 1 = 97, A3 100 - 1 = 99, A9 -2.  The cash book holds the account item of
+// each payment.
+void ShopDay::closing()
+{
+    const bool file = GetParam().kind == krxtSQLite;
+    QStringList taxable{u"10"_s, u"20"_s, u"10"_s, u"30"_s, u"30"_s};
+    if (!file) taxable << u"10"_s;
+    expectListed(taxable, QString::number(taxable.size()) + u" Elementi"_s);
+    if (file) expectTotals({u"Totale (€)=100,00"_s, u"IVA (€)=22,00"_s, u"Totale (Q)=11"_s});
+    else expectTotals({u"Totale (€)=110,00"_s, u"IVA (€)=24,20"_s, u"Totale (Q)=12"_s});
+    ui::testing::saveWindowArtifact(window, u"ShopDay-evening-list.png"_s);
+    // The cash book's account items, one for each payment of the day:
+    // what a customer owes counts negative, what the shop owes its
+    // supplier positive. The note's invoice is dated the month's last day.
+    QStringList items;
+    com::Currency balance;
+    auto book = complete(u"PrimaNota"_s, u"Ambito=1"_s);
+    for (bool more = book->RowFirst(); more; more = book->RowNext()) {
+        items << book->ColValueStr(u"Descrizione"_s) + u' ' + book->FormattedColValue(u"ImportoDareAvere"_s);
+        balance = balance + amountOf(*book, "ImportoDareAvere");
+    }
+    items.sort();
+    QStringList owed{u"FATTURA  (VENDITA) 1 DEL 14/03/2026 -12,20"_s, u"FATTURA  (VENDITA) 2 DEL 14/03/2026 -12,20"_s,
+                     u"FATTURA  (VENDITA) 3 DEL 14/03/2026 -36,60"_s, u"FATTURA  (VENDITA) 4 DEL 31/03/2026 -36,60"_s,
+                     u"FATTURA (ACQUISTO) F-77 DEL 14/03/2026 12,20"_s,
+                     u"SCONTRINO FISCALE  (VENDITA) 1 DEL 14/03/2026 -24,40"_s};
+    if (!file) owed.insert(4, u"FATTURA  (VENDITA) 5 DEL 14/03/2026 -12,20"_s);
+    EXPECT_EQ(items, owed);
+    // -12,20 - 12,20 - 36,60 - 36,60 - 24,40 + 12,20 = -109,80; on a server
+    // the late -12,20 as well: -122,00.
+    EXPECT_EQ(balance, qvtest::money(file ? -109.80 : -122.00));
+    // On a server the late invoice stays, and the stock follows the
+    // documents there: A3 99 - 1 = 98.
+    EXPECT_EQ(stockOf("A1"), u"97"_s);
+    EXPECT_EQ(stockOf("A2"), u"97"_s);
+    EXPECT_EQ(stockOf("A3"), file ? u"99"_s : u"98"_s);
+    EXPECT_EQ(stockOf("A9"), u"-2"_s);
+}
+
+TEST_P(ShopDay, AShopkeepersDayOnANewArchiveEndsWithTheFiguresWorkedOutByHand)
+{
+    const std::pair<const char *, void (ShopDay::*)()> steps[] = {
+        {"morning", &ShopDay::morning}, {"supply", &ShopDay::supply},       {"counter", &ShopDay::counter},
+        {"papers", &ShopDay::papers},   {"afternoon", &ShopDay::afternoon}, {"evening", &ShopDay::evening},
+        {"closing", &ShopDay::closing},
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(std::string("the day's step: ") + name);
+        (this->*step)();
+        // A step that could not finish leaves the next nothing to start from.
+        if (HasFatalFailure()) return;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShopDay, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

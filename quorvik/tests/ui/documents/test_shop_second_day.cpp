@@ -40,14 +40,7 @@ protected:
     void TearDown() override
     {
         till.off();
-        if (auto *form = quorvik::frmTrasportiClienti::existing()) {
-            form->Unload();
-            delete form;
-        }
-        if (auto *form = quorvik::frmOrdiniClienti::existing()) {
-            form->Unload();
-            delete form;
-        }
+        unloadOpen<quorvik::frmTrasportiClienti, quorvik::frmOrdiniClienti>();
         SupplierDocumentsWindow::TearDown();
     }
     /// "Confermi l'archiviazione ?" Sì, "Vuoi effettuarne un'altra ?" No;
@@ -241,7 +234,7 @@ TEST_P(ShopSecondDay, OrdersBecomeNotesInvoicesAndSuppliesAndAReceiptPrintsOnThe
     ui::testing::settle();
     // Another customer, who has no order open for the sale to take over.
     add("Clienti", {{"RagioneSociale", "Bianchi Anna"}, {"Codice", "C2"}});
-    EXPECT_EQ(sell(30, Qt::Key_F9, Qt::NoModifier, "SCONTRINO FISCALE", {u"A2"_s, u"A2"_s}, {ui::vbYes}, false, "C2"),
+    EXPECT_EQ(sell(QTime(10, 30), Qt::Key_F9, Qt::NoModifier, "SCONTRINO FISCALE", {u"A2"_s, u"A2"_s}, {ui::vbYes}, false, "C2"),
               u"24,40"_s);
     EXPECT_EQ(asked(), QStringList{u"Confermi la vendita con scontrino ?"_s});
     EXPECT_EQ(till.peer.commands, (QStringList{u"=R4/$1220/*2/(A2)"_s, u"=T1"_s}));

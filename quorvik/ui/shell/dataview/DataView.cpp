@@ -295,8 +295,14 @@ void DataView::tail(Rebuild &r, bool noRefresh)
     predefinedSelections(r, node);
     q.SelWhere = AddPeriodCriterion(q.SelWhere, period(), q.DateColumn);
 
+    // A section reads a page of its rows, the others as the grid reaches
+    // them, sooner than a person notices; the reading window, which holds
+    // the whole main window disabled while it stands, is for a section that
+    // reads every row at once: grouped rows and rows joined to their
+    // children, as the rows of one key may repeat.
+    const bool readsWhole = !q.SelGroupBy.isEmpty() || q.JoinChildTableSupport;
     ui::Screen::setMousePointer(ui::vbHourglass);
-    kforms::frmMessage::Default().ShowMsg(u"Lettura "_s + node.Text + u"..."_s, m_window);
+    if (readsWhole) kforms::frmMessage::Default().ShowMsg(u"Lettura "_s + node.Text + u"..."_s, m_window);
 
     const auto table = sectionTable(q.TableName);
     m_objCurDataSource = table->GetDataSource(
@@ -304,10 +310,7 @@ void DataView::tail(Rebuild &r, bool noRefresh)
         vybDefault, {}, true, state.options.CurrencyConversion, {}, {}, false, q.JoinChildTableSupport, false);
     auto &ds = m_objCurDataSource;
     if (!q.SelWhereFixed.isEmpty()) ds->setSelWhereFixed(CombinedFixedSelection(ds->SelWhereFixed(), q.SelWhereFixed));
-    // The grid shows a page of rows: the others are read as it scrolls to
-    // them. Grouped rows and rows joined to their children read at once, as
-    // the rows of one key may repeat.
-    if (q.SelGroupBy.isEmpty() && !q.JoinChildTableSupport) ds->setReadOnDemand(kSectionFirstRows);
+    if (!readsWhole) ds->setReadOnDemand(kSectionFirstRows);
 
     const QString objectName = ds->Table()->ObjectName();
     // Unbound first: a new context would otherwise bind the previous
@@ -361,7 +364,7 @@ void DataView::tail(Rebuild &r, bool noRefresh)
     ShortSearch->ManageDataSource(ds);
     if (q.UnlimitedShortSearch) ShortSearch->setMaxElements(0);
     refreshRelatedMenus(false);
-    kforms::frmMessage::Default().Unload();
+    if (readsWhole) kforms::frmMessage::Default().Unload();
 }
 
 void DataView::predefinedSelections(Rebuild &r, const SectionNode &node)

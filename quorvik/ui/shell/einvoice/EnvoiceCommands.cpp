@@ -358,7 +358,8 @@ void mnuSave_FatturaElettronica_Click(MainWindowHost &host)
         host.refreshView();
         ui::MsgBox(QStringLiteral("La fattura elettronica è stata generata.\r\rFILE XML:\r") + path, ui::vbInformation,
                    QStringLiteral("FATTURAZIONE ELETTRONICA"));
-        ShowEnvoiceXMLFolder(current);
+        // The refreshed view stands on its first row, not the invoice written.
+        ShowEnvoiceXMLFolder(path);
     } catch (const com::ComError &e) {
         showError(e);
         message.Unload();

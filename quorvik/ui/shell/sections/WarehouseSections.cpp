@@ -8,8 +8,10 @@
 
 #include "quorvik/ui/shell/sections/StockExpressions.h"
 
+#include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_sql.h"
 
 #include "com/Runtime.h"
 #include "com/TextValues.h"
@@ -55,8 +57,12 @@ void averagePurchaseCheck(SectionQuery &q, SectionCaseHost &host)
     } else {
         q.SelWhere = QStringLiteral("PrezzoAcquisto<>PrezzoAcquistoMedio");
     }
-    q.SelFields = QStringLiteral("*,PrezzoAcquisto,PrezzoAcquistoMedio,IIF(PrezzoAcquisto<>0,-Round((PrezzoAcquisto-"
-                                 "PrezzoAcquistoMedio)/PrezzoAcquisto*100,2),0) AS PercentualeVariazione");
+    // A ratio of two amounts, rounded as the server's exact division keeps
+    // it: to nine decimals, then to the cent.
+    const QString change = ::modGlobal::GetRoundedForQuery(
+        QStringLiteral("(PrezzoAcquisto-PrezzoAcquistoMedio)/PrezzoAcquisto*100"), 2, host.connection()->ProviderType(), 9);
+    q.SelFields = QStringLiteral("*,PrezzoAcquisto,PrezzoAcquistoMedio,IIF(PrezzoAcquisto<>0,-") + change
+        + QStringLiteral(",0) AS PercentualeVariazione");
 }
 
 void articlesOfSector(SectionQuery &q, SectionCaseHost &host)

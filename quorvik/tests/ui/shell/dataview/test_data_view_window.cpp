@@ -8,6 +8,7 @@
 
 #include "../../../support/PurchaseSequence.h"
 
+#include "kestrel_forms/common/frmMessage.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 #include "vy_short_search/VyShortSearch.h"
@@ -24,6 +25,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDateTime>
 
 #include <map>
@@ -256,6 +258,46 @@ TEST_P(DataViewWindow, SectionsSwitchedOverAndOverKeepNothingOfTheSectionsLeft)
     // Only the section shown holds its data source.
     shown.pop_back();
     for (const auto &weak : shown) EXPECT_TRUE(weak.expired());
+}
+
+// The reading window stands over the main window only while a section
+// reads every row at once (the electronic invoices, read joined to their
+// children); sections that read a page of rows as the grid reaches it (a
+// table, a query section) show none. Each showing of it is noted with the
+// message it shows; none is left on screen.
+TEST_P(DataViewWindow, OnlyASectionReadWholeShowsTheReadingWindow)
+{
+    struct Showings : QObject {
+        QStringList messages;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                if (auto *message = qobject_cast<kforms::frmMessage *>(watched))
+                    messages << message->findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+            return false;
+        }
+    } showings;
+    qApp->installEventFilter(&showings);
+    struct Case {
+        const char *key;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"Articoli", {}},
+        {"Lista Clienti", {}},
+        {"Fatture Rimanenti", {QStringLiteral("Lettura Fatture Rimanenti...")}},
+        {"Vendite", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        showings.messages.clear();
+        show(QString::fromUtf8(c.key));
+        EXPECT_TRUE(view().dgView->DataSource()) << "the section is shown";
+        EXPECT_EQ(showings.messages, c.messages);
+        EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
+        EXPECT_TRUE(window->isEnabled()) << "the main window is given back";
+    }
+    qApp->removeEventFilter(&showings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataViewWindow, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -99,6 +99,27 @@ TEST_P(SectionRows, SoldArticlesShowTheirCostGainAndShareOfTheTakings)
               "A1|3.00|30.00|20.41|9.59|75.00\nA2|1.00|10.00|9.80|0.20|25.00");
 }
 
+TEST_P(SectionRows, TheAveragePurchaseCheckRoundsTheChangeHalfAwayFromZero)
+{
+    // The change -(last - average) / last * 100, by hand:
+    //   A1: 0.06 / 1.92 = 0.03125, 3.125 % at a half: 3.13, shown -3.13;
+    //   A2: -0.06 / 1.92, -3.125 %: -3.13, shown 3.13;
+    //   A3: 0.2827 / 2.29 = 0.1234497..., 12.34497... %: 12.34 (a rounding
+    //       to four decimals first would make it 12.3450 and 12.35), shown -12.34.
+    const struct {
+        const char *code, *last, *average;
+    } prices[] = {{"A1", "1.92", "1.86"}, {"A2", "1.92", "1.98"}, {"A3", "2.29", "2.0073"}};
+    for (const auto &p : prices)
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET PrezzoAcquisto = %1, PrezzoAcquistoMedio = %2 "
+                                              "WHERE Codice = '%3'")
+                                   .arg(QLatin1String(p.last), QLatin1String(p.average), QLatin1String(p.code)));
+    // Not a number: every article whose prices differ.
+    prompts->answerInputBox(QStringLiteral("tutti"));
+    EXPECT_EQ(figures(fill(QStringLiteral("Articoli Verifica Acquisto Medio"), QStringLiteral("Articoli")), "Codice",
+                      {"PercentualeVariazione"}),
+              "A1|-3.13\nA2|3.13\nA3|-12.34");
+}
+
 TEST_P(SectionRows, ThePickedSectorNarrowsTheArticlesAndClosingTheListShowsThemAll)
 {
     const com::Variant drinks = add("Settori", {{"Descrizione", "Bevande"}});

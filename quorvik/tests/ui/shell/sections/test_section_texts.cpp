@@ -150,14 +150,17 @@ TEST_P(SectionTexts, ThePurchasePriceCheckReadsItsLimitFromTheInputBox)
         {"", QStringLiteral("PrezzoAcquisto<>PrezzoAcquistoMedio")},
         {nullptr, QStringLiteral("PrezzoAcquisto<>PrezzoAcquistoMedio")},
     };
+    // SQLite's ROUND to decimals rounds the binary value: the change is made
+    // whole in billionths and its cents rounded to no decimals.
+    const QString change = QStringLiteral("ROUND(ROUND(((PrezzoAcquisto-PrezzoAcquistoMedio)/PrezzoAcquisto*100) "
+                                          "* 1000000000) / 10000000) / 100");
     for (const auto &c : cases) {
         prompts->clear();
         if (c.answer) prompts->answerInputBox(QString::fromUtf8(c.answer));
         const auto q = fill(QStringLiteral("Articoli Verifica Acquisto Medio"), QStringLiteral("Articoli"));
         EXPECT_EQ(q.SelWhere, c.where) << (c.answer ? c.answer : "cancelled");
-        EXPECT_EQ(q.SelFields, QStringLiteral("*,PrezzoAcquisto,PrezzoAcquistoMedio,IIF(PrezzoAcquisto<>0,-Round(("
-                                              "PrezzoAcquisto-PrezzoAcquistoMedio)/PrezzoAcquisto*100,2),0) AS "
-                                              "PercentualeVariazione"));
+        EXPECT_EQ(q.SelFields, QStringLiteral("*,PrezzoAcquisto,PrezzoAcquistoMedio,IIF(PrezzoAcquisto<>0,-") + change
+                                   + QStringLiteral(",0) AS PercentualeVariazione"));
         ASSERT_EQ(prompts->inputBoxes().size(), 1u);
         EXPECT_EQ(prompts->inputBoxes()[0].title, QStringLiteral("CONTROLLO VARIAZIONE PREZZO DI ACQUISTO MEDIO"));
         EXPECT_EQ(prompts->inputBoxes()[0].defaultText, QStringLiteral("-30"));
