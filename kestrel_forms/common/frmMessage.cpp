@@ -217,14 +217,24 @@ void frmMessage::Form_Activate()
 // disabled: Qt would disable with it every window it owns, and a question
 // the work under way asks over it (a modal dialog, its child) would take no
 // click either.
+//
+// Like a disabled window, the parent keeps no focus while held: its control
+// loses it now and the release gives the focus back through the window's
+// own order. The forms' work counts on that passage: a document's header
+// panel reads the rows again when it loses the focus, which shows a row the
+// work deleted gone.
 void frmMessage::holdParentInput(bool held)
 {
     if (held == m_holdingInput) return;
     m_holdingInput = held;
-    if (held)
-        qApp->installEventFilter(this);
-    else
+    if (!held) {
         qApp->removeEventFilter(this);
+        return;
+    }
+    qApp->installEventFilter(this);
+    if (!m_objParentForm) return;
+    QWidget *focused = m_objParentForm->window()->focusWidget();
+    if (focused && (focused == m_objParentForm || m_objParentForm->isAncestorOf(focused))) focused->clearFocus();
 }
 
 void frmMessage::Form_QueryUnload(bool &, int16_t)

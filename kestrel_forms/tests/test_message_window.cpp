@@ -322,15 +322,18 @@ TEST_F(MessageWindow, TheParentTakesNoInputWhileTheWindowIsUpAndIsKeptWhenGivenA
 {
     ui::Form other;
     other.Show();
+    work->setFocus();
 
     msg.ShowMsg(QStringLiteral("Uno"), &parent);
     ui::testing::settle();
+    const bool focusKeptWhileUp = parent.focusWidget() == work;
     const bool parentTookInputWhileUp = parentTakesAClick();
     msg.ShowMsg(QStringLiteral("Due"), &msg);     // itself as parent: not attached
     msg.ShowMsg(QStringLiteral("Tre"), &parent);  // the same parent: not attached again
     msg.Unload();
 
     EXPECT_FALSE(parentTookInputWhileUp);
+    EXPECT_FALSE(focusKeptWhileUp) << "a held window keeps no focus, as a disabled one";
     EXPECT_EQ(label("lblMessage"), "Tre");
     EXPECT_TRUE(parent.isEnabled());
     EXPECT_TRUE(parentTakesAClick());
