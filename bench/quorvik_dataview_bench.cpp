@@ -13,10 +13,11 @@
 // first page of the section's own query (its text taken from the section's
 // data source) through sqlite3 on its own handle, prepared anew as any
 // opening prepares it: the median of the ratios to that is x_sqlite, the
-// figure the section's paging aims at (at most 3). In the same turns it
-// shows the text the section's first page was read by in a bare Qt
-// program (BM_SectionBareQt below): x_bareqt, the median of the ratios to
-// that, aims at most at 1.5. It also reports what
+// figure the section's paging aims at (at most 3); close_ms is the median
+// time the section took to close again, outside the timing. In the same
+// turns it shows the text the section's first page was read by in a bare
+// Qt program (BM_SectionBareQt below): x_bareqt, the median of the ratios
+// to that, aims at most at 1.5. It also reports what
 // the process holds in resident memory with the section open beyond what it
 // holds with no section shown (rss_over_empty_mb; target at 1M: at most 50),
 // whether the section's rows beyond its first page are still unread
@@ -299,10 +300,14 @@ void measureSection(benchmark::State &state, S &s, const std::vector<Baseline> &
     malloc_trim(0);
     state.counters["rss_over_empty_mb"] = double(residentKb() - emptyKb) / 1024.0;
     std::vector<std::vector<double>> ratios(baselines.size());
-    std::vector<double> seconds(baselines.size());
+    std::vector<double> seconds(baselines.size()), closings;
     benchratio::timeInTurns(
         state,
         [&] {
+            // The section the last turn showed, closed.
+            const double closing = benchratio::threadSeconds();
+            s.clear();
+            closings.push_back(benchratio::threadSeconds() - closing);
             for (size_t i = 0; i < baselines.size(); ++i) seconds[i] = baselines[i].seconds(sql);
             return timeDataSource(s);
         },
@@ -312,6 +317,7 @@ void measureSection(benchmark::State &state, S &s, const std::vector<Baseline> &
             return section;
         },
         "x_getdatasource", "getdatasource_ms");
+    state.counters["close_ms"] = benchratio::median(closings) * 1000;
     for (size_t i = 0; i < baselines.size(); ++i) state.counters[baselines[i].ratioName] = benchratio::median(ratios[i]);
     const auto &shown = s.window->dataView().m_objCurDataSource;
     state.counters["rows_pending"] = shown->Recordset()->RowsPending() ? 1 : 0;
