@@ -230,7 +230,8 @@ QStringList DocumentsHoldingSavedNumbers(clsDatabase &saved, clsConnection &save
                     continue;
                 }
                 const QString what = table->Description().isEmpty() ? physical : table->Description();
-                found << named(what, *s) + u" salvato, "_s + named(u"il documento"_s, *w) + u" dell'archivio"_s;
+                found << named(what, *s) + u" salvato, "_s + named(dated ? u"il documento"_s : u"l'elemento"_s, *w)
+                             + u" dell'archivio"_s;
             }
         }
     }

@@ -130,7 +130,7 @@ TEST_P(DocumentIdentity, AnInstalmentMadeSinceUnderASavedOnesNumberIsNeverWritte
 
     run(whole(true));
     expectRefused();
-    EXPECT_TRUE(host.lastBox().contains(u"Dettagli Pagamenti Cliente N. 2 del 14/03/2026 salvato, il documento N. 2 "
+    EXPECT_TRUE(host.lastBox().contains(u"Dettagli Pagamenti Cliente N. 2 del 14/03/2026 salvato, l'elemento N. 2 "
                                         "del 14/03/2026 dell'archivio"_s))
         << host.lastBox().toStdString();
     EXPECT_FALSE(host.lastBox().contains(u"Documenti Clienti"_s)) << host.lastBox().toStdString();
