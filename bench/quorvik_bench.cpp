@@ -28,7 +28,9 @@
 // holds (the library's registry rows and the default rows), with prepared,
 // bound inserts in the same transaction ("x_replay", target: at most 2).
 // The replayed file is checked to hold the start's rows, value by value,
-// outside the timing. BM_FirstStartReplay times that replay alone.
+// outside the timing; "statements_sent" counts what the start sent to
+// sqlite3 (QUORVIK_BENCH_STATEMENTS names a file for their texts).
+// BM_FirstStartReplay times that replay alone.
 
 #include "quorvik/app/OpenApplicationDatabase.h"
 #include "quorvik/services/Configuration.h"
@@ -45,6 +47,7 @@
 #include "GeneratedArchive.h"
 #include "RawReplay.h"
 #include "RawSqlite.h"
+#include "StatementTrace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -238,19 +241,27 @@ QTemporaryDir &newUser()
 
 void BM_FirstStart(benchmark::State &state)
 {
+    benchtrace::install();
     auto prompts = std::make_shared<ui::RecordingPrompts>();
     ui::setPrompts(prompts);
     double best = 0, baselineBest = 0, replayBest = 0;
     size_t statements = 0;
     int inserted = 0;
+    long sent = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir &user = newUser();
         settleFreedMemory();
         state.ResumeTiming();
-        const double start = benchratio::threadSeconds();
-        const bool opened = startFirstTime(*prompts);
-        const double seconds = benchratio::threadSeconds() - start;
+        double seconds = 0;
+        bool opened = false;
+        {
+            const benchtrace::Recording recording;
+            const double start = benchratio::threadSeconds();
+            opened = startFirstTime(*prompts);
+            seconds = benchratio::threadSeconds() - start;
+            sent = recording.statements();
+        }
         state.PauseTiming();
         if (!opened) state.SkipWithError("the archive did not open");
         const QString made = archivePath();
@@ -286,6 +297,7 @@ void BM_FirstStart(benchmark::State &state)
     state.counters["replay_best_ms"] = replayBest * 1e3;
     state.counters["statements"] = double(statements);
     state.counters["rows"] = double(inserted);
+    state.counters["statements_sent"] = double(sent);
 }
 
 /// The raw replay alone, timed by hand: a first start made once, then
