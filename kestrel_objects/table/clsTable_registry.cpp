@@ -81,6 +81,18 @@ com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnec
     return oid;
 }
 
+com::Variant clsTableLibrary::DB_MainPropertiesKept(clsTable &table, clsConnection &connection, const com::Variant &key)
+{
+    const auto database = table.Database();
+    if (!database) return key;
+    // What a write of the row found again would note: the row is still the
+    // only one of its name when nothing but its own writes came since.
+    const bool sole = clsDatabaseLibrary::SoleRegistryKey(*database, connection, table) != nullptr;
+    clsDatabaseLibrary::NoteRegistryKey(*database, connection, table, key);
+    clsDatabaseLibrary::NoteRegistryWrite(*database, connection, table, key, sole);
+    return key;
+}
+
 namespace {
 
 /// Without a registry, or for the library's own tables, the connection's

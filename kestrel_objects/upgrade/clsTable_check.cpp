@@ -343,7 +343,12 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         }
 
         const bool registry = kestrel::tablecheck::hasRegistryRow(*this);
-        if (registry && c.isNew) clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, c.registryVersion());
+        com::Variant madeKey;
+        double madeVersion = 0;
+        if (registry && c.isNew) {
+            madeVersion = c.registryVersion();
+            madeKey = clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, madeVersion);
+        }
         const auto setData = DataNotificationObject();
         if (setData && p_blnSetDefaultData && (c.isNew || c.complete)) {
             const auto table = shared_from_this();
@@ -373,8 +378,15 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         kestrel::tablecheck::validateIndexes(c);
 
         if (registry) {
-            const com::Variant ownKey = clsTableLibrary::OwnRegistryKeyWritten(
-                *this, p_objConn, clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, c.registryVersion()));
+            // The row this check wrote for the new table already holds the
+            // version it would be written with again: only the moment of the
+            // write would change, and reading and writing the row again cost
+            // a new archive two statements a table.
+            const double version = c.registryVersion();
+            const com::Variant rowKey = !madeKey.isNullish() && version == madeVersion
+                                             ? clsTableLibrary::DB_MainPropertiesKept(*this, p_objConn, madeKey)
+                                             : clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, version);
+            const com::Variant ownKey = clsTableLibrary::OwnRegistryKeyWritten(*this, p_objConn, rowKey);
             // Rows of references the table no longer declares go.
             const ado::RecordsetPtr rows = modGlobal::GetReferencesTableRows(p_objConn, ownKey);
             const bool rowless = rows->EOF_();
