@@ -37,12 +37,14 @@ QString childColumn() { return modGlobal::GetRefOIDColumnName(QStringLiteral("Ch
 
 } // namespace
 
-com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version)
+com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version,
+                                                      bool *inserted)
 {
     const uint64_t beforeRead = connection.WriteGeneration();
     const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
     const com::Variant now = vb::Now();
     const bool isNew = rs->EOF_();
+    if (inserted) *inserted = isNew;
     if (isNew) {
         rs->AddNew();
         rs->Fields()->Item(QStringLiteral("Name"))->setValue(com::Variant(table.CompleteObjectName()));
