@@ -503,19 +503,31 @@ int64_t stepBase(RecordsetCore &c, int step)
     const int64_t after = int64_t(std::min(c.hint, c.heldSize()));
     return step > 0 ? after - 1 : after;
 }
+
+// The row after the current one, or EOF.
+void placeNext(RecordsetCore &c)
+{
+    const detail::RowPtr r = c.firstVisible(stepBase(c, 1) + 1, 1);
+    if (r) c.placeAt(r);
+    else {
+        c.at = RecordsetCore::At::Eof;
+        c.cur.reset();
+    }
+}
 } // namespace
 
 void Recordset::MoveNext()
 {
     if (d->isEof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
-    d->moveTo(adRsnMoveNext, [&] {
-        const detail::RowPtr r = d->firstVisible(stepBase(*d, 1) + 1, 1);
-        if (r) d->placeAt(r);
-        else {
-            d->at = RecordsetCore::At::Eof;
-            d->cur.reset();
-        }
-    });
+    d->moveTo(adRsnMoveNext, [&] { placeNext(*d); });
+}
+
+bool Recordset::MoveNextUntold(const RecordsetEvents &listener)
+{
+    auto &c = *d;
+    if (c.editMode != adEditNone || !c.atVisibleRow() || !c.hearsAlone(listener)) return false;
+    placeNext(c);
+    return true;
 }
 
 void Recordset::MovePrevious()

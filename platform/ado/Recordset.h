@@ -418,6 +418,12 @@ public:
     /// left so (a failed write, none to make, or a listener brought by the
     /// write's handlers: told as ever). False, with nothing done, elsewhere.
     bool UpdateLeavingCompletion(const RecordsetEvents &listener, bool &completed);
+    /// For the same listener: MoveNext where it alone hears of this
+    /// recordset, no edit is under way and a row is current, telling nobody
+    /// (the listener answers for its WillMove and MoveComplete). A failure to
+    /// read the rows still pending is raised as MoveNext raises it. False,
+    /// with nothing done, elsewhere.
+    bool MoveNextUntold(const RecordsetEvents &listener);
 
     // ---- reading out
     QString GetString(int stringFormat = adClipString, int numRows = -1,

@@ -71,6 +71,11 @@ public:
     /// Whether OnUpdateRow and the field notifications would reach nobody
     /// here (see above), no other events object taking part.
     static bool RowWriteUnheard(const Events &ev);
+    /// Whether OnMove would reach nobody here and raise nothing: no pending
+    /// stop, and the events silenced or neither a table class nor a handler.
+    static bool MoveNotificationUnheard(const Events &ev);
+    /// What an OnMove that reaches nobody does.
+    static void NoteUnheardMove(Events &ev);
     /// What `count` field notifications that reach nobody do.
     static void CountUnheardFieldNotifications(Events &ev, int count);
     /// Whether a reference's update notifications (OnUpdateReference and its

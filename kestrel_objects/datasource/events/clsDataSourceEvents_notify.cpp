@@ -319,6 +319,17 @@ bool Internal::ReferenceUpdateUnheard(const Events &ev)
     return !tc || !tc->HandlesReferenceUpdates();
 }
 
+bool Internal::MoveNotificationUnheard(const Events &ev)
+{
+    const auto &d = *ev.d;
+    return !d.cancelExecution && (d.disableEvents || (!hasTableClass(d) && ev.OnMove.empty()));
+}
+
+void Internal::NoteUnheardMove(Events &ev)
+{
+    if (!ev.d->disableEvents) ev.d->lastUpdatedReferenceName.clear();
+}
+
 void Internal::CountUnheardFieldNotifications(Events &ev, int count)
 {
     if (!ev.d->disableEvents) ev.d->changeCount += count;

@@ -32,21 +32,18 @@ using Road = clsDataSourceEventsRoad;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
 using datasource::italian;
+using datasource::reportSinkFailure;
+using datasource::sinkIdle;
 using namespace ado;
 
-namespace {
-
-bool idle(const clsDataSource &ds, bool cloneTooIdle)
+bool datasource::sinkIdle(const clsDataSource &ds, bool cloneTooIdle)
 {
     const auto &d = Access::d(ds);
     if (!d.binding.defined() || d.listeners.events()->ResyncInProgress() || d.refresh.querying() || modGlobal::HasSavedError()) return true;
     return cloneTooIdle && d.shares.clone();
 }
 
-/// A handler never lets a failure escape to the recordset: it is kept for
-/// the operation that moved or changed the rows, told to the program
-/// (unless a cancellation or a message already shown) and the change refused.
-void report(clsDataSource &ds, const com::ComError &e, EventStatusEnum &status, bool tellProgram = true)
+void datasource::reportSinkFailure(clsDataSource &ds, const com::ComError &e, EventStatusEnum &status, bool tellProgram)
 {
     kestrel::saveFailure(e);
     const auto notify = ds.GlobalNotificationObject();
@@ -59,6 +56,15 @@ void report(clsDataSource &ds, const com::ComError &e, EventStatusEnum &status, 
     }
     status = adStatusCancel;
 }
+
+com::ComError datasource::moveNotCompleted(const clsDataSource &ds, const com::ComError &e)
+{
+    return modGlobal::ErrorWithDescription(e, (italian(ds) ? QStringLiteral("Operazioni di spostamento non completate, ")
+                                                           : QStringLiteral("Move operation fail, "))
+                                                  + e.description());
+}
+
+namespace {
 
 /// Whether the notice of a row change for the container reaches anyone: the
 /// data source's own handler carries it to a container it is bound to and
@@ -113,7 +119,7 @@ void datasource::RecordsetSink::WillMove(EventReasonEnum reason, EventStatusEnum
             if (status == adStatusOK) DSI::UnshareRecord(*ds, false);
             return;
         }
-        if (idle(*ds, false)) return;
+        if (sinkIdle(*ds, false)) return;
         if (d.listeners.events()->RowDeletingInternal() && status == adStatusOK && reason == adRsnMove && ds->RowDeleted()) return;
         if (status != adStatusOK) return;
         switch (reason) {
@@ -154,7 +160,7 @@ void datasource::RecordsetSink::WillMove(EventReasonEnum reason, EventStatusEnum
         if (reason != adRsnMoveFirst && reason != adRsnMove) DSI::CheckRecordFixed(*ds);
         if (!ev.RowCreating()) DSI::CloseTemporaryRecord(*ds, false);
     } catch (const com::ComError &e) {
-        report(*ds, e, status);
+        reportSinkFailure(*ds, e, status);
     }
 }
 
@@ -162,7 +168,7 @@ void datasource::RecordsetSink::MoveComplete(EventReasonEnum reason, const com::
                                              Recordset &)
 {
     const auto ds = m_ds.lock();
-    if (!ds || m_shared || idle(*ds, false)) return;
+    if (!ds || m_shared || sinkIdle(*ds, false)) return;
     auto &d = Access::d(*ds);
     const RowWorkScope running;
     if ((d.binding.connection() && d.binding.connection()->Querying()) || d.listeners.events()->Requering() || status != adStatusOK) return;
@@ -181,7 +187,7 @@ void datasource::RecordsetSink::MoveComplete(EventReasonEnum reason, const com::
         DSI::MoveCompleteInternal(*ds, false);
     } catch (const com::ComError &e) {
         d.currentRow.moveNoticeEnds();
-        report(*ds, e, status);
+        reportSinkFailure(*ds, e, status);
     }
 }
 
@@ -293,9 +299,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
         }
     } catch (const com::ComError &e) {
         d.currentRow.moveNoticeEnds();
-        throw modGlobal::ErrorWithDescription(e, (italian(ds) ? QStringLiteral("Operazioni di spostamento non completate, ")
-                                                               : QStringLiteral("Move operation fail, "))
-                                                     + e.description());
+        throw datasource::moveNotCompleted(ds, e);
     }
 }
 
@@ -343,7 +347,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
         status = adStatusUnwantedEvent;
         return;
     }
-    if (!ds || m_shared || idle(*ds, true) || status != adStatusOK) return;
+    if (!ds || m_shared || sinkIdle(*ds, true) || status != adStatusOK) return;
     auto &d = Access::d(*ds);
     const RowWorkScope running;
     // A refused integrity question is the user's answer, not a failure to show.
@@ -399,7 +403,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
             }
         }
         d.listeners.events()->setCancelExecution(false);
-        report(*ds, e, status, tell);
+        reportSinkFailure(*ds, e, status, tell);
     }
 }
 
@@ -411,7 +415,7 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
     // there); a failed one whatever its reason.
     if (status == adStatusOK && reason != adRsnUpdate && reason != adRsnDelete && reason != adRsnFirstChange) return;
     const auto ds = m_ds.lock();
-    if (!ds || m_shared || idle(*ds, false)) return;
+    if (!ds || m_shared || sinkIdle(*ds, false)) return;
     auto &d = Access::d(*ds);
     const RowWorkScope running;
     if (d.shares.clone()) return;
@@ -453,7 +457,7 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
             && !d.listeners.events()->RowUpdating())
             datasource::recordRowsSent(*ds);
     } catch (const com::ComError &e) {
-        report(*ds, e, status, reason != adRsnResynch);
+        reportSinkFailure(*ds, e, status, reason != adRsnResynch);
     }
 }
 
@@ -510,7 +514,7 @@ void datasource::RecordsetSink::WillChangeField(int count, const std::vector<Fie
                                                 EventStatusEnum &status, Recordset &recordset)
 {
     const auto ds = m_ds.lock();
-    if (!ds || m_shared || idle(*ds, true)) return;
+    if (!ds || m_shared || sinkIdle(*ds, true)) return;
     auto &d = Access::d(*ds);
     auto &ev = *d.listeners.events();
     EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) + 1);
@@ -551,7 +555,7 @@ void datasource::RecordsetSink::WillChangeField(int count, const std::vector<Fie
         d.editor.remarkableFieldIs(current);
         if (!current.isEmpty()) DSI::SetColStatus(*ds, current, 3, true);
         EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
-        report(*ds, e, status);
+        reportSinkFailure(*ds, e, status);
         return;
     }
     EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
@@ -562,7 +566,7 @@ void datasource::RecordsetSink::FieldChangeComplete(int count, const std::vector
                                                     Recordset &recordset)
 {
     const auto ds = m_ds.lock();
-    if (!ds || m_shared || idle(*ds, true)) return;
+    if (!ds || m_shared || sinkIdle(*ds, true)) return;
     auto &d = Access::d(*ds);
     auto &ev = *d.listeners.events();
     EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) + 1);
@@ -589,7 +593,7 @@ void datasource::RecordsetSink::FieldChangeComplete(int count, const std::vector
         if (!current.isEmpty()) DSI::SetColStatus(*ds, current, 3, true);
         ev.setColExceptionCanceling(exceptionCanceling);
         EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
-        report(*ds, e, status, !ev.RowCanceling());
+        reportSinkFailure(*ds, e, status, !ev.RowCanceling());
         return;
     }
     EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
@@ -601,7 +605,7 @@ void datasource::keepBooksOfQuietFieldWrite(clsDataSource &ds, Recordset &record
     // WillChangeField and FieldChangeComplete above, with nobody to tell:
     // the column's changing bits set and cleared again, each notification
     // only counted (the first value of a new row has no "before" one).
-    if (idle(ds, true)) return;
+    if (sinkIdle(ds, true)) return;
     DSI::SetColStatusOf(ds, column, 3, true);
     countQuietFieldWrite(ds, record, wasNothing, *field);
 }
@@ -623,7 +627,7 @@ void datasource::RecordsetSink::RecordsetChangeComplete(EventReasonEnum reason, 
         // The lender closed its record: the sharing ends.
         if (reason == adRsnClose) DSI::UnshareRecord(*ds, false);
     } catch (const com::ComError &e) {
-        report(*ds, e, status);
+        reportSinkFailure(*ds, e, status);
     }
 }
 

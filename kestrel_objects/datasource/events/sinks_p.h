@@ -70,6 +70,24 @@ bool writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &record, const
                        const com::Variant &oldValue, const com::Variant &value, bool markChanging,
                        const FieldWriteFacts *facts = nullptr);
 
+/// Whether the data source's sinks leave the events of its records alone:
+/// not defined, being read again or resynchronised, a failure saved; with
+/// `cloneTooIdle`, also a clone.
+bool sinkIdle(const clsDataSource &ds, bool cloneTooIdle);
+/// A handler never lets a failure escape to the recordset: it is kept for
+/// the operation that moved or changed the rows, told to the program
+/// (unless a cancellation or a message already shown) and the change refused.
+void reportSinkFailure(clsDataSource &ds, const com::ComError &e, ado::EventStatusEnum &status,
+                       bool tellProgram = true);
+/// The failure of a move's handling, as the operation that moved hears it.
+com::ComError moveNotCompleted(const clsDataSource &ds, const com::ComError &e);
+/// MoveNext of `rs`, the data source's own rows, where nobody would hear of
+/// the move (no listener of the recordset but its own sink, nobody for
+/// OnMove, no link, lock, shared or temporary record, filter or row in
+/// change): the cursor moves untold and the books of the move are kept here,
+/// as the sink keeps them. False, with nothing done, elsewhere.
+bool moveNextUnheard(clsDataSource &ds, ado::Recordset &rs);
+
 /// The data source's listener of a connection.
 class ConnectionSink final : public ConnectionEventsListener {
 public:

@@ -223,7 +223,9 @@ bool datasource::DataSourceReading::RowNext()
     self().CancelRowIfNeeded(false);
     const auto rs = Recordset();
     kestrel::SavedErrorScope scope;
-    scope.run([&] { rs->MoveNext(); });
+    scope.run([&] {
+        if (!datasource::moveNextUnheard(self(), *rs)) rs->MoveNext();
+    });
     if (scope.failed() && changedElsewhere(*scope.error())) {
         scope.forget();
         if (self().RowDeleted() && !d->selection.onlyForAdding()) {
