@@ -6,6 +6,7 @@
 #include "quorvik/services/BatchHost.h"
 #include "quorvik/services/CardTotals.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/services/SavedNumbers.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
@@ -722,7 +723,28 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
                                                    run.destinationConnection, run.destinationDatabase.get(), host,
                                                    [&run] { finishBackup(run); });
             } else if (!c.RemoveOnly) {
-                if (run.merged) readFiguresBefore(c, run);
+                if (run.merged) {
+                    // The copy matches a saved row to a working one by any
+                    // unique index: a document made since under a saved
+                    // number would be written over and lost.
+                    const QStringList clashes = DocumentsHoldingSavedNumbers(
+                        *run.sourceDatabase, *run.sourceConnection, *run.destinationDatabase,
+                        *run.destinationConnection, [&](const clsTable &saved) {
+                            return !run.missingTables.contains(saved.Name()) && !leftOut(saved.ObjectName(), c)
+                                && !leftOut(saved.Name(), c);
+                        });
+                    if (!clashes.isEmpty()) {
+                        host.closeProgress();
+                        host.msgBox(u"Ripristino non eseguito: documenti dell'archivio di lavoro hanno il numero di "
+                                    "documenti diversi salvati nel backup, e il ripristino li sostituirebbe:"_s
+                                        + CR + CR + clashes.join(CR) + CR + CR
+                                        + u"Nessun dato e' stato modificato. Cambiare il numero dei documenti "
+                                          "dell'archivio di lavoro e ripetere il ripristino."_s,
+                                    vbExclamation, {});
+                        return;
+                    }
+                    readFiguresBefore(c, run);
+                }
                 finished = copyWholeArchive(c, title, run, host) && (!run.merged || reconcileMerged(c, run, host));
             }
             if (!finished) {

@@ -10,6 +10,9 @@
 #include "ui/design/FormDesign.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QPointer>
+#include <QTest>
+
 namespace qvtest {
 
 /// The whole archive in the backup window: "Tutto l'archivio" clicked, the
@@ -20,8 +23,16 @@ inline bool personRunsWholeArchive(quorvik::frmBackupRestore &window)
     QWidget *all = ui::control<QWidget>(&window, "optAllData");
     ui::testing::personClicks(all, QPoint(6, all->height() / 2));
     kftest::whenShown<kforms::frmSelectDir>([](kforms::frmSelectDir &folder) {
-        QWidget *ok = ui::control<QWidget>(&folder, "cmdOk");
-        ui::testing::personClicks(ok, ok->rect().center());
+        // A window manager places the dialog a moment after it shows: it is
+        // clicked once at the front, and again while a click missed it.
+        QPointer<kforms::frmSelectDir> open(&folder);
+        const auto closed = [&open] { return !open || !open->isVisible(); };
+        for (int i = 0; i < 5 && !closed(); ++i) {
+            if (!QTest::qWaitForWindowActive(open.data())) continue;
+            QWidget *ok = ui::control<QWidget>(open.data(), "cmdOk");
+            ui::testing::personClicks(ok, ok->rect().center());
+            QTest::qWaitFor(closed, 2000);
+        }
     });
     QWidget *avvia = ui::control<QWidget>(&window, "cmdExecute");
     ui::testing::personClicks(avvia, avvia->rect().center());
