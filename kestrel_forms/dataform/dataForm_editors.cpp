@@ -481,7 +481,6 @@ bool frmDataForm::Impl::eventFilter(QObject *watched, QEvent *event)
     }
     if (type == QEvent::MouseButtonPress) {
         if (control->objectName() == QLatin1String("alblCtrl") && me->button() == Qt::LeftButton) {
-            const QScopedValueRollback byPointer(m_pointerFocus->marked(), true);
             SetFocusControl(GetLabelFieldName(control));
             return true;
         }
