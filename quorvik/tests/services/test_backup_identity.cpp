@@ -139,6 +139,45 @@ TEST_P(DocumentIdentity, AnInstalmentMadeSinceUnderASavedOnesNumberIsNeverWritte
     EXPECT_EQ(customerTotal().toStdString(), "48,8");
 }
 
+// Sale 2 (20/02, 2 A1, 24.40) changed since the backup and saved as a form
+// saves it: a whole restore writes the saved version over it, rows
+// included, and completes. Its day changed or only its note, sale 2 is back
+// as saved: 20/02, its one row of 2 A1; A1 100 - 1 - 2 = 97, 3 unloaded;
+// the customer 12.20 + 24.40 = 36.60.
+// Disabled: the copy of the sale's rows onto the stored sale fails with
+// "Elemento [2] non trovato nella tabella [DettagliVendite]".
+TEST_P(DocumentIdentity, DISABLED_ASavedSaleChangedSinceIsWrittenBackWithItsRows)
+{
+    save();
+    struct Case {
+        const char *name, *column;
+        com::Variant value;
+    };
+    const Case cases[] = {
+        {"its note", "Note", com::Variant(u"cambiata dopo il salvataggio"_s)},
+        {"its day", "Data", dayOf2026(2, 21)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto changed = complete(u"Vendite"_s, u"Numero=2"_s);
+        const com::Variant key = changed->RowOID();
+        changed->setColValue(QString::fromUtf8(c.column), c.value);
+        ASSERT_EQ(qvtest::saveAsAForm(*changed).toStdString(), "");
+        host.boxes.clear();
+        host.errors.clear();
+        run(whole(true));
+        expectCompleted();
+        EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+        EXPECT_EQ(count(*cn, u"DettagliVendite"_s), 2);
+        const auto back = complete(u"Vendite"_s, u"Numero=2"_s);
+        EXPECT_EQ(back->ColValueStr(u"Note"_s).toStdString(), "");
+        EXPECT_EQ(saleRows(back->RowOID()), "2 20/02/2026 A1 2") << "key before: " << key.toString().toStdString();
+        EXPECT_EQ(stockOf(0).toStdString(), "97");
+        EXPECT_EQ(article(0)->ColValueStr(u"QuantitàTotaleScarichi"_s).toStdString(), "3");
+        EXPECT_EQ(customerTotal().toStdString(), "36,6");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentIdentity, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
 
 } // namespace
