@@ -144,9 +144,7 @@ TEST_P(DocumentIdentity, AnInstalmentMadeSinceUnderASavedOnesNumberIsNeverWritte
 // included, and completes. Its day changed or only its note, sale 2 is back
 // as saved: 20/02, its one row of 2 A1; A1 100 - 1 - 2 = 97, 3 unloaded;
 // the customer 12.20 + 24.40 = 36.60.
-// Disabled: the copy of the sale's rows onto the stored sale fails with
-// "Elemento [2] non trovato nella tabella [DettagliVendite]".
-TEST_P(DocumentIdentity, DISABLED_ASavedSaleChangedSinceIsWrittenBackWithItsRows)
+TEST_P(DocumentIdentity, ASavedSaleChangedSinceIsWrittenBackWithItsRows)
 {
     save();
     struct Case {
