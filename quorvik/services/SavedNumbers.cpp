@@ -154,8 +154,9 @@ QList<Entry> entriesOf(const clsDefIndex &index)
 
 } // namespace
 
-void StampArchiveIdentities(clsDatabase &working, clsConnection &workingLink)
+bool StampArchiveIdentities(clsDatabase &working, clsConnection &workingLink)
 {
+    bool stamped = false;
     const QString &identity = identityColumn();
     const auto tables = working.Tables();
     for (int32_t t = 1; t <= tables->Count(); ++t) {
@@ -178,7 +179,9 @@ void StampArchiveIdentities(clsDatabase &working, clsConnection &workingLink)
             workingLink.RollbackTrans();
             throw;
         }
+        stamped = true;
     }
+    return stamped;
 }
 
 QStringList DocumentsHoldingSavedNumbers(clsDatabase &saved, clsConnection &savedLink, clsDatabase &working,
