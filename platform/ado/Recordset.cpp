@@ -530,6 +530,8 @@ bool Recordset::MoveNextUntold(const RecordsetEvents &listener)
     return true;
 }
 
+bool Recordset::HeardOnlyBy(const RecordsetEvents &listener) const { return d->hearsAlone(listener); }
+
 void Recordset::MovePrevious()
 {
     if (d->isBof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);

@@ -424,6 +424,8 @@ public:
     /// read the rows still pending is raised as MoveNext raises it. False,
     /// with nothing done, elsewhere.
     bool MoveNextUntold(const RecordsetEvents &listener);
+    /// Whether `listener` alone hears of this recordset.
+    bool HeardOnlyBy(const RecordsetEvents &listener) const;
 
     // ---- reading out
     QString GetString(int stringFormat = adClipString, int numRows = -1,

@@ -74,6 +74,12 @@ public:
     /// Whether OnMove would reach nobody here and raise nothing: no pending
     /// stop, and the events silenced or neither a table class nor a handler.
     static bool MoveNotificationUnheard(const Events &ev);
+    /// Whether no event that NewRow or the writes of a new row's values may
+    /// raise would reach anyone or refuse anything: no handler of them, no
+    /// table class, no pending stop, no other events object taking part, no
+    /// trace. The events of a write, a cancel or a delete of the row come
+    /// later, from a member of their own.
+    static bool RowAddUnheard(const Events &ev);
     /// What an OnMove that reaches nobody does.
     static void NoteUnheardMove(Events &ev);
     /// What `count` field notifications that reach nobody do.

@@ -325,6 +325,20 @@ bool Internal::MoveNotificationUnheard(const Events &ev)
     return !d.cancelExecution && (d.disableEvents || (!hasTableClass(d) && ev.OnMove.empty()));
 }
 
+bool Internal::RowAddUnheard(const Events &ev)
+{
+    const auto &d = *ev.d;
+    if (d.cancelExecution || d.externEvents || hasTableClass(d) || modLibTools::IsTraceEnabled()) return false;
+    return ev.OnMove.empty() && ev.OnRefreshRecordset.empty() && ev.OnExChangeRowNotifyChild.empty()
+           && ev.OnNewRow.empty() && ev.OnUpdateField.empty() && ev.OnBeforeUpdateField.empty()
+           && ev.OnUpdateReference.empty() && ev.OnUpdateReferenceComplete.empty()
+           && ev.OnBeforeUpdateReference.empty() && ev.OnBeforeUpdateReferenceComplete.empty() && ev.OnSelect.empty()
+           && ev.OnSelectParent.empty() && ev.OnSelectReference.empty() && ev.OnNewReference.empty()
+           && ev.OnSetParent.empty() && ev.OnGetHierarchyObjects.empty() && ev.OnStateChange.empty()
+           && ev.OnTestChildConnected.empty() && ev.OnTestChildEditing.empty() && ev.OnBindChild.empty()
+           && ev.OnBindReference.empty() && ev.OnSetFilter.empty();
+}
+
 void Internal::NoteUnheardMove(Events &ev)
 {
     if (!ev.d->disableEvents) ev.d->lastUpdatedReferenceName.clear();

@@ -11,6 +11,7 @@
 #include "datasource/events/sinks_p.h"
 #include "datasource/links/dataSourceParentIdentify_p.h"
 #include "datasource/rowCreations.h"
+#include "datasource/rows/writtenNames_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
@@ -267,6 +268,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRowEx(bool unbindA
 
 std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldValues &values)
 {
+    if (values.empty() && datasource::newRowWaits(self())) return shared_from_this();
     if (d->shares.clone() || ReadOnly()) refuseChange(self(), ReadOnly());
     // At rest on a stored row, what is nothing to do there is not asked for:
     // only the closing of a temporary record (none is open) leaves its mark.

@@ -45,6 +45,9 @@ public:
     /// outside: they are the caller's).
     const FieldValues *pendingValues() const { return m_pendingValues; }
     void setPendingValues(const FieldValues *values) { m_pendingValues = values; }
+    /// The values given to a new row that waits unplaced, in the order
+    /// given: they are written when it is placed.
+    FieldValues &waitingValues() { return m_waitingValues; }
     /// The row stood on when NewRow began, gone back to on a cancel.
     const com::Variant &newRowPreviousOid() const { return m_newRowPreviousOid; }
     void setNewRowPreviousOid(const com::Variant &oid) { m_newRowPreviousOid = oid; }
@@ -89,6 +92,7 @@ private:
     bool m_writtenAsNew = false;
     bool m_numberedNow = false;
     const FieldValues *m_pendingValues = nullptr;
+    FieldValues m_waitingValues;
     com::Variant m_newRowPreviousOid;
     int16_t m_updateSections = 0;
     QString m_remarkableField;

@@ -85,4 +85,16 @@ bool initialValue(const clsTable &table, const clsDefColumn &column, com::Varian
 /// such a case, so that its recovery and report are the whole road's.
 bool writePlainColumn(clsDataSource &ds, const WrittenName &known, const com::Variant &value);
 
+/// Whether new rows that nobody hears of may wait unplaced (see
+/// DataSourceCore::State): off unless switched on.
+bool waitingNewRows();
+void setWaitingNewRows(bool on);
+/// NewRow without values, where nobody would hear of anything it does: the
+/// row is left waiting unplaced. False, with nothing done, elsewhere.
+bool newRowWaits(clsDataSource &ds);
+/// setColValue of a plain column, under a name written before, in a row
+/// that waits: the value, which the field takes (it would raise here
+/// else), waits beside the row. False, with nothing done, elsewhere.
+bool valueWaits(clsDataSource &ds, const com::Variant &item, const com::Variant &value);
+
 } // namespace datasource
