@@ -71,15 +71,15 @@ struct ProgramArchive : CheckedArchive {
         return connection->ExecuteQueryDirect(sql)->Fields()->Item(0)->Value();
     }
     int count() const { return scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli")).toInteger(); }
-    /// The archive holds one confirmed document of `documents`, and `rows`
-    /// rows in `rowTable`.
-    bool holdsConfirmed(const char *documents, const char *rowTable, int rows) const
+    /// The archive holds `confirmed` confirmed documents of `documents`, and
+    /// `rows` rows in `rowTable`.
+    bool holdsConfirmed(const char *documents, const char *rowTable, int rows, int confirmed = 1) const
     {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(rowTable)).toInteger() == rows
                && scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(documents)
                          + QStringLiteral(" WHERE Archiviato <> 0"))
                           .toInteger()
-                      == 1;
+                      == confirmed;
     }
     /// The administrator is the operator at work.
     void logIn() const

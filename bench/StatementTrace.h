@@ -18,12 +18,16 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace benchtrace {
 
 struct State {
     std::atomic<long> statements{0};
     std::atomic<bool> recording{false};
+    /// The texts of the statements counted, while a recording keeps them.
+    std::vector<std::string> *kept = nullptr;
     FILE *texts = [] {
         const char *path = std::getenv("QUORVIK_BENCH_STATEMENTS");
         return path && *path ? std::fopen(path, "w") : nullptr;
@@ -45,6 +49,7 @@ inline int onStatement(unsigned, void *, void *, void *sql)
     if (text && text[0] == '-' && text[1] == '-') return 0;
     s.statements.fetch_add(1, std::memory_order_relaxed);
     if (s.texts && text) std::fprintf(s.texts, "%s\n", text);
+    if (s.kept && text) s.kept->emplace_back(text);
     return 0;
 }
 
@@ -64,25 +69,31 @@ inline void install()
     (void)installed;
 }
 
-/// Counts the statements run while it lives (one recording at a time).
+/// Counts the statements run while it lives (one recording at a time),
+/// keeping their texts when asked to.
 class Recording {
 public:
-    Recording() : m_start(state().statements.load())
+    explicit Recording(bool keepTexts = false) : m_start(state().statements.load())
     {
+        if (keepTexts) state().kept = &m_texts;
         state().recording = true;
         if (state().texts) std::fputs("-- recording\n", state().texts);
     }
     ~Recording()
     {
         state().recording = false;
+        state().kept = nullptr;
         if (state().texts) std::fflush(state().texts);
     }
     Recording(const Recording &) = delete;
     Recording &operator=(const Recording &) = delete;
     long statements() const { return state().statements.load() - m_start; }
+    /// The texts of the statements run so far, in their order, when kept.
+    const std::vector<std::string> &texts() const { return m_texts; }
 
 private:
     long m_start;
+    std::vector<std::string> m_texts;
 };
 
 } // namespace benchtrace

@@ -13,13 +13,22 @@
 // first page of the section's own query (its text taken from the section's
 // data source) through sqlite3 on its own handle, prepared anew as any
 // opening prepares it: the median of the ratios to that is x_sqlite, the
-// figure the section's paging aims at (at most 3). It also reports what
+// figure the section's paging aims at (at most 3); close_ms is the median
+// time the section took to close again, outside the timing. In the same
+// turns it shows the text the section's first page was read by in a bare
+// Qt program (BM_SectionBareQt below): x_bareqt, the median of the ratios
+// to that, aims at most at 1.5. It also reports what
 // the process holds in resident memory with the section open beyond what it
 // holds with no section shown (rss_over_empty_mb; target at 1M: at most 50),
 // whether the section's rows beyond its first page are still unread
 // when the window is drawn (rows_pending: 1), and how many statements the
 // last opening ran on SQLite (statements; QUORVIK_BENCH_STATEMENTS names a
 // file to write their texts to).
+//
+// BM_SectionBareQt/N times that bare Qt program alone: the text the
+// section "Articoli" of N articles read its first page by, in a
+// QSqlQueryModel on Qt's SQLite driver shown in a QTableView of the
+// section grid's size, to its first paint (rows_read: what the model read).
 //
 // BM_SectionArticlesMariaDB/N is the same on the test server's archive
 // (MARIADB_TEST_* as the tests take them): x_getdatasource against the data
@@ -56,6 +65,7 @@
 #include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 
+#include "BareQtSection.h"
 #include "BenchRatio.h"
 #include "OffscreenMain.h"
 #include "ProgramArchive.h"
@@ -83,7 +93,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -169,8 +182,8 @@ struct Shop : SectionWindow {
 };
 
 /// One archive and window per size, made at first use (and kept, as the
-/// window holds the archive's connection); the others' sections are closed,
-/// so that their rows do not add up in memory.
+/// window holds the archive's connection), and the program's archive; the
+/// others' sections are closed, so that their rows do not add up in memory.
 Shop &shop(int articles)
 {
     benchtrace::install();
@@ -179,24 +192,59 @@ Shop &shop(int articles)
         if (count != articles) other->clear();
     Shop *&s = shops[articles];
     if (!s) s = new Shop(articles);
+    // The program's archive is the last one made: this one again.
+    else s->archive.makeProgramsOwn();
     return *s;
 }
 
 /// Statements the last section opened ran on SQLite.
 long sectionStatements = 0;
 
+/// The section "Articoli" shown from none to its first paint; the texts of
+/// the statements it ran go to `texts` when given (outside the timing).
 template <class S>
-double timeSection(S &s)
+double timeSection(S &s, std::vector<std::string> *texts = nullptr)
 {
     s.clear();
-    const benchtrace::Recording recording;
+    const benchtrace::Recording recording(texts != nullptr);
     const double start = benchratio::threadSeconds();
     s.show(QStringLiteral("Articoli"));
     benchmark::DoNotOptimize(s.window->grab());
     const double seconds = benchratio::threadSeconds() - start;
     sectionStatements = recording.statements();
+    if (texts) *texts = recording.texts();
     return seconds;
 }
+
+/// The section's query as the program composed it, and the text its first
+/// page was read by: the statement after the probe of the query's fields
+/// (its text with LIMIT 0) that starts as the probe, which the data layer
+/// ordered for reading on.
+struct SectionSql {
+    QString query;
+    QString firstPage;
+};
+
+SectionSql sectionSql(const QString &query, const std::vector<std::string> &texts)
+{
+    SectionSql sql{query, {}};
+    const std::string limit = " LIMIT 0";
+    for (size_t i = 0; i < texts.size() && sql.firstPage.isEmpty(); ++i) {
+        const std::string &probe = texts[i];
+        if (probe.size() <= limit.size() || probe.compare(probe.size() - limit.size(), limit.size(), limit) != 0) continue;
+        const std::string start = probe.substr(0, probe.find(" ORDER BY "));
+        for (size_t j = i + 1; j < texts.size() && sql.firstPage.isEmpty(); ++j)
+            if (texts[j].compare(0, start.size(), start) == 0) sql.firstPage = QString::fromStdString(texts[j]);
+    }
+    return sql;
+}
+
+/// A baseline timed in turns with the section: its ratio's counter and one
+/// pass of it, in seconds.
+struct Baseline {
+    const char *ratioName;
+    std::function<double(const SectionSql &)> seconds;
+};
 
 template <class S>
 double timeDataSource(S &s)
@@ -232,16 +280,17 @@ double timeFirstPageDirectly(sqlite3 *db, const QByteArray &sql)
 long residentKb();
 
 /// The section shown against the data source reading every row and, in
-/// the same turns, against `firstPage(query)`, the section query's first
-/// page read directly: the median ratio to that as `directName`, with what
+/// the same turns, against each of `baselines` (the section query's first
+/// page read otherwise): the median ratio to each under its name, with what
 /// the section holds beyond none and whether rows are left to read.
-template <class S, class FirstPage>
-void measureSection(benchmark::State &state, S &s, const char *directName, FirstPage &&firstPage)
+template <class S>
+void measureSection(benchmark::State &state, S &s, const std::vector<Baseline> &baselines)
 {
     if (s.archive.scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli")).toLong() != s.articles)
         state.SkipWithError("the archive lacks its articles");
-    timeSection(s);
-    const QString sectionQuery = s.window->dataView().m_objCurDataSource->LastQuery();
+    std::vector<std::string> texts;
+    timeSection(s, &texts);
+    const SectionSql sql = sectionSql(s.window->dataView().m_objCurDataSource->LastQuery(), texts);
     // What an open section holds beyond no section at all, each measured
     // with the freed memory given back.
     s.clear();
@@ -250,33 +299,85 @@ void measureSection(benchmark::State &state, S &s, const char *directName, First
     timeSection(s);
     malloc_trim(0);
     state.counters["rss_over_empty_mb"] = double(residentKb() - emptyKb) / 1024.0;
-    std::vector<double> directRatios;
-    double direct = 0;
+    std::vector<std::vector<double>> ratios(baselines.size());
+    std::vector<double> seconds(baselines.size()), closings;
     benchratio::timeInTurns(
         state,
         [&] {
-            direct = firstPage(sectionQuery);
+            // The section the last turn showed, closed.
+            const double closing = benchratio::threadSeconds();
+            s.clear();
+            closings.push_back(benchratio::threadSeconds() - closing);
+            for (size_t i = 0; i < baselines.size(); ++i) seconds[i] = baselines[i].seconds(sql);
             return timeDataSource(s);
         },
         [&] {
             const double section = timeSection(s);
-            directRatios.push_back(section / direct);
+            for (size_t i = 0; i < baselines.size(); ++i) ratios[i].push_back(section / seconds[i]);
             return section;
         },
         "x_getdatasource", "getdatasource_ms");
-    state.counters[directName] = benchratio::median(directRatios);
+    state.counters["close_ms"] = benchratio::median(closings) * 1000;
+    for (size_t i = 0; i < baselines.size(); ++i) state.counters[baselines[i].ratioName] = benchratio::median(ratios[i]);
     const auto &shown = s.window->dataView().m_objCurDataSource;
     state.counters["rows_pending"] = shown->Recordset()->RowsPending() ? 1 : 0;
     if (shown->RowCount(false) != s.articles) state.SkipWithError("the view does not count every article");
+}
+
+/// The section's first page as a bare Qt program shows it: its text in a
+/// model shown in a table view of the grid's size, painted once; the view
+/// and model let go outside the timing.
+double timeBareQt(const benchbareqt::Archive &archive, const SectionSql &sql, const QSize &size, int *rowsRead = nullptr)
+{
+    const double start = benchratio::threadSeconds();
+    auto shown = std::make_unique<benchbareqt::Shown>(archive, sql.firstPage, size);
+    const double seconds = benchratio::threadSeconds() - start;
+    if (rowsRead) *rowsRead = shown->rowsRead();
+    return shown->rowsRead() > 0 ? seconds : 0;
 }
 
 void BM_SectionArticles(benchmark::State &state)
 {
     Shop &s = shop(int(state.range(0)));
     sqlite3 *db = benchraw::openRaw(s.archive.path);
-    measureSection(state, s, "x_sqlite", [&](const QString &sql) { return timeFirstPageDirectly(db, sql.toUtf8()); });
+    const benchbareqt::Archive qt(s.archive.path);
+    const QSize gridSize = s.window->dataView().dgView->size();
+    measureSection(state, s,
+                   {{"x_sqlite", [&](const SectionSql &sql) { return timeFirstPageDirectly(db, sql.query.toUtf8()); }},
+                    {"x_bareqt", [&](const SectionSql &sql) {
+                         const double seconds = timeBareQt(qt, sql, gridSize);
+                         if (seconds == 0) state.SkipWithError("Qt's SQLite driver did not show the section's first page");
+                         return seconds;
+                     }}});
     state.counters["statements"] = double(sectionStatements);
     sqlite3_close_v2(db);
+}
+
+/// The section's first page in a bare Qt program, on the same archive and
+/// at the same size as BM_SectionArticles shows it.
+void BM_SectionBareQt(benchmark::State &state)
+{
+    Shop &s = shop(int(state.range(0)));
+    std::vector<std::string> texts;
+    timeSection(s, &texts);
+    const SectionSql sql = sectionSql(s.window->dataView().m_objCurDataSource->LastQuery(), texts);
+    const QSize gridSize = s.window->dataView().dgView->size();
+    s.clear();
+    if (sql.firstPage.isEmpty()) {
+        state.SkipWithError("the section's first page was read by no statement after its probe");
+        return;
+    }
+    const benchbareqt::Archive qt(s.archive.path);
+    int rows = 0;
+    for (auto _ : state) {
+        const double seconds = timeBareQt(qt, sql, gridSize, &rows);
+        if (seconds == 0) {
+            state.SkipWithError("Qt's SQLite driver did not show the section's first page");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["rows_read"] = rows;
 }
 
 /// The section's totals strip filled: its countdown ended and the events
@@ -404,7 +505,7 @@ void BM_SectionArticlesMariaDB(benchmark::State &state)
     quorvik::program().connection = s.archive.connection;
     quorvik::program().DatabaseType = krxtODBC;
     const auto direct = s.server.connect();
-    measureSection(state, s, "x_server", [&](const QString &sql) { return timeFirstPageOnServer(*direct, sql); });
+    measureSection(state, s, {{"x_server", [&](const SectionSql &sql) { return timeFirstPageOnServer(*direct, sql.query); }}});
     s.clear();
 }
 
@@ -477,6 +578,7 @@ void BM_PanelGroupSwitching(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_SectionBareQt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7)->Arg(10000)->Arg(100000);
 // A pass at 1M: an archive of a million articles is made first.
 BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Arg(1000000);

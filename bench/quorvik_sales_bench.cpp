@@ -14,6 +14,13 @@
 // pass, reporting "x_raw". BM_ConfirmSale10 and BM_ConfirmSale200 do the
 // same with 10 and 200 rows.
 //
+// BM_ConfirmSaleAgain10, 50 and 200 time the same sale made a second time
+// on an archive where it was made once already (outside the timing):
+// every text the sale reads and writes is then composed and prepared on
+// the archive's connection, as for every sale of a working day after its
+// first. BM_RawSaleAgain10, 50 and 200 write the rows that second sale
+// wrote, as above.
+//
 // BM_ConfirmSaleMariaDB10, 50 and 200 make the same sale in the program's
 // archive on the MariaDB test server (MARIADB_TEST_* as the tests take
 // them), against BM_DirectSaleMariaDB10, 50 and 200: the rows it wrote
@@ -66,25 +73,41 @@ struct ServerShop : ServerDatabase, ProgramArchive, ShopRows<kRows> {
     ServerShop() : ProgramArchive(benchdata::OnServer{server.adoConnectionString()}) { this->seed(*this); }
 };
 
+/// The receipt: the customer, a row on each article, the cash payment, confirmed.
 template <class Shop>
+void sell(Shop &shop)
+{
+    qvtest::SaleSequence sale(shop.connection, shop.table(QStringLiteral("Vendite")));
+    sale.header(QStringLiteral("C1"), QStringLiteral("SCONTRINO FISCALE"));
+    for (int i = 0; i < Shop::rows; ++i) sale.add({shop.items[size_t(i)], double(1 + i % 3)});
+    sale.pay(QStringLiteral("CONTANTI"));
+    sale.confirm();
+}
+
+/// A shop where the receipt was made once already.
+template <int kRows>
+struct ShopAfterASale : Shop<kRows> {
+    ShopAfterASale() { sell(*this); }
+};
+
+template <class Shop, int kSalesBefore = 0>
 struct Sale {
     using Archive = Shop;
     static constexpr int rows = Shop::rows;
-    [[gnu::noinline]] static void run(Archive &shop)
+    [[gnu::noinline]] static void run(Archive &shop) { sell(shop); }
+    static bool complete(Archive &shop)
     {
-        qvtest::SaleSequence sale(shop.connection, shop.table(QStringLiteral("Vendite")));
-        sale.header(QStringLiteral("C1"), QStringLiteral("SCONTRINO FISCALE"));
-        for (int i = 0; i < rows; ++i) sale.add({shop.items[size_t(i)], double(1 + i % 3)});
-        sale.pay(QStringLiteral("CONTANTI"));
-        sale.confirm();
+        return shop.holdsConfirmed("Vendite", "DettagliVendite", rows * (kSalesBefore + 1), kSalesBefore + 1);
     }
-    static bool complete(Archive &shop) { return shop.holdsConfirmed("Vendite", "DettagliVendite", rows); }
 };
 
 const bool registered =
     rawreplay::registerPair<Sale<Shop<10>>>("BM_RawSale10", "BM_ConfirmSale10")
     && rawreplay::registerPair<Sale<Shop<50>>>("BM_RawSale50", "BM_ConfirmSale50")
     && rawreplay::registerPair<Sale<Shop<200>>>("BM_RawSale200", "BM_ConfirmSale200")
+    && rawreplay::registerPair<Sale<ShopAfterASale<10>, 1>>("BM_RawSaleAgain10", "BM_ConfirmSaleAgain10")
+    && rawreplay::registerPair<Sale<ShopAfterASale<50>, 1>>("BM_RawSaleAgain50", "BM_ConfirmSaleAgain50")
+    && rawreplay::registerPair<Sale<ShopAfterASale<200>, 1>>("BM_RawSaleAgain200", "BM_ConfirmSaleAgain200")
     && serverreplay::registerPair<Sale<ServerShop<10>>>("BM_DirectSaleMariaDB10", "BM_ConfirmSaleMariaDB10")
     && serverreplay::registerPair<Sale<ServerShop<50>>>("BM_DirectSaleMariaDB50", "BM_ConfirmSaleMariaDB50")
     && serverreplay::registerPair<Sale<ServerShop<200>>>("BM_DirectSaleMariaDB200", "BM_ConfirmSaleMariaDB200");

@@ -9,9 +9,10 @@ QUORVIK_BUILD=${QUORVIK_BUILD:-$QUORVIK_ROOT/build}
 # which its development package does not pull in. Scanners are SANE's;
 # cameras come through Qt Multimedia, whose GStreamer back end reads V4L2
 # devices with the good plugins; TIFF pictures need Qt's image formats.
+# The benchmarks' bare Qt baseline reads through Qt SQL's SQLite driver.
 QUORVIK_PACKAGES=(
   g++ cmake ninja-build ccache
-  libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libqt6sql6-sqlite liblua5.4-dev
   qt6-base-dev qt6-svg-dev qt6-serialport-dev qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev qt6-webengine-dev
   fonts-liberation2 fonts-dejavu-core
   libsqlite3-dev libxml2-dev libxslt1-dev libxlsxwriter-dev zlib1g-dev

@@ -19,6 +19,7 @@
 #include "com/ComError.h"
 #include "com/TextValues.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
@@ -207,11 +208,33 @@ void frmMessage::Form_Load()
 
 void frmMessage::Form_Activate()
 {
-    if (m_objParentForm) {
-        m_objParentForm->setEnabled(false);
-        m_objParentForm->update();
-    }
+    if (m_objParentForm) holdParentInput(true);
     m_closing = false;
+}
+
+// The parent takes no clicks or keys while the window is up, as a disabled
+// window takes none; its controls keep their own state. The parent is not
+// disabled: Qt would disable with it every window it owns, and a question
+// the work under way asks over it (a modal dialog, its child) would take no
+// click either.
+//
+// Like a disabled window, the parent keeps no focus while held: its control
+// loses it now and the release gives the focus back through the window's
+// own order. The forms' work counts on that passage: a document's header
+// panel reads the rows again when it loses the focus, which shows a row the
+// work deleted gone.
+void frmMessage::holdParentInput(bool held)
+{
+    if (held == m_holdingInput) return;
+    m_holdingInput = held;
+    if (!held) {
+        qApp->removeEventFilter(this);
+        return;
+    }
+    qApp->installEventFilter(this);
+    if (!m_objParentForm) return;
+    QWidget *focused = m_objParentForm->window()->focusWidget();
+    if (focused && (focused == m_objParentForm || m_objParentForm->isAncestorOf(focused))) focused->clearFocus();
 }
 
 void frmMessage::Form_QueryUnload(bool &, int16_t)
@@ -244,7 +267,7 @@ void frmMessage::ReleaseParentForm()
     QPointer<QWidget> parent = m_objParentForm;
     if (!parent) return;
     parent->removeEventFilter(this);
-    if (m_parentWasEnabled) parent->setEnabled(true);
+    holdParentInput(false);
     if (parent->isEnabled() && parent->isVisible()) {
         parent->activateWindow();
         parent->setFocus();
@@ -257,14 +280,31 @@ void frmMessage::parentUnloading()
 {
     if (!m_objParentForm) return;
     m_objParentForm->removeEventFilter(this);
-    if (m_parentWasEnabled) m_objParentForm->setEnabled(true);
-    m_parentWasEnabled = false;
+    holdParentInput(false);
     m_objParentForm.clear();
 }
 
 bool frmMessage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_objParentForm && event->type() == QEvent::Close) parentUnloading();
+    if (m_holdingInput && m_objParentForm) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+            if (auto *w = qobject_cast<QWidget *>(watched);
+                w && w->window() == m_objParentForm->window() && (w == m_objParentForm || m_objParentForm->isAncestorOf(w)))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
     return false;
 }
 
@@ -279,7 +319,6 @@ void frmMessage::ShowMsg(const QString &text, QWidget *parent, double top, doubl
     if (parent && parent != m_objParentForm && parent != this) {
         ReleaseParentForm();
         m_objParentForm = parent;
-        m_parentWasEnabled = parent->isEnabled();
         parent->installEventFilter(this);
         if (auto *form = qobject_cast<ui::Form *>(parent))
             connect(form, &ui::Form::unloaded, this, &frmMessage::parentUnloading, Qt::UniqueConnection);
@@ -295,7 +334,7 @@ void frmMessage::ShowMsg(const QString &text, QWidget *parent, double top, doubl
         showOverParent();
     } catch (const com::ComError &) {
         if (m_objParentForm) {
-            if (m_parentWasEnabled) m_objParentForm->setEnabled(true);
+            holdParentInput(false);
             m_objParentForm->removeEventFilter(this);
             m_objParentForm.clear();
         }
@@ -308,8 +347,7 @@ void frmMessage::ShowMsg(const QString &text, QWidget *parent, double top, doubl
 }
 
 // Shown modeless above the parent and centred on it. The window is not made
-// a child of the parent: the parent is disabled while the window is up, and
-// a child would be disabled with it.
+// a child of the parent: the parent takes no input while the window is up.
 void frmMessage::showOverParent()
 {
     const bool first = !m_placed;

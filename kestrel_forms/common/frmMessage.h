@@ -3,8 +3,9 @@
 // The message and progress window of long operations: a message line and an
 // hourglass and, while a counted operation runs, a bar with the count or the
 // percentage, an estimate of the time left and a stop button. It lies over
-// a parent window, keeps it disabled while it is up and gives it back
-// (enabled, with the focus) when it closes.
+// a parent window, which takes no clicks or keys while it is up (a dialog
+// shown over the parent does), and gives it back (with the focus) when it
+// closes.
 //
 //     frmMessage &msg = kforms::frmMessage::Default();
 //     msg.ShowMsg(QStringLiteral("Ricalcolo in corso..."), this);
@@ -103,6 +104,7 @@ protected:
 
 private:
     void ReleaseParentForm();
+    void holdParentInput(bool held);
     void parentUnloading();
     void showOverParent();
     void askToStop();
@@ -123,7 +125,7 @@ private:
     vy::ctlVyCommand *cmdStop;
 
     bool m_stopped = false;
-    bool m_parentWasEnabled = false;
+    bool m_holdingInput = false;
     int16_t m_frame = 1;
     float m_startTime = 0;
     float m_lastEstimateTime = 0;

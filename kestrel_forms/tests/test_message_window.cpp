@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -39,7 +40,17 @@ protected:
         frmMessage::setClock([this] { return clock; });
         parent.setObjectName(QStringLiteral("frmParent"));
         parent.resize(600, 400);
+        work = new QPushButton(QStringLiteral("Lavora"), &parent);
+        work->setGeometry(20, 20, 120, 30);
+        QObject::connect(work, &QPushButton::clicked, [this] { ++workClicks; });
         parent.Show();
+    }
+    /// A person's click on the parent's button reaches it.
+    bool parentTakesAClick()
+    {
+        const int before = workClicks;
+        ui::testing::personClicks(work, work->rect().center());
+        return workClicks > before;
     }
     void TearDown() override
     {
@@ -55,6 +66,8 @@ protected:
 
     double clock = 100;
     ui::Form parent;
+    QPushButton *work = nullptr;
+    int workClicks = 0;
     frmMessage msg;
 };
 
@@ -71,7 +84,7 @@ TEST_F(MessageWindow, AStopPressedDuringATenThousandStepExportEndsItAtTheNextSte
     const QString file = QDir(folders.path()).filePath(QStringLiteral("articoli.csv"));
     prompts->answerMsgBox(ui::vbYes);
     int stoppedAt = 0;
-    bool enabledWhileRunning = true, parentEnabledWhileRunning = true;
+    bool enabledWhileRunning = true, parentTookInputWhileRunning = true;
     QString countAtStop;
     QTimer person;
     person.setInterval(0);
@@ -80,7 +93,7 @@ TEST_F(MessageWindow, AStopPressedDuringATenThousandStepExportEndsItAtTheNextSte
         stoppedAt = bar()->Value();
         countAtStop = label("lblCount");
         enabledWhileRunning = msg.isEnabled();
-        parentEnabledWhileRunning = parent.isEnabled();
+        parentTookInputWhileRunning = parentTakesAClick();
         QTest::mouseClick(stopButton(), Qt::LeftButton);
     });
     person.start();
@@ -93,8 +106,8 @@ TEST_F(MessageWindow, AStopPressedDuringATenThousandStepExportEndsItAtTheNextSte
     const QStringList lines = ::modOSWinUtil::ReadFileText(file).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), stoppedAt - 1) << "the step of the stop writes nothing more";
     EXPECT_EQ(countAtStop, "50 %") << "ten thousand steps count in percent";
-    EXPECT_TRUE(enabledWhileRunning) << "the window takes the click while its parent is disabled";
-    EXPECT_FALSE(parentEnabledWhileRunning);
+    EXPECT_TRUE(enabledWhileRunning) << "the window takes the click while its parent takes none";
+    EXPECT_FALSE(parentTookInputWhileRunning);
     EXPECT_TRUE(msg.Stopped());
     EXPECT_EQ(label("lblMessage"), "Esportazione in corso...");
     EXPECT_FALSE(shows("pbNotify")) << "the operation's end came and hid the bar";
@@ -302,24 +315,55 @@ TEST_F(MessageWindow, EscAsksEvenWithoutTheButtonAndASecondStopClosesTheWindow)
     EXPECT_TRUE(firstAnswer) << "the stop that closed the window is told once";
     EXPECT_FALSE(secondAnswer);
     EXPECT_TRUE(parent.isEnabled()) << "closing gave the parent back";
+    EXPECT_TRUE(parentTakesAClick());
 }
 
-TEST_F(MessageWindow, TheParentIsDisabledWhileTheWindowIsUpAndKeptWhenGivenAgain)
+TEST_F(MessageWindow, TheParentTakesNoInputWhileTheWindowIsUpAndIsKeptWhenGivenAgain)
 {
     ui::Form other;
     other.Show();
+    work->setFocus();
 
     msg.ShowMsg(QStringLiteral("Uno"), &parent);
     ui::testing::settle();
-    const bool parentEnabledWhileUp = parent.isEnabled();
+    const bool focusKeptWhileUp = parent.focusWidget() == work;
+    const bool parentTookInputWhileUp = parentTakesAClick();
     msg.ShowMsg(QStringLiteral("Due"), &msg);     // itself as parent: not attached
     msg.ShowMsg(QStringLiteral("Tre"), &parent);  // the same parent: not attached again
     msg.Unload();
 
-    EXPECT_FALSE(parentEnabledWhileUp);
+    EXPECT_FALSE(parentTookInputWhileUp);
+    EXPECT_FALSE(focusKeptWhileUp) << "a held window keeps no focus, as a disabled one";
     EXPECT_EQ(label("lblMessage"), "Tre");
     EXPECT_TRUE(parent.isEnabled());
+    EXPECT_TRUE(parentTakesAClick());
     EXPECT_TRUE(other.isEnabled());
+}
+
+// A question the work under way asks over the parent while the window is
+// up, a dialog the parent owns, takes the click that answers it: the parent
+// holds back its own input, not its windows' (a dialog kept between its
+// uses was disabled with the parent).
+TEST_F(MessageWindow, ADialogTheHeldParentOwnsTakesItsClick)
+{
+    // The parent's dialog, made before (a window kept between its uses).
+    ui::Form dialog;
+    dialog.setParent(&parent, Qt::Dialog);
+    dialog.resize(200, 100);
+    auto *ok = new QPushButton(QStringLiteral("Ok"), &dialog);
+    ok->setGeometry(40, 30, 120, 30);
+    bool answered = false;
+    QObject::connect(ok, &QPushButton::clicked, [&answered] { answered = true; });
+    msg.ShowMsg(QStringLiteral("Importazione in corso..."), &parent);
+    ui::testing::settle();
+    dialog.show();
+    ui::testing::settle();
+
+    ui::testing::personClicks(ok, ok->rect().center());
+
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(parentTakesAClick());
+    dialog.hide();
 }
 
 TEST_F(MessageWindow, AParentThatClosesFirstIsGivenBackEnabled)

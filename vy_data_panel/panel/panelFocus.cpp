@@ -88,7 +88,10 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::FocusIn) m_panel->pointerFocus = static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason;
+        // Set only: a press on a label gives its field the focus from code,
+        // and the entry clears the mark once it has served.
+        if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason)
+            m_panel->pointerFocus = true;
         return false;
     }
 

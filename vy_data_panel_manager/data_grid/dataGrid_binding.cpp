@@ -39,6 +39,9 @@ const QString kBinding = QString::fromLatin1(modForm::kBindingMark);
 
 void leaveOneBlankColumn(ui::DataGrid &grid)
 {
+    // Each column removed would re-apply the others to the view: a section
+    // of eighty columns closed would apply them some three thousand times.
+    const ui::DataGrid::ColumnBatch batch(grid);
     while (grid.columns().Count() >= 2) grid.columns().Remove(0);
     if (grid.columns().Count() == 0) grid.columns().Add(0);
     grid.columns().Item(0).setCaption(QStringLiteral(" ... "));

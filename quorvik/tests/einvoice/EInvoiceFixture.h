@@ -9,6 +9,7 @@
 
 #include "../tables/sales/SalesFixture.h"
 #include "../support/FatturaPA.h"
+#include "../support/ShopActivity.h"
 
 #include "quorvik/einvoice/modImportExport.h"
 
@@ -69,7 +70,9 @@ protected:
         SalesShop::SetUp();
         corrections = std::make_shared<ScriptedCorrections>();
         quorvik::SetInvoiceCorrection(corrections);
-        for (const auto &[name, value] : kActivity) setActivity(name, value);
+        setShopActivity(*database, *cn);
+        setActivity("SYS_Tel", "Tel. 06-5550.1234");
+        setActivity("SYS_Internet", "www.bottega.it - info@bottega.it");
         roma = row(QStringLiteral("Comuni"), QStringLiteral("Descrizione"), QStringLiteral("Roma"))->RowOID();
         customers = {
             // A company with a destination code, its VAT number written with the country.
@@ -136,13 +139,6 @@ protected:
         return found.isEmpty() ? QStringLiteral("-") : leaves(found.first());
     }
 
-    static constexpr std::pair<const char *, const char *> kActivity[] = {
-        {"SYS_Name", "BOTTEGA VERDI S.R.L."}, {"SYS_TaxRegime", "RF01"},     {"SYS_Address", "Via Appia 10"},
-        {"SYS_CAP", "00179"},                {"SYS_City", "ROMA"},          {"SYS_Province", "RM"},
-        {"SYS_Country", "IT"},               {"SYS_PIVA", "IT01234567897"}, {"SYS_CodFisc", "01234567897"},
-        {"SYS_SDI", "0000000"},              {"SYS_PEC", "bottega@pec.it"}, {"SYS_Tel", "Tel. 06-5550.1234"},
-        {"SYS_Internet", "www.bottega.it - info@bottega.it"},
-    };
 
     std::shared_ptr<ScriptedCorrections> corrections;
     com::Variant roma;

@@ -1,21 +1,16 @@
 #pragma once
 
 // The e-invoicing shop with its certified mailbox on the test's own mail
-// servers: the activity's SMTP and IMAP parameters point at them (the
-// password stored scrambled, as the activity data window stores it), the
-// exchange system's destination is stored, and the mail trusts the test CA.
-// The mail component is registered as the program registers it.
+// servers (ShopMailbox). The mail component is registered as the program
+// registers it.
 
 #include "EInvoiceFixture.h"
 
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 
-#include "testing/MailTestServer.h"
+#include "../support/ShopMailbox.h"
 
-#include "net/Mail.h"
 #include "wrappertools/WrapperTools.h"
-
-#include "util/modGlobal_connstring.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,8 +18,6 @@
 #include <optional>
 
 namespace qvtest {
-
-inline const QString kSdiAddress = QStringLiteral("sdi01@pec.test");
 
 class MailShop : public EInvoiceShop {
 protected:
@@ -35,13 +28,11 @@ protected:
         // server archive would keep them beside the working folder.
         ASSERT_TRUE(files.isValid());
         cn->setForceRelativeBaseFilePath(files.path());
-        ASSERT_NO_THROW(mail.emplace());
+        ASSERT_NO_THROW(mail.emplace(*database, *cn));
         // So are the temporary files (the preview's page, the attachments
         // saved): tests of both engines run at once.
         qputenv("TMPDIR", QFile::encodeName(files.path()));
-        net::SetTrustedCAFile(mail->caFile());
         wrappertools::registerFactories();
-        pointAtServers();
         recordWindows();
     }
     void TearDown() override
@@ -49,7 +40,7 @@ protected:
         qunsetenv("TMPDIR");
         quorvik::modXMLSDIUtility::SetSendWindows({});
         quorvik::modXMLSDIUtility::SetMailProgram({});
-        net::SetTrustedCAFile({});
+        mail.reset();
         EInvoiceShop::TearDown();
     }
 
@@ -84,26 +75,11 @@ protected:
             });
     }
 
-    /// The activity's mail parameters as the fixture sets them.
-    void pointAtServers()
-    {
-        setDetails("SYS_PEC_SMTP", mail->smtpsHost());
-        setDetails("SYS_PEC_SMTP_Port", QString::number(mail->smtpPort()));
-        setDetails("SYS_PEC_IMAP", mail->imapsHost());
-        setDetails("SYS_PEC_IMAP_Port", QString::number(mail->imapPort()));
-        setDetails("SYS_PEC_User", mail->user());
-        setDetails("SYS_PEC_Password", ::modGlobal::ScramblePassword(mail->password(), false));
-        setDetails("SYS_DestEmailSDI", kSdiAddress);
-        setDetails("SYS_PEC_PA_Result_From", kSdiAddress);
-    }
-
-    void setDetails(const char *name, const QString &details)
-    {
-        database->DB_SetParam(*cn, QString::fromLatin1(name), QString::fromLatin1(name), com::Variant(details));
-    }
+    void pointAtServers() { mail->pointAtServers(); }
+    void setDetails(const char *name, const QString &details) { mail->setDetails(name, details); }
 
     QTemporaryDir files;
-    std::optional<quorvik::testing::MailTestServer> mail;
+    std::optional<ShopMailbox> mail;
     QStringList previews, inputs, errors, handed;
     std::deque<bool> confirmations;
     std::deque<QString> typed;

@@ -6,11 +6,13 @@
 // from the archive.
 
 #include "../shell/dataview/DataViewFixture.h"
+#include "../shell/ViewWindow.h"
 #include "../../support/SharedChecks.h"
 
 #include "quorvik/ui/documents/frmVendite.h"
 #include "quorvik/ui/shell/MainFrame.h"
 
+#include "quorvik/services/Clock.h"
 #include "quorvik/services/SettingsValues.h"
 
 #include "kestrel_forms/entry/frmDataGrid.h"
@@ -134,6 +136,79 @@ protected:
         QTest::keyClicks(box, code);
         QTest::keyClick(box, Qt::Key_Return);
         ui::testing::settle();
+    }
+    /// The document window of `Form` opened with the key given on the main
+    /// window, as a person opens it: the window at the front, holding its
+    /// document. None when it did not open.
+    template <class Form>
+    Form *personOpens(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &what)
+    {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the main window is not active";
+        ui::testing::personPresses(key, modifiers);
+        // The window of the document before stays loaded until the next opens.
+        const auto opened = [] {
+            Form *form = Form::existing();
+            return form && form->isVisible() && form->header();
+        };
+        if (!QTest::qWaitFor(opened, 5000)) {
+            ADD_FAILURE() << "no window for " << what.toStdString() << ": " << asked().join(u'|').toStdString();
+            return nullptr;
+        }
+        Form &form = Form::instance();
+        if (!QTest::qWaitForWindowActive(&form)) ADD_FAILURE() << "the window of " << what.toStdString() << " is not active";
+        return &form;
+    }
+    /// A sale started with the key given at the time of the day given, the codes
+    /// typed one by one with Enter, confirmed with a click on "Conferma";
+    /// the questions answered in order, the payment's window confirmed when
+    /// it is `paymentShown`; the customer by its code; `beforeConfirm` done
+    /// in the sale's window right before the click, once the answers are
+    /// given. What the sale's own window showed as its total.
+    QString sell(QTime at, Qt::Key key, Qt::KeyboardModifiers modifiers, const char *type, QStringList codes,
+                 std::vector<ui::VbMsgBoxResult> answers, bool paymentShown = false, const char *customer = "C1",
+                 const std::function<void()> &beforeConfirm = {})
+    {
+        quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), at));
+        defaults(customer, type, "VENDITA");
+        if (!personOpens<quorvik::frmVendite>(key, modifiers, QString::fromUtf8(type))) return {};
+        for (const QString &code : codes) {
+            ui::testing::personTypes(code);
+            ui::testing::personPresses(Qt::Key_Return);
+        }
+        const QString total = text("lblTotale");
+        ui::testing::saveWindowArtifact(&form(), QStringLiteral("ShopDay-") + QString::fromUtf8(type).replace(u' ', u'_') + QStringLiteral(".png"));
+        prompts->clear();
+        for (ui::VbMsgBoxResult a : answers) prompts->answerMsgBox(a);
+        if (beforeConfirm) beforeConfirm();
+        QWidget *confirm = nullptr;
+        for (auto *b : form().findChildren<vy::ctlVyCommand *>(QStringLiteral("cmdConfirm")))
+            if (b->isVisible()) confirm = b;
+        if (!confirm) {
+            ADD_FAILURE() << "no Conferma in the window of " << type;
+            return total;
+        }
+        const com::Variant sold = form().header()->RowOID();
+        if (paymentShown) {
+            // An invoice's payment, in the row form: taken as proposed with "OK".
+            qvtest::whenExtendedFormShown([](kforms::frmDataFormEx &payment) {
+                ui::testing::saveWindowArtifact(&payment, QStringLiteral("ShopDay-payment.png"));
+                QWidget *ok = payment.impl().cmdOk;
+                ui::testing::personClicks(ok, ok->rect().center());
+            });
+        }
+        ui::testing::personClicks(confirm, confirm->rect().center());
+        ui::testing::settle();
+        if (form().isVisible() && form().header() && form().header()->RowOID().toString() != sold.toString()) {
+            // The next sale, started at once: an empty one closes on "Annulla".
+            QWidget *cancel = nullptr;
+            for (auto *b : form().findChildren<vy::ctlVyCommand *>(QStringLiteral("cmdCancel")))
+                if (b->isVisible()) cancel = b;
+            if (cancel) ui::testing::personClicks(cancel, cancel->rect().center());
+        }
+        for (int i = 0; i < 100 && form().isVisible(); ++i) ui::testing::settle();
+        EXPECT_FALSE(form().isVisible()) << type << " still open: " << asked().join(u'|').toStdString();
+        return total;
     }
     /// A list is acted on once it has come to the front, as a person sees
     /// it: its rows are bound to its grid at its first activation, which a

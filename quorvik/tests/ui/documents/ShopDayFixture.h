@@ -51,28 +51,6 @@ protected:
         for (int c = 1; c < strip->Cols(); ++c) out << strip->TextMatrix(0, c) + u'=' + strip->TextMatrix(1, c);
         return out;
     }
-    /// The document window of `Form` opened with the key given on the main
-    /// window, as a person opens it: the window at the front, holding its
-    /// document. None when it did not open.
-    template <class Form>
-    Form *personOpens(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &what)
-    {
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the main window is not active";
-        ui::testing::personPresses(key, modifiers);
-        // The window of the document before stays loaded until the next opens.
-        const auto opened = [] {
-            Form *form = Form::existing();
-            return form && form->isVisible() && form->header();
-        };
-        if (!QTest::qWaitFor(opened, 5000)) {
-            ADD_FAILURE() << "no window for " << what.toStdString() << ": " << asked().join(u'|').toStdString();
-            return nullptr;
-        }
-        Form &form = Form::instance();
-        if (!QTest::qWaitForWindowActive(&form)) ADD_FAILURE() << "the window of " << what.toStdString() << " is not active";
-        return &form;
-    }
     /// A new document of `Form` from its section's list, as a person starts
     /// it: the section shown, Ctrl+I ("Nuovo"), the lists it asks answered
     /// by `acts` in order (their captions and rows appended to `seen`, the
@@ -128,57 +106,6 @@ protected:
         ui::testing::personPresses(Qt::Key_Tab);
         if (!QTest::qWaitFor([&] { return combo->Text() == text; }, 2000))
             ADD_FAILURE() << "the combo holds " << combo->Text().toStdString() << ", not " << text.toStdString();
-    }
-    /// A sale started with the key given at the time of the day given, the codes
-    /// typed one by one with Enter, confirmed with a click on "Conferma";
-    /// the questions answered in order, the payment's window confirmed when
-    /// it is `paymentShown`; the customer by its code; `beforeConfirm` done
-    /// in the sale's window right before the click, once the answers are
-    /// given. What the sale's own window showed as its total.
-    QString sell(QTime at, Qt::Key key, Qt::KeyboardModifiers modifiers, const char *type, QStringList codes,
-                 std::vector<ui::VbMsgBoxResult> answers, bool paymentShown = false, const char *customer = "C1",
-                 const std::function<void()> &beforeConfirm = {})
-    {
-        quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), at));
-        defaults(customer, type, "VENDITA");
-        if (!personOpens<quorvik::frmVendite>(key, modifiers, QString::fromUtf8(type))) return {};
-        for (const QString &code : codes) {
-            ui::testing::personTypes(code);
-            ui::testing::personPresses(Qt::Key_Return);
-        }
-        const QString total = text("lblTotale");
-        ui::testing::saveWindowArtifact(&form(), u"ShopDay-"_s + QString::fromUtf8(type).replace(u' ', u'_') + u".png"_s);
-        prompts->clear();
-        for (ui::VbMsgBoxResult a : answers) prompts->answerMsgBox(a);
-        if (beforeConfirm) beforeConfirm();
-        QWidget *confirm = nullptr;
-        for (auto *b : form().findChildren<vy::ctlVyCommand *>(u"cmdConfirm"_s))
-            if (b->isVisible()) confirm = b;
-        if (!confirm) {
-            ADD_FAILURE() << "no Conferma in the window of " << type;
-            return total;
-        }
-        const com::Variant sold = form().header()->RowOID();
-        if (paymentShown) {
-            // An invoice's payment, in the row form: taken as proposed with "OK".
-            qvtest::whenExtendedFormShown([](kforms::frmDataFormEx &payment) {
-                ui::testing::saveWindowArtifact(&payment, u"ShopDay-payment.png"_s);
-                QWidget *ok = payment.impl().cmdOk;
-                ui::testing::personClicks(ok, ok->rect().center());
-            });
-        }
-        ui::testing::personClicks(confirm, confirm->rect().center());
-        ui::testing::settle();
-        if (form().isVisible() && form().header() && form().header()->RowOID().toString() != sold.toString()) {
-            // The next sale, started at once: an empty one closes on "Annulla".
-            QWidget *cancel = nullptr;
-            for (auto *b : form().findChildren<vy::ctlVyCommand *>(u"cmdCancel"_s))
-                if (b->isVisible()) cancel = b;
-            if (cancel) ui::testing::personClicks(cancel, cancel->rect().center());
-        }
-        for (int i = 0; i < 100 && form().isVisible(); ++i) ui::testing::settle();
-        EXPECT_FALSE(form().isVisible()) << type << " still open: " << asked().join(u'|').toStdString();
-        return total;
     }
     /// The customer's payments in the archive: document and amount.
     QStringList payments()

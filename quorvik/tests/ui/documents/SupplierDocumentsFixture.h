@@ -16,6 +16,8 @@
 #include "ui/controls/Timer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 
 namespace qvtest {
 
@@ -93,6 +95,29 @@ protected:
         auto *timer = form.findChild<ui::TimerControl *>(QStringLiteral("tmFunc"));
         ASSERT_TRUE(timer->Enabled()) << "the command waits for the menu to close";
         emit timer->Timer();
+        ui::testing::settle();
+    }
+    /// A person's import: a click on the form's import button, then on the
+    /// menu's item; the command runs at the form's next tick, its lists and
+    /// dialogs answered as the test arranged.
+    void personImports(QWidget &form, const char *item)
+    {
+        QWidget *button = in<QWidget>(form, "cmdLoadFrom");
+        auto *timer = form.findChild<ui::TimerControl *>(QStringLiteral("tmFunc"));
+        QAction *action = form.findChild<QAction *>(QString::fromUtf8(item));
+        ASSERT_TRUE(button && timer && action) << item;
+        bool chosen = false;
+        const QMetaObject::Connection choice = QObject::connect(action, &QAction::triggered, [&chosen] { chosen = true; });
+        ui::testing::personClicks(button, button->rect().center());
+        QMenu *menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&menu] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 5000))
+            << "no menu for " << item;
+        ASSERT_TRUE(menu->actions().contains(action)) << item;
+        ui::testing::personClicks(menu, menu->actionGeometry(action).center());
+        // The command runs inside the tick that turns the timer off.
+        const bool ran = QTest::qWaitFor([&] { return chosen && !timer->Enabled(); }, 10000);
+        QObject::disconnect(choice);
+        ASSERT_TRUE(ran) << item << (chosen ? " never ran" : " never chosen");
         ui::testing::settle();
     }
     /// The next row dialog answered: all rows (`all`) or none chosen.

@@ -77,6 +77,25 @@ protected:
         supplyControl<vy::ctlVyCommand>(button)->Click();
         ui::testing::settle();
     }
+    /// The open supply confirmed as a person confirms it: a click on
+    /// "Conferma", the supplier's document number typed where the form asks
+    /// for it, a click again; another supply declined, the payment's window
+    /// confirmed. Whether the form closed.
+    bool personConfirmsSupply(const QString &document)
+    {
+        QWidget *confirm = supplyControl<QWidget>("cmdConfirm");
+        prompts->answerMsgBox(ui::vbOK);
+        ui::testing::personClicks(confirm, confirm->rect().center());
+        ui::testing::settle();
+        ui::testing::personTypes(document);
+        prompts->answerMsgBox(ui::vbNo);  // Vuoi effettuarne un'altra ?
+        qvtest::whenDataFormShown([](kforms::frmDataForm &payment) {
+            QWidget *ok = payment.impl().cmdOk;
+            ui::testing::personClicks(ok, ok->rect().center());
+        });
+        ui::testing::personClicks(confirm, confirm->rect().center());
+        return QTest::qWaitFor([this] { return !supplyForm().isLoaded(); }, 5000);
+    }
     /// The rows of a stored supply: article code and loaded quantity.
     QStringList supplyRows(const com::Variant &supply)
     {

@@ -7,7 +7,7 @@
 
 #include "SalesFormFixture.h"
 
-#include "quorvik/tests/support/PrintfPeer.h"
+#include "quorvik/tests/support/PrintfRegister.h"
 #include "quorvik/tests/support/ProgramProcess.h"
 
 #include "quorvik/fiscal/FiscalPrinterParam.h"
@@ -38,19 +38,13 @@ protected:
     {
         SalesFormWindow::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(link.ready());
-        ASSERT_TRUE(peer.open());
-        quorvik::fiscalPrinterParam() = quorvik::FiscalPrinterParam();
-        quorvik::program().options.FiscalPrinterEnabled = true;
+        ASSERT_TRUE(till.on());
         if (m_departments) departments();
         defaults("C1", "SCONTRINO FISCALE", "VENDITA");
     }
     void TearDown() override
     {
-        quorvik::program().options.FiscalPrinterEnabled = false;
-        quorvik::CreateFiscalPrinter(true);
-        quorvik::fiscalPrinterParam() = quorvik::FiscalPrinterParam();
-        quorvik::ReceiptInProgress() = false;
+        till.off();
         SalesFormWindow::TearDown();
     }
     /// The shop's sector "" prints on register department 2 (ALIMENTARI);
@@ -94,8 +88,9 @@ protected:
         return stored("Vendite", sale)->ColValueStr(u"Pagamento.DataStampa"_s);
     }
 
-    quorviktest::SerialLink link;
-    PrintfPeer peer{link};
+    qvtest::PrintfRegister till;
+    quorviktest::SerialLink &link = till.link;
+    PrintfPeer &peer = till.peer;
     com::Variant m_drinks;
     /// The shop's own register departments; without them the archive's are a new archive's.
     bool m_departments = true;
@@ -108,9 +103,7 @@ protected:
     {
         SalesFormRegister::SetUp();
         if (HasFatalFailure()) return;
-        quorvik::fiscalPrinterParam().Type = 13;
-        quorvik::fiscalPrinterParam().Timout = 400;
-        ASSERT_TRUE(quorvik::CreateFiscalPrinter(false));
+        ASSERT_TRUE(till.printHere());
     }
 };
 

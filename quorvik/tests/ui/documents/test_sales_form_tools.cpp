@@ -8,6 +8,7 @@
 
 #include "../../support/AnsweredBoxes.h"
 #include "../../support/FatturaPA.h"
+#include "../../support/ShopActivity.h"
 
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 
@@ -38,7 +39,7 @@ protected:
         // earlier in the process leaves its routing in place.
         quorvik::modXMLSDIUtility::SetMessageBox({});
         wrappertools::registerFactories();
-        for (const auto &[name, value] : kActivity) parameter(name, QString::fromUtf8(value));
+        qvtest::setShopActivity(*database, *cn);
         const com::Variant roma = row(u"Comuni"_s, u"Descrizione"_s, u"Roma"_s)->RowOID();
         add("Clienti", {{"Codice", "ALFA"}, {"RagioneSociale", "ALFA S.P.A."}, {"PartitaIva", "09876543217"},
                         {"CodiceFiscale", "09876543217"}, {"CodiceSDI", "ABC1234"}, {"Indirizzo", "Via Po 2"},
@@ -57,12 +58,6 @@ protected:
         ui::testing::settle();
     }
 
-    static constexpr std::pair<const char *, const char *> kActivity[] = {
-        {"SYS_Name", "BOTTEGA VERDI S.R.L."}, {"SYS_TaxRegime", "RF01"},     {"SYS_Address", "Via Appia 10"},
-        {"SYS_CAP", "00179"},                {"SYS_City", "ROMA"},          {"SYS_Province", "RM"},
-        {"SYS_Country", "IT"},               {"SYS_PIVA", "IT01234567897"}, {"SYS_CodFisc", "01234567897"},
-        {"SYS_SDI", "0000000"},              {"SYS_PEC", "bottega@pec.it"},
-    };
 };
 
 // A1 twice at 10.00: 20.00, VAT 4.40, 24.40, whatever the header held.

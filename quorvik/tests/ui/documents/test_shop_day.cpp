@@ -19,6 +19,7 @@
 #include "../../support/AnsweredBoxes.h"
 #include "../../support/FatturaPA.h"
 #include "../../support/Money.h"
+#include "../../support/ShopActivity.h"
 
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 #include "quorvik/ui/configuration/BackupRows.h"
@@ -66,9 +67,7 @@ protected:
         clsKestrel::RelativeBaseFilePathWrite(folder.filePath(u"documenti"_s), *database, cn.get());
         clsKestrel::setRelativeBaseFilePath(quorvik::kExecutableName, folder.filePath(u"documenti"_s));
         // The activity named: the e-invoice's seller, and a reopening asks for nothing.
-        for (const auto &[name, value] : kActivity)
-            database->DB_SetParam(*cn, QString::fromLatin1(name), QString::fromLatin1(name),
-                                  com::Variant(QString::fromUtf8(value)));
+        qvtest::setShopActivity(*database, *cn);
         bool forced = true;
         window->StartSession(forced);  // the menus follow the options
         // The window is the library's notification object, as the program
@@ -102,13 +101,6 @@ protected:
         ShopDayWindow::TearDown();
         ui::setPrinterCatalog(nullptr);
     }
-
-    static constexpr std::pair<const char *, const char *> kActivity[] = {
-        {"SYS_Name", "BOTTEGA VERDI S.R.L."}, {"SYS_TaxRegime", "RF01"},     {"SYS_Address", "Via Appia 10"},
-        {"SYS_CAP", "00179"},                {"SYS_City", "ROMA"},          {"SYS_Province", "RM"},
-        {"SYS_Country", "IT"},               {"SYS_PIVA", "IT01234567897"}, {"SYS_CodFisc", "01234567897"},
-        {"SYS_SDI", "0000000"},              {"SYS_PEC", "bottega@pec.it"},
-    };
 
     /// The article's stock, by its code.
     QString stockOf(const char *code)

@@ -1,9 +1,11 @@
 // A shop's second day, the documents that follow one another: a customer's
 // order written in its form becomes a delivery note of part of it, the note
 // an invoice from the main window's invoicing of the notes; a supplier's
-// order becomes the supply that loads its goods. Amounts, stock and what
-// each document fulfils read back and compared with the figures worked out
-// by hand.
+// order is loaded in part by the supplier's delivery note, the note taken
+// over by a supply and the order's rest by another; a receipt printed on
+// the register. Amounts, stock, what each document fulfils and the
+// register's lines read back and compared with the figures worked out by
+// hand.
 
 #include "SupplierDocumentsFixture.h"
 
@@ -14,6 +16,7 @@
 #include "quorvik/ui/shell/tools/MainBatchTools.h"
 
 #include "../../support/Money.h"
+#include "../../support/PrintfRegister.h"
 
 #include "ui/data/DataGrid.h"
 #include "ui/plain/Buttons.h"
@@ -36,6 +39,7 @@ protected:
     }
     void TearDown() override
     {
+        till.off();
         unloadOpen<quorvik::frmTrasportiClienti, quorvik::frmOrdiniClienti>();
         SupplierDocumentsWindow::TearDown();
     }
@@ -48,27 +52,65 @@ protected:
         prompts->answerMsgBox(ui::vbNo);
         pressIn(form, "cmdConfirm");
     }
-    /// An order's rows: ordered / delivered.
-    QStringList orderRows(const com::Variant &order)
+    /// The next row dialog: all rows, whatever the dialog remembers of the
+    /// last choice, and a click on OK.
+    static void takeAllRows()
+    {
+        kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
+            if (!QTest::qWaitForWindowActive(&dialog)) ADD_FAILURE() << "the rows' dialog is not active";
+            dialog.findChild<ui::OptionButton *>(u"optAll"_s)->setValue(true);
+            QWidget *ok = dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s);
+            qvtest::waitUntilClickable(ok);
+            ui::testing::personClicks(ok, ok->rect().center());
+        });
+    }
+    /// A supply of F1 from the document `source` through the import `item`,
+    /// all its rows taken, confirmed with the supplier's `document`: the
+    /// rows it took and its total as the form showed them.
+    void supplyFrom(const com::Variant &source, const char *item, const QStringList &rows, const QString &total,
+                    const QString &document)
+    {
+        ASSERT_TRUE(newSupply());
+        answerLists({{u"OID"_s, source.toString()}}, shown);
+        takeAllRows();
+        ASSERT_NO_FATAL_FAILURE(personImports(supplyForm(), item));
+        EXPECT_EQ(lines(supplyForm().activeRows(), "QuantitàCarico", false), rows);
+        EXPECT_EQ(supplyText("lblTotale"), total);
+        prompts->clear();
+        EXPECT_TRUE(personConfirmsSupply(document)) << asked().join(u'|').toStdString();
+    }
+    /// An order's rows: ordered / delivered (a supplier's: loaded).
+    QStringList orderRows(const com::Variant &order, const char *table = "OrdiniClienti",
+                          const char *delivered = "QuantitàScaricata")
     {
         QStringList out;
-        auto rows = stored("OrdiniClienti", order)->GetReference(u"Dettagli"_s);
+        auto rows = stored(table, order)->GetReference(u"Dettagli"_s);
         for (bool more = rows->RowFirst(); more; more = rows->RowNext())
             out << rows->ColValueStr(u"Codice"_s) + u' ' + rows->ColValueStr(u"QuantitàOrdine"_s) + u'/'
-                       + rows->ColValueStr(u"QuantitàScaricata"_s);
+                       + rows->ColValueStr(QString::fromUtf8(delivered));
         out.sort();
         return out;
     }
+    QStringList supplierOrderRows(const com::Variant &order)
+    {
+        return orderRows(order, "OrdiniFornitori", "QuantitàCaricata");
+    }
+    QString onSuppliersOrders(int article) { return this->article(article)->ColValueStr(u"QuantitàInOrdineFornitori"_s); }
+
+    qvtest::PrintfRegister till;
 };
 
 // C1 orders 2 A1 and 3 A2 at 10,00: 50,00 + 22 % = 50,00 + 11,00 = 61,00.
 // The note takes the A1 row: 2 x 10,00 = 20,00 + 4,40 = 24,40; A1's stock
 // 100 - 2 = 98, the order still open with its 3 A2 on order. Invoiced from
 // the menu, the invoice is the note's 20,00 and 4,40; the stock stays 98 and
-// the order keeps what the note delivered. F1 is ordered 4 A3 at 2,50:
-// 10,00 + 2,20 = 12,20; the supply that takes the order over loads them,
-// A3's stock 100 + 4 = 104, and fulfils the order.
-TEST_P(ShopSecondDay, OrdersBecomeNotesAndInvoicesAndASupplierOrderBecomesTheSupply)
+// the order keeps what the note delivered. F1 is ordered 4 A3 at 2,50 and
+// 3 A1 at 5,00: 10,00 + 15,00 = 25,00 + 5,50 = 30,50; the supplier's note
+// of the A3 row, 10,00 + 2,20 = 12,20, loads A3's stock 100 + 4 = 104 and
+// leaves the order open with its 3 A1; the supply from the note moves no
+// stock and the order keeps what the note loaded; the supply of the rest
+// loads A1, 98 + 3 = 101, and fulfils the order.
+TEST_P(ShopSecondDay, OrdersBecomeNotesInvoicesAndSuppliesAndAReceiptPrintsOnTheRegister)
 {
     options().Use_NoMagazzino = false;
     std::shared_ptr<clsDataSource> none;
@@ -133,31 +175,77 @@ TEST_P(ShopSecondDay, OrdersBecomeNotesAndInvoicesAndASupplierOrderBecomesTheSup
     EXPECT_EQ(orderRows(ordered), (QStringList{u"A1 2/2"_s, u"A2 3/0"_s}));
     EXPECT_EQ(article(1)->ColValueStr(u"QuantitàInOrdineClienti"_s), u"3"_s);
 
-    // The supplier's order and the supply that takes it over.
+    // The supplier's order, its A3 delivered with the supplier's note, the
+    // note taken over by a supply, the order's rest by another supply.
     ASSERT_TRUE(newOrder());
-    for (int i = 0; i < 4; ++i) scanInto(orderForm(), u"A3"_s);
-    EXPECT_EQ(in<QLabel>(orderForm(), "lblTotale")->text(), u"12,20"_s);
+    for (const char *code : {"A3", "A3", "A3", "A3", "A1", "A1", "A1"}) scanInto(orderForm(), QString::fromUtf8(code));
+    EXPECT_EQ(in<QLabel>(orderForm(), "lblImponibile")->text(), u"25,00"_s);
+    EXPECT_EQ(in<QLabel>(orderForm(), "lblTotale")->text(), u"30,50"_s);
     const com::Variant supplierOrder = orderForm().header()->RowOID();
     prompts->clear();
     confirmIn(orderForm());
     EXPECT_FALSE(orderForm().isLoaded()) << asked().join(u'|').toStdString();
-    ASSERT_TRUE(newSupply());
+    EXPECT_EQ(supplierOrderRows(supplierOrder), (QStringList{u"A1 3/0"_s, u"A3 4/0"_s}));
+    EXPECT_EQ(onSuppliersOrders(2), u"4"_s);
+
+    ASSERT_TRUE(newNote(1));
     answerLists({{u"OID"_s, supplierOrder.toString()}}, shown);
-    // All the order's rows (the picker remembers the rows picked for the note).
     kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
-        dialog.findChild<ui::OptionButton *>(u"optAll"_s)->setValue(true);
-        dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s)->Click();
+        auto *grid = dialog.findChild<ui::DataGrid *>(u"dgArticoli"_s);
+        dialog.findChild<ui::OptionButton *>(u"optSelect"_s)->setValue(true);
+        grid->selBookmarks().Add(grid->RowBookmark(0));
+        QWidget *ok = dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s);
+        ui::testing::personClicks(ok, ok->rect().center());
     });
-    choose(supplyForm(), "mnuLoadFrom_Ordine");
-    EXPECT_EQ(lines(supplyForm().activeRows(), "QuantitàCarico", false), QStringList{u"A3 4"_s});
-    EXPECT_EQ(supplyText("lblTotale"), u"12,20"_s);
-    supplyForm().header()->setColValue(u"Documento"_s, u"F-40"_s);
-    prompts->answerMsgBox(ui::vbNo);  // Vuoi effettuarne un'altra ?
-    qvtest::whenDataFormShown([](kforms::frmDataForm &form) { form.impl().cmdOK_Click(); });
-    press("cmdConfirm");
-    EXPECT_FALSE(supplyForm().isLoaded()) << asked().join(u'|').toStdString();
-    EXPECT_TRUE(stored("OrdiniFornitori", supplierOrder)->ColValueBool(u"Evaso"_s));
+    ASSERT_NO_FATAL_FAILURE(personImports(noteForm(), "mnuLoadFrom_Ordine"));
+    EXPECT_EQ(lines(noteForm().activeRows(), "QuantitàTrasporto", false), QStringList{u"A3 4"_s});
+    EXPECT_EQ(in<QLabel>(noteForm(), "lblTotale")->text(), u"12,20"_s);
+    const com::Variant supplierNote = noteForm().header()->RowOID();
+    prompts->clear();
+    confirmIn(noteForm());
+    EXPECT_FALSE(noteForm().isLoaded()) << asked().join(u'|').toStdString();
     EXPECT_EQ(stockOf(2), u"104"_s);
+    EXPECT_EQ(supplierOrderRows(supplierOrder), (QStringList{u"A1 3/0"_s, u"A3 4/4"_s}));
+    EXPECT_EQ(onSuppliersOrders(2), u"0"_s);
+    EXPECT_FALSE(stored("OrdiniFornitori", supplierOrder)->ColValueBool(u"Evaso"_s));
+
+    ASSERT_NO_FATAL_FAILURE(supplyFrom(supplierNote, "mnuLoadFrom_Trasporto", {u"A3 4"_s}, u"12,20"_s, u"F-40"_s));
+    EXPECT_TRUE(stored("TrasportiFornitori", supplierNote)->ColValueBool(u"Evaso"_s));
+    EXPECT_EQ(stockOf(2), u"104"_s) << "the note loaded the goods, not the supply";
+    EXPECT_EQ(supplierOrderRows(supplierOrder), (QStringList{u"A1 3/0"_s, u"A3 4/4"_s}))
+        << "the order keeps what the note loaded";
+    EXPECT_EQ(onSuppliersOrders(2), u"0"_s);
+    EXPECT_FALSE(stored("OrdiniFornitori", supplierOrder)->ColValueBool(u"Evaso"_s));
+
+    // The order's A1 still to come: 3 x 5,00 = 15,00 + 3,30 = 18,30.
+    ASSERT_NO_FATAL_FAILURE(supplyFrom(supplierOrder, "mnuLoadFrom_Ordine", {u"A1 3"_s}, u"18,30"_s, u"F-41"_s));
+    EXPECT_TRUE(stored("OrdiniFornitori", supplierOrder)->ColValueBool(u"Evaso"_s));
+    EXPECT_EQ(supplierOrderRows(supplierOrder), (QStringList{u"A1 3/3"_s, u"A3 4/4"_s}));
+    EXPECT_EQ(stockOf(0), u"101"_s);
+
+    // A receipt at the counter, printed on the register: A2 twice at 12,20
+    // (10,00 + 22 %; A2 was bought by neither supply, which priced A1 and A3
+    // anew). 2 x 12,20 = 24,40 is exact, so one line of 12,20 twice, then
+    // the close, on the register's default department (a new archive's VAT
+    // codes name none). A2's stock 100 - 2 = 98.
+    ASSERT_TRUE(till.on());
+    ASSERT_TRUE(till.printHere());
+    show(u"Vendite"_s);
+    ui::testing::settle();
+    // Another customer, who has no order open for the sale to take over.
+    add("Clienti", {{"RagioneSociale", "Bianchi Anna"}, {"Codice", "C2"}});
+    EXPECT_EQ(sell(QTime(10, 30), Qt::Key_F9, Qt::NoModifier, "SCONTRINO FISCALE", {u"A2"_s, u"A2"_s}, {ui::vbYes}, false, "C2"),
+              u"24,40"_s);
+    EXPECT_EQ(asked(), QStringList{u"Confermi la vendita con scontrino ?"_s});
+    EXPECT_EQ(till.peer.commands, (QStringList{u"=R4/$1220/*2/(A2)"_s, u"=T1"_s}));
+    EXPECT_EQ(till.peer.badFrames, 0);
+    auto sales = complete(u"Vendite"_s, u"1=1"_s);
+    bool found = sales->RowFirst();
+    while (found && sales->ColValueStr(u"TipoDocumento.Descrizione"_s) != u"SCONTRINO FISCALE"_s) found = sales->RowNext();
+    ASSERT_TRUE(found) << "the receipt";
+    EXPECT_EQ(amountOf(*sales->GetReference(u"Pagamento"_s), "Importo"), qvtest::money(24.40));
+    EXPECT_EQ(sales->ColValueStr(u"Pagamento.DataStampa"_s), u"14/03/2026 10:30:00"_s) << "the receipt printed";
+    EXPECT_EQ(stockOf(1), u"98"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShopSecondDay, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
