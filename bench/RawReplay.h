@@ -153,11 +153,29 @@ inline void compare(const Snapshot &before, const Snapshot &after, Changes &out)
     }
 }
 
-inline void writeRaw(sqlite3 *h, const Changes &changes)
+/// Whether two files hold the same tables, columns and rows, value by value.
+inline bool sameRows(const Snapshot &a, const Snapshot &b)
 {
-    // The tables come in name order, not in the order of their links: the
-    // keys are checked at the commit.
-    check(sqlite3_exec(h, "BEGIN; PRAGMA defer_foreign_keys=ON", nullptr, nullptr, nullptr), h);
+    if (a.columns != b.columns || a.rows.size() != b.rows.size()) return false;
+    for (const auto &[table, byId] : a.rows) {
+        const auto other = b.rows.find(table);
+        if (other == b.rows.end() || other->second.size() != byId.size()) return false;
+        for (const auto &[id, row] : byId) {
+            const auto it = other->second.find(id);
+            if (it == other->second.end() || it->second.values.size() != row.values.size()) return false;
+            for (size_t c = 0; c < row.values.size(); ++c)
+                if (!sameValue(row.values[c], it->second.values[c])) return false;
+        }
+    }
+    return true;
+}
+
+/// The changes' rows through prepared, bound statements, inside a
+/// transaction the caller opened with the keys deferred: the tables come in
+/// name order, not in the order of their links, so the keys are checked at
+/// the commit.
+inline void writeRows(sqlite3 *h, const Changes &changes)
+{
     for (const auto &[table, t] : changes.tables) {
         std::string insert = "INSERT INTO \"" + table + "\" (rowid", marks = "?", update = "UPDATE \"" + table + "\" SET ";
         for (size_t c = 0; c < t.columns.size(); ++c) {
@@ -184,6 +202,12 @@ inline void writeRaw(sqlite3 *h, const Changes &changes)
         run(insert, t.inserted, true);
         run(update, t.updated, false);
     }
+}
+
+inline void writeRaw(sqlite3 *h, const Changes &changes)
+{
+    check(sqlite3_exec(h, "BEGIN; PRAGMA defer_foreign_keys=ON", nullptr, nullptr, nullptr), h);
+    writeRows(h, changes);
     check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
 }
 

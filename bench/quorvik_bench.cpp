@@ -23,7 +23,14 @@
 // Beside each it runs the CREATE TABLE and CREATE INDEX statements that
 // archive ended with (read from its catalogue outside the timing) through
 // sqlite3 on a new file in one transaction, and reports the ratio of the
-// best times ("x_ddl"). Target: at most 2.
+// best times ("x_ddl"); and beside that a raw replay of everything the
+// start wrote: the same statements and then every row of every table it
+// holds (the library's registry rows and the default rows), with prepared,
+// bound inserts in the same transaction ("x_replay", target: at most 2).
+// The replayed file is checked to hold the start's rows, value by value,
+// outside the timing; "statements_sent" counts what the start sent to
+// sqlite3 (QUORVIK_BENCH_STATEMENTS names a file for their texts).
+// BM_FirstStartReplay times that replay alone.
 
 #include "quorvik/app/OpenApplicationDatabase.h"
 #include "quorvik/services/Configuration.h"
@@ -38,7 +45,9 @@
 
 #include "BenchRatio.h"
 #include "GeneratedArchive.h"
+#include "RawReplay.h"
 #include "RawSqlite.h"
+#include "StatementTrace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -192,47 +201,67 @@ std::vector<std::string> createStatements(const QString &path)
     return out;
 }
 
-/// The same statements through sqlite3 on a new file, in one transaction.
-double createDirectly(const std::vector<std::string> &statements, const QString &path)
+/// The same statements through sqlite3 on a new file, in one transaction,
+/// followed by the rows of `rows` when given.
+double createDirectly(const std::vector<std::string> &statements, const QString &path,
+                      const rawreplay::Changes *rows = nullptr)
 {
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(path + suffix);
     sqlite3 *db = nullptr;
     const double start = benchratio::threadSeconds();
     benchraw::check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
                     db);
     sqlite3_close_v2(db);
     db = benchraw::openRaw(path);
-    benchraw::check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    benchraw::check(sqlite3_exec(db, "BEGIN; PRAGMA defer_foreign_keys=ON", nullptr, nullptr, nullptr), db);
     for (const std::string &sql : statements) benchraw::check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db);
+    if (rows) rawreplay::writeRows(db, *rows);
     benchraw::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     const double seconds = benchratio::threadSeconds() - start;
     sqlite3_close_v2(db);
     return seconds;
 }
 
+/// The library keeps where the user's settings are once it has read them:
+/// one new user for every first start, whose archive goes before each.
+QTemporaryDir &newUser()
+{
+    static QTemporaryDir user;
+    static const bool set = [] {
+        qputenv("XDG_CONFIG_HOME", user.filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", user.filePath(QStringLiteral("data")).toLocal8Bit());
+        return true;
+    }();
+    (void)set;
+    QDir(user.filePath(QStringLiteral("data"))).removeRecursively();
+    program() = quorvik::ProgramState();
+    quorvik::LoadConfiguration();
+    return user;
+}
+
 void BM_FirstStart(benchmark::State &state)
 {
+    benchtrace::install();
     auto prompts = std::make_shared<ui::RecordingPrompts>();
     ui::setPrompts(prompts);
-    // The library keeps where the user's settings are once it has read
-    // them: one user, whose archive goes before each start.
-    QTemporaryDir user;
-    qputenv("XDG_CONFIG_HOME", user.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", user.filePath(QStringLiteral("data")).toLocal8Bit());
-    double best = 0, baselineBest = 0;
+    double best = 0, baselineBest = 0, replayBest = 0;
     size_t statements = 0;
+    int inserted = 0;
+    long sent = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (const QString &file : {QStringLiteral("direct.sqlite"), QStringLiteral("direct.sqlite-wal"),
-                                    QStringLiteral("direct.sqlite-shm")})
-            QFile::remove(user.filePath(file));
-        QDir(user.filePath(QStringLiteral("data"))).removeRecursively();
-        program() = quorvik::ProgramState();
-        quorvik::LoadConfiguration();
+        QTemporaryDir &user = newUser();
         settleFreedMemory();
         state.ResumeTiming();
-        const double start = benchratio::threadSeconds();
-        const bool opened = startFirstTime(*prompts);
-        const double seconds = benchratio::threadSeconds() - start;
+        double seconds = 0;
+        bool opened = false;
+        {
+            const benchtrace::Recording recording;
+            const double start = benchratio::threadSeconds();
+            opened = startFirstTime(*prompts);
+            seconds = benchratio::threadSeconds() - start;
+            sent = recording.statements();
+        }
         state.PauseTiming();
         if (!opened) state.SkipWithError("the archive did not open");
         const QString made = archivePath();
@@ -240,18 +269,66 @@ void BM_FirstStart(benchmark::State &state)
         program() = quorvik::ProgramState();
         const auto ddl = createStatements(made);
         statements = ddl.size();
+        const rawreplay::Snapshot none;
+        rawreplay::Snapshot written;
+        written.read(made);
+        rawreplay::Changes rows;
+        rawreplay::compare(none, written, rows);
         settleFreedMemory();
         const double baseline = createDirectly(ddl, user.filePath(QStringLiteral("direct.sqlite")));
-        if (best == 0 || seconds < best) best = seconds;
-        if (baselineBest == 0 || baseline < baselineBest) baselineBest = baseline;
+        settleFreedMemory();
+        const QString replayed = user.filePath(QStringLiteral("replay.sqlite"));
+        const double replay = createDirectly(ddl, replayed, &rows);
+        rawreplay::Snapshot again;
+        again.read(replayed);
+        if (!rawreplay::sameRows(written, again)) state.SkipWithError("the replay does not hold the first start's rows");
+        benchratio::keepLeast(best, seconds);
+        benchratio::keepLeast(baselineBest, baseline);
+        benchratio::keepLeast(replayBest, replay);
+        inserted = rows.statements;
         state.ResumeTiming();
     }
     if (prompts->msgBoxes().size() != 2 * size_t(state.iterations()))
         state.SkipWithError("a first start asked the user something else");
     benchratio::reportRatio(state, best, baselineBest, "x_ddl");
+    benchratio::reportRatio(state, best, replayBest, "x_replay");
     state.counters["best_ms"] = best * 1e3;
     state.counters["baseline_best_ms"] = baselineBest * 1e3;
+    state.counters["replay_best_ms"] = replayBest * 1e3;
     state.counters["statements"] = double(statements);
+    state.counters["rows"] = double(inserted);
+    state.counters["statements_sent"] = double(sent);
+}
+
+/// The raw replay alone, timed by hand: a first start made once, then
+/// everything it wrote (its CREATE statements and every row of every table,
+/// the library's registry included) through sqlite3 on a new file in one
+/// transaction, with prepared, bound inserts.
+void BM_FirstStartReplay(benchmark::State &state)
+{
+    auto prompts = std::make_shared<ui::RecordingPrompts>();
+    ui::setPrompts(prompts);
+    QTemporaryDir &user = newUser();
+    if (!startFirstTime(*prompts)) {
+        state.SkipWithError("the archive did not open");
+        return;
+    }
+    const QString made = archivePath();
+    program().connection->Disconnect(true);
+    program() = quorvik::ProgramState();
+    const auto ddl = createStatements(made);
+    const rawreplay::Snapshot none;
+    rawreplay::Snapshot written;
+    written.read(made);
+    rawreplay::Changes rows;
+    rawreplay::compare(none, written, rows);
+    const QString replayed = user.filePath(QStringLiteral("replay.sqlite"));
+    for (auto _ : state) state.SetIterationTime(createDirectly(ddl, replayed, &rows));
+    rawreplay::Snapshot again;
+    again.read(replayed);
+    if (!rawreplay::sameRows(written, again)) state.SkipWithError("the replay does not hold the first start's rows");
+    state.counters["statements"] = double(ddl.size());
+    state.counters["rows"] = double(rows.statements);
 }
 
 using benchdata::BM_DefineAndCheck;
@@ -261,5 +338,6 @@ using benchdata::BM_DefineAndCheck;
 BENCHMARK(BM_DefineAndCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstStartReplay)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

@@ -109,7 +109,8 @@ bool frmDataForm::Impl::TestHideControl(const QString &field)
 bool frmDataForm::Impl::IsUserNavigating(bool checkMouse) const
 {
     const auto down = [](int key) { return ui::GetAsyncKeyState(key) < 0; };
-    return (checkMouse && down(ui::vbKeyLButton)) || down(ui::vbKeyShift) || down(ui::vbKeyPageUp)
+    // A click's focus counts though a tap has the button up again by now.
+    return (checkMouse && (m_pointerNavigating || down(ui::vbKeyLButton))) || down(ui::vbKeyShift) || down(ui::vbKeyPageUp)
            || down(ui::vbKeyPageDown);
 }
 

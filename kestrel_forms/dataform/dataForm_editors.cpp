@@ -16,6 +16,7 @@
 
 #include "ui/controls/FileLists.h"
 #include "ui/controls/Menus.h"
+#include "ui/controls/PointerFocus.h"
 #include "ui/controls/Tag.h"
 #include "ui/controls/Timer.h"
 #include "ui/data/FlexGrid.h"
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 namespace kforms {
 
@@ -68,7 +70,10 @@ QWidget *frmDataForm::Impl::activeControl() const
 
 void frmDataForm::Impl::wireDesign()
 {
+    m_pointerFocus = new ui::PointerFocusMark(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        // For this one entry: a move the entry makes itself is no click.
+        const QScopedValueRollback byPointer(m_pointerNavigating, m_pointerFocus->take());
         if (!now || now->window() != q) return;
         // An unloaded form that the window system activates once more has no
         // row left to show: its editors' focus events have nothing to act on.
@@ -157,6 +162,7 @@ void frmDataForm::Impl::watchMouse(QWidget *w)
 void frmDataForm::Impl::wireEditor(QWidget *editor, EditorKind kind)
 {
     watchMouse(editor);
+    m_pointerFocus->watch(editor);
     const auto keyDown = [this, editor](int16_t &code, int16_t shift) { editorKeyDown(editor, code, shift); };
     const auto keyPress = [this, editor](int16_t &ascii) { editorKeyPress(editor, ascii); };
     const auto validate = [this, editor](bool &cancel) {

@@ -47,6 +47,7 @@ class MenuArray;
 class MenuItem;
 class MSFlexGrid;
 class MultiLineTextBox;
+class PointerFocusMark;
 class StatusBar;
 class TimerControl;
 class UpDown;
@@ -157,6 +158,8 @@ public:
     int m_intScrollPointer = 0; ///< the field frame's mouse pointer
     double m_scrollUnit = 1;    ///< twips per step of the field area's scroll bar
     QPointer<QWidget> m_focusedControl; ///< the control whose GotFocus ran last
+    ui::PointerFocusMark *m_pointerFocus = nullptr; ///< marks a focus change that came from a mouse press
+    bool m_pointerNavigating = false;               ///< the entry being handled came from a mouse press
     bool m_swallowEnter = false;        ///< an editor consumed Enter: its character goes nowhere
     bool m_swallowMaskedKey = false;    ///< a locked masked editor refused the key: its character too
 

@@ -218,6 +218,14 @@ bool clsDatabaseLibrary::KeysOffBatch(const clsDatabase &db, const clsConnection
     return db.d->keysOffBatch == &connection;
 }
 
+std::shared_ptr<ado::Recordset> clsDatabaseLibrary::BatchReferenceRows(
+    clsDatabase &db, const clsConnection &connection, const std::function<std::shared_ptr<ado::Recordset>()> &open)
+{
+    if (db.d->keysOffBatch != &connection || !db.d->referenceRegistryNew) return nullptr;
+    if (!db.d->batchReferenceRows) db.d->batchReferenceRows = open();
+    return db.d->batchReferenceRows;
+}
+
 bool clsDatabaseLibrary::HasBuildSQLListeners(const clsDatabase &db)
 {
     for (const auto &weak : db.d->listeners)

@@ -8,8 +8,13 @@
 #include "com/Variant.h"
 
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
+
+namespace ado {
+class Recordset;
+}
 
 namespace kestrel::database {
 
@@ -45,6 +50,10 @@ public:
     /// The connection whose check is making a new archive in one
     /// transaction with the keys between tables off; null otherwise.
     const clsConnection *keysOffBatch = nullptr;
+    /// That check's recordset of new tables' reference rows, kept only
+    /// when the reference registry was missing too as the check began.
+    std::shared_ptr<ado::Recordset> batchReferenceRows;
+    bool referenceRegistryNew = false;
     /// The connection whose check lets a key to a table not made yet wait
     /// for it; null otherwise.
     const clsConnection *keysWaitOn = nullptr;

@@ -19,6 +19,10 @@
 #include <memory>
 #include <vector>
 
+namespace ado {
+class Recordset;
+}
+
 class clsDatabaseLibrary {
 public:
     clsDatabaseLibrary() = delete;
@@ -38,6 +42,12 @@ public:
     /// Whether the check on `connection` is making a new archive in one
     /// transaction with the keys between tables off, checked before commit.
     static bool KeysOffBatch(const clsDatabase &db, const clsConnection &connection);
+    /// Under KeysOffBatch: the one recordset of the reference registry that
+    /// the rows of the references of every table whose registry row the
+    /// check inserted are added through, opened by `open` when first asked
+    /// for and closed as the batch ends; null outside a batch.
+    static std::shared_ptr<ado::Recordset> BatchReferenceRows(clsDatabase &db, const clsConnection &connection,
+                                                              const std::function<std::shared_ptr<ado::Recordset>()> &open);
     /// Whether the check on `connection` lets a key wait for the table it
     /// refers to when that is not made yet.
     static bool KeysMayWait(const clsDatabase &db, const clsConnection &connection);

@@ -37,12 +37,14 @@ QString childColumn() { return modGlobal::GetRefOIDColumnName(QStringLiteral("Ch
 
 } // namespace
 
-com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version)
+com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version,
+                                                      bool *inserted)
 {
     const uint64_t beforeRead = connection.WriteGeneration();
     const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
     const com::Variant now = vb::Now();
     const bool isNew = rs->EOF_();
+    if (inserted) *inserted = isNew;
     if (isNew) {
         rs->AddNew();
         rs->Fields()->Item(QStringLiteral("Name"))->setValue(com::Variant(table.CompleteObjectName()));
@@ -79,6 +81,18 @@ com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnec
         clsDatabaseLibrary::NoteRegistryWrite(*database, connection, table, oid, inserted || foundSole);
     }
     return oid;
+}
+
+com::Variant clsTableLibrary::DB_MainPropertiesKept(clsTable &table, clsConnection &connection, const com::Variant &key)
+{
+    const auto database = table.Database();
+    if (!database) return key;
+    // What a write of the row found again would note: the row is still the
+    // only one of its name when nothing but its own writes came since.
+    const bool sole = clsDatabaseLibrary::SoleRegistryKey(*database, connection, table) != nullptr;
+    clsDatabaseLibrary::NoteRegistryKey(*database, connection, table, key);
+    clsDatabaseLibrary::NoteRegistryWrite(*database, connection, table, key, sole);
+    return key;
 }
 
 namespace {

@@ -179,8 +179,14 @@ public:
     static void SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables);
     static void SetUserTable(clsTable &table, bool on);
     /// Inserts or updates the table's registry row (-1 writes the declared
-    /// version); returns the row's OID.
-    static com::Variant DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version = -1);
+    /// version); returns the row's OID. `inserted`, when given, tells which.
+    static com::Variant DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version = -1,
+                                                bool *inserted = nullptr);
+    /// The registry row keyed `key`, which DB_UpdateMainProperties wrote
+    /// with the values it would write now, taken as if written again: the
+    /// database's notes of the table's row are brought up to date; returns
+    /// the key.
+    static com::Variant DB_MainPropertiesKept(clsTable &table, clsConnection &connection, const com::Variant &key);
     /// The key of the table's own registry row on the connection (made when
     /// missing): its references' rows are filed under it. The connection's
     /// `GetTableOID` numbers a physical table once for all the objects over

@@ -105,6 +105,34 @@ bool plainLinkToCopiedRow(clsDataSource &destination, const clsDefReference &ref
     return datasource::keyStored(destination, referenced, element).value_or(false);
 }
 
+/// Deletes the owned elements of a multiple reference of the destination's
+/// row before its source's elements are copied in as new rows, but for
+/// those the running operation has already taken for copies of the
+/// source's elements (the same rows, matched by an earlier step of it):
+/// the map gives them back for those elements, so they must stay.
+template <class FromMap>
+void removeOwnElements(clsDataSource &source, const clsDefReference &own, clsDataSource &destination,
+                       const clsDefReference &target, const FromMap &fromMap, bool ignoreDeleteFails)
+{
+    QList<Variant> copies;
+    if (!destination.RowAdding())
+        for (const Variant &key : elementsOf(source, own))
+            if (const Variant copy = fromMap(key); !isEmptyValue(copy)) copies << copy;
+    if (copies.isEmpty()) {
+        destination.RefDeleteAll(target.Name(), ignoreDeleteFails);
+        return;
+    }
+    for (const Variant &key : elementsOf(destination, target)) {
+        if (std::any_of(copies.begin(), copies.end(), [&](const Variant &c) { return modGlobal::IsSameOID(c, key); }))
+            continue;
+        if (!ignoreDeleteFails) {
+            setElement(destination, target.Name(), key, true);
+            continue;
+        }
+        kestrel::SavedErrorScope().run([&] { setElement(destination, target.Name(), key, true); });
+    }
+}
+
 bool autoincrementKeyOnly(const clsTable &table)
 {
     const auto indexes = table.Indexes();
@@ -156,12 +184,17 @@ void transfer::RowsCopy::copyReference(const Variant &refItem, const Variant &ov
         bool removal = applyDeleted && !destination.RowAdding();
         bool asNewRows = false;
         const auto referenced = target->ReferencedTable();
+        const auto fromMap = [&](const Variant &key) {
+            return referenced && !referenced->SystemTable()
+                ? clsConnectionLibrary::MultipleOperationCacheGet(*destination.Connection(), *referenced, key, nullptr)
+                : Variant();
+        };
         if (!basicCopy && target->ReferencedOwner() && referenced && autoincrementKeyOnly(*referenced)) {
             // Owned elements that no key identifies: always new rows.
             asNewRows = true;
             removal = false;
             if (target->MultipleElements()
-                && !kestrel::SavedErrorScope().run([&] { destination.RefDeleteAll(name, ignoreDeleteFails); }))
+                && !kestrel::SavedErrorScope().run([&] { removeOwnElements(source, *own, destination, *target, fromMap, ignoreDeleteFails); }))
                 removal = true;
         }
 
@@ -178,11 +211,6 @@ void transfer::RowsCopy::copyReference(const Variant &refItem, const Variant &ov
             RowCopy copy(element, *to, std::move(options));
             Variant oid = Variant::missing();
             return copy.run(oid);
-        };
-        const auto fromMap = [&](const Variant &key) {
-            return referenced && !referenced->SystemTable()
-                ? clsConnectionLibrary::MultipleOperationCacheGet(*destination.Connection(), *referenced, key, nullptr)
-                : Variant();
         };
         const auto cached = [&](const Variant &key) {
             Variant copied = fromMap(key);

@@ -8,6 +8,7 @@
 #include "database/clsDatabase.h"
 
 #include "connection/connection_p.h"
+#include "connection/modGlobal_recordset.h"
 #include "database/database_p.h"
 #include "database/databaseState_p.h"
 #include "database/itfNotifyEvent.h"
@@ -386,6 +387,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     const auto endBatch = [&](bool keep) {
         batch = false;
         d->keysOffBatch = nullptr;
+        if (const auto rows = std::exchange(d->batchReferenceRows, nullptr)) modGlobal::CloseRecordset(rows);
         if (p_objConn.TransStarted()) {
             if (keep) p_objConn.CommitTrans();
             else p_objConn.RollbackTrans();
@@ -417,6 +419,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         if (dialect.schemaBatchBefore && !p_objConn.TransStarted() && !p_objConn.ExistTable(GetSysTableName_Tables())) {
             p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.schemaBatchBefore));
             batch = true;
+            d->referenceRegistryNew = !p_objConn.ExistTable(GetSysTableName_References());
             p_objConn.BeginTrans();
             d->keysOffBatch = &p_objConn;
         }
@@ -486,6 +489,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         progressLoan.giveBack();
     });
     d->keysWaitOn = nullptr;
+    d->batchReferenceRows.reset();
     d->waitingKeys.clear();
     d->checkedRegistryKeys.clear();
     d->insertedRegistryRows.clear();

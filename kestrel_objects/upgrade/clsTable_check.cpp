@@ -343,7 +343,13 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         }
 
         const bool registry = kestrel::tablecheck::hasRegistryRow(*this);
-        if (registry && c.isNew) clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, c.registryVersion());
+        com::Variant madeKey;
+        double madeVersion = 0;
+        bool madeRow = false;
+        if (registry && c.isNew) {
+            madeVersion = c.registryVersion();
+            madeKey = clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, madeVersion, &madeRow);
+        }
         const auto setData = DataNotificationObject();
         if (setData && p_blnSetDefaultData && (c.isNew || c.complete)) {
             const auto table = shared_from_this();
@@ -373,12 +379,28 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         kestrel::tablecheck::validateIndexes(c);
 
         if (registry) {
-            const com::Variant ownKey = clsTableLibrary::OwnRegistryKeyWritten(
-                *this, p_objConn, clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, c.registryVersion()));
+            // The row this check wrote for the new table already holds the
+            // version it would be written with again: only the moment of the
+            // write would change, and reading and writing the row again cost
+            // a new archive two statements a table.
+            const double version = c.registryVersion();
+            const com::Variant rowKey = !madeKey.isNullish() && version == madeVersion
+                                             ? clsTableLibrary::DB_MainPropertiesKept(*this, p_objConn, madeKey)
+                                             : clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, version);
+            const com::Variant ownKey = clsTableLibrary::OwnRegistryKeyWritten(*this, p_objConn, rowKey);
+            // A new archive's registry is made by this check, its keys by the
+            // DBMS: the key of a row it inserted has no reference rows yet.
+            // Every such table adds its rows through one recordset; reading
+            // the none of each cost more than writing them.
+            const ado::RecordsetPtr shared =
+                madeRow && database && p_objConn.AutoIncFieldSupported() && modGlobal::IsSameValue(ownKey, madeKey)
+                    ? clsDatabaseLibrary::BatchReferenceRows(
+                          *database, p_objConn, [&] { return modGlobal::GetReferencesTableRows(p_objConn, ownKey); })
+                    : nullptr;
             // Rows of references the table no longer declares go.
-            const ado::RecordsetPtr rows = modGlobal::GetReferencesTableRows(p_objConn, ownKey);
-            const bool rowless = rows->EOF_();
-            for (; !rows->EOF_(); rows->MoveNext()) {
+            const ado::RecordsetPtr rows = shared ? shared : modGlobal::GetReferencesTableRows(p_objConn, ownKey);
+            const bool rowless = shared || rows->EOF_();
+            for (; !shared && !rows->EOF_(); rows->MoveNext()) {
                 if (!references->Exist(rows->Fields()->Item(QStringLiteral("ReferenceName"))->Value().toString()))
                     rows->Delete();
             }
@@ -403,7 +425,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
                 clsDefReferenceLibrary::DB_UpdateReferenceRow(*reference, p_objConn, this, ownKey,
                                                               unread ? rows : nullptr);
             }
-            if (rowless) modGlobal::CloseRecordset(rows);
+            if (rowless && !shared) modGlobal::CloseRecordset(rows);
         }
         return true;
     } catch (const com::ComError &e) {

@@ -89,6 +89,7 @@ private:
     void bind(const std::shared_ptr<Table> &table);
     void changed(const detail::ColumnSpec &before);
     bool inDatabase() const;
+    void makeProperties();
     std::unique_ptr<detail::ColumnSpec> d;
     std::weak_ptr<Table> m_table;
     // Changes go to the database through these even when the table object

@@ -15,7 +15,11 @@ using detail::raiseCatalog;
 
 // ------------------------------------------------------------------ Column
 
-Column::Column() : d(std::make_unique<ColumnSpec>())
+Column::Column() : d(std::make_unique<ColumnSpec>()) {}
+
+// Made when first asked for: a structure check makes thousands of columns
+// and reads the properties of a few.
+void Column::makeProperties()
 {
     m_props = std::make_shared<ado::Properties>();
     m_props->add(QStringLiteral("Autoincrement"), [this] { return Variant(d->autoIncrement); },
@@ -150,7 +154,11 @@ CatalogPtr Column::ParentCatalog() const
     return m_catalog.lock();
 }
 void Column::setParentCatalog(const CatalogPtr &v) { m_catalog = v; }
-const PropertiesPtr &Column::Properties() const { return m_props; }
+const PropertiesPtr &Column::Properties() const
+{
+    if (!m_props) const_cast<Column *>(this)->makeProperties();
+    return m_props;
+}
 
 // ------------------------------------------------------------------ Columns
 

@@ -657,6 +657,9 @@ bool openBackup(const BackupRestoreChoices &c, const QString &path, const QStrin
         != vbYes)
         return false;
     host.showProgress(u"Analisi archivio destinazione per il salvataggio..."_s);
+    // What is saved can then be told, on a restore, from a row made since
+    // under the same number.
+    StampArchiveIdentities(*state.database, *state.connection);
     // Built under a temporary name: the backup under its own name stays the
     // previous one until the new one is whole (a whole backup keeps the
     // previous one as ".OLD" then).

@@ -13,6 +13,7 @@
 #include "datasource/clsDataSource.h"
 
 #include "ui/controls/KeyboardState.h"
+#include "ui/controls/PointerFocus.h"
 #include "ui/controls/Tag.h"
 #include "ui/plain/ListControls.h"
 #include "ui/plain/PictureBox.h"
@@ -54,7 +55,7 @@ protected:
             if (label && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
                 const QString field = m_panel->GetLabelFieldName(label);
                 if (!field.isEmpty()) {
-                    const QScopedValueRollback byPointer(m_panel->pointerFocus, true);
+                    const QScopedValueRollback byPointer(m_panel->pointerFocus->marked(), true);
                     m_panel->q->SetFocusControl(field, false);
                 }
             }
@@ -70,28 +71,6 @@ protected:
         } else if (e->type() == QEvent::Wheel) {
             m_panel->wheel(static_cast<QWheelEvent *>(e)->angleDelta().y());
         }
-        return false;
-    }
-
-private:
-    ctlVyDataPanel::Impl *m_panel;
-};
-
-// A focus that a mouse press gave is the user's choice of that editor,
-// though a tap (press and release sent together, as a touchpad's or a
-// remote desktop's) has the button up again by the time the focus is
-// looked at.
-class PointerFocusFilter final : public QObject {
-public:
-    PointerFocusFilter(ctlVyDataPanel::Impl *panel, QObject *parent) : QObject(parent), m_panel(panel) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        // Set only: a press on a label gives its field the focus from code,
-        // and the entry clears the mark once it has served.
-        if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason)
-            m_panel->pointerFocus = true;
         return false;
     }
 
@@ -115,10 +94,8 @@ void ctlVyDataPanel::Impl::hookPointer(QWidget *editor)
     }
     editor->installEventFilter(pointerFilter);
     if (QLabel *label = labelOf(editor)) label->installEventFilter(pointerFilter);
-    // The focus event comes to the widget that takes the focus: an editor's
-    // inner box (its focus proxy) or the editor itself.
-    if (!pointerFocusFilter) pointerFocusFilter = new PointerFocusFilter(this, q);
-    for (QWidget *w = editor; w; w = w->focusProxy()) w->installEventFilter(pointerFocusFilter);
+    if (!pointerFocus) pointerFocus = new ui::PointerFocusMark(q);
+    pointerFocus->watch(editor);
 }
 
 // One notch scrolls a large change toward the top or the bottom.
@@ -134,7 +111,7 @@ void ctlVyDataPanel::Impl::wheel(int delta)
 void ctlVyDataPanel::Impl::focusMoved(QWidget *old, QWidget *now)
 {
     // For this one entry: a move the entry makes itself is no click.
-    const QScopedValueRollback byPointer(pointerNavigating, std::exchange(pointerFocus, false));
+    const QScopedValueRollback byPointer(pointerNavigating, pointerFocus && pointerFocus->take());
     const auto within = [this](const QWidget *w) { return w && (w == q || q->isAncestorOf(w)); };
     if (within(now)) {
         if (!within(old)) EnterFocus(now);

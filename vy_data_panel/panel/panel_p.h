@@ -39,6 +39,7 @@ class MenuItem;
 class MultiLineTextBox;
 class HScrollBar;
 class MenuItem;
+class PointerFocusMark;
 class PropertyBag;
 class TabStrip;
 class TimerControl;
@@ -349,8 +350,7 @@ public:
     bool settingFocus = false;
     bool enteringFocus = false;
     QObject *pointerFilter = nullptr;
-    QObject *pointerFocusFilter = nullptr;
-    bool pointerFocus = false;        ///< the focus change under way came from a mouse press
+    ui::PointerFocusMark *pointerFocus = nullptr;   ///< marks a focus change that came from a mouse press
     bool pointerNavigating = false;   ///< the entry being handled came from a mouse press
     void hookPointer(QWidget *editor);
     void wheel(int delta);

@@ -1,7 +1,8 @@
 // The classic data form's own keys, pressed as a person presses them:
 // paging ten fields at a time, F4 on the assisted entry, F8 on a reference
 // and on a plain field, Ctrl alone on a field with the find button, and a
-// key pressed on the find button itself.
+// key pressed on the find button itself; and a click on a field that the
+// assisted entry passes over.
 
 #include "DataFormArchive.h"
 
@@ -139,6 +140,45 @@ TEST_P(DataFormKeys, F8ListsTheRowsOfAMultipleReferenceAndDoesNothingOnAPlainFie
         EXPECT_EQ(lists, c.lists);
         EXPECT_EQ(focusAfter, QString::fromUtf8(c.field));
     }
+}
+
+// A click chooses the field it lands on, its box or its label, though the
+// assisted entry passes over it (a new article's code that holds its value)
+// and the button is up again by the time the focus is looked at: a tap sends
+// the press and the release together, and the keyboard source here knows no
+// button held. The focus given from code passes over it.
+TEST_P(DataFormKeys, AClickOnAFilledFieldStopsThereThoughTheAssistedEntryPassesOverIt)
+{
+    QString fromCode, byBox, byLabel;
+    bool assisted = false;
+    addArticle([&](kforms::frmDataForm &form) {
+        assisted = ui::control<ui::CheckBox>(&form, "chkAuto")->isVisible()
+                   && ui::control<ui::CheckBox>(&form, "chkAuto")->Value() == 1;
+        focus(form, QStringLiteral("Codice"));
+        type(QStringLiteral("A009"));
+        const auto from = [&](const char *field, const std::function<void()> &move) {
+            focus(form, QString::fromUtf8(field));
+            move();
+            ui::testing::settle();
+            return focusedField(form);
+        };
+        fromCode = from("Descrizione", [&] { focus(form, QStringLiteral("Codice")); });
+        byBox = from("Descrizione", [&] {
+            QWidget *box = editor(form, "Codice");
+            ui::testing::personClicks(box, box->rect().center());
+        });
+        byLabel = from("Descrizione", [&] {
+            QWidget *label = form.impl().labelOf(editor(form, "Codice"));
+            ui::testing::personClicks(label, QPoint(4, label->height() / 2));
+        });
+        prompts->answerMsgBox(ui::vbYes);   // leave the new row
+        type(QStringLiteral("{ESC}"));
+    });
+
+    ASSERT_TRUE(assisted) << "a new row is entered with the assisted entry";
+    EXPECT_NE(fromCode, QStringLiteral("Codice")) << "the filled code is no stop for the focus given from code";
+    EXPECT_EQ(byBox, QStringLiteral("Codice"));
+    EXPECT_EQ(byLabel, QStringLiteral("Codice"));
 }
 
 TEST_P(DataFormKeys, CtrlPressedAndReleasedAloneLooksForEquivalentDataButCtrlWithAKeyDoesNot)

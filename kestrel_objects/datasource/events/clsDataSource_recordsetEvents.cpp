@@ -202,6 +202,22 @@ bool filtered(clsDataSource &ds)
 
 } // namespace
 
+bool datasource::tellCurrentRow(clsDataSource &ds, bool lockRead)
+{
+    auto &d = Access::d(ds);
+    const auto *own = datasource::ownRecord(ds);
+    if (!(own ? DSI::IsRecordInvalid(ds, *own) : DSI::IsRecordInvalid(ds, ds.Record()))) {
+        const com::Variant current = DSI::GetCurrentRowOID(ds);
+        if (modGlobal::IsSameOID(current, d.currentRow.previousOid())) return false;
+        d.currentRow.moveToldOf(current);
+        if (lockRead && d.options.multiUserDataLock() == oloLockReadRow) DSI::LockRowIfNeeded(ds);
+        return true;
+    }
+    const bool moved = !d.currentRow.previousOid().isEmpty() && !d.currentRow.previousOid().isNull();
+    d.currentRow.moveToldOf(com::Variant::null());
+    return moved;
+}
+
 void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
 {
     auto &d = *ds.d;
@@ -229,20 +245,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                 && LockedRowByThis(ds))
                 LockRow(ds, false);
             ReleaseTableLockIfHeld(ds);
-            const auto *own = datasource::ownRecord(ds);
-            if (!(own ? IsRecordInvalid(ds, *own) : IsRecordInvalid(ds, ds.Record()))) {
-                const com::Variant current = GetCurrentRowOID(ds);
-                if (!modGlobal::IsSameOID(current, d.currentRow.previousOid())) {
-                    moved = true;
-                    d.currentRow.moveToldOf(current);
-                    if (d.options.multiUserDataLock() == oloLockReadRow) LockRowIfNeeded(ds);
-                }
-            } else if (d.currentRow.previousOid().isEmpty()) {
-                d.currentRow.moveToldOf(com::Variant::null());
-            } else {
-                moved = !d.currentRow.previousOid().isNull();
-                d.currentRow.moveToldOf(com::Variant::null());
-            }
+            moved = datasource::tellCurrentRow(ds, true);
         }
         if (moved) {
             // Another row: the check of the row left is over.

@@ -51,20 +51,7 @@ void keepBooksOfMove(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
     d.currentRow.cursorMoved();
-    bool moved = false;
-    const auto *own = datasource::ownRecord(ds);
-    if (!(own ? DSI::IsRecordInvalid(ds, *own) : DSI::IsRecordInvalid(ds, ds.Record()))) {
-        const com::Variant current = DSI::GetCurrentRowOID(ds);
-        if (!modGlobal::IsSameOID(current, d.currentRow.previousOid())) {
-            moved = true;
-            d.currentRow.moveToldOf(current);
-        }
-    } else if (d.currentRow.previousOid().isEmpty()) {
-        d.currentRow.moveToldOf(com::Variant::null());
-    } else {
-        moved = !d.currentRow.previousOid().isNull();
-        d.currentRow.moveToldOf(com::Variant::null());
-    }
+    const bool moved = datasource::tellCurrentRow(ds, false);
     if (!moved) return;
     d.editor.remarkableFieldForgotten();
     d.currentRow.changeNoticeEnds();

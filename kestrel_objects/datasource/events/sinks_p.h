@@ -87,6 +87,10 @@ com::ComError moveNotCompleted(const clsDataSource &ds, const com::ComError &e);
 /// change): the cursor moves untold and the books of the move are kept here,
 /// as the sink keeps them. False, with nothing done, elsewhere.
 bool moveNextUnheard(clsDataSource &ds, ado::Recordset &rs);
+/// After a move at a keyed row: the row now current told as the one moved
+/// to (Null where the record is invalid); whether it is another row than
+/// the one told before. `lockRead` locks it where rows are locked as read.
+bool tellCurrentRow(clsDataSource &ds, bool lockRead);
 
 /// The data source's listener of a connection.
 class ConnectionSink final : public ConnectionEventsListener {

@@ -11,6 +11,7 @@ list(APPEND UI_CONTROLS_SOURCES
   controls/FileLists.cpp
   controls/ImageList.cpp
   controls/KeyboardState.cpp
+  controls/PointerFocus.cpp
   controls/Tag.cpp
   controls/Menus.cpp
   controls/MonthView.cpp

@@ -3,7 +3,8 @@
 // Column rows that the document headers declare alike, in their order:
 // the five charges with their total and the down payment, and the closing
 // flags with the report language; the reference to the delivery notes that
-// evade an order.
+// evade an order; the identity a row keeps between the archive and its
+// backups.
 
 #include "quorvik/tables/common/TableDesign.h"
 
@@ -45,5 +46,21 @@ inline const ColumnDesign kDocumentClosingFlags[] = {
       .Group = "Info",
       .Choices = "LANGUAGE"}},
 };
+
+/// A row's identity between the working archive and its backups, given by
+/// the first backup that saves the row and carried by every copy: each
+/// archive gives its rows keys of its own, and a deleted document's number
+/// (an instalment's day and number) comes back into use, so neither tells
+/// a restore whether a saved row and a working one are the same.
+inline constexpr const char *kArchiveIdentityName = "IdentificativoUnivoco";
+inline const ColumnDesign kArchiveIdentity = {
+    kArchiveIdentityName,
+    krxdText,
+    36,
+    {.Required = false,
+     .Info = "Identificativo dell'elemento tra l'archivio di lavoro e i suoi salvataggi",
+     .Group = "Info",
+     .Edit = krulUserSystem,
+     .View = krulUserSystem}};
 
 } // namespace quorvik::tables

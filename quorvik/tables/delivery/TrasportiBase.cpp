@@ -3,6 +3,7 @@
 #include "quorvik/documents/charges/modGlobal_charges.h"
 #include "quorvik/documents/flows/modGlobal_banks.h"
 #include "quorvik/services/Clock.h"
+#include "quorvik/tables/common/DocumentColumns.h"
 #include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/common/TableDesign.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 using namespace tables;
 
-const IdentityDesign kIdentity = {.Version = 4.6, .Description = "D.D.T. / Bolle"};
+const IdentityDesign kIdentity = {.Version = 4.7, .Description = "D.D.T. / Bolle"};
 
 constexpr ColumnProps total(const char *info) { return {.Info = info, .Group = "Totali", .Edit = krulUserSystem}; }
 constexpr ColumnProps inGroup(const char *group, const char *info) { return {.Info = info, .Group = group}; }
@@ -157,6 +158,7 @@ void TrasportiBase::DefineIdentity(clsDefTableIdentity &identity) { declare(iden
 void TrasportiBase::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref)
 {
     declare(col, kColumns);
+    declare(col, kArchiveIdentity);
     declare(ref, kReferences);
     inx.Add(kNumero, true, QStringLiteral("Inx_Trasporti"))
         ->AddCol(kTipoTrasporto)

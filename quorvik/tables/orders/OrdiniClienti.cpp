@@ -19,7 +19,7 @@ namespace {
 
 using namespace tables;
 
-const IdentityDesign kIdentity = {.Version = 3.8, .Description = "Ordini / Preventivi / Proforma"};
+const IdentityDesign kIdentity = {.Version = 3.9, .Description = "Ordini / Preventivi / Proforma"};
 
 constexpr ColumnProps inGroup(const char *group, const char *info) { return {.Info = info, .Group = group}; }
 constexpr ColumnProps total(const char *info) { return {.Info = info, .Group = "Totali", .Edit = krulUserSystem}; }
@@ -167,6 +167,7 @@ void OrdiniClienti::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsD
     declare(col, kMiddle);
     declare(col, kDocumentClosingFlags);
     declare(col, kNation);
+    declare(col, kArchiveIdentity);
     declare(ref, kReferences);
     ReferenceDesign freeRows = kFreeRows;
     freeRows.Props.View = program().options.Use_NoMagazzino ? krulUserDefault : krulUserSystem;

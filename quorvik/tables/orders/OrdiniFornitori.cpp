@@ -18,7 +18,7 @@ namespace {
 
 using namespace tables;
 
-const IdentityDesign kIdentity = {.Version = 3.0, .Description = "Ordini (Fornitori)"};
+const IdentityDesign kIdentity = {.Version = 3.1, .Description = "Ordini (Fornitori)"};
 
 constexpr ColumnProps inGroup(const char *group, const char *info) { return {.Info = info, .Group = group}; }
 constexpr ColumnProps total(const char *info) { return {.Info = info, .Group = "Totali", .Edit = krulUserSystem}; }
@@ -133,6 +133,7 @@ void OrdiniFornitori::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, cl
     declare(col, kMiddle);
     declare(col, kDocumentClosingFlags);
     declare(col, kNation);
+    declare(col, kArchiveIdentity);
     declare(ref, kReferences);
     ReferenceDesign freeRows = kFreeRows;
     freeRows.Props.View = program().options.Use_NoMagazzino ? krulUserDefault : krulUserSystem;

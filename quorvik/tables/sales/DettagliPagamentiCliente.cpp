@@ -5,6 +5,7 @@
 #include "quorvik/documents/payments/modGlobal_instalments.h"
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/common/DocumentColumns.h"
 #include "quorvik/tables/common/PaymentRules.h"
 #include "quorvik/tables/common/TableDesign.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 using namespace tables;
 
-const IdentityDesign kIdentity = {.Version = 1.8};
+const IdentityDesign kIdentity = {.Version = 1.9};
 
 const ColumnDesign kColumns[] = {
     {"NumeroRata", krxdInteger, 0, {.Info = "Numero della rata nei casi di dilazionamento", .Edit = krulUserSystem}},
@@ -330,6 +331,7 @@ void DettagliPagamentiCliente::DefineIdentity(clsDefTableIdentity &identity) { d
 void DettagliPagamentiCliente::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref)
 {
     declare(col, kColumns);
+    declare(col, kArchiveIdentity);
     declare(ref, kReferences);
     declare(inx, kIndexes);
 }

@@ -6,6 +6,7 @@
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/cashbook/DocumentCodes.h"
+#include "quorvik/tables/common/DocumentColumns.h"
 #include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/common/RowPositions.h"
 #include "quorvik/tables/common/TableDesign.h"
@@ -29,7 +30,7 @@ namespace {
 
 using namespace tables;
 
-const IdentityDesign kIdentity = {.Version = 5.3, .Description = "Documenti Clienti"};
+const IdentityDesign kIdentity = {.Version = 5.4, .Description = "Documenti Clienti"};
 
 constexpr ColumnProps total(const char *info) { return {.Info = info, .Group = "Totali", .Edit = krulUserSystem}; }
 constexpr ColumnProps inGroup(const char *group, const char *info) { return {.Info = info, .Group = group}; }
@@ -209,6 +210,7 @@ void Vendite::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefRefe
     modXMLSDIUtility::DefineSendStateColumns(col, true);
     col.SetGroupName(QString());
     declare(col, kNation);
+    declare(col, kArchiveIdentity);
 
     declare(ref, kReferences);
     ReferenceDesign freeRows = kFreeRows;

@@ -3,6 +3,7 @@
 #include "quorvik/documents/cashbook/modGlobal_cashBook.h"
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/common/DocumentColumns.h"
 #include "quorvik/tables/common/PaymentRules.h"
 #include "quorvik/tables/common/TableDesign.h"
 #include "quorvik/tables/common/TableRules.h"
@@ -25,7 +26,7 @@ namespace {
 
 using namespace tables;
 
-const IdentityDesign kIdentity = {.Version = 1.4};
+const IdentityDesign kIdentity = {.Version = 1.5};
 
 const ColumnDesign kColumns[] = {
     {"NumeroRata", krxdInteger, 0, {.Info = "Numero della rata nei casi di dilazionamento", .Edit = krulUserSystem}},
@@ -137,6 +138,7 @@ void DettagliAcquistoFornitori::DefineIdentity(clsDefTableIdentity &identity) { 
 void DettagliAcquistoFornitori::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref)
 {
     declare(col, kColumns);
+    declare(col, kArchiveIdentity);
     declare(ref, kMovement);
     declare(inx, kIndexes);
 }

@@ -14,6 +14,9 @@
 #include "quorvik/ui/rules/modGlobal_dataConflicts.h"
 
 #include "database/itfProgress.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
 
 #include "testing/ScopedEnvironment.h"
 
@@ -229,6 +232,30 @@ protected:
             rs->MoveNext();
         }
         return out;
+    }
+    /// A sale's rows as "number day article quantity", joined by " | ", in
+    /// the order of the articles' codes.
+    std::string saleRows(const com::Variant &sale) const
+    {
+        const auto rows = database->Tables()->Item(com::Variant(QStringLiteral("Vendite")))->References()->Item(
+            QStringLiteral("Dettagli"));
+        const auto rs = cn->ExecuteQueryDirect(
+            QStringLiteral("SELECT v.Numero, v.Data, a.Codice, d.QuantitàScarico FROM Vendite v JOIN %1 x ON x.%2 = v.OID "
+                           "JOIN DettagliVendite d ON d.OID = x.%3 JOIN Articoli a ON a.OID = d.OID_vyParent_Articoli "
+                           "WHERE v.OID = %4 ORDER BY a.Codice")
+                .arg(rows->CrossReferenceTableName(), rows->CrossContainerOID()->Name(),
+                     rows->CrossReferencedOID()->Name(), sale.toString()));
+        QStringList out;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            QStringList values;
+            for (int32_t i = 0; i < 4; ++i) {
+                const com::Variant v = rs->Fields()->Item(com::Variant(i))->Value();
+                values << (i == 1 ? com::toQDateTime(v.toDate()).date().toString(QStringLiteral("dd/MM/yyyy"))
+                                  : v.toString());
+            }
+            out << values.join(u' ');
+        }
+        return out.join(QStringLiteral(" | ")).toStdString();
     }
     /// The columns of a table as the working archive has them.
     QStringList columnsOf(const QString &table) const

@@ -446,10 +446,11 @@ TEST_P(TableByTable, AWholeBackupAndRestoreGiveBackEveryRow)
     const QStringList bill{u"A1: A2 x 3"_s};
     ASSERT_EQ(billsOfMaterials(*cn), bill);
 
-    const auto before = contentNow(*cn);
     run(whole());
     ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
     ASSERT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    // As the backup left the archive: it gave the documents their identities.
+    const auto before = contentNow(*cn);
     expectSame(before, contentNow(backupArchive()));
     EXPECT_EQ(billsOfMaterials(backupArchive()), bill);
     closeBackupArchive();
@@ -506,11 +507,10 @@ TEST_P(WholeBackup, EveryLevelOfABillOfMaterialsIsSavedAndRestored)
             return lines;
         };
         ASSERT_EQ(sorted(billsOfMaterials(*cn)), expected);
-        const auto before = contentNow(*cn);
-
         host.errors.clear();
         run(whole());
         ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+        const auto before = contentNow(*cn);
         EXPECT_EQ(sorted(billsOfMaterials(backupArchive())), expected) << "saved";
         closeBackupArchive();
 
@@ -729,8 +729,9 @@ TEST_P(WholeBackup, AfterAWholeRestoreMovementsMovedOutEarlierStillCountInTheSto
 // receipt rung up on 14/03 takes its number 2 again: 4 A1 + 1 A3 = 50.00
 // + 22 % VAT = 61.00, two rows. A whole restore into a MariaDB archive
 // must not write the saved sale over the receipt because they share a
-// number: the receipt keeps its day and its rows, and the articles it
-// sold keep counting it.
+// number, nor once the receipt is moved to the sale's own day, where only
+// the identity the backup gave the sale tells them apart: the receipt
+// keeps its day and its rows, and the articles it sold keep counting it.
 TEST_P(TableByTable, AWholeRestoreNeverWritesASavedSaleOverAReceiptThatTookItsNumber)
 {
     run(whole());
@@ -745,45 +746,41 @@ TEST_P(TableByTable, AWholeRestoreNeverWritesASavedSaleOverAReceiptThatTookItsNu
     s->add({articles[2], 1});
     s->pay(u"CONTANTI"_s);
     const com::Variant receiptOid = s->confirm();
-    const auto rowsOfSale = database->Tables()->Item(com::Variant(u"Vendite"_s))->References()->Item(u"Dettagli"_s);
-    const auto receiptNow = [&] {
-        QStringList out;
-        const auto rs = cn->ExecuteQueryDirect(
-            u"SELECT v.Numero, v.Data, a.Codice, d.QuantitàScarico FROM Vendite v JOIN %1 x ON x.%2 = v.OID "
-            "JOIN DettagliVendite d ON d.OID = x.%3 JOIN Articoli a ON a.OID = d.OID_vyParent_Articoli "
-            "WHERE v.OID = %4 ORDER BY a.Codice"_s.arg(rowsOfSale->CrossReferenceTableName(),
-                                                       rowsOfSale->CrossContainerOID()->Name(),
-                                                       rowsOfSale->CrossReferencedOID()->Name(), receiptOid.toString()));
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            QStringList values;
-            for (int32_t i = 0; i < 4; ++i) {
-                const com::Variant v = rs->Fields()->Item(com::Variant(i))->Value();
-                values << (i == 1 ? com::toQDateTime(v.toDate()).date().toString(u"dd/MM/yyyy"_s) : v.toString());
-            }
-            out << values.join(u' ');
-        }
-        return out.join(u" | "_s).toStdString();
-    };
-    const std::string rungUp = "2 14/03/2026 A1 4 | 2 14/03/2026 A3 1";
-    ASSERT_EQ(receiptNow(), rungUp);
     ASSERT_EQ(stockOf(0).toStdString(), "95");
 
-    host.boxes.clear();
-    run(whole(true));
-    EXPECT_EQ(receiptNow(), rungUp) << host.errors.join(u'|').toStdString();
-    // Refused before anything is written, naming both documents.
-    EXPECT_EQ(host.errors.join(u'|').toStdString(), "");
-    EXPECT_TRUE(host.lastBox().startsWith(u"Ripristino non eseguito"_s)) << host.lastBox().toStdString();
-    EXPECT_TRUE(host.lastBox().contains(u"N. 2 del 20/02/2026 salvato, il documento N. 2 del 14/03/2026"_s))
-        << host.lastBox().toStdString();
-    EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
-    EXPECT_EQ(count(*cn, u"DettagliVendite"_s), 3);
-    // 100 less 1 (January) and 4 (the receipt); 100 less the receipt's 1.
-    EXPECT_EQ(stockOf(0).toStdString(), "95");
-    EXPECT_EQ(stockOf(2).toStdString(), "99") << "only the receipt sold A3";
-    EXPECT_EQ(article(2)->ColValueStr(u"QuantitàTotaleScarichi"_s).toStdString(), "1");
-    // 12.20 (January) + 61.00 (the receipt).
-    EXPECT_EQ(row(u"Clienti"_s, u"Codice"_s, u"C1"_s)->ColValueStr(u"TotaleVenduto"_s).toStdString(), "73,2");
+    struct Case {
+        const char *name;
+        QDate day;
+        const char *rows, *clash;
+    };
+    const Case cases[] = {
+        {"another day", QDate(2026, 3, 14), "2 14/03/2026 A1 4 | 2 14/03/2026 A3 1",
+         "N. 2 del 20/02/2026 salvato, il documento N. 2 del 14/03/2026"},
+        {"the saved sale's day", QDate(2026, 2, 20), "2 20/02/2026 A1 4 | 2 20/02/2026 A3 1",
+         "N. 2 del 20/02/2026 salvato, il documento N. 2 del 20/02/2026"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rungUp = complete(u"Vendite"_s, u"OID="_s + receiptOid.toString());
+        rungUp->setColValue(u"Data"_s, com::fromQDateTime(QDateTime(c.day, QTime())));
+        ASSERT_EQ(qvtest::saveAsAForm(*rungUp).toStdString(), "");
+        ASSERT_EQ(saleRows(receiptOid), c.rows);
+        host.boxes.clear();
+        run(whole(true));
+        EXPECT_EQ(saleRows(receiptOid), c.rows) << host.errors.join(u'|').toStdString();
+        // Refused before anything is written, naming both documents.
+        EXPECT_EQ(host.errors.join(u'|').toStdString(), "");
+        EXPECT_TRUE(host.lastBox().startsWith(u"Ripristino non eseguito"_s)) << host.lastBox().toStdString();
+        EXPECT_TRUE(host.lastBox().contains(QString::fromUtf8(c.clash))) << host.lastBox().toStdString();
+        EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+        EXPECT_EQ(count(*cn, u"DettagliVendite"_s), 3);
+        // 100 less 1 (January) and 4 (the receipt); 100 less the receipt's 1.
+        EXPECT_EQ(stockOf(0).toStdString(), "95");
+        EXPECT_EQ(stockOf(2).toStdString(), "99") << "only the receipt sold A3";
+        EXPECT_EQ(article(2)->ColValueStr(u"QuantitàTotaleScarichi"_s).toStdString(), "1");
+        // 12.20 (January) + 61.00 (the receipt).
+        EXPECT_EQ(row(u"Clienti"_s, u"Codice"_s, u"C1"_s)->ColValueStr(u"TotaleVenduto"_s).toStdString(), "73,2");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableByTable, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);

@@ -210,11 +210,12 @@ private:
     void txtCode_Articolo_LostFocus();
     void chkRequest_Quantita_Click();
     void Set_FocusArticolo();
-    /// Holds the rows grids' paint back when they were painted less than a
-    /// tenth of a second ago; lets pending window events run.
+    /// Holds the paint of the rows' views back when they were painted less
+    /// than a tenth of a second ago; lets pending window events run.
     void holdRowsPaint();
-    /// Holds (or lets go) the rows grids' paint; holds nest.
-    void holdGridsPaint(bool hold);
+    /// Holds (or lets go) the paint of what each row changes: the rows
+    /// grids, the row's panel and the totals; holds nest.
+    void holdRowViewsPaint(bool hold);
     void letPendingEventsRun();
     /// Refresh_Articoli; with `freeRowsAsRead` the other rows (the free
     /// ones, empty and hidden) are kept as they were read.
@@ -390,7 +391,7 @@ private:
     /// commits when the rows were last read (0: they must be read whole).
     uint64_t m_rowsReadAtWrite = 0;
     std::optional<uint64_t> m_rowsReadAtOthers;
-    int m_gridsPaintHolds = 0;
+    int m_rowViewsPaintHolds = 0;
     /// The deferred-function timer's re-entry guard.
     bool m_blnInTimer = false;
     /// Loading found a table without the rows a document needs.

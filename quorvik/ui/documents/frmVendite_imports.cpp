@@ -138,7 +138,7 @@ bool frmVendite::walkSourceRows(clsDataSource &rows, int32_t answer, const std::
     // The progress lets the window's events run at every row: the rows
     // grid, bound, would follow and draw each row added. It is let go for
     // the walk and bound again at its end (on any way out), painted once.
-    holdGridsPaint(true);
+    holdRowViewsPaint(true);
     dgDettagli->setDataSource(nullptr);
     const auto bindAtEnd = qScopeGuard([this] {
         try {
@@ -148,7 +148,7 @@ bool frmVendite::walkSourceRows(clsDataSource &rows, int32_t answer, const std::
         } catch (const com::ComError &) {
             // The next refresh of the rows binds it.
         }
-        holdGridsPaint(false);
+        holdRowViewsPaint(false);
     });
     const auto step = [&] {
         if (!message.Progress(0, false)) rows.RaiseException(QStringLiteral("Operazione annullata"));

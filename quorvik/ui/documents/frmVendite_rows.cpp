@@ -18,6 +18,7 @@
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "vy_command/ctlVyCommand.h"
+#include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
@@ -285,24 +286,26 @@ bool frmVendite::readTouchedRows(const documentform::ArticleRowOutcome &added, i
 void frmVendite::holdRowsPaint()
 {
     // A scanner sends codes faster than anyone reads the rows: while codes
-    // keep coming the grids are painted at most every tenth of a second,
-    // and once more, with the last rows, when they stop.
+    // keep coming the rows, the row's panel and the totals are painted at
+    // most every tenth of a second, and once more, with the last rows, when
+    // they stop. The code field is painted as it is typed.
     constexpr auto kPaintEvery = std::chrono::milliseconds(100);
     if (m_rowsPaintHeld || std::chrono::steady_clock::now() - m_rowsPaintedAt >= kPaintEvery) return;
     m_rowsPaintHeld = true;
-    holdGridsPaint(true);
+    holdRowViewsPaint(true);
     QTimer::singleShot(kPaintEvery, this, [this] {
         m_rowsPaintHeld = false;
-        holdGridsPaint(false);
+        holdRowViewsPaint(false);
     });
 }
 
-void frmVendite::holdGridsPaint(bool hold)
+void frmVendite::holdRowViewsPaint(bool hold)
 {
-    m_gridsPaintHolds += hold ? 1 : -1;
-    if (m_gridsPaintHolds > (hold ? 1 : 0)) return;
+    m_rowViewsPaintHolds += hold ? 1 : -1;
+    if (m_rowViewsPaintHolds > (hold ? 1 : 0)) return;
     // Enabling them again asks for the paint that was held back.
-    for (QWidget *grid : std::initializer_list<QWidget *>{dgDettagli, dgDettagli1}) grid->setUpdatesEnabled(!hold);
+    for (QWidget *view : std::initializer_list<QWidget *>{dgDettagli, dgDettagli1, DataPanel, pnlBottom})
+        if (view) view->setUpdatesEnabled(!hold);
 }
 
 void frmVendite::letPendingEventsRun()

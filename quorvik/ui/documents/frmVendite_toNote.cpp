@@ -12,6 +12,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/SettingsValues.h"
 #include "quorvik/services/modZentoFormUtility.h"
+#include "quorvik/tables/common/DocumentColumns.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/entry/clsDataForm.h"
@@ -55,9 +56,11 @@ void frmVendite::LoadTo_Trasporto()
         }
 
         // The sale's file path names the sale's own folder, which the note's
-        // table refuses: the note makes its own.
+        // table refuses: the note makes its own. So is its identity between
+        // the archive and its backups: two notes of one sale are two notes.
         m_objVendite->CopyRow(*note, true, false, nullptr, false, false, nullptr,
-                              QStringLiteral("Numero,ImportoTotale,ImportoTotaleIVA,Archiviato,Dettagli,DettagliLiberi,File"),
+                              QStringLiteral("Numero,ImportoTotale,ImportoTotaleIVA,Archiviato,Dettagli,DettagliLiberi,File,")
+                                  + QString::fromUtf8(tables::kArchiveIdentityName),
                               false, false, false, nullptr, true);
         note->SetReference(QStringLiteral("TipoTrasporto"), type);
 

@@ -178,15 +178,16 @@ using namespace Qt::StringLiterals;
 
 class SalesFormPicture : public qvtest::SalesFormWindow {
 protected:
-    /// While codes come the rows grids are painted at most every tenth of a
-    /// second: a picture waits for the paint held back.
+    /// While codes come the rows grids, the row's panel and the totals are
+    /// painted at most every tenth of a second: a picture waits for the
+    /// paint held back.
     void rowsPainted()
     {
         QDeadlineTimer deadline(2000);
-        for (const char *name : {"dgDettagli", "dgDettagli1"}) {
-            QWidget *grid = control<ui::DataGrid>(name);
-            while (!grid->updatesEnabled() && !deadline.hasExpired()) QTest::qWait(5);
-            EXPECT_TRUE(grid->updatesEnabled()) << name;
+        for (const char *name : {"dgDettagli", "dgDettagli1", "DataPanel", "pnlBottom"}) {
+            QWidget *view = control<QWidget>(name);
+            while (!view->updatesEnabled() && !deadline.hasExpired()) QTest::qWait(5);
+            EXPECT_TRUE(view->updatesEnabled()) << name;
         }
         ui::testing::settle();
     }

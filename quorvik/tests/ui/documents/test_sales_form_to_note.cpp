@@ -5,6 +5,7 @@
 
 #include "DeliveryNoteFormFixture.h"
 
+#include "quorvik/tables/common/DocumentColumns.h"
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
 #include "datasource/clsDataSource.h"
@@ -71,6 +72,9 @@ TEST_P(SalesFormToNote, ASaleBecomesANoteOfItsPositiveRowsAndStaysAsItWas)
         form().Refresh_Articoli();
         const QStringList before = saleKept();
         const int storedBefore = notesStored();
+        // As a sale a backup saved holds one: the note is another document.
+        const QString identity = QString::fromUtf8(quorvik::tables::kArchiveIdentityName);
+        form().header()->setColValue(identity, u"0f3ef3ed-7ce7-4162-b68a-ee48c28faf24"_s);
         std::vector<ListShown> shown;
         if (c.type != Default)
             answerLists({{u"Descrizione"_s, c.type == Gone ? u"Documento di Trasporto / Bolla"_s : QString()}}, shown);
@@ -95,6 +99,7 @@ TEST_P(SalesFormToNote, ASaleBecomesANoteOfItsPositiveRowsAndStaysAsItWas)
         EXPECT_EQ(note->GetReference(u"Causale"_s)->ColValueStr(u"Descrizione"_s), u"VENDITA"_s);
         EXPECT_FALSE(note->ColValueBool(u"Archiviato"_s));
         EXPECT_EQ(note->MemoStrs(u"ConvertitoDaVendita"_s).toString(), u"Convertito"_s);
+        EXPECT_EQ(note->ColValueStr(identity), QString()) << "the sale's identity is not the note's";
         QStringList noteRows;
         auto written = note->GetReference(u"Dettagli"_s);
         for (bool more = written->RowFirst(); more; more = written->RowNext())

@@ -3,9 +3,10 @@
 // an invoice from the main window's invoicing of the notes; a supplier's
 // order is loaded in part by the supplier's delivery note, the note taken
 // over by a supply and the order's rest by another; a receipt printed on
-// the register. Amounts, stock, what each document fulfils and the
-// register's lines read back and compared with the figures worked out by
-// hand.
+// the register; at the month's end the invoice mailed to the exchange
+// system. Amounts, stock, what each document fulfils, the register's lines
+// and the mailed file read back and compared with the figures worked out
+// by hand.
 
 #include "SupplierDocumentsFixture.h"
 
@@ -15,13 +16,31 @@
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/tools/MainBatchTools.h"
 
+#include "../../support/FatturaPA.h"
 #include "../../support/Money.h"
 #include "../../support/PrintfRegister.h"
+#include "../../support/ShopActivity.h"
+#include "../../support/ShopMailbox.h"
+
+#include "quorvik/einvoice/modXMLSDIUtility.h"
+#include "quorvik/reports/PDFSettings.h"
+#include "quorvik/ui/printing/PdfGenerator.h"
+
+#include "kestrel_forms/tests/DesktopOpens.h"
+
+#include "database/clsKestrel.h"
+#include "net/MimeMessage.h"
+#include "wrappertools/WrapperTools.h"
 
 #include "ui/data/DataGrid.h"
 #include "ui/plain/Buttons.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -39,6 +58,8 @@ protected:
     }
     void TearDown() override
     {
+        quorvik::modXMLSDIUtility::SetMessageBox({});
+        mailbox.reset();
         till.off();
         unloadOpen<quorvik::frmTrasportiClienti, quorvik::frmOrdiniClienti>();
         SupplierDocumentsWindow::TearDown();
@@ -95,9 +116,66 @@ protected:
     {
         return orderRows(order, "OrdiniFornitori", "QuantitàCaricata");
     }
+    /// The invoice sent from the sales list as a person sends it: its row
+    /// chosen, "Invia Fattura Elettronica...", the questions answered Yes,
+    /// the shop managing its e-invoices automatically on the test's mail
+    /// servers. The activity's and the customer's data an e-invoice needs
+    /// are given first, as the shop would have them.
+    /// What the desktop was asked to open.
+    QStringList mailFromTheList(const com::Variant &invoice)
+    {
+        qvtest::setShopActivity(*database, *cn);
+        auto customer = row(u"Clienti"_s, u"Codice"_s, u"C1"_s);
+        customer->SetValues({{u"PartitaIva"_s, com::Variant(u"09876543217"_s)},
+                             {u"CodiceFiscale"_s, com::Variant(u"09876543217"_s)},
+                             {u"CodiceSDI"_s, com::Variant(u"ABC1234"_s)},
+                             {u"Indirizzo"_s, com::Variant(u"Via Po 2"_s)},
+                             {u"Città"_s, row(u"Comuni"_s, u"Descrizione"_s, u"Roma"_s)->RowOID()}});
+        customer->UpdateRow();
+        try {
+            mailbox.emplace(*database, *cn);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "no mail servers: " << e.what();
+            return {};
+        }
+        mailbox->setDetails("SYS_AutoEnvoice", u"True"_s);
+        // The documents' files, in the folder the program's opening names.
+        if (!files.isValid()) {
+            ADD_FAILURE() << "no folder for the files";
+            return {};
+        }
+        cn->setForceRelativeBaseFilePath(files.path());
+        QDir().mkpath(QFileInfo(clsKestrel::ConfigINIFilePath()).path());
+        clsKestrel::setRelativeBaseFilePath(database->AppName().toString(), files.path());
+        // The mail component and the PDF generator, as the program's start
+        // registers them.
+        wrappertools::registerFactories();
+        quorvik::pdfgen::Install(files.filePath(u"spool"_s));
+        quorvik::pdfgen::setJobWaitLimitForTests(50);
+        quorvik::pdfSettings().DocumentFolder = files.filePath(u"pdf"_s);
+        // The e-invoice questions in the program's own boxes, as the program sets them.
+        quorvik::modXMLSDIUtility::SetMessageBox(
+            [](const QString &prompt, int buttons, const QString &title) { return int(ui::MsgBox(prompt, buttons, title)); });
+
+        show(u"Vendite"_s);
+        auto &rows = view().m_objCurDataSource;
+        if (!rows->FindRowOID(invoice)) {
+            ADD_FAILURE() << "the invoice is not listed";
+            return {};
+        }
+        view().dgView->grid()->setBookmark(rows->Bookmark());
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);
+        kftest::DesktopOpens desktop;  // the PDF copy, shown once written
+        window->menuItem(u"mnuExportFatturaElettronicaPA"_s)->trigger();
+        ui::testing::settle();
+        return desktop.opened;
+    }
     QString onSuppliersOrders(int article) { return this->article(article)->ColValueStr(u"QuantitàInOrdineFornitori"_s); }
 
     qvtest::PrintfRegister till;
+    std::optional<qvtest::ShopMailbox> mailbox;
+    QTemporaryDir files;   // the documents' files, the PDF copies and the generator's queue
 };
 
 // C1 orders 2 A1 and 3 A2 at 10,00: 50,00 + 22 % = 50,00 + 11,00 = 61,00.
@@ -109,8 +187,9 @@ protected:
 // of the A3 row, 10,00 + 2,20 = 12,20, loads A3's stock 100 + 4 = 104 and
 // leaves the order open with its 3 A1; the supply from the note moves no
 // stock and the order keeps what the note loaded; the supply of the rest
-// loads A1, 98 + 3 = 101, and fulfils the order.
-TEST_P(ShopSecondDay, OrdersBecomeNotesInvoicesAndSuppliesAndAReceiptPrintsOnTheRegister)
+// loads A1, 98 + 3 = 101, and fulfils the order. The invoice mailed at the
+// month's end carries the note's 20,00, 4,40 and 24,40.
+TEST_P(ShopSecondDay, OrdersBecomeNotesInvoicesAndSuppliesAReceiptPrintsAndAnInvoiceIsMailed)
 {
     options().Use_NoMagazzino = false;
     std::shared_ptr<clsDataSource> none;
@@ -170,6 +249,7 @@ TEST_P(ShopSecondDay, OrdersBecomeNotesInvoicesAndSuppliesAndAReceiptPrintsOnThe
     EXPECT_EQ(invoices->ColValueStr(u"TipoDocumento.Descrizione"_s), u"FATTURA"_s);
     EXPECT_EQ(amountOf(*invoices, "ImportoTotale"), qvtest::money(20.00));
     EXPECT_EQ(amountOf(*invoices, "ImportoTotaleIVA"), qvtest::money(4.40));
+    const com::Variant invoiced = invoices->RowOID();
     EXPECT_TRUE(stored("TrasportiClienti", delivered)->ColValueBool(u"Evaso"_s));
     EXPECT_EQ(stockOf(0), u"98"_s) << "the note moved the goods, not the invoice";
     EXPECT_EQ(orderRows(ordered), (QStringList{u"A1 2/2"_s, u"A2 3/0"_s}));
@@ -246,6 +326,30 @@ TEST_P(ShopSecondDay, OrdersBecomeNotesInvoicesAndSuppliesAndAReceiptPrintsOnThe
     EXPECT_EQ(amountOf(*sales->GetReference(u"Pagamento"_s), "Importo"), qvtest::money(24.40));
     EXPECT_EQ(sales->ColValueStr(u"Pagamento.DataStampa"_s), u"14/03/2026 10:30:00"_s) << "the receipt printed";
     EXPECT_EQ(stockOf(1), u"98"_s);
+
+    // The month's end: the invoice, dated then by the invoicing of the
+    // notes, is sent that day (a document dated after the send is refused).
+    quorvik::clock::fix(QDateTime(QDate(2026, 3, 31), QTime(18, 0)));
+    const QStringList opened = mailFromTheList(invoiced);
+    EXPECT_EQ(asked(), QStringList{u"Procedere con l'invio automatico via PEC ?\r\rFATTURA 1 DEL 31/03/2026\rRossi Mario"_s});
+    EXPECT_EQ(opened, QStringList{files.filePath(u"pdf/Vendite/FATTURA_N_1_DEL_31-03-2026_(Rossi_Mario).PDF"_s)})
+        << "the PDF copy attached to the file, shown";
+    ASSERT_TRUE(mailbox.has_value());
+    const QList<QByteArray> sent = mailbox->messages();
+    ASSERT_EQ(sent.size(), 1) << asked().join(u'|').toStdString();
+    const net::MimeMessage m = net::MimeMessage::parse(sent[0]);
+    EXPECT_EQ(m.header(u"To"_s), qvtest::kSdiAddress);
+    EXPECT_EQ(m.header(u"Subject"_s), u"IT01234567897_00001"_s);
+    ASSERT_EQ(m.attachments().size(), 1u);
+    EXPECT_EQ(m.attachments()[0].fileName, u"IT01234567897_00001.xml"_s);
+    const QString file = QString::fromUtf8(m.attachments()[0].data);
+    for (const QString &element : {u"<ImponibileImporto>20.00</ImponibileImporto>"_s, u"<Imposta>04.40</Imposta>"_s,
+                                   u"<ImportoTotaleDocumento>24.40</ImportoTotaleDocumento>"_s})
+        EXPECT_TRUE(file.contains(element)) << element.toStdString();
+    xml::DomDocument parsed;
+    ASSERT_TRUE(parsed.loadXML(file));
+    EXPECT_EQ(qvtest::schemaProblems(parsed).toStdString(), "");
+    EXPECT_EQ(stored("Vendite", invoiced)->ColValueStr(u"StatoInvio"_s), u"1"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShopSecondDay, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

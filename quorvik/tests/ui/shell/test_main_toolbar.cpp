@@ -1,0 +1,166 @@
+// The main window's toolbar as a person meets it on a new archive, the
+// articles listed: "Cerca" goes on to the next article matching what was
+// typed into the search bar and, past the last one, says there are no
+// more; "Stampa" pops up the print menu, where the labels of the articles
+// are offered only when label printing was switched on, and are then
+// printed from there. Each click goes through the window system.
+
+#include "../../support/SessionFixture.h"
+
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/MainMenus.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
+
+#include "vy_short_search/VyShortSearch.h"
+
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include "os/UserSettings.h"
+#include "ui/controls/Toolbar.h"
+#include "ui/controls/TreeView.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using quorvik::program;
+
+class MainToolbar : public quorviktest::Session {
+protected:
+    /// The program started on a new archive, the person's first click into
+    /// its tree made (under a window manager that click opens the session),
+    /// three articles in the archive and the articles' section clicked.
+    quorvik::frmMain *startOnArticles()
+    {
+        quorvik::frmMain *main = startOn(u"Amministratore"_s);
+        if (!main || !QTest::qWaitForWindowExposed(main)) return nullptr;
+        ui::TreeView &tree = *main->frame().tvTreeView();
+        ui::testing::personClicks(tree.viewport(), QPoint(5, tree.viewport()->height() - 5));
+        if (!QTest::qWaitFor([] { return bool(program().connection); }, 3000)) return nullptr;
+
+        auto articles = program().database->Tables()->Item(com::Variant(u"Articoli"_s))->GetDataSource(
+            program().connection, u"1=0"_s);
+        auto sectors =
+            program().database->Tables()->Item(com::Variant(u"Settori"_s))->GetDataSource(program().connection);
+        if (!sectors->RowFirst()) return nullptr;
+        for (const auto &[code, description] : {std::pair{"VT06", "Vite M6x20"}, std::pair{"DD10", "Dado M10"},
+                                                std::pair{"VT08", "Vite M8x30"}}) {
+            articles->NewRow();
+            articles->SetReference(u"Settore"_s, sectors->RowOID());
+            articles->setColValue(u"Codice"_s, com::Variant(code));
+            articles->setColValue(u"Descrizione"_s, com::Variant(description));
+            articles->setColValue(u"PrezzoVendita"_s, com::Variant(0.50));
+            articles->UpdateRow();
+        }
+
+        const ui::NodePtr node = tree.Nodes().Item(u"Articoli"_s);
+        if (node->Parent()) node->Parent()->setExpanded(true);
+        node->EnsureVisible();
+        ui::testing::settle();
+        ui::testing::personClicks(tree.viewport(), tree.nodeRect(node).center());
+        ui::testing::settle();
+        // A window manager's late answer to the window's activation comes now.
+        if (ui::testing::personIsOnX()) QTest::qWait(300);
+        return main->frame().selectedKey() == u"Articoli"_s ? main : nullptr;
+    }
+    static void clickButton(quorvik::frmMain &main, const char *key)
+    {
+        ui::Toolbar &bar = *main.frame().tbToolBar();
+        QWidget *button = bar.buttonWidget(bar.Buttons().Item(QString::fromUtf8(key)));
+        ASSERT_NE(button, nullptr) << key;
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << key;
+        ui::testing::personClicks(button, button->rect().center());
+        ui::testing::settle();
+    }
+    static QString current(quorvik::frmMain &main)
+    {
+        const auto &rows = main.dataView().m_objCurDataSource;
+        return rows && !rows->DataClosed() && !rows->EOF_() ? rows->ColValueStr(u"Codice"_s) : QString();
+    }
+    void checkPrintMenu(bool labelsOn);
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &box : prompts->msgBoxes()) out << box.title + u": "_s + box.prompt;
+        return out;
+    }
+};
+
+TEST_F(MainToolbar, CercaGoesOnToTheNextArticleMatchingTheSearchAndSaysWhenThereIsNoMore)
+{
+    quorvik::frmMain *main = startOnArticles();
+    ASSERT_NE(main, nullptr);
+    vy::VyShortSearch &bar = *main->dataView().ShortSearch;
+    bar.setSearchFieldName(u"Codice"_s);
+    QLineEdit *search = bar.searchEditor();
+    ASSERT_TRUE(search->isVisible());
+    ui::testing::personClicks(search, search->rect().center());
+    ui::testing::personTypes(u"VT"_s);
+    // Typing filters the articles once the person pauses.
+    const auto &rows = main->dataView().m_objCurDataSource;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->RowCount(true) == 2; }, 5000)) << rows->RowCount(true);
+    ui::testing::settle();
+    const QString first = current(*main);
+    ASSERT_TRUE(first == u"VT06"_s || first == u"VT08"_s) << first.toStdString();
+    const size_t before = prompts->msgBoxes().size();
+
+    clickButton(*main, "Find");
+    EXPECT_EQ(current(*main), first == u"VT06"_s ? u"VT08"_s : u"VT06"_s) << "the next screw";
+    EXPECT_EQ(prompts->msgBoxes().size(), before) << messages().join(u" | "_s).toStdString();
+    ui::testing::saveWindowArtifact(main, u"frmMain-Articoli-Cerca.png"_s);
+
+    clickButton(*main, "Find");
+    ASSERT_EQ(prompts->msgBoxes().size(), before + 1) << "past the last one the person is told";
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, u"Ulteriori dati non trovati..."_s);
+    EXPECT_EQ(prompts->msgBoxes().back().title, u"Ricerca in Codice"_s);
+    EXPECT_EQ(current(*main), first) << "and the first one is shown again";
+}
+
+// What the print menu offers for the articles, popped up from "Stampa":
+// the labels and their designer follow the label option; with labels on,
+// a click on the labels prints the current article's, which on a new
+// archive first asks for a label layout.
+void MainToolbar::checkPrintMenu(bool labelsOn)
+{
+    if (labelsOn) vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, u"EnableGenericLabel"_s, u"True"_s);
+    quorvik::frmMain *main = startOnArticles();
+    ASSERT_NE(main, nullptr);
+    QAction *labels = main->frame().menus().item(u"mnuLabelPrint"_s);
+    QAction *designer = main->frame().menus().item(u"mnuLabelSetting"_s);
+    QMenu *print = main->frame().menus().menu(u"mnuPrintFunc"_s);
+    ASSERT_TRUE(labels && designer && print);
+
+    clickButton(*main, "Print");
+    ASSERT_TRUE(QTest::qWaitFor([print] { return print->isVisible(); }, 3000));
+    ui::testing::saveWindowArtifact(print, labelsOn ? u"frmMain-Stampa-labels-on.png"_s
+                                                    : u"frmMain-Stampa-labels-off.png"_s);
+    EXPECT_EQ(labels->isVisible(), labelsOn);
+    EXPECT_EQ(designer->isEnabled(), labelsOn);
+    if (!labelsOn) {
+        print->close();
+        return;
+    }
+    EXPECT_TRUE(labels->isEnabled()) << "the articles take labels";
+    const size_t before = prompts->msgBoxes().size();
+    prompts->answerInputBox(u"1"_s);
+    ui::testing::personClicks(print, print->actionGeometry(labels).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts->msgBoxes().size() > before; }, 5000))
+        << "the command said nothing";
+    const QString articles =
+        program().database->Tables()->Item(com::Variant(u"Articoli"_s))->PresentationName(false);
+    EXPECT_TRUE(prompts->msgBoxes().back().prompt.startsWith(u"Nessuna Stampa Etichette"_s))
+        << messages().join(u" | "_s).toStdString();
+    EXPECT_TRUE(prompts->msgBoxes().back().prompt.contains(u"["_s + articles + u"]"_s))
+        << messages().join(u" | "_s).toStdString();
+}
+
+TEST_F(MainToolbar, OnANewArchiveStampaOffersNoLabelsAndGreysTheirDesigner) { checkPrintMenu(false); }
+
+TEST_F(MainToolbar, WithLabelsSwitchedOnStampaPrintsTheArticlesLabels) { checkPrintMenu(true); }
+
+} // namespace
