@@ -67,6 +67,7 @@ struct Outcome {
     QStringList heard;     // what a listener or the table class heard
     QStringList failures;  // number and text of each failure met
     int waited = 0;        // rows that waited unplaced after their NewRow
+    int unplaced = 0;      // rows UpdateRow stored without ever placing them
     bool operator==(const Outcome &) const = default;
 };
 
@@ -76,7 +77,8 @@ void PrintTo(const Outcome &o, std::ostream *os)
         << "\nread: " << o.read.join(QStringLiteral("; ")).toStdString()
         << "\nkeys: " << o.keys.join(QLatin1Char(' ')).toStdString()
         << "\nheard: " << o.heard.join(QStringLiteral(", ")).toStdString()
-        << "\nfailures: " << o.failures.join(QStringLiteral("; ")).toStdString() << "\nwaited: " << o.waited;
+        << "\nfailures: " << o.failures.join(QStringLiteral("; ")).toStdString() << "\nwaited: " << o.waited
+        << "\nunplaced: " << o.unplaced;
 }
 
 /// What happens between two values: the row, the column just written.
@@ -95,11 +97,6 @@ protected:
         // has no one to tell of its new rows.
         db->setEventNotificationObject(nullptr);
     }
-    void TearDown() override
-    {
-        datasource::setWaitingNewRows(false);
-        DataSourceArchive::TearDown();
-    }
 
     std::shared_ptr<tblNuovi> nuoviClass = std::make_shared<tblNuovi>();
     std::shared_ptr<clsTable> nuovi;
@@ -108,8 +105,10 @@ protected:
     /// only, as a program loading rows does, with rows waiting or not.
     Outcome add(bool waiting, const Between &between = {}, const Given &given = {})
     {
+        const bool before = datasource::waitingNewRows();
         datasource::setWaitingNewRows(waiting);
-        const auto off = qScopeGuard([] { datasource::setWaitingNewRows(false); });
+        const auto restore = qScopeGuard([before] { datasource::setWaitingNewRows(before); });
+        const uint64_t unplacedBefore = datasource::rowsStoredUnplaced();
         Outcome out;
         auto ds = source(nuovi, QStringLiteral("1 = 0"));
         ds->setOnlyForAddingRecords(true);
@@ -157,6 +156,7 @@ protected:
                               + QLatin1Char(' ') + QString::number(rs->value(4).toLong() - first);
         }
         admin->execute(QStringLiteral("DELETE FROM Nuovi WHERE Codice LIKE 'N%'"));
+        out.unplaced = int(datasource::rowsStoredUnplaced() - unplacedBefore);
         return out;
     }
 };
@@ -172,8 +172,13 @@ TEST_P(WaitingRows, RowsAddedWithNobodyHearingAreStoredAndReadAsTheWholeRoadStor
     EXPECT_EQ(whole.read, whole.stored);
     const Outcome waited = add(true);
     EXPECT_EQ(waited.waited, kAdded - 1) << "the first row opens the data: its NewRow takes the whole road";
+    // Written by the cursor's insert (SQLite), a waiting row goes in
+    // without being placed; written by statement (MariaDB), it is placed.
+    EXPECT_EQ(waited.unplaced, kind == krxtSQLite ? kAdded - 1 : 0);
+    EXPECT_EQ(whole.unplaced, 0);
     Outcome same = waited;
     same.waited = 0;
+    same.unplaced = 0;
     EXPECT_EQ(same, whole);
 }
 
@@ -219,6 +224,7 @@ TEST_P(WaitingRows, WhoeverStartsToHearBetweenTwoValuesHearsWhatTheWholeRoadTell
         EXPECT_FALSE(whole.heard.isEmpty());
         EXPECT_GE(waited.waited, 1);
         waited.waited = 0;
+        waited.unplaced = 0;
         EXPECT_EQ(waited, whole);
     }
 }
@@ -241,7 +247,9 @@ TEST_P(WaitingRows, AValueTheFieldRefusesAndADuplicateKeyFailAsOnTheWholeRoadAnd
         Outcome waited = add(true, {}, f.given);
         ASSERT_FALSE(whole.failures.isEmpty());
         EXPECT_GE(waited.waited, 1);
+        if (kind == krxtSQLite) EXPECT_GE(waited.unplaced, 1);
         waited.waited = 0;
+        waited.unplaced = 0;
         EXPECT_EQ(waited, whole);
     }
     // The row stored before is still the one it was.

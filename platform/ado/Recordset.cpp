@@ -737,6 +737,14 @@ bool Recordset::AddNewTellingChangeOnly(const RecordsetEvents &listener, bool &l
     return true;
 }
 
+bool Recordset::AppendStoredUntold(const RecordsetEvents &listener, std::vector<Variant> &values,
+                                   const std::vector<uint8_t> &given)
+{
+    auto &c = *d;
+    if (c.editMode != adEditNone || !c.hearsAlone(listener)) return false;
+    return c.appendStored(values, given);
+}
+
 bool Recordset::UpdateLeavingCompletion(const RecordsetEvents &listener, bool &completed)
 {
     auto &c = *d;

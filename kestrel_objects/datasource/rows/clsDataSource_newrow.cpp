@@ -212,7 +212,7 @@ class CreatingWindow {
 public:
     explicit CreatingWindow(clsDataSource &ds) : m_ds(ds)
     {
-        g_creationsBegun.fetch_add(1, std::memory_order_relaxed);
+        datasource::noteRowCreationBegun();
         Access::d(m_ds).listeners.events()->setRowCreating(true);
         Access::d(m_ds).editor.setCreating(true);
     }
@@ -257,6 +257,8 @@ com::Variant copiedReference(clsDataSource &source, const clsDefReference &refer
 }
 
 } // namespace
+
+void datasource::noteRowCreationBegun() { g_creationsBegun.fetch_add(1, std::memory_order_relaxed); }
 
 uint64_t datasource::rowCreationsBegun() { return g_creationsBegun.load(std::memory_order_relaxed); }
 

@@ -29,7 +29,6 @@ using EvI = clsDataSourceEventsInternal;
 
 namespace {
 
-std::atomic<bool> g_waitingNewRows{false};
 /// Rows waiting on this thread, placed before anything could hear them.
 thread_local std::vector<clsDataSource *> t_waiting;
 /// A waiting row is being placed: its NewRow takes the whole road.
@@ -37,8 +36,13 @@ thread_local int t_placing = 0;
 
 void placeAllWaiting()
 {
-    while (!t_waiting.empty()) (void)Access::d(*t_waiting.back());
+    // A row whose own steps read its state (paused) is placed by them.
+    while (!t_waiting.empty() && Access::state(*t_waiting.back()).waiting()) (void)Access::d(*t_waiting.back());
 }
+
+std::atomic<bool> g_waitingNewRows{true};
+/// Rows may wait from the start: what places them is there before any.
+[[maybe_unused]] const bool g_placingHooked = (kestrel::setBeforeHearingChange(&placeAllWaiting), true);
 
 } // namespace
 

@@ -97,4 +97,25 @@ bool newRowWaits(clsDataSource &ds);
 /// else), waits beside the row. False, with nothing done, elsewhere.
 bool valueWaits(clsDataSource &ds, const com::Variant &item, const com::Variant &value);
 
+/// The signature a waiting row is written with, where UpdateRow would sign
+/// the row added quietly: the column and its field (none where the table
+/// or the archive signs no row), with what writing the field asks.
+struct WaitingSignature {
+    const clsDefColumn *column = nullptr;
+    ado::FieldPtr field;
+    FieldWriteFacts facts;
+};
+/// False where the signature would take the whole column write.
+bool waitingRowSignature(clsDataSource &ds, WaitingSignature &out);
+/// UpdateRow of a row that waits unplaced, where nobody would hear of its
+/// write: the row is stored by the recordset's insert and appended to the
+/// own rows, current, with the books the whole road keeps; its key in
+/// `key`. False where the whole road must run: the row is then placed (a
+/// failed insert handed to the whole write, which meets it in its stead).
+bool insertWaitingRow(clsDataSource &ds, com::Variant &key);
+/// How many rows insertWaitingRow stored, on any data source.
+uint64_t rowsStoredUnplaced();
+/// NewRow began: counted for datasource::rowCreationsBegun.
+void noteRowCreationBegun();
+
 } // namespace datasource
