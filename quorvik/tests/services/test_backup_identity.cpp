@@ -65,6 +65,14 @@ protected:
         return out.join(u" | "_s).toStdString();
     }
     QString customerTotal() { return row(u"Clienti"_s, u"Codice"_s, u"C1"_s)->ColValueStr(u"TotaleVenduto"_s); }
+    /// Sale `number` changed after the backup and saved as a form saves it.
+    void changeSale(int number, const QString &column, const com::Variant &value)
+    {
+        auto changed = complete(u"Vendite"_s, u"Numero="_s + QString::number(number));
+        changed->setColValue(column, value);
+        ASSERT_EQ(qvtest::saveAsAForm(*changed).toStdString(), "");
+        host.boxes.clear();
+    }
 };
 
 // A backup whose rows have no identity (made before they were given one)
@@ -181,14 +189,11 @@ TEST_P(DocumentIdentity, ASavedSaleChangedSinceIsWrittenBackWithItsRows)
 // rows store, and the copy matches such rows by their columns. Changed since
 // and written back, sale 3 keeps a row of its own, and so does sale 1: A1
 // 100 - 1 - 2 - 1 = 96 with 4 unloaded, C1 12.20 + 24.40 + 12.20 = 48.80.
-TEST_P(DocumentIdentity, DISABLED_ASavedSaleWrittenBackKeepsARowOfItsOwnBesideAnotherSalesRowAlikeIt)
+TEST_P(DocumentIdentity, ASavedSaleWrittenBackKeepsARowOfItsOwnBesideAnotherSalesRowAlikeIt)
 {
     saleOn(QDate(2026, 3, 5));
     save();
-    auto changed = complete(u"Vendite"_s, u"Numero=3"_s);
-    changed->setColValue(u"Note"_s, u"cambiata dopo il salvataggio"_s);
-    ASSERT_EQ(qvtest::saveAsAForm(*changed).toStdString(), "");
-    host.boxes.clear();
+    changeSale(3, u"Note"_s, u"cambiata dopo il salvataggio"_s);
     run(whole(true));
     expectCompleted();
     EXPECT_EQ(count(*cn, u"Vendite"_s), 3);
@@ -310,10 +315,7 @@ TEST_P(PeriodIdentity, APeriodRestoreNeverWritesASavedSaleOverAReceiptThatTookIt
 TEST_P(PeriodIdentity, APeriodRestoreComparesOnlyItsOwnRowsAndTakesASavedSaleForItsChangedSelf)
 {
     savePeriod();
-    auto changed = complete(u"Vendite"_s, u"Numero=2"_s);
-    changed->setColValue(u"Data"_s, dayOf2026(2, 21));
-    ASSERT_EQ(qvtest::saveAsAForm(*changed).toStdString(), "");
-    host.boxes.clear();
+    changeSale(2, u"Data"_s, dayOf2026(2, 21));
     run(period(true));
     expectCompleted();
     EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
