@@ -7,6 +7,7 @@
 #include "database/clsDatabase.h"
 
 #include "connection/clsConnection.h"
+#include "connection/modGlobal_recordset.h"
 #include "database/clsDatabaseInternal_p.h"
 #include "database/clsTablesInternal_p.h"
 #include "database/databaseState_p.h"
@@ -229,6 +230,46 @@ std::shared_ptr<ado::Recordset> clsDatabaseLibrary::BatchReferenceRows(
     if (!NewRegistries(db, connection)) return nullptr;
     if (!db.d->batchReferenceRows) db.d->batchReferenceRows = open();
     return db.d->batchReferenceRows;
+}
+
+std::shared_ptr<ado::Recordset> clsDatabaseLibrary::BatchRegistryRows(const clsDatabase &db,
+                                                                       const clsConnection &connection,
+                                                                       const QString &name)
+{
+    // Every row of a registry made by this check was inserted by it: a name
+    // that no row added through the batch's recordset has has no row. Names
+    // alike without regard to case are read, as the DBMS may compare them.
+    if (!KeysOffBatch(db, connection) || !db.d->batchRegistryRows || !connection.AutoIncFieldSupported()
+        || db.d->batchRegistryNames.contains(name.toCaseFolded()))
+        return nullptr;
+    return db.d->batchRegistryRows;
+}
+
+void clsDatabaseLibrary::ForgetBatchRegistryRows(clsDatabase &db)
+{
+    db.d->batchRegistryRenamed = true;
+    if (const auto rows = std::exchange(db.d->batchRegistryRows, nullptr)) modGlobal::CloseRecordset(rows);
+}
+
+void clsDatabaseLibrary::NoteBatchRegistryRow(clsDatabase &db, const clsConnection &connection,
+                                              const std::shared_ptr<ado::Recordset> &rows, const QString &name)
+{
+    if (!KeysOffBatch(db, connection) || db.d->batchRegistryRenamed) {
+        modGlobal::CloseRecordset(rows);
+        return;
+    }
+    if (db.d->batchRegistryRows != rows) {
+        if (const auto old = std::exchange(db.d->batchRegistryRows, rows)) modGlobal::CloseRecordset(old);
+    }
+    db.d->batchRegistryNames.insert(name.toCaseFolded());
+}
+
+void clsDatabaseLibrary::CloseBatchRows(clsDatabase &db)
+{
+    if (const auto rows = std::exchange(db.d->batchReferenceRows, nullptr)) modGlobal::CloseRecordset(rows);
+    if (const auto rows = std::exchange(db.d->batchRegistryRows, nullptr)) modGlobal::CloseRecordset(rows);
+    db.d->batchRegistryNames.clear();
+    db.d->batchRegistryRenamed = false;
 }
 
 bool clsDatabaseLibrary::HasBuildSQLListeners(const clsDatabase &db)

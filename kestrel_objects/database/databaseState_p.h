@@ -7,6 +7,8 @@
 
 #include "com/Variant.h"
 
+#include <QSet>
+
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -55,6 +57,12 @@ public:
     bool registriesNew = false;
     /// That check's recordset of new tables' reference rows.
     std::shared_ptr<ado::Recordset> batchReferenceRows;
+    /// That check's recordset of the registry rows it inserted, and the
+    /// names of the rows it inserted (case folded).
+    std::shared_ptr<ado::Recordset> batchRegistryRows;
+    QSet<QString> batchRegistryNames;
+    /// A registry row was renamed in that check: its rows are read by name.
+    bool batchRegistryRenamed = false;
     /// The connection whose check lets a key to a table not made yet wait
     /// for it; null otherwise.
     const clsConnection *keysWaitOn = nullptr;

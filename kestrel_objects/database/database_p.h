@@ -52,6 +52,22 @@ public:
     /// for and closed as the batch ends; null outside a batch.
     static std::shared_ptr<ado::Recordset> BatchReferenceRows(clsDatabase &db, const clsConnection &connection,
                                                               const std::function<std::shared_ptr<ado::Recordset>()> &open);
+    /// Under KeysOffBatch, where the DBMS numbers the rows: the recordset of
+    /// the registry that the check's last inserted row was added through,
+    /// for a row of `name` to be added through as well. The registry is
+    /// made by the check, its rows written by name by the check alone. Null
+    /// (the row read by its name) outside a batch, when a row of a name
+    /// alike was added through it, or after a rename.
+    static std::shared_ptr<ado::Recordset> BatchRegistryRows(const clsDatabase &db, const clsConnection &connection,
+                                                             const QString &name);
+    /// Under KeysOffBatch: the row of `name` was just inserted through
+    /// `rows`, which the batch keeps (closing any other) for the next ones.
+    static void NoteBatchRegistryRow(clsDatabase &db, const clsConnection &connection,
+                                     const std::shared_ptr<ado::Recordset> &rows, const QString &name);
+    /// A registry row changed its name: the batch's rows are read by name.
+    static void ForgetBatchRegistryRows(clsDatabase &db);
+    /// The batch's recordsets of the registries are closed.
+    static void CloseBatchRows(clsDatabase &db);
     /// Whether the check on `connection` lets a key wait for the table it
     /// refers to when that is not made yet.
     static bool KeysMayWait(const clsDatabase &db, const clsConnection &connection);

@@ -27,3 +27,5 @@ void itfSetData::OnSelectReference(clsDataSource &, std::shared_ptr<clsDataSourc
 void itfSetData::OnNewReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &) {}
 void itfSetData::OnSetParent(clsDataSource &, QString &) {}
 bool itfSetData::HandlesReferenceUpdates() const { return true; }
+std::optional<QStringList> itfSetData::HeardReferences(const clsTable &) const { return std::nullopt; }
+bool itfSetData::HandlesSelect() const { return true; }

@@ -106,9 +106,19 @@ public:
     /// may answer False: the library then need not open the referenced row
     /// only to hand it to them. True unless a class says otherwise.
     virtual bool HandlesReferenceUpdates() const;
+    /// The references the two above act on, by the names the events give
+    /// them (a reference's own name, exactly); nothing, the default, for a
+    /// class that may act on any. Neither member is called for a reference
+    /// left out. Asked of `p_objTable` again only once declarations changed.
+    virtual std::optional<QStringList> HeardReferences(const clsTable &p_objTable) const;
     virtual void OnSelectParent(clsDataSource &p_objDS, std::shared_ptr<clsDataSource> &p_objParentDS);
     /// A data source on the table was made with its selection.
     virtual void OnSelect(clsDataSource &p_objDS);
+    /// Whether OnSelect may do anything. A class that leaves it empty may
+    /// answer False: the library then need not make a data source on the
+    /// table that nothing else would see only to hand it there. True unless
+    /// a class says otherwise.
+    virtual bool HandlesSelect() const;
     /// The data source moved to another row, or a row change was cancelled.
     virtual void OnMove(clsDataSource &p_objDS);
     virtual void OnSelectReference(clsDataSource &p_objDS, std::shared_ptr<clsDataSource> &p_objReferencedDS,

@@ -40,6 +40,9 @@ struct FieldHearing {
     uint64_t generation = 0;
     bool every = true;
     QSet<QString> names;
+    /// What HeardReferences answered, the same way.
+    bool everyReference = true;
+    QSet<QString> references;
     struct Level {
         const clsDefColumns *columns = nullptr;
         std::vector<bool> heard;
@@ -53,6 +56,11 @@ struct FieldHearing {
         generation = now;
         levels.clear();
         names.clear();
+        references.clear();
+        const std::optional<QStringList> heardReferences = setData.HeardReferences(table);
+        everyReference = !heardReferences;
+        if (heardReferences)
+            for (const QString &name : *heardReferences) references.insert(name);
         const std::optional<QStringList> heard = setData.HeardColumns(table);
         every = !heard;
         if (every) return;
@@ -242,6 +250,14 @@ bool clsTableLibrary::ClassHearsColumnNamed(const clsTable &table, const QString
     if (!side.setData) return false;
     side.hearing.resolve(table, *side.setData);
     return side.hearing.every || side.hearing.names.contains(name);
+}
+
+bool clsTableLibrary::ClassHearsReference(const clsTable &table, const QString &name)
+{
+    auto &side = table.db();
+    if (!side.setData) return false;
+    side.hearing.resolve(table, *side.setData);
+    return side.hearing.everyReference || side.hearing.references.contains(name);
 }
 void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object)
 {

@@ -41,13 +41,19 @@ com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnec
                                                       bool *inserted)
 {
     const uint64_t beforeRead = connection.WriteGeneration();
-    const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
+    const auto database = table.Database();
+    // A new archive's check adds the rows of its tables through one
+    // recordset: reading the none of each cost more than writing it.
+    const QString name = table.CompleteObjectName();
+    const ado::RecordsetPtr batchRows =
+        database ? clsDatabaseLibrary::BatchRegistryRows(*database, connection, name) : nullptr;
+    const ado::RecordsetPtr rs = batchRows ? batchRows : ownRegistryRow(connection, table);
     const com::Variant now = vb::Now();
-    const bool isNew = rs->EOF_();
+    const bool isNew = batchRows || rs->EOF_();
     if (inserted) *inserted = isNew;
     if (isNew) {
         rs->AddNew();
-        rs->Fields()->Item(QStringLiteral("Name"))->setValue(com::Variant(table.CompleteObjectName()));
+        rs->Fields()->Item(QStringLiteral("Name"))->setValue(com::Variant(name));
         rs->Fields()->Item(QStringLiteral("DateCreate"))->setValue(now);
         if (!connection.AutoIncFieldSupported())
             rs->Fields()->Item(QStringLiteral("OID"))->setValue(com::Variant(
@@ -57,7 +63,6 @@ com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnec
     rs->Fields()->Item(QStringLiteral("DateModify"))->setValue(now);
     rs->Fields()->Item(QStringLiteral("Version"))->setValue(com::Variant(version == -1 ? table.Version() : version));
     rs->Fields()->Item(QStringLiteral("vy_Signature"))->setValue(com::Variant(connection.GetCurrentSignature()));
-    const auto database = table.Database();
     // A row found again is still the only one of its name when nothing but
     // its own writes came since its insert: asked before this write.
     const bool foundSole = database && !isNew && clsDatabaseLibrary::SoleRegistryKey(*database, connection, table);
@@ -68,7 +73,10 @@ com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnec
         && clsConnectionLibrary::RegistryUnchangedSince(connection, beforeRead, clsDatabase::GetSysTableName_Tables());
     modGlobal::UpdateRecordset(rs, connection, isNew);
     const com::Variant oid = rs->Fields()->Item(QStringLiteral("OID"))->Value();
-    modGlobal::CloseRecordset(rs);
+    if (database && isNew && connection.AutoIncFieldSupported())
+        clsDatabaseLibrary::NoteBatchRegistryRow(*database, connection, rs, name);
+    else
+        modGlobal::CloseRecordset(rs);
     clsTableInternal::SetRegistryOID(table, oid);
     if (database) {
         clsDatabaseLibrary::NoteRegistryKey(*database, connection, table, oid);

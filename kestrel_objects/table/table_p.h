@@ -231,6 +231,10 @@ public:
     static bool ClassHearsColumn(const clsTable &table, const clsDefColumn &column);
     /// The same for a change known by its name alone.
     static bool ClassHearsColumnNamed(const clsTable &table, const QString &name);
+    /// Whether the table class's reference handlers may act on a change of
+    /// the reference named so: false without a class or for a reference its
+    /// HeardReferences leaves out.
+    static bool ClassHearsReference(const clsTable &table, const QString &name);
     /// Tells every listener that the table's data changed (with no data
     /// source: on another workstation); a listener's saved failure is raised
     /// afterwards.

@@ -6,9 +6,11 @@
 
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/itfDefTable.h"
 #include "util/modGlobal_errors.h"
 
 #include <functional>
+#include <optional>
 
 using com::Variant;
 
@@ -32,6 +34,30 @@ protected:
     {
         return Variant(com::SafeArray::fromList(std::vector<Variant>(items)));
     }
+};
+
+/// The services' class: writes down the references it is told of, with
+/// the code of the element its data source stands on.
+class ServicesClass final : public itfSetData {
+public:
+    std::optional<QStringList> heard;
+    QStringList told;
+    std::optional<QStringList> HeardReferences(const clsTable &) const override { return heard; }
+    void OnUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &referenced, QString &reference, bool &,
+                           bool &) override
+    {
+        told << reference + QLatin1Char('=')
+                    + (referenced ? referenced->ColValue(QStringLiteral("Codice")).toString() : QStringLiteral("-"));
+    }
+};
+
+/// The categories' class: counts the data sources made on its table.
+class CategoriesClass final : public itfSetData {
+public:
+    bool handlesSelect = true;
+    int selected = 0;
+    void OnSelect(clsDataSource &) override { ++selected; }
+    bool HandlesSelect() const override { return handlesSelect; }
 };
 
 using kotest::failureOf;
@@ -383,6 +409,78 @@ TEST_P(DataSourceSetParent, EachInheritedValueIsReadAsTheParentRowHoldsItWhenIts
         service->CancelRow();
         if (const auto parent = DSI::GetLinkedParent(*service)) parent->CancelRow();
     }
+}
+
+TEST_P(DataSourceSetParent, AnInheritedReferenceIsToldWithItsElementWhereverAnyoneMaySeeIt)
+{
+    // A new service under article 70 is told of the article's category:
+    // with a data source on it for whoever may look at one (a listener, a
+    // class that names the reference, a class of the categories acting on
+    // what is made on them), without one where nobody would.
+    const QString category = scalar(QStringLiteral("SELECT c.Codice FROM Categorie c JOIN %1 a ON a.%2 = c.%3 WHERE a.%4 = 70")
+                                        .arg(articoli->Name(), articoli->ReferenceOIDColumnName(QStringLiteral("Categoria")),
+                                             categorie->OIDColumnName(), articoli->OIDColumnName()))
+                                 .toString();
+    ASSERT_FALSE(category.isEmpty());
+    const QString told = QStringLiteral("Categoria=") + category;
+    const auto services = std::make_shared<ServicesClass>();
+    const auto categories = std::make_shared<CategoriesClass>();
+    const auto servicesBefore = servizi->DataNotificationObject();
+    const auto categoriesBefore = categorie->DataNotificationObject();
+    servizi->setDataNotificationObject(services);
+    categorie->setDataNotificationObject(categories);
+    struct Case {
+        const char *what;
+        std::optional<QStringList> heard;
+        bool handlesSelect, listening;
+        QStringList toldToClass, toldToListener;
+        bool elementMade;
+    };
+    // "nobody" first: the data sources made on the categories without the element's.
+    const std::vector<Case> cases{
+        {"nobody", QStringList(), false, false, {}, {}, false},
+        {"a class hearing every reference", std::nullopt, false, false, {told}, {}, true},
+        {"a class naming the reference", QStringList{QStringLiteral("Categoria")}, false, false, {told}, {}, true},
+        {"a listener", QStringList(), false, true, {}, {told}, true},
+        {"a class of the categories acting on their data sources", QStringList(), true, false, {}, {}, true},
+    };
+    const auto listener = std::make_shared<int>(0);
+    int selectedWithoutElement = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        services->heard = c.heard;
+        services->told.clear();
+        categories->handlesSelect = c.handlesSelect;
+        categories->selected = 0;
+        servizi->setDataNotificationObject(services);
+        auto service = source(servizi, servizi->OIDColumnName() + QStringLiteral(" = 0"));
+        QStringList heardByListener;
+        if (c.listening)
+            service->Events()->OnUpdateReference.connect(
+                listener, [&](clsDataSource &, std::shared_ptr<clsDataSource> &referenced, QString &reference, bool &,
+                              bool &) {
+                    if (reference != u"Categoria") return;
+                    heardByListener << reference + QLatin1Char('=')
+                                           + (referenced ? referenced->ColValue(QStringLiteral("Codice")).toString()
+                                                         : QStringLiteral("-"));
+                });
+        service->NewRow({{servizi->ParentOIDColumnName(), Variant(int32_t(70))}});
+        EXPECT_EQ(services->told.filter(QStringLiteral("Categoria=")), c.toldToClass);
+        EXPECT_EQ(heardByListener, c.toldToListener);
+        EXPECT_EQ(service->ColReferenceOID(QStringLiteral("Categoria")).toString(),
+                  scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 70")
+                             .arg(articoli->ReferenceOIDColumnName(QStringLiteral("Categoria")), articoli->Name(),
+                                  articoli->OIDColumnName()))
+                      .toString());
+        // The element's data source is made, and told to the categories' class, only where anyone may see it.
+        if (c.elementMade) EXPECT_EQ(categories->selected, selectedWithoutElement + 1);
+        else selectedWithoutElement = categories->selected;
+        service->Events()->OnUpdateReference.disconnect(listener.get());
+        service->CancelRow();
+        if (const auto parent = DSI::GetLinkedParent(*service)) parent->CancelRow();
+    }
+    servizi->setDataNotificationObject(servicesBefore);
+    categorie->setDataNotificationObject(categoriesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceSetParent, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

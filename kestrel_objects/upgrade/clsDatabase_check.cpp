@@ -387,7 +387,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     const auto endBatch = [&](bool keep) {
         batch = false;
         d->keysOffBatch = nullptr;
-        if (const auto rows = std::exchange(d->batchReferenceRows, nullptr)) modGlobal::CloseRecordset(rows);
+        clsDatabaseLibrary::CloseBatchRows(*this);
         if (p_objConn.TransStarted()) {
             if (keep) p_objConn.CommitTrans();
             else p_objConn.RollbackTrans();
@@ -491,6 +491,9 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     });
     d->keysWaitOn = nullptr;
     d->batchReferenceRows.reset();
+    d->batchRegistryRows.reset();
+    d->batchRegistryNames.clear();
+    d->batchRegistryRenamed = false;
     d->waitingKeys.clear();
     d->checkedRegistryKeys.clear();
     d->insertedRegistryRows.clear();

@@ -274,18 +274,24 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         // Find the physical table, under its old object name when the class
         // gave it a new physical name.
         bool exists = false;
+        // A registry row renamed is no longer the row of the name it was
+        // added under: the batch's rows are read by name from then on.
+        const auto rename = [&] {
+            p_objConn.RenameTable(ObjectName(), Name());
+            if (database) clsDatabaseLibrary::ForgetBatchRegistryRows(*database);
+        };
         if (c.directSql) {
             exists = modGlobal::ExistSchemaTable(p_objConn, Name(), c.isSynonym, c.tableSchema);
             if (!exists && ObjectName() != Name()
                 && modGlobal::ExistSchemaTable(p_objConn, ObjectName(), c.isSynonym, c.tableSchema)) {
-                p_objConn.RenameTable(ObjectName(), Name());
+                rename();
                 exists = true;
             }
         } else {
             c.catalog = modGlobal::CatalogSource(p_objConn).catalog();
             c.physical = modGlobal::GetCatalogTable(c.catalog, Name());
             if (!c.physical && ObjectName() != Name() && modGlobal::GetCatalogTable(c.catalog, ObjectName())) {
-                p_objConn.RenameTable(ObjectName(), Name());
+                rename();
                 c.catalog = modGlobal::CatalogSource(p_objConn).catalog();
                 c.physical = modGlobal::GetCatalogTable(c.catalog, Name());
             }

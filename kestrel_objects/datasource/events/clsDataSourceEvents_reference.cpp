@@ -15,6 +15,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
+#include "table/table_p.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
@@ -58,6 +59,14 @@ private:
     clsEventLevelNotifyData &m_level;
     bool m_raised = false;
 };
+
+/// The table class, where it hears the change of the reference named so.
+std::shared_ptr<itfSetData> heardByClass(const datasource::EventsImpl &d, const QString &referenceName)
+{
+    auto tc = tableClass(d, false);
+    if (tc && !clsTableLibrary::ClassHearsReference(*d.table, referenceName)) tc.reset();
+    return tc;
+}
 
 /// The current row's OID of a referenced data source on a row; Empty otherwise.
 com::Variant rowOfOpen(const std::shared_ptr<clsDataSource> &rd, bool requireValidRow)
@@ -115,6 +124,27 @@ void Internal::RestoreReferencedRow(Events &, clsDataSource &ds, const DSPtr &re
 
 namespace {
 
+/// Whether the walk may tell an inherited single reference without a data
+/// source on its element: nobody would see one. No listener of the
+/// reference notifications, no trace, no class that hears the reference
+/// and acts on it, and GetReference, whose linked parent row answers for
+/// a reference of the parent table, would make one that tells nobody
+/// (referencedSourceUnseen). Its road to that parent row is still taken.
+bool toldUnseen(clsDataSource &ds, clsDataSourceEvents &ev, const clsDefReference &reference, bool before)
+{
+    const auto &d = datasource::EventsAccess::d(ev);
+    if (d.cancelExecution || d.externEvents || modLibTools::IsTraceEnabled()) return false;
+    if (before ? !ev.OnBeforeUpdateReference.empty() || !ev.OnBeforeUpdateReferenceComplete.empty()
+               : !ev.OnUpdateReference.empty() || !ev.OnUpdateReferenceComplete.empty())
+        return false;
+    if (const auto tc = heardByClass(d, reference.Name()); tc && tc->HandlesReferenceUpdates()) return false;
+    const auto linked = DSI::GetLinkedParent(ds);
+    if (!linked || !datasource::referencedSourceUnseen(*linked, reference)) return false;
+    // The name GetReference looks up is this reference's.
+    if (ds.Table()->References()->SearchInTableChain(reference.Name()).get() != &reference) return false;
+    return ds.GetParent(true, vybDefault, oqoSimple, {}, ds.ReadOnly()) == linked;
+}
+
 /// Walks the parent tables of the data source's table: every inherited
 /// column and reference that differs from the parent data source's is
 /// notified on the data source's own events object.
@@ -160,7 +190,7 @@ bool notifyParentChain(clsDataSource &ds, const std::shared_ptr<clsDataSource> &
                 if (ds.ReferenceEmpty(name)) continue;
                 if (!parentInvalid && modGlobal::IsSameOID(ds.ColReferenceOID(name), parentDS->ColReferenceOID(name)))
                     continue;
-                referenced = ds.GetReference(name);
+                if (!toldUnseen(ds, *events, *reference, before)) referenced = ds.GetReference(name);
             }
             bool deleting = false, inMemory = false;
             std::shared_ptr<clsEventLevelNotifyData> level;
@@ -231,7 +261,7 @@ bool Internal::NotifyOnUpdateReference(Events &ev, clsDataSource &ds, DSPtr &ref
             processing.raiseTo(2);
             phase = 2;
             L.intBaseLevel &= ~2;
-            if (const auto tc = tableClass(*ev.d, false)) {
+            if (const auto tc = heardByClass(*ev.d, referenceName)) {
                 // The table class gets copies: what it does to them stays with it.
                 DSPtr referencedCopy = referenced;
                 QString nameCopy = referenceName;
@@ -352,7 +382,7 @@ bool Internal::NotifyOnBeforeUpdateReference(Events &ev, clsDataSource &ds, DSPt
             L.intUpdateLevelError = 0;
             processing.raiseTo(2);
             phase = 2;
-            if (const auto tc = tableClass(*ev.d, false)) {
+            if (const auto tc = heardByClass(*ev.d, referenceName)) {
                 DSPtr referencedCopy = referenced;
                 QString nameCopy = referenceName;
                 bool deletingCopy = deleting, inMemoryCopy = inMemory;

@@ -14,6 +14,7 @@
 
 class clsDefColumn;
 class clsDefColumns;
+class clsDefReference;
 class clsTable;
 namespace ado {
 class Fields;
@@ -62,6 +63,13 @@ private:
     std::shared_ptr<clsDataSource> m_parent;
     const ado::Fields *m_fields = nullptr;
 };
+
+/// Whether GetReference of a single reference the container's own table
+/// declares would make a data source that nobody but its caller is told
+/// of: no trace, no class of the referenced table that handles OnSelect,
+/// no listener of that table or of the container's binding of references,
+/// and the container's events on.
+bool referencedSourceUnseen(clsDataSource &container, const clsDefReference &reference);
 
 /// Whether the current row is one of the own recordset's, read there.
 bool readsOwnRows(const clsDataSource &ds);

@@ -7,16 +7,20 @@
 #include "datasource/dataSource_p.h"
 #include "datasource/links/linksRoad_p.h"
 #include "datasource/links/dataSourceRefs_p.h"
+#include "datasource/links/ancestorReads_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
+
+#include <algorithm>
 
 using DSI = clsDataSourceInternal;
 using Road = clsDataSourceLinksRoad;
@@ -115,6 +119,25 @@ DSPtr sharedReference(clsDataSource &ds, const DSPtr &built)
 }
 
 } // namespace
+
+bool datasource::referencedSourceUnseen(clsDataSource &container, const clsDefReference &reference)
+{
+    // What GetReference of the reference on the container tells of the
+    // data source it makes, in its order: the trace, the referenced table's
+    // class (OnSelect), the referenced table's listeners (asked to share
+    // one) and the container's listeners (OnBindReference). A container
+    // whose events are off makes one whose reference notifications are off.
+    if (modLibTools::IsTraceEnabled() || declaredByParent(container, reference)) return false;
+    const auto &d = Access::d(container);
+    const auto &events = *d.listeners.events();
+    if (events.DisableEvents() || d.records.externEvents() || !events.OnBindReference.empty()) return false;
+    const auto referenced = reference.ReferencedTable();
+    if (!referenced) return false;
+    const auto referencedClass = referenced->DataNotificationObject();
+    if (referencedClass && referencedClass->HandlesSelect()) return false;
+    const auto &listeners = clsTableLibrary::Listeners(*referenced);
+    return std::all_of(listeners.cbegin(), listeners.cend(), [](const auto &l) { return l.expired(); });
+}
 
 // ------------------------------------------------------------------ the elements of the current row
 

@@ -18,6 +18,8 @@ public:
     void OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
                            bool &deleting, bool &inMemory) override;
     void OnUpdatedTableStruct(clsDataSource &ds, double version, double oldVersion, bool created) override;
+    /// A data source made on the table has nothing done to it.
+    bool HandlesSelect() const override { return false; }
 };
 
 } // namespace quorvik

@@ -15,6 +15,8 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override;
 
     void OnUpdatedTableStruct(clsDataSource &ds, double version, double oldVersion, bool created) override;
+    /// A data source made on the table has nothing done to it.
+    bool HandlesSelect() const override { return false; }
 };
 
 } // namespace quorvik

@@ -18,6 +18,8 @@ public:
     void OnBeforeUpdateField(clsDataSource &ds, QString &column) override;
     void OnUpdateRow(clsDataSource &ds) override;
     void OnUpdatedTableStruct(clsDataSource &ds, double version, double oldVersion, bool created) override;
+    /// A data source made on the table has nothing done to it.
+    bool HandlesSelect() const override { return false; }
 };
 
 } // namespace quorvik

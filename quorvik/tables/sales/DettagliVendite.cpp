@@ -43,6 +43,11 @@ std::optional<QStringList> DettagliVendite::HeardColumns(const clsTable &table) 
     return saleRowHeardColumns(table);
 }
 
+std::optional<QStringList> DettagliVendite::HeardReferences(const clsTable &) const
+{
+    return saleRowHeardReferences();
+}
+
 void DettagliVendite::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference, bool &, bool &)
 {
     afterSaleRowReference(ds, reference, kKind);

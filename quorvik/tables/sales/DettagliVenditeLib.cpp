@@ -52,6 +52,11 @@ std::optional<QStringList> DettagliVenditeLib::HeardColumns(const clsTable &tabl
     return saleRowHeardColumns(table) << QStringLiteral("Descrizione");
 }
 
+std::optional<QStringList> DettagliVenditeLib::HeardReferences(const clsTable &) const
+{
+    return saleRowHeardReferences();
+}
+
 void DettagliVenditeLib::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference, bool &, bool &)
 {
     afterSaleRowReference(ds, reference, kKind);

@@ -24,6 +24,7 @@ public:
     void OnBeforeUpdateField(clsDataSource &ds, QString &column) override;
     void OnUpdateField(clsDataSource &ds, QString &column) override;
     std::optional<QStringList> HeardColumns(const clsTable &table) const override;
+    std::optional<QStringList> HeardReferences(const clsTable &table) const override;
     void OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
                            bool &remove, bool &inMemory) override;
     void OnSelect(clsDataSource &ds) override;

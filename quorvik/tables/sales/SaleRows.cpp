@@ -226,6 +226,12 @@ void afterSaleRowReference(clsDataSource &ds, const QString &reference, SaleRowK
     }
 }
 
+QStringList saleRowHeardReferences()
+{
+    // Every name afterSaleRowReference compares a reference with.
+    return {QStringLiteral("ListiniPersonalizzati"), QStringLiteral("Settore"), QStringLiteral("IVA")};
+}
+
 void selectSaleRows(clsDataSource &ds, const QString &tableName)
 {
     if (!ds.SelGroupBy().isEmpty()) return;

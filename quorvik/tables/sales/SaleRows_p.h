@@ -32,6 +32,8 @@ void takeBackSaleRow(clsDataSource &ds);
 /// moves the article's date of last sale to the document's date.
 void beforeWritingSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positions);
 void afterSaleRowReference(clsDataSource &ds, const QString &reference, SaleRowKind kind);
+/// The references the one above acts on, for the rows' HeardReferences.
+QStringList saleRowHeardReferences();
 void selectSaleRows(clsDataSource &ds, const QString &tableName);
 
 } // namespace quorvik::tables

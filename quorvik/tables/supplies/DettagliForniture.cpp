@@ -60,6 +60,11 @@ std::optional<QStringList> DettagliForniture::HeardColumns(const clsTable &table
     return supplyRowHeardColumns(table);
 }
 
+std::optional<QStringList> DettagliForniture::HeardReferences(const clsTable &) const
+{
+    return supplyRowHeardReferences();
+}
+
 void DettagliForniture::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference, bool &,
                                           bool &)
 {

@@ -66,6 +66,11 @@ std::optional<QStringList> DettagliFornitureLib::HeardColumns(const clsTable &ta
     return supplyRowHeardColumns(table) << QStringLiteral("Descrizione");
 }
 
+std::optional<QStringList> DettagliFornitureLib::HeardReferences(const clsTable &) const
+{
+    return supplyRowHeardReferences();
+}
+
 void DettagliFornitureLib::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &, QString &reference, bool &,
                                           bool &)
 {

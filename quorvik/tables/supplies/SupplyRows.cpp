@@ -267,6 +267,12 @@ void supplyRowMoved(clsDataSource &ds)
     if (ds.RowCanceling()) modGlobal::DropHeldSupplierRows(ds);
 }
 
+QStringList supplyRowHeardReferences()
+{
+    // Every name afterSupplyRowReference compares a reference with.
+    return {QStringLiteral("IVA"), QStringLiteral("DatiFornitori")};
+}
+
 void afterSupplyRowReference(clsDataSource &ds, const QString &reference, SupplyRowKind kind)
 {
     const modGlobal::ChangeChain chain(ds);

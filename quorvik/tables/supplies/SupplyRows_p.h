@@ -27,6 +27,8 @@ void beforeSupplyRowField(clsDataSource &ds, const QString &column, SupplyRowKin
 void afterSupplyRowField(clsDataSource &ds, const QString &column, SupplyRowKind kind);
 /// The columns the two above act on, for the rows' HeardColumns.
 QStringList supplyRowHeardColumns(const clsTable &table);
+/// The references afterSupplyRowReference acts on, for the rows' HeardReferences.
+QStringList supplyRowHeardReferences();
 void takeBackSupplyRow(clsDataSource &ds, SupplyRowKind kind);
 /// Leaves no position empty and, for a new warehouse row that loads,
 /// moves the article's date of last supply to the supply's date; a
