@@ -17,7 +17,10 @@
 // time the section took to close again, outside the timing. In the same
 // turns it shows the text the section's first page was read by in a bare
 // Qt program (BM_SectionBareQt below): x_bareqt, the median of the ratios
-// to that, aims at most at 1.5. It also reports what
+// to that, aims at most at 1.5. The row count and the data panel come after
+// that first paint: complete_ms is the median time they took then, and
+// x_bareqt_complete the ratio of the section with them to the bare program.
+// It also reports what
 // the process holds in resident memory with the section open beyond what it
 // holds with no section shown (rss_over_empty_mb; target at 1M: at most 50),
 // whether the section's rows beyond its first page are still unread
@@ -199,6 +202,9 @@ Shop &shop(int articles)
 
 /// Statements the last section opened ran on SQLite.
 long sectionStatements = 0;
+/// What the last section shown owed after its first paint (its row count
+/// and its data panel) took, in seconds.
+double sectionCompletion = 0;
 
 /// The section "Articoli" shown from none to its first paint; the texts of
 /// the statements it ran go to `texts` when given (outside the timing).
@@ -211,6 +217,9 @@ double timeSection(S &s, std::vector<std::string> *texts = nullptr)
     s.show(QStringLiteral("Articoli"));
     benchmark::DoNotOptimize(s.window->grab());
     const double seconds = benchratio::threadSeconds() - start;
+    const double completing = benchratio::threadSeconds();
+    s.window->dataView().completeSection();
+    sectionCompletion = benchratio::threadSeconds() - completing;
     sectionStatements = recording.statements();
     if (texts) *texts = recording.texts();
     return seconds;
@@ -300,7 +309,7 @@ void measureSection(benchmark::State &state, S &s, const std::vector<Baseline> &
     malloc_trim(0);
     state.counters["rss_over_empty_mb"] = double(residentKb() - emptyKb) / 1024.0;
     std::vector<std::vector<double>> ratios(baselines.size());
-    std::vector<double> seconds(baselines.size()), closings;
+    std::vector<double> seconds(baselines.size()), closings, completions, wholeRatios;
     benchratio::timeInTurns(
         state,
         [&] {
@@ -314,10 +323,15 @@ void measureSection(benchmark::State &state, S &s, const std::vector<Baseline> &
         [&] {
             const double section = timeSection(s);
             for (size_t i = 0; i < baselines.size(); ++i) ratios[i].push_back(section / seconds[i]);
+            completions.push_back(sectionCompletion);
+            if (!baselines.empty()) wholeRatios.push_back((section + sectionCompletion) / seconds.back());
             return section;
         },
         "x_getdatasource", "getdatasource_ms");
     state.counters["close_ms"] = benchratio::median(closings) * 1000;
+    state.counters["complete_ms"] = benchratio::median(completions) * 1000;
+    if (!wholeRatios.empty())
+        state.counters[std::string(baselines.back().ratioName) + "_complete"] = benchratio::median(wholeRatios);
     for (size_t i = 0; i < baselines.size(); ++i) state.counters[baselines[i].ratioName] = benchratio::median(ratios[i]);
     const auto &shown = s.window->dataView().m_objCurDataSource;
     state.counters["rows_pending"] = shown->Recordset()->RowsPending() ? 1 : 0;

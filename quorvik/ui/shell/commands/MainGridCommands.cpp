@@ -37,6 +37,7 @@ void MainViewCommands::connectGridCommands()
 
 void MainViewCommands::rebindPanel()
 {
+    m_view.completeSection();
     if (!m_view.DataPanel->isHidden()) m_view.DataPanel->setDataSource(m_view.m_objCurDataSource);
 }
 

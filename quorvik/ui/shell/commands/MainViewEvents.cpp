@@ -80,6 +80,7 @@ void MainViewCommands::dgView_KeyDown(int &KeyCode, int Shift)
             && ui::MsgBox(u"Vuoi modificare questo elemento ?"_s, ui::vbYesNo | ui::vbQuestion) == ui::vbYes) {
             const QString field = grid->CurSelFieldName();
             if (!m_view.DataPanel->isHidden()) {
+                m_view.completeSection();
                 m_view.DataPanel->SetFocusControl(field, true);
             } else {
                 QString keys;

@@ -108,6 +108,8 @@ DataView::DataView(ui::Form *window, QWidget *dataArea)
     // written in its own window reaching the list. The count is of the
     // rows the grid shows.
     connect(dgView->DataGrid(), &ui::DataGrid::RowsChanged, this, [this] {
+        // A section's first rows: its count comes once they are painted.
+        if (m_countOwed) return;
         try {
             SetStatusRecords();
         } catch (const com::ComError &) {
@@ -152,16 +154,12 @@ void DataView::RefreshDetailView(const QString &p_strSortOrder, bool p_blnNoRefr
     const std::shared_ptr<clsDataSource> before = m_objCurDataSource;
     try {
         rebuild(p_strSortOrder, p_blnNoRefresh);
+        postCompletion();
     } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(u"Visualizzazione dati fallita: \r\r"_s + e.description(), {});
-        try {
-            kforms::frmMessage::Default().Unload();
-        } catch (const com::ComError &) {
-        }
-        closeFailedView(m_objCurDataSource != before);
-        m_busy = false;
-        ui::Screen::setMousePointer(ui::vbDefault);
+        failedView(e, m_objCurDataSource != before);
+        // A failure before the data source was made leaves the previous
+        // section shown, with what it still owes.
+        postCompletion();
     }
 }
 
@@ -183,8 +181,45 @@ void quietly(const std::function<void()> &step)
 
 } // namespace
 
+// The count over every row (at a million articles as long as the first
+// page itself) and the panel's editors (made and laid out for each field)
+// would otherwise hold the first paint of the rows. A queued call runs
+// after the paint that the rebuild's changes have already asked for.
+void DataView::oweCountAndPanel()
+{
+    m_countOwed = true;
+    m_panelOwed = true;
+    // Until then the previous section's count and panel are not shown.
+    if (const auto count = statusPanel(m_window, 2); count && count->Key() != u"Semaforo"_s) count->setText({});
+    quietly([&] { DataPanel->ReleaseAllData(); });
+}
+
+void DataView::postCompletion()
+{
+    if (m_countOwed || m_panelOwed) QMetaObject::invokeMethod(this, &DataView::completeSection, Qt::QueuedConnection);
+}
+
+void DataView::completeSection()
+{
+    // A rebuild under way (a dialog of its own loop) owes its own.
+    if (m_busy || !(m_countOwed || m_panelOwed)) return;
+    m_busy = true;
+    const bool count = std::exchange(m_countOwed, false);
+    const bool panel = std::exchange(m_panelOwed, false);
+    try {
+        if (count) SetStatusRecords();
+    } catch (const com::ComError &e) {
+        failedView(e, true);
+        return;
+    }
+    if (panel) bindPanel();
+    m_busy = false;
+}
+
 void DataView::ReleaseViewData()
 {
+    m_countOwed = false;
+    m_panelOwed = false;
     // Each control on its own: one that answers with an error does not
     // keep the others bound.
     std::shared_ptr<clsDataSource> none;
@@ -194,6 +229,16 @@ void DataView::ReleaseViewData()
     m_dsEventLinks.reset();
     m_objCurDSEvents.reset();
     m_objCurDataSource.reset();
+}
+
+void DataView::failedView(const com::ComError &e, bool madeItsDataSource)
+{
+    com::Err().set(e);
+    modZentoFormUtility::ShowError(u"Visualizzazione dati fallita: \r\r"_s + e.description(), {});
+    quietly([] { kforms::frmMessage::Default().Unload(); });
+    closeFailedView(madeItsDataSource);
+    m_busy = false;
+    ui::Screen::setMousePointer(ui::vbDefault);
 }
 
 void DataView::closeFailedView(bool madeItsDataSource)
@@ -313,6 +358,7 @@ void DataView::tail(Rebuild &r, bool noRefresh)
     if (!readsWhole) ds->setReadOnDemand(kSectionFirstRows);
 
     const QString objectName = ds->Table()->ObjectName();
+    oweCountAndPanel();
     // Unbound first: a new context would otherwise bind the previous
     // section's rows again, reading its query once more.
     std::shared_ptr<clsDataSource> none;
@@ -332,11 +378,9 @@ void DataView::tail(Rebuild &r, bool noRefresh)
     if (!(ds->DataClosed() && (ds->SelWhere().isEmpty() || noRefresh))) {
         ds->Refresh();
         SetTotalMenus();
-        SetStatusRecords();
     }
     m_objCurDSEvents = ds->Events();
     followDataSource();
-    bindPanel();
 
     if (ds && !ds->DataClosed() && ds->Table()->ObjectName() == r.previousTable && ds->ColExist(u"OID"_s)
         && !r.previousOID.isEmpty() && !r.previousOID.isNull()) {
@@ -435,6 +479,7 @@ void DataView::followDataSource()
 
 void DataView::dataSourceRefreshed(clsDataSource &ds)
 {
+    completeSection();
     if (!DataPanel->isHidden()) DataPanel->setDataSource(ds.ThisDS());
     SetTotalMenus();
     SetStatusRecords();
@@ -443,6 +488,8 @@ void DataView::dataSourceRefreshed(clsDataSource &ds)
 void DataView::closing(bool noSection)
 {
     if (noSection) {
+        m_countOwed = false;
+        m_panelOwed = false;
         std::shared_ptr<clsDataSource> none;
         dgView->ManageDataSource(none);
         DataPanel->ReleaseAllData();

@@ -44,6 +44,10 @@ class clsDataSource;
 class clsDataSourceEvents;
 class clsSearch;
 
+namespace com {
+class ComError;
+}
+
 namespace ui {
 class Form;
 class MenuArray;
@@ -112,6 +116,14 @@ public:
     /// `p_blnNoRefresh` leaves unqueried a data source that binding left
     /// closed.
     void RefreshDetailView(const QString &p_strSortOrder = {}, bool p_blnNoRefresh = false);
+    /// A section's row count and data panel come once its rows have been
+    /// painted, a moment after RefreshDetailView: the rows show without
+    /// waiting for the count over every row or for the panel's editors.
+    /// This gives them at once when they are still to come, for a command
+    /// that needs them; otherwise it does nothing.
+    void completeSection();
+    /// False while the section shown still owes its count or its panel.
+    bool SectionComplete() const { return !m_countOwed && !m_panelOwed; }
     /// The tables whose rows print labels: the fixed list, then the user tables.
     QString GetEnabledLabelTables() const;
 
@@ -206,8 +218,13 @@ private:
     /// After a failed rebuild: lets its data source go, when it made one,
     /// and runs the closing stage.
     void closeFailedView(bool madeItsDataSource);
+    /// A failed rebuild (or the count it owed) told, and its view closed.
+    void failedView(const com::ComError &e, bool madeItsDataSource);
     void predefinedSelections(Rebuild &r, const SectionNode &node);
     void bindPanel();
+    /// The count and the panel owed to the section, for after its first paint.
+    void oweCountAndPanel();
+    void postCompletion();
     void giveTheRowCountItsPanel();
     void connectSearchBar();
     /// The search bar's short message while it queries, and the grid
@@ -239,6 +256,9 @@ private:
     /// A deferred function runs: a tick meanwhile (a dialog's own loop) waits.
     bool m_deferredBusy = false;
     bool m_searchMessageShown = false;
+    /// What the section shown still owes after its first paint.
+    bool m_countOwed = false;
+    bool m_panelOwed = false;
     TotalsMenu m_totalItems;
     TotalsMenu m_averageItems;
     std::shared_ptr<int> m_dsEventLinks;

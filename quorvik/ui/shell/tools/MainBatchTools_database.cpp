@@ -124,6 +124,7 @@ void MainBatchTools::mnuImport_Click()
         } catch (const com::ComError &) {
         }
     };
+    step([&] { m_view.completeSection(); });
     step([&] { m_view.dgView->hide(); });
     step([&] {
         std::shared_ptr<clsDataSource> none;

@@ -20,6 +20,7 @@
 #include "ui/runtime/Prompts.h"
 
 #include <QDateTime>
+#include <QTest>
 
 #include <optional>
 #include <span>
@@ -60,11 +61,14 @@ protected:
     }
 
     DataView &view() { return window->dataView(); }
-    /// Selects the section and shows it.
+    /// Selects the section and shows it, as a person sees it a moment
+    /// later: its row count and its data panel come after its rows.
     void show(const QString &key, const QString &text = {})
     {
         selected = SectionNode{key, text.isEmpty() ? key : text};
         window->RefreshDetailView();
+        if (!QTest::qWaitFor([&] { return view().SectionComplete(); }, 10000))
+            ADD_FAILURE() << "the section's count and panel never came";
     }
     /// The values of a column over the rows the grid shows, in their order.
     QStringList shown(const char *column)

@@ -2,7 +2,8 @@
 // engine: sections shown in the grid through RefreshDetailView, the period
 // filter with its exclusive upper bound, the previous row kept, a section
 // without a table, a section key that names nothing, and sections switched
-// over and over keeping nothing of the sections left.
+// over and over keeping nothing of the sections left, the count and the panel
+// of the section chosen last.
 
 #include "DataViewFixture.h"
 
@@ -18,6 +19,7 @@
 #include "table/clsTable.h"
 
 #include "com/TextValues.h"
+#include "ui/controls/StatusBar.h"
 #include "ui/controls/Timer.h"
 #include "ui/data/DataGrid.h"
 #include "ui/data/FlexGrid.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QDateTime>
+#include <QTest>
 
 #include <map>
 #include <optional>
@@ -258,6 +261,45 @@ TEST_P(DataViewWindow, SectionsSwitchedOverAndOverKeepNothingOfTheSectionsLeft)
     // Only the section shown holds its data source.
     shown.pop_back();
     for (const auto &weak : shown) EXPECT_TRUE(weak.expired());
+}
+
+// A section's row count and data panel come once its rows have been
+// painted. Sections chosen one after the other before that end with the
+// count and the panel of the one chosen last, and a group chosen last
+// leaves neither.
+TEST_P(DataViewWindow, TheCountAndThePanelAreThoseOfTheSectionChosenLast)
+{
+    auto *bar = window->findChild<ui::StatusBar *>(QStringLiteral("sbStatusBar"));
+    ASSERT_TRUE(bar);
+    const auto count = [&] { return bar->Panels().Item(com::Variant(int32_t(2)))->Text().toStdString(); };
+    const auto choose = [&](const QString &key, const QString &text) {
+        selected = SectionNode{key, text};
+        window->RefreshDetailView();
+    };
+    const auto settled = [&] { return QTest::qWaitFor([&] { return view().SectionComplete(); }, 10000); };
+    vy::ctlVyDataPanel *panel = view().DataPanel;
+
+    show(QStringLiteral("Articoli"));
+    EXPECT_EQ(count(), "3 Elementi");
+    EXPECT_EQ(panel->DataSource(), view().m_objCurDataSource);
+    EXPECT_TRUE(panel->ExistFieldControl(QStringLiteral("Settore")));
+
+    choose(QStringLiteral("Articoli"), QStringLiteral("Articoli"));
+    choose(QStringLiteral("Clienti"), QStringLiteral("Clienti"));
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(view().m_objCurDataSource->Table()->ObjectName().toStdString(), "Clienti");
+    EXPECT_EQ(count(), std::to_string(shown("Codice").size()) + " Elementi");
+    EXPECT_EQ(panel->DataSource(), view().m_objCurDataSource);
+    EXPECT_TRUE(panel->ExistFieldControl(QStringLiteral("RagioneSociale")));
+    EXPECT_FALSE(panel->ExistFieldControl(QStringLiteral("Settore"))) << "the articles' panel came after the customers'";
+
+    choose(QStringLiteral("Clienti"), QStringLiteral("Clienti"));
+    choose(QString(), QStringLiteral("ARCHIVI"));
+    ASSERT_TRUE(settled());
+    ui::testing::settle();
+    EXPECT_EQ(count(), "");
+    EXPECT_FALSE(panel->DataSource());
+    EXPECT_FALSE(panel->ExistFieldControl(QStringLiteral("RagioneSociale")));
 }
 
 // The reading window stands over the main window only while a section
