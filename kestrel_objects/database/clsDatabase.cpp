@@ -218,10 +218,15 @@ bool clsDatabaseLibrary::KeysOffBatch(const clsDatabase &db, const clsConnection
     return db.d->keysOffBatch == &connection;
 }
 
+bool clsDatabaseLibrary::NewRegistries(const clsDatabase &db, const clsConnection &connection)
+{
+    return db.d->keysOffBatch == &connection && db.d->registriesNew;
+}
+
 std::shared_ptr<ado::Recordset> clsDatabaseLibrary::BatchReferenceRows(
     clsDatabase &db, const clsConnection &connection, const std::function<std::shared_ptr<ado::Recordset>()> &open)
 {
-    if (db.d->keysOffBatch != &connection || !db.d->referenceRegistryNew) return nullptr;
+    if (!NewRegistries(db, connection)) return nullptr;
     if (!db.d->batchReferenceRows) db.d->batchReferenceRows = open();
     return db.d->batchReferenceRows;
 }

@@ -50,10 +50,11 @@ public:
     /// The connection whose check is making a new archive in one
     /// transaction with the keys between tables off; null otherwise.
     const clsConnection *keysOffBatch = nullptr;
-    /// That check's recordset of new tables' reference rows, kept only
-    /// when the reference registry was missing too as the check began.
+    /// The reference and inheritance registries were missing too as that
+    /// check began.
+    bool registriesNew = false;
+    /// That check's recordset of new tables' reference rows.
     std::shared_ptr<ado::Recordset> batchReferenceRows;
-    bool referenceRegistryNew = false;
     /// The connection whose check lets a key to a table not made yet wait
     /// for it; null otherwise.
     const clsConnection *keysWaitOn = nullptr;

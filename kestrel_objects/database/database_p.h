@@ -42,7 +42,11 @@ public:
     /// Whether the check on `connection` is making a new archive in one
     /// transaction with the keys between tables off, checked before commit.
     static bool KeysOffBatch(const clsDatabase &db, const clsConnection &connection);
-    /// Under KeysOffBatch: the one recordset of the reference registry that
+    /// Under KeysOffBatch, when the registries of references and of
+    /// inheritances were missing too as the check began: every row of them
+    /// is written by this check.
+    static bool NewRegistries(const clsDatabase &db, const clsConnection &connection);
+    /// Under NewRegistries: the one recordset of the reference registry that
     /// the rows of the references of every table whose registry row the
     /// check inserted are added through, opened by `open` when first asked
     /// for and closed as the batch ends; null outside a batch.

@@ -136,7 +136,7 @@ void clsTableInternal::DB_DeleteMainProperties(clsTable &table, clsConnection &c
     if (const auto database = table.Database()) clsDatabaseLibrary::ForgetRegistryKey(*database, table);
 }
 
-void clsTableLibrary::DB_UpdateInheritances(clsTable &child, clsConnection &connection)
+void clsTableLibrary::DB_UpdateInheritances(clsTable &child, clsConnection &connection, const com::Variant *freshKey)
 {
     const QString table = connection.GetCompleteName(clsDatabase::GetSysTableName_Inheritances());
     const com::Variant ownOID = child.DB_OID(connection);
@@ -149,8 +149,9 @@ void clsTableLibrary::DB_UpdateInheritances(clsTable &child, clsConnection &conn
     QString keep;
     if (children) keep += QStringLiteral(" AND ") + parentColumn() + QStringLiteral("<>") + own;
     if (parent) keep += QStringLiteral(" AND ") + parentColumn() + QStringLiteral("<>") + parentKey;
-    connection.ExecuteQueryDirectSys(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + childColumn()
-                                     + QLatin1Char('=') + own + keep);
+    if (!freshKey || !modGlobal::IsSameValue(ownOID, *freshKey))
+        connection.ExecuteQueryDirectSys(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ")
+                                         + childColumn() + QLatin1Char('=') + own + keep);
 
     // The base-class row of a table with children, and its row to its parent.
     const auto ensureRow = [&](const com::Variant &parentOf, const QString &description) {

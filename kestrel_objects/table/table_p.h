@@ -198,7 +198,10 @@ public:
     static com::Variant OwnRegistryKeyWritten(clsTable &table, clsConnection &connection, const com::Variant &written);
     /// Brings the table's rows of vy_Inheritances in step with its parent
     /// and children.
-    static void DB_UpdateInheritances(clsTable &table, clsConnection &connection);
+    /// `freshKey`, when given, is a registry key that no row of
+    /// vy_Inheritances can hold yet: a table keyed by it has none to drop.
+    static void DB_UpdateInheritances(clsTable &table, clsConnection &connection,
+                                      const com::Variant *freshKey = nullptr);
     /// Rebuilds the table from what the database holds and adds it to the
     /// collection (before anything else is loaded): in registry mode from
     /// its registry rows (a missing row raises

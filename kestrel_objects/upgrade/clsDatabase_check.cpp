@@ -419,7 +419,8 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         if (dialect.schemaBatchBefore && !p_objConn.TransStarted() && !p_objConn.ExistTable(GetSysTableName_Tables())) {
             p_objConn.ExecuteQueryDirectSys(QString::fromLatin1(dialect.schemaBatchBefore));
             batch = true;
-            d->referenceRegistryNew = !p_objConn.ExistTable(GetSysTableName_References());
+            d->registriesNew = !p_objConn.ExistTable(GetSysTableName_References())
+                && !p_objConn.ExistTable(GetSysTableName_Inheritances());
             p_objConn.BeginTrans();
             d->keysOffBatch = &p_objConn;
         }

@@ -388,12 +388,15 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
                                              ? clsTableLibrary::DB_MainPropertiesKept(*this, p_objConn, madeKey)
                                              : clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, version);
             const com::Variant ownKey = clsTableLibrary::OwnRegistryKeyWritten(*this, p_objConn, rowKey);
-            // A new archive's registry is made by this check, its keys by the
-            // DBMS: the key of a row it inserted has no reference rows yet.
-            // Every such table adds its rows through one recordset; reading
-            // the none of each cost more than writing them.
+            // A new archive's registries are made by this check, their keys
+            // by the DBMS: the key of a row it inserted has no reference or
+            // inheritance rows yet. Every such table adds its reference rows
+            // through one recordset (reading the none of each cost more than
+            // writing them) and drops no inheritance rows.
+            const bool freshKey = madeRow && database && p_objConn.AutoIncFieldSupported()
+                && clsDatabaseLibrary::NewRegistries(*database, p_objConn);
             const ado::RecordsetPtr shared =
-                madeRow && database && p_objConn.AutoIncFieldSupported() && modGlobal::IsSameValue(ownKey, madeKey)
+                freshKey && modGlobal::IsSameValue(ownKey, madeKey)
                     ? clsDatabaseLibrary::BatchReferenceRows(
                           *database, p_objConn, [&] { return modGlobal::GetReferencesTableRows(p_objConn, ownKey); })
                     : nullptr;
@@ -405,7 +408,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
                     rows->Delete();
             }
             if (!rowless) modGlobal::CloseRecordset(rows);
-            clsTableLibrary::DB_UpdateInheritances(*this, p_objConn);
+            clsTableLibrary::DB_UpdateInheritances(*this, p_objConn, freshKey ? &madeKey : nullptr);
             // A table made by this check gets each row added without a read
             // by the reference's name, which could only find a row written
             // just before under a name the DBMS takes for it. An older table

@@ -439,6 +439,25 @@ bool reconcileMerged(const BackupRestoreChoices &c, Run &run, BackupHost &host)
     return true;
 }
 
+/// The copy of a restore matches a saved row to a working one by any unique
+/// index: a document made since under a saved number would be written over
+/// and lost. True, after the warning and with nothing written, when the
+/// saved rows `copied` names would do so.
+bool refusedOverDocumentsMadeSince(Run &run, const SavedRows &copied, BackupHost &host)
+{
+    const QStringList clashes = DocumentsHoldingSavedNumbers(*run.sourceDatabase, *run.sourceConnection,
+                                                             *run.destinationDatabase, *run.destinationConnection, copied);
+    if (clashes.isEmpty()) return false;
+    host.closeProgress();
+    host.msgBox(u"Ripristino non eseguito: documenti dell'archivio di lavoro hanno il numero di "
+                "documenti diversi salvati nel backup, e il ripristino li sostituirebbe:"_s
+                    + CR + CR + clashes.join(CR) + CR + CR
+                    + u"Nessun dato e' stato modificato. Cambiare il numero dei documenti "
+                      "dell'archivio di lavoro e ripetere il ripristino."_s,
+                vbExclamation, {});
+    return true;
+}
+
 /// Empties the article history of the working archive; False when stopped
 /// or failed (the error shown).
 bool cleanTemporaryData(BackupHost &host, bool showMessage)
@@ -720,6 +739,10 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
             host.showProgress(title + u"..."_s);
             bool finished = true;
             if (!c.AllData) {
+                if (c.Restore && !c.RemoveOnly
+                    && refusedOverDocumentsMadeSince(
+                        run, PeriodMovementRows(c, *run.sourceDatabase, *run.sourceConnection), host))
+                    return;
                 // The movements a backup saved are deleted from the working
                 // archive only once the backup holding them has its name.
                 finished = TransferPeriodMovements(c, title, run.sourceConnection, *run.sourceDatabase,
@@ -727,25 +750,13 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
                                                    [&run] { finishBackup(run); });
             } else if (!c.RemoveOnly) {
                 if (run.merged) {
-                    // The copy matches a saved row to a working one by any
-                    // unique index: a document made since under a saved
-                    // number would be written over and lost.
-                    const QStringList clashes = DocumentsHoldingSavedNumbers(
-                        *run.sourceDatabase, *run.sourceConnection, *run.destinationDatabase,
-                        *run.destinationConnection, [&](const clsTable &saved) {
-                            return !run.missingTables.contains(saved.Name()) && !leftOut(saved.ObjectName(), c)
-                                && !leftOut(saved.Name(), c);
-                        });
-                    if (!clashes.isEmpty()) {
-                        host.closeProgress();
-                        host.msgBox(u"Ripristino non eseguito: documenti dell'archivio di lavoro hanno il numero di "
-                                    "documenti diversi salvati nel backup, e il ripristino li sostituirebbe:"_s
-                                        + CR + CR + clashes.join(CR) + CR + CR
-                                        + u"Nessun dato e' stato modificato. Cambiare il numero dei documenti "
-                                          "dell'archivio di lavoro e ripetere il ripristino."_s,
-                                    vbExclamation, {});
-                        return;
-                    }
+                    const auto copied = [&](const clsTable &saved) -> std::optional<QString> {
+                        if (run.missingTables.contains(saved.Name()) || leftOut(saved.ObjectName(), c)
+                            || leftOut(saved.Name(), c))
+                            return std::nullopt;
+                        return QString();
+                    };
+                    if (refusedOverDocumentsMadeSince(run, copied, host)) return;
                     readFiguresBefore(c, run);
                 }
                 finished = copyWholeArchive(c, title, run, host) && (!run.merged || reconcileMerged(c, run, host));

@@ -18,9 +18,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class clsConnection;
 class clsDatabase;
+class clsTable;
 class itfDataConflict;
 class itfNotifyEvent;
 class itfProgress;
@@ -105,6 +107,13 @@ bool TransferPeriodMovements(const BackupRestoreChoices &choices, const QString 
                              const std::shared_ptr<clsConnection> &destinationConnection,
                              clsDatabase *destinationDatabase, BackupHost &host,
                              const std::function<void()> &copied = {});
+
+/// The rows of each table of `source` that the period movements pass copies
+/// (SavedNumbers.h): the movements of the period, the rows they own (a
+/// payment's instalments, a document's rows) and, when asked, every
+/// article; nothing of the other tables. `on` is the connection to `source`.
+std::function<std::optional<QString>(const clsTable &)>
+PeriodMovementRows(const BackupRestoreChoices &choices, clsDatabase &source, clsConnection &on);
 
 /// The text of a period: "dal " from " al " to, or "fino al " to.
 QString PeriodText(const com::Variant &from, const com::Variant &to);

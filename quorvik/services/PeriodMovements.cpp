@@ -7,9 +7,15 @@
 #include "database/clsKestrel.h"
 #include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 
 #include "com/Runtime.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <vector>
@@ -81,7 +87,80 @@ std::shared_ptr<clsDataSource> rows(clsDatabase &database, const QString &table,
     return database.Tables()->Item(com::Variant(table))->GetDataSource(cn, oqoSimple, false, where);
 }
 
+/// The keys of the rows of `table` that `where` selects, on the table of
+/// its chain that holds `column` (a delivery note's day is its base's).
+QString keysOf(const clsTable &table, const QString &column, const QString &where)
+{
+    const QString head = u"SELECT "_s + table.Columns()->OIDColumnName() + u" FROM "_s + table.Name() + u" WHERE "_s;
+    if (table.Columns()->Exist(column) || !table.HaveParent()) return head + where;
+    return head + table.ParentOIDColumnName() + u" IN ("_s + keysOf(*table.ParentTable(), column, where) + u')';
+}
+
+/// The rows a copy takes of each physical table, as conditions on its key.
+class CopiedRows {
+public:
+    void all(const clsTable &table) { m_conditions[table.Name().toCaseFolded()] << QString(); }
+    /// The rows `keys` selects of `table`, with the rows they extend and
+    /// those they own (a document's payment and its instalments), which the
+    /// copy brings along.
+    void add(const clsTable &table, const QString &keys, int depth = 4)
+    {
+        const QString key = table.Columns()->OIDColumnName();
+        const QString within = key + u" IN ("_s + keys + u')';
+        m_conditions[table.Name().toCaseFolded()] << within;
+        if (depth == 0) return;
+        const QString ofThese = u" FROM "_s + table.Name() + u" WHERE "_s + within;
+        if (table.HaveParent())
+            add(*table.ParentTable(), u"SELECT "_s + table.ParentOIDColumnName() + ofThese, depth - 1);
+        const auto references = table.References();
+        for (int32_t i = 1; i <= references->Count(); ++i) {
+            const auto reference = references->Item(i);
+            if (!reference->ReferencedOwner()) continue;
+            const auto owned = reference->ReferencedTable();
+            if (!owned || owned->SystemTable()) continue;
+            if (!reference->MultipleElements()) {
+                add(*owned, u"SELECT "_s + reference->UniqueContainerRefOIDColName() + ofThese, depth - 1);
+            } else if (!reference->CrossReferenceTableIsVirtual()) {
+                add(*owned,
+                    u"SELECT "_s + reference->CrossReferencedOID()->Name() + u" FROM "_s
+                        + reference->CrossReferenceTableName() + u" WHERE "_s + reference->CrossContainerOID()->Name()
+                        + u" IN ("_s + keys + u')',
+                    depth - 1);
+            }
+        }
+    }
+    std::optional<QString> of(const clsTable &table) const
+    {
+        const auto found = m_conditions.constFind(table.Name().toCaseFolded());
+        if (found == m_conditions.cend()) return std::nullopt;
+        if (found->contains(QString())) return QString();
+        QStringList conditions = *found;
+        conditions.removeDuplicates();
+        return u"("_s + conditions.join(u") OR ("_s) + u')';
+    }
+
+private:
+    QHash<QString, QStringList> m_conditions;
+};
+
 } // namespace
+
+std::function<std::optional<QString>(const clsTable &)>
+PeriodMovementRows(const BackupRestoreChoices &c, clsDatabase &source, clsConnection &on)
+{
+    auto rows = std::make_shared<CopiedRows>();
+    const auto tables = source.Tables();
+    if (c.Copy_Articoli)
+        for (const char16_t *name : {u"Articoli", u"ArticoliLiberi"}) rows->all(*tables->Item(com::Variant(text(name))));
+    const bool orders = program().options.Use_Ordini;
+    for (const Movement &m : kMovements) {
+        if (m.orders && !orders) continue;
+        const auto table = tables->Item(com::Variant(text(m.table)));
+        rows->add(*table, keysOf(*table, text(m.dateColumn),
+                                 periodWhere(m, c.FromDateSel, c.ToDateSel, on.ProviderType())));
+    }
+    return [rows](const clsTable &table) { return rows->of(table); };
+}
 
 QString PeriodText(const com::Variant &from, const com::Variant &to)
 {

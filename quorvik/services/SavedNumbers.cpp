@@ -58,16 +58,18 @@ class Archive {
 public:
     explicit Archive(clsConnection &on) : m_on(on) {}
 
-    /// Every row of `table` by its values in `entries`, with its number,
-    /// its day (from `dayColumn`) and its identity.
+    /// The rows of `table` (those `where` selects, when given) by their
+    /// values in `entries`, with their number, day (from `dayColumn`) and
+    /// identity.
     QHash<QString, Document> documentsBy(const clsTable &table, const QList<Entry> &entries, const QString &dayColumn,
-                                         bool numbered, bool identified)
+                                         bool numbered, bool identified, const QString &where = {})
     {
         QStringList selected{numbered ? u"Numero"_s : u"NULL"_s, dayColumn.isEmpty() ? u"NULL"_s : dayColumn,
                              identified ? identityColumn() : u"NULL"_s};
         for (const Entry &e : entries) selected << e.column;
         QHash<QString, Document> out;
-        const auto rs = m_on.ExecuteQueryDirect(u"SELECT "_s + selected.join(u", "_s) + u" FROM "_s + table.Name());
+        const auto rs = m_on.ExecuteQueryDirect(u"SELECT "_s + selected.join(u", "_s) + u" FROM "_s + table.Name()
+                                                + (where.isEmpty() ? QString() : u" WHERE "_s + where));
         const int first = 3;
         for (; !rs->EOF_(); rs->MoveNext()) {
             QStringList values;
@@ -152,8 +154,9 @@ QList<Entry> entriesOf(const clsDefIndex &index)
 
 } // namespace
 
-void StampArchiveIdentities(clsDatabase &working, clsConnection &workingLink)
+bool StampArchiveIdentities(clsDatabase &working, clsConnection &workingLink)
 {
+    bool stamped = false;
     const QString &identity = identityColumn();
     const auto tables = working.Tables();
     for (int32_t t = 1; t <= tables->Count(); ++t) {
@@ -176,12 +179,13 @@ void StampArchiveIdentities(clsDatabase &working, clsConnection &workingLink)
             workingLink.RollbackTrans();
             throw;
         }
+        stamped = true;
     }
+    return stamped;
 }
 
 QStringList DocumentsHoldingSavedNumbers(clsDatabase &saved, clsConnection &savedLink, clsDatabase &working,
-                                         clsConnection &workingLink,
-                                         const std::function<bool(const clsTable &)> &copied)
+                                         clsConnection &workingLink, const SavedRows &copied)
 {
     QStringList found;
     QSet<QString> seen;
@@ -193,7 +197,8 @@ QStringList DocumentsHoldingSavedNumbers(clsDatabase &saved, clsConnection &save
         const QString physical = table->Name();
         if (table->SystemTable() || table->TemporaryData() || !savedTables->Exist(table->ObjectName())) continue;
         const auto savedTable = savedTables->Item(com::Variant(table->ObjectName()));
-        if (!copied(*savedTable)) continue;
+        const std::optional<QString> savedRows = copied(*savedTable);
+        if (!savedRows) continue;
         const auto columns = table->Columns();
         const bool identified = columns->Exist(identityColumn()) && savedTable->Columns()->Exist(identityColumn());
         const bool numbered = columns->Exist(u"Numero"_s);
@@ -217,7 +222,7 @@ QStringList DocumentsHoldingSavedNumbers(clsDatabase &saved, clsConnection &save
             if (seen.contains(signature)) continue;
             seen.insert(signature);
             const auto ours = here.documentsBy(*table, entries, day, numbered, identified);
-            const auto theirs = kept.documentsBy(*table, entries, day, numbered, identified);
+            const auto theirs = kept.documentsBy(*table, entries, day, numbered, identified, *savedRows);
             for (auto s = theirs.cbegin(); s != theirs.cend(); ++s) {
                 const auto w = ours.constFind(s.key());
                 if (w == ours.cend()) continue;

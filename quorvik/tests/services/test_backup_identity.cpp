@@ -8,6 +8,7 @@
 
 #include "quorvik/tables/common/DocumentColumns.h"
 
+#include "database/clsKestrel.h"
 #include "definitions/clsDefColumns.h"
 
 using namespace Qt::StringLiterals;
@@ -177,5 +178,131 @@ TEST_P(DocumentIdentity, ASavedSaleChangedSinceIsWrittenBackWithItsRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentIdentity, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
+
+/// Sales 1 and 2 saved by a backup of the first quarter's movements, which
+/// the working archive keeps; the restore of a period merges the saved
+/// movements into it, on either engine.
+class PeriodIdentity : public DocumentIdentity {
+protected:
+    /// The related rows (the customer, the articles) are linked, not
+    /// written over: their saved totals would replace today's.
+    static quorvik::BackupRestoreChoices period(bool restore, const QDate &to = QDate(2026, 3, 31))
+    {
+        quorvik::BackupRestoreChoices c;
+        c.Restore = restore;
+        c.FromDateSel = com::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime()));
+        c.ToDateSel = com::fromQDateTime(QDateTime(to, QTime()));
+        return c;
+    }
+    void savePeriod()
+    {
+        run(period(false));
+        ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+        ASSERT_EQ(count(backupArchive(), u"Vendite"_s), 2);
+        closeBackupArchive();
+        host.boxes.clear();
+    }
+    /// Sale 2 deleted (A1 back to 99), a receipt of C1 on 14/03 of 4 A1 and
+    /// 1 A3 takes its number: 5 x 10.00 = 50.00 + 22 % = 61.00.
+    com::Variant receiptUnderSale2sNumber()
+    {
+        complete(u"Vendite"_s, u"Numero=2"_s)->DeleteRow();
+        auto s = receipt();
+        s->document().setColValue(u"Data"_s, dayOf2026(3, 14));
+        s->add({articles[0], 4});
+        s->add({articles[2], 1});
+        s->pay(u"CONTANTI"_s);
+        return s->confirm();
+    }
+    /// The working archive as the receipt left it: A1 100 - 1 - 4 = 95, A3
+    /// 99 (1 unloaded), C1 12.20 + 61.00 = 73.20.
+    void expectReceiptKept(const com::Variant &receiptKey, const QString &day)
+    {
+        const std::string d = day.toStdString();
+        EXPECT_EQ(saleRows(receiptKey), "2 " + d + " A1 4 | 2 " + d + " A3 1");
+        EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+        EXPECT_EQ(count(*cn, u"DettagliVendite"_s), 3);
+        EXPECT_EQ(stockOf(0).toStdString(), "95");
+        EXPECT_EQ(stockOf(2).toStdString(), "99");
+        EXPECT_EQ(article(2)->ColValueStr(u"QuantitàTotaleScarichi"_s).toStdString(), "1");
+        EXPECT_EQ(customerTotal().toStdString(), "73,2");
+    }
+};
+
+// The saved sale 2 of 20/02 is in the period restored: a receipt that took
+// its number since is never written over, whatever its own day (the copy
+// finds it among all the working rows), nor when the backup's rows have no
+// identity (they are then told by the day). Nothing is changed.
+TEST_P(PeriodIdentity, APeriodRestoreNeverWritesASavedSaleOverAReceiptThatTookItsNumber)
+{
+    savePeriod();
+    const com::Variant receiptKey = receiptUnderSale2sNumber();
+    expectReceiptKept(receiptKey, u"14/03/2026"_s);
+    struct Case {
+        const char *name;
+        QDate day;
+        bool identitiesCleared;
+    };
+    const Case cases[] = {
+        {"made in the period", QDate(2026, 3, 14), false},
+        {"made after the period", QDate(2026, 4, 14), false},
+        {"made on the saved sale's day", QDate(2026, 2, 20), false},
+        {"saved without identities", QDate(2026, 3, 14), true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        cn->ExecuteQueryDirect(u"UPDATE Vendite SET Data="_s
+                               + clsKestrel::FormatValueForQuery(com::fromQDateTime(QDateTime(k.day, QTime())), krxdDate,
+                                                                 cn->ProviderType())
+                               + u" WHERE OID="_s + receiptKey.toString());
+        if (k.identitiesCleared) {
+            backupArchive().ExecuteQueryDirect(u"UPDATE Vendite SET "_s
+                                               + QString::fromUtf8(quorvik::tables::kArchiveIdentityName) + u" = NULL"_s);
+            closeBackupArchive();
+        }
+        host.boxes.clear();
+        host.errors.clear();
+        run(period(true));
+        expectRefused();
+        const QString day = k.day.toString(u"dd/MM/yyyy"_s);
+        EXPECT_TRUE(host.lastBox().contains(u"Documenti Clienti N. 2 del 20/02/2026 salvato, il documento N. 2 del "_s
+                                            + day + u" dell'archivio"_s))
+            << host.lastBox().toStdString();
+        EXPECT_FALSE(host.lastBox().contains(u"N. 1 "_s)) << "sale 1 is its own saved self";
+        expectReceiptKept(receiptKey, day);
+        EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 2) << "the backup as it was";
+        closeBackupArchive();
+    }
+}
+
+// Only the saved rows the period brings are compared: restoring January
+// leaves the saved sale 2 (and its number, which the receipt took) out, and
+// brings sale 1 back over itself. A saved sale whose day was changed since
+// is the same document by its identity, and is written back as saved.
+TEST_P(PeriodIdentity, APeriodRestoreComparesOnlyItsOwnRowsAndTakesASavedSaleForItsChangedSelf)
+{
+    savePeriod();
+    auto changed = complete(u"Vendite"_s, u"Numero=2"_s);
+    changed->setColValue(u"Data"_s, dayOf2026(2, 21));
+    ASSERT_EQ(qvtest::saveAsAForm(*changed).toStdString(), "");
+    host.boxes.clear();
+    run(period(true));
+    expectCompleted();
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+    EXPECT_EQ(count(*cn, u"DettagliVendite"_s), 2);
+    // Sale 2 as saved: 20/02, 2 A1; A1 100 - 1 - 2 = 97; C1 12.20 + 24.40.
+    EXPECT_EQ(saleRows(complete(u"Vendite"_s, u"Numero=2"_s)->RowOID()), "2 20/02/2026 A1 2");
+    EXPECT_EQ(stockOf(0).toStdString(), "97");
+    EXPECT_EQ(customerTotal().toStdString(), "36,6");
+
+    const com::Variant receiptKey = receiptUnderSale2sNumber();
+    host.boxes.clear();
+    run(period(true, QDate(2026, 1, 31)));
+    expectCompleted();
+    expectReceiptKept(receiptKey, u"14/03/2026"_s);
+    EXPECT_EQ(saleRows(complete(u"Vendite"_s, u"Numero=1"_s)->RowOID()), "1 10/01/2026 A1 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PeriodIdentity, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace

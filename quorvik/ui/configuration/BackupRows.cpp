@@ -2,7 +2,9 @@
 
 #include "quorvik/services/BackupArchive.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/services/SavedNumbers.h"
 #include "quorvik/services/modZentoFormUtility.h"
+#include "quorvik/tables/common/DocumentColumns.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/rules/modGlobal_dataConflicts.h"
 #include "quorvik/ui/shell/commands/ViewRowCommands.h"
@@ -125,6 +127,18 @@ void setFlags(clsDataSource &ds, bool copied, bool moved)
     ds.setColValue(com::Variant(kMoved), com::Variant(moved));
 }
 
+/// The rows of the document's archive get the identities a backup gives,
+/// so that its copy can be told, on a restore, from a row made since under
+/// its number. The copy takes the document's values from the data source:
+/// its row is read again when it was given one.
+void giveIdentities(clsDataSource &ds)
+{
+    if (!StampArchiveIdentities(*ds.Database(), *ds.Connection())) return;
+    const QString identity = QString::fromUtf8(tables::kArchiveIdentityName);
+    if (ds.ColExist(identity) && ds.ColValue(com::Variant(identity)).isNullish() && !ds.RowAdding() && !ds.RowEditing())
+        ds.Refresh(true);
+}
+
 /// The linked documents of a supply: the supplier orders and delivery notes
 /// that list it, copied or moved with it.
 void carryLinkedDocuments(QWidget *parent, clsDataSource &supply, bool showProgress,
@@ -172,6 +186,7 @@ bool copyOrMove(QWidget *parent, std::shared_ptr<clsDataSource> &ds, bool noConf
         openLink(*ds, messages, title);
         const auto destination = table->GetDataSource(link(), oqoComplete, false, u"1=0"_s);
         dropCopyUnderPreviousKey(*ds, *destination);
+        giveIdentities(*ds);
         ds->CopyRow(*destination, true, com::Variant(!backupMode), nullptr, false, true, nullptr, {}, false, false,
                     false, conflicts, !backupMode);
         // A supply's linked documents go first: their copies bring the supply

@@ -2,6 +2,7 @@
 #include "../../support/PurchaseSequence.h"
 #include "../../support/SharedChecks.h"
 
+#include "quorvik/tables/common/DocumentColumns.h"
 #include "quorvik/ui/configuration/BackupRows.h"
 
 #include "ui/runtime/Prompts.h"
@@ -186,6 +187,39 @@ TEST_P(DocumentCopy, AMovedSupplyTakesItsLinkedOrderAlongAndADeletedCopyClearsTh
     EXPECT_EQ(count(backupArchive(), u"Vendite"_s), 0);
     EXPECT_EQ(count(backupArchive(), u"Forniture"_s), 1) << "other copies stay";
     EXPECT_EQ(flags(*cn, "Vendite"), "0/0");
+}
+
+// A sale copied into the backup holds the identity a backup gives: with its
+// day changed since, a restore of its period still takes it for the same
+// sale (not for another one by its day) and writes the saved version back.
+TEST_P(DocumentCopy, ADocumentCopiedIntoTheBackupIsKnownByItsIdentityWhenRestoredOverItsChangedSelf)
+{
+    auto sale = theSale();
+    const com::Variant key = sale->RowOID();
+    prompts->answerMsgBox(ui::vbNo);   // to a retry, were the copy to fail
+    ASSERT_TRUE(quorvik::modGlobal::CopyMoveRowToBackup(nullptr, sale, true, false, nullptr, true, false))
+        << prompted().join(u" | "_s).toStdString();
+    quorvik::modGlobal::CloseBackupConnection();
+    const auto identities = [](clsConnection &on) {
+        return contentOf(on, u"Vendite"_s, {QString::fromUtf8(quorvik::tables::kArchiveIdentityName)}).join(u'|');
+    };
+    const QString identity = identities(*cn);
+    EXPECT_NE(identity, u"<null>"_s);
+    EXPECT_EQ(identities(backupArchive()).toStdString(), identity.toStdString());
+    closeBackupArchive();
+
+    sale = theSale();
+    sale->setColValue(u"Data"_s, com::fromQDateTime(QDateTime(QDate(2026, 2, 21), QTime())));
+    ASSERT_EQ(qvtest::saveAsAForm(*sale).toStdString(), "");
+    quorvik::BackupRestoreChoices quarter;
+    quarter.Restore = true;
+    quarter.FromDateSel = com::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime()));
+    quarter.ToDateSel = com::fromQDateTime(QDateTime(QDate(2026, 3, 31), QTime()));
+    run(quarter);
+    EXPECT_EQ(host.errors.join(u'|').toStdString(), "");
+    EXPECT_EQ(host.lastBox().toStdString(), "OPERAZIONE COMPLETATA.");
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 1);
+    EXPECT_EQ(saleRows(key), "1 20/02/2026 A1 1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentCopy, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
