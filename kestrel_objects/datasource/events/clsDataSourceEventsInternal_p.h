@@ -45,7 +45,9 @@ public:
     static void NotifyOnExChangeRowNotifyContainer(Events &ev, clsDataSource &ds, bool &end, QString &originTable);
     static void NotifyOnDeleteRow(Events &ev, clsDataSource &ds, bool skipTable);
     /// `column`, when given, is the column whose own name `columnName` is.
-    static void NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable,
+    /// False when the change was only counted (or the events are off):
+    /// nothing else ran.
+    static bool NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable,
                                     const clsDefColumn *column = nullptr);
     /// A cancelled column change: OnUpdateField to the listeners only.
     static void NotifyOnCancelField(Events &ev, clsDataSource &ds, QString &columnName);
