@@ -161,6 +161,11 @@ public:
     void setObject(const com::Variant &table, const com::Variant &key, const CopiedUnder &under);
     bool anyObject() const { return !m_objects.isEmpty(); }
 
+    /// The destination rows of a table some copy matched by its columns
+    /// alone, or added so (clsConnectionLibrary::MultipleOperationCacheTaken).
+    bool taken(const com::Variant &table, const com::Variant &value) const;
+    void take(const com::Variant &table, const com::Variant &value);
+
 private:
     struct Numbers {
         int64_t table;
@@ -194,6 +199,11 @@ private:
     OnlyCopies m_onlyCopies;
     /// By the entry's text; only the few copies made under another object.
     QHash<QString, CopiedUnder> m_objects;
+    /// The rows taken, by table: spans of whole-number keys (first key,
+    /// length), which a copy in key order grows one by one; other keys by
+    /// their texts.
+    std::map<int64_t, std::map<int64_t, int64_t>> m_takenSpans;
+    QSet<QString> m_takenTexts;
 };
 
 /// A data source the connection holds (cached, its login row, its lock

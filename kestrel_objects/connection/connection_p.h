@@ -203,6 +203,13 @@ public:
     /// no copy is known).
     static QString MultipleOperationCacheObject(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
                                                 bool &added, bool &signaturesEqual);
+    /// Whether a copy of the open map already took the destination row
+    /// `value` of the table while matching rows by their columns alone (a
+    /// table without unique values of its own): rows alike in every column
+    /// are as many rows as the source holds, each the copy of one. False
+    /// without a map.
+    static bool MultipleOperationCacheTaken(clsConnection &cn, clsTable &table, const com::Variant &value);
+    static void MultipleOperationCacheTake(clsConnection &cn, clsTable &table, const com::Variant &value);
     /// Empty when nothing is stored or no cache is open.
     static com::Variant MultipleOperationCacheGet(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
                                                   const clsDefReference *reference);

@@ -292,6 +292,49 @@ bool CopyMap::add(const com::Variant &table, std::optional<int16_t> reference, c
     return m_numbered.emplace(*n, std::move(value)).second;
 }
 
+bool CopyMap::taken(const com::Variant &table, const com::Variant &value) const
+{
+    const auto t = kestrel::plainNumber(table), v = kestrel::plainNumber(value);
+    if (!t || !v) return m_takenTexts.contains(text(table, std::nullopt, value).toCaseFolded());
+    const auto spans = m_takenSpans.find(*t);
+    if (spans == m_takenSpans.end()) return false;
+    auto span = spans->second.upper_bound(*v);
+    if (span == spans->second.begin()) return false;
+    --span;
+    return *v - span->first < span->second;
+}
+
+void CopyMap::take(const com::Variant &table, const com::Variant &value)
+{
+    const auto t = kestrel::plainNumber(table), v = kestrel::plainNumber(value);
+    if (!t || !v) {
+        m_takenTexts.insert(text(table, std::nullopt, value).toCaseFolded());
+        return;
+    }
+    if (taken(table, value)) return;
+    auto &spans = m_takenSpans[*t];
+    auto next = spans.upper_bound(*v);
+    const bool joinsNext = next != spans.end() && *v < std::numeric_limits<int64_t>::max() && next->first == *v + 1;
+    if (next != spans.begin()) {
+        const auto previous = std::prev(next);
+        if (previous->first + previous->second == *v) {
+            ++previous->second;
+            if (joinsNext) {
+                previous->second += next->second;
+                spans.erase(next);
+            }
+            return;
+        }
+    }
+    if (joinsNext) {
+        const int64_t length = next->second + 1;
+        spans.erase(next);
+        spans.emplace(*v, length);
+        return;
+    }
+    spans.emplace(*v, 1);
+}
+
 const CopyMap::CopiedUnder *CopyMap::objectOf(const com::Variant &table, const com::Variant &key) const
 {
     const auto it = m_objects.constFind(text(table, std::nullopt, key).toCaseFolded());
@@ -402,6 +445,19 @@ com::Variant clsConnectionLibrary::MultipleOperationCacheGet(clsConnection &cn, 
     if (!d->multipleOperationCache) return {};
     return d->multipleOperationCache->find(cn.GetTableOID(table), progressiveOf(reference), sourceValue)
         .value_or(com::Variant());
+}
+
+bool clsConnectionLibrary::MultipleOperationCacheTaken(clsConnection &cn, clsTable &table,
+                                                       const com::Variant &value)
+{
+    const auto &map = cn.d->multipleOperationCache;
+    return map && map->taken(cn.GetTableOID(table), value);
+}
+
+void clsConnectionLibrary::MultipleOperationCacheTake(clsConnection &cn, clsTable &table, const com::Variant &value)
+{
+    auto &map = cn.d->multipleOperationCache;
+    if (map) map->take(cn.GetTableOID(table), value);
 }
 
 void clsConnectionLibrary::MultipleOperationCacheCopiedUnder(clsConnection &cn, clsTable &table,

@@ -82,6 +82,16 @@ public:
     }
 };
 
+/// Notes with nothing unique but their key: rows are matched by their columns.
+class Appunti final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Appunti")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Testo"), krxdText, 40);
+    }
+};
+
 class Magazzino final : public itfDefDatabase {
 public:
     void Define(clsDefTables &list) override
@@ -89,6 +99,7 @@ public:
         list.Add(std::make_shared<Categorie>());
         list.Add(std::make_shared<Articoli>());
         list.Add(std::make_shared<Varianti>());
+        list.Add(std::make_shared<Appunti>());
     }
 };
 
@@ -553,6 +564,24 @@ TEST_P(SelectedRows, RowsTheDestinationHoldsAreMatchedByCodeAndWrittenOverOnlyWh
                   (QStringList{"A00001|C2", "A00003|C4", "A00004|C5", "A00005|C6", "A00006|C7", "A00007|C8",
                                "A00008|C9", "A00009|C10", "A00010|C1", "A00012|C3"}));
         EXPECT_FALSE(target->TransStarted());
+    }
+}
+
+// Rows alike in every column are as many rows as the selection holds: the
+// destination's row alike them is the copy of one of them only, and a
+// second copy finds each of them its own row.
+TEST_P(SelectedRows, RowsAlikeInEveryColumnAreCopiedAsManyAsTheSelectionHolds)
+{
+    origin->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Appunti (Testo) VALUES ('uguale'), ('altro'), ('uguale')"));
+    admin->execute(QStringLiteral("INSERT INTO Appunti (Testo) VALUES ('uguale')"));
+    const auto appunti = table("Appunti");
+    for (const char *round : {"first copy", "second copy"}) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(appunti->GetDataSource(origin, DataSourceQuery{})
+                        ->CopySelectedRows(*appunti->GetDataSource(target, DataSourceQuery{.where = QStringLiteral("1 = 0")}),
+                                           true));
+        EXPECT_EQ(rows(QStringLiteral("SELECT Testo FROM Appunti ORDER BY Testo")),
+                  (QStringList{"altro", "uguale", "uguale"}));
     }
 }
 

@@ -206,6 +206,7 @@ void RowCopy::cacheAdd()
     const Variant sourceOID = DSL::GetCurrentRowOID(m_source);
     if (blank(m_result) || blank(sourceOID)) return;
     clsConnectionLibrary::MultipleOperationCacheAdd(*m_destination.Connection(), table, sourceOID, m_result, nullptr);
+    if (m_matchByFields) clsConnectionLibrary::MultipleOperationCacheTake(*m_destination.Connection(), table, m_result);
     if (m_referencesRun)
         clsConnectionLibrary::MultipleOperationCacheCopiedUnder(*m_destination.Connection(), table, sourceOID,
                                                                 m_referencesOnNewRow, m_signaturesEqual);

@@ -8,6 +8,7 @@
 #include "transfer/rowCopy_p.h"
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
@@ -254,7 +255,29 @@ QString RowCopy::matchCriteria(bool emptyOnInvalid)
 bool RowCopy::search(const QString &criteria)
 {
     if (criteria.isEmpty()) return false;
-    return DSL::ParseFindCriteria(m_destination, criteria, true, false);
+    if (!DSL::ParseFindCriteria(m_destination, criteria, true, false)) return false;
+    if (!m_matchByFields || !clsConnectionLibrary::MultipleOperationCacheActive(*m_destination.Connection())) return true;
+    return chooseAmongAlike();
+}
+
+bool RowCopy::chooseAmongAlike()
+{
+    // Rows alike in every column (two sales' rows of one article) are as
+    // many rows as the source holds: each destination row is the copy of
+    // one source row of the operation, which its owner's copy then links.
+    // The row under the source row's own key first (keys kept aligned),
+    // else the first no other copy took; none left: a new row.
+    clsConnection &cn = *m_destination.Connection();
+    clsTable &table = *m_destination.Table();
+    const Variant own = DSL::GetCurrentRowOID(m_source);
+    Variant free;
+    for (bool more = !m_destination.EOF_(); more; more = m_destination.RowNext()) {
+        const Variant oid = DSL::GetCurrentRowOID(m_destination);
+        if (clsConnectionLibrary::MultipleOperationCacheTaken(cn, table, oid)) continue;
+        if (modGlobal::IsSameOID(oid, own)) return true;
+        if (isEmptyValue(free)) free = oid;
+    }
+    return !isEmptyValue(free) && m_destination.FindRowOID(free);
 }
 
 void RowCopy::newDestinationRow()

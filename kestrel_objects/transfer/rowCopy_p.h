@@ -185,6 +185,7 @@ private:
     void newDestinationRow();
     QString matchCriteria(bool emptyOnInvalid);
     bool search(const QString &criteria);
+    bool chooseAmongAlike();
     enum class Lookup { NotAsked, Absent, Present };
     /// Whether the database holds a row with the values the criteria
     /// compare, when the destination may take the new row as it stands

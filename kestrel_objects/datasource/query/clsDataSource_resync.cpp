@@ -11,6 +11,7 @@
 #include "database/clsKestrel.h"
 #include "database/database_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/events/sinks_p.h"
 #include "datasource/query/queryRoad_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -28,6 +29,8 @@
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "com/ComError.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -345,6 +348,9 @@ bool Road::CopyRecordValues(DS &ds, const ado::RecordsetPtr &localIn, const ado:
     bool blocked = false;
     const auto fields = local->Fields();
     const auto from = source->Fields();
+    // The copy keeps the sink idle: where it alone hears of the record, the
+    // field events it would return from at once are not raised.
+    const auto &sink = ds.d->listeners.recordSink();
     for (int i = 0; i < fields->Count() && !blocked; ++i) {
         const auto field = fields->Item(i);
         const auto other = from->find(field->Name());
@@ -352,6 +358,10 @@ bool Road::CopyRecordValues(DS &ds, const ado::RecordsetPtr &localIn, const ado:
         const com::Variant value = other->Value();
         if (modGlobal::IsSameValue(field->Value(), value)) continue;
         try {
+            const bool muted = sink && local->muteNextFieldEvents(*sink);
+            const auto unmute = qScopeGuard([&] {
+                if (muted) local->unmuteFieldEvents();
+            });
             field->setValue(value);
         } catch (const com::ComError &e) {
             result = false;

@@ -65,6 +65,14 @@ protected:
         return out.join(u" | "_s).toStdString();
     }
     QString customerTotal() { return row(u"Clienti"_s, u"Codice"_s, u"C1"_s)->ColValueStr(u"TotaleVenduto"_s); }
+    /// Sale `number` changed after the backup and saved as a form saves it.
+    void changeSale(int number, const QString &column, const com::Variant &value)
+    {
+        auto changed = complete(u"Vendite"_s, u"Numero="_s + QString::number(number));
+        changed->setColValue(column, value);
+        ASSERT_EQ(qvtest::saveAsAForm(*changed).toStdString(), "");
+        host.boxes.clear();
+    }
 };
 
 // A backup whose rows have no identity (made before they were given one)
@@ -177,6 +185,31 @@ TEST_P(DocumentIdentity, ASavedSaleChangedSinceIsWrittenBackWithItsRows)
     }
 }
 
+// Sale 3 (05/03, 1 A1, 12.20) has a row alike sale 1's in every column the
+// rows store, and the copy matches such rows by their columns. Changed since
+// and written back, sale 3 keeps a row of its own, and so does sale 1: A1
+// 100 - 1 - 2 - 1 = 96 with 4 unloaded, C1 12.20 + 24.40 + 12.20 = 48.80.
+TEST_P(DocumentIdentity, ASavedSaleWrittenBackKeepsARowOfItsOwnBesideAnotherSalesRowAlikeIt)
+{
+    saleOn(QDate(2026, 3, 5));
+    save();
+    changeSale(3, u"Note"_s, u"cambiata dopo il salvataggio"_s);
+    run(whole(true));
+    expectCompleted();
+    EXPECT_EQ(count(*cn, u"Vendite"_s), 3);
+    EXPECT_EQ(count(*cn, u"DettagliVendite"_s), 3);
+    EXPECT_EQ(saleRows(complete(u"Vendite"_s, u"Numero=1"_s)->RowOID()), "1 10/01/2026 A1 1");
+    EXPECT_EQ(saleRows(complete(u"Vendite"_s, u"Numero=3"_s)->RowOID()), "3 05/03/2026 A1 1");
+    const auto rows = database->Tables()->Item(com::Variant(u"Vendite"_s))->References()->Item(u"Dettagli"_s);
+    EXPECT_EQ(count(*cn, rows->CrossReferenceTableName()), 3);
+    const auto linked = cn->ExecuteQueryDirect(u"SELECT COUNT(DISTINCT "_s + rows->CrossReferencedOID()->Name()
+                                               + u") FROM "_s + rows->CrossReferenceTableName());
+    EXPECT_EQ(linked->Fields()->Item(com::Variant(int32_t(0)))->Value().toLong(), 3) << "a row linked to two sales";
+    EXPECT_EQ(stockOf(0).toStdString(), "96");
+    EXPECT_EQ(article(0)->ColValueStr(u"QuantitàTotaleScarichi"_s).toStdString(), "4");
+    EXPECT_EQ(customerTotal().toStdString(), "48,8");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentIdentity, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
 
 /// Sales 1 and 2 saved by a backup of the first quarter's movements, which
@@ -282,10 +315,7 @@ TEST_P(PeriodIdentity, APeriodRestoreNeverWritesASavedSaleOverAReceiptThatTookIt
 TEST_P(PeriodIdentity, APeriodRestoreComparesOnlyItsOwnRowsAndTakesASavedSaleForItsChangedSelf)
 {
     savePeriod();
-    auto changed = complete(u"Vendite"_s, u"Numero=2"_s);
-    changed->setColValue(u"Data"_s, dayOf2026(2, 21));
-    ASSERT_EQ(qvtest::saveAsAForm(*changed).toStdString(), "");
-    host.boxes.clear();
+    changeSale(2, u"Data"_s, dayOf2026(2, 21));
     run(period(true));
     expectCompleted();
     EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
