@@ -239,7 +239,47 @@ protected:
     const clsDataSource &self() const;
 
     class Impl;
-    std::unique_ptr<Impl> d;
+    /// The state every layer works on. A new row that nobody hears of may
+    /// wait unplaced, its values beside it (rows/clsDataSource_waitingrow.cpp):
+    /// whoever reaches the state first places it and its values as NewRow
+    /// and setColValue would have, so that every member, and the data
+    /// source's own books, find what they would have found had the row been
+    /// placed at once. A test of one flag where no row waits.
+    class State {
+    public:
+        explicit State(DataSourceCore &owner);
+        ~State();
+        State(const State &) = delete;
+        State &operator=(const State &) = delete;
+        Impl *operator->() const
+        {
+            if (m_waiting) [[unlikely]] place();
+            return m_impl.get();
+        }
+        Impl &operator*() const
+        {
+            if (m_waiting) [[unlikely]] place();
+            return *m_impl;
+        }
+        /// The state as it stands, a waiting row left waiting: for the
+        /// steps that keep it.
+        Impl &unplaced() const { return *m_impl; }
+        bool waiting() const { return m_waiting; }
+        /// A row starts or stops waiting (the waiting row's own steps).
+        void setWaiting(bool waiting);
+        /// The waiting row goes unplaced: the data source itself goes.
+        void dropWaiting();
+        /// While paused, the state reads as it stands with the row still
+        /// waiting: for the waiting row's own questions.
+        void pause(bool paused) { m_waiting = !paused; }
+
+    private:
+        void place() const;
+        std::unique_ptr<Impl> m_impl;
+        DataSourceCore &m_owner;
+        bool m_waiting = false;
+    };
+    State d;
 };
 
 } // namespace datasource

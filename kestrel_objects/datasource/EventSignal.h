@@ -28,6 +28,9 @@ void saveHandlerFailure(const com::ComError &e);
 /// A handler was connected or let go somewhere: what the library worked out
 /// about who hears of a change is asked again.
 void noteHearingChanged();
+/// Before a handler is connected or let go: what waits on who hears now is
+/// settled while the handlers are those of now.
+void beforeHearingChange();
 
 template <class... Args>
 class EventSignal {
@@ -38,6 +41,7 @@ public:
     template <class Owner>
     void connect(const std::shared_ptr<Owner> &owner, Handler handler)
     {
+        beforeHearingChange();
         // Owners that died since the last raise go first: an event that is
         // seldom raised would otherwise keep every handler ever connected.
         std::erase_if(m_slots, [](const Slot &s) { return s.owner.expired(); });
@@ -59,6 +63,7 @@ public:
     /// Drops every handler of that owner.
     void disconnect(const void *owner)
     {
+        beforeHearingChange();
         std::erase_if(m_slots, [owner](const Slot &s) { return s.key == owner; });
         noteHearingChanged();
     }

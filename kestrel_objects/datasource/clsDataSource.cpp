@@ -123,7 +123,11 @@ void datasource::DataSourceCore::Impl::operator delete(void *block, std::size_t 
     ::operator delete(block);
 }
 
-datasource::DataSourceCore::DataSourceCore() : d(std::make_unique<Impl>()) {}
+datasource::DataSourceCore::State::State(DataSourceCore &owner) : m_impl(std::make_unique<Impl>()), m_owner(owner) {}
+
+datasource::DataSourceCore::State::~State() = default;
+
+datasource::DataSourceCore::DataSourceCore() : d(*this) {}
 
 datasource::DataSourceCore::~DataSourceCore() = default;
 
@@ -424,6 +428,9 @@ clsDataSource::~clsDataSource()
 {
     // The end tells nobody of a failure: a failure to close is kept for the
     // next raiser of a saved error, and the members go with the object.
+    // A row still waiting was never placed: it goes as the row in add the
+    // close below gives up would, unwritten.
+    d.dropWaiting();
     const bool tracing = modLibTools::IsTraceEnabled();
     const float started = tracing ? modOSWinUtil::GetTimer() : 0;
     d->rows.unfixed();

@@ -117,6 +117,9 @@ namespace datasource {
 struct Access {
     static clsDataSource::Impl &d(clsDataSource &ds) { return *ds.d; }
     static const clsDataSource::Impl &d(const clsDataSource &ds) { return *ds.d; }
+    /// The state with a waiting new row left waiting (its own steps only).
+    static clsDataSource::State &state(clsDataSource &ds) { return ds.d; }
+    static const clsDataSource::State &state(const clsDataSource &ds) { return ds.d; }
 };
 
 /// A refusal or a cancel (124, 126, 500 or the utility module's message

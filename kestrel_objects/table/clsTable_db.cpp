@@ -245,6 +245,7 @@ bool clsTableLibrary::ClassHearsColumnNamed(const clsTable &table, const QString
 }
 void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object)
 {
+    kestrel::beforeHearingChange();
     db().setData = object;
     kestrel::noteDefinitionsChanged();
 }

@@ -341,4 +341,48 @@ TEST_P(DataSourceSetParent, TheRowHearsEachInheritedValueThatItsNewParentRowChan
     }
 }
 
+TEST_P(DataSourceSetParent, EachInheritedValueIsReadAsTheParentRowHoldsItWhenItsTurnComes)
+{
+    // What a listener of the first inherited column told does to the parent
+    // row is seen by the reads of the columns after it (the parent's write
+    // is told to the row at once, as the row follows its parent).
+    struct Case {
+        const char *what;
+        std::function<void(clsDataSource &parent)> act;
+        QStringList heard;
+    };
+    const QString code = QStringLiteral("Codice=A070"), description = QStringLiteral("Descrizione=Articolo 231");
+    const std::vector<Case> cases{
+        {"the listener only reads", [](clsDataSource &) {},
+         {code, description, QStringLiteral("Prezzo=70"), QStringLiteral("Quantita=0")}},
+        {"the listener writes a later column of the parent row",
+         [](clsDataSource &parent) { parent.setColValue(QStringLiteral("Prezzo"), Variant(99.0)); },
+         {code, QStringLiteral("Prezzo=99"), description, QStringLiteral("Prezzo=99"), QStringLiteral("Quantita=0")}},
+        {"the listener blanks a later column of the parent row",
+         [](clsDataSource &parent) { parent.setColValue(QStringLiteral("Descrizione"), Variant(QString())); },
+         {code, QStringLiteral("Descrizione="), QStringLiteral("Descrizione="), QStringLiteral("Prezzo=70"),
+          QStringLiteral("Quantita=0")}},
+        {"the listener reads the parent rows again", [](clsDataSource &parent) { parent.Refresh(); },
+         {code, description, QStringLiteral("Prezzo=70"), QStringLiteral("Quantita=0")}},
+    };
+    const auto listener = std::make_shared<int>(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto service = source(servizi, servizi->OIDColumnName() + QStringLiteral(" = 0"));
+        QStringList names;
+        service->Events()->OnUpdateField.connect(listener, [&](clsDataSource &row, QString &column) {
+            std::shared_ptr<clsDefColumn> declared;
+            if (!articoli->Columns()->ExistEx(column, false, declared) || declared->SystemField()) return;
+            names << column + QLatin1Char('=') + row.ColValue(column).toString();
+            if (names.size() == 1)
+                if (const auto parent = DSI::GetLinkedParent(row)) c.act(*parent);
+        });
+        service->NewRow({{servizi->ParentOIDColumnName(), Variant(int32_t(70))}});
+        service->Events()->OnUpdateField.disconnect(listener.get());
+        EXPECT_EQ(names, c.heard);
+        service->CancelRow();
+        if (const auto parent = DSI::GetLinkedParent(*service)) parent->CancelRow();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceSetParent, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

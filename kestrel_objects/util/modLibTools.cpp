@@ -58,6 +58,7 @@ void TraceClass(const kestrel::ObjectRef &objClass, const QString &details, bool
 
 void SetTraceFile(const QString &path)
 {
+    kestrel::beforeHearingChange();
     auto &state = kestrel::libraryState();
     state.traceFile = path;
     state.traceEnabled = !path.isEmpty();

@@ -530,6 +530,8 @@ bool Recordset::MoveNextUntold(const RecordsetEvents &listener)
     return true;
 }
 
+bool Recordset::HeardOnlyBy(const RecordsetEvents &listener) const { return d->hearsAlone(listener); }
+
 void Recordset::MovePrevious()
 {
     if (d->isBof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
@@ -733,6 +735,14 @@ bool Recordset::AddNewTellingChangeOnly(const RecordsetEvents &listener, bool &l
     if (c.editMode != adEditNone || !c.hearsAlone(listener)) return false;
     left = c.addNew(Variant::missing(), Variant::missing(), &listener);
     return true;
+}
+
+bool Recordset::AppendStoredUntold(const RecordsetEvents &listener, std::vector<Variant> &values,
+                                   const std::vector<uint8_t> &given)
+{
+    auto &c = *d;
+    if (c.editMode != adEditNone || !c.hearsAlone(listener)) return false;
+    return c.appendStored(values, given);
 }
 
 bool Recordset::UpdateLeavingCompletion(const RecordsetEvents &listener, bool &completed)

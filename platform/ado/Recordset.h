@@ -424,6 +424,19 @@ public:
     /// read the rows still pending is raised as MoveNext raises it. False,
     /// with nothing done, elsewhere.
     bool MoveNextUntold(const RecordsetEvents &listener);
+    /// Whether `listener` alone hears of this recordset.
+    bool HeardOnlyBy(const RecordsetEvents &listener) const;
+    /// For the same listener: a new row stored at once and made current,
+    /// telling nobody, where it alone hears of this recordset, no edit is
+    /// under way and the rows are written through. `values` holds one value a
+    /// field (Null where none is given), `given` marks those given: each is
+    /// put as a first added value is put (converted to the field's type),
+    /// the marked ones are inserted, and the identity the insert gave comes
+    /// back in its field's slot. A value the field refuses, or a failed
+    /// insert, raises as Update would, with nothing changed. False, with
+    /// nothing done, elsewhere.
+    bool AppendStoredUntold(const RecordsetEvents &listener, std::vector<com::Variant> &values,
+                            const std::vector<uint8_t> &given);
 
     // ---- reading out
     QString GetString(int stringFormat = adClipString, int numRows = -1,

@@ -398,14 +398,7 @@ bool RecordsetCore::addNew(const Variant &fieldList, const Variant &values, cons
     const size_t n = store->fields.size();
     RowPtr row = store->append(RowValues::nulls(n));
     row->flags = Row::PendingInsert;
-    syncView();
-    if (!view.identity && view.filtered) {
-        view.rows.push_back(row);
-        view.pos.clear();
-        view.countVersion = ~0ull;
-    }
-    placeAt(row);
-    hint = viewSize() - 1;
+    placeAppended(row);
     editMode = adEditAdd;
     editRow = row;
     // The buffer is the vector of the row added before: its slots are reused.

@@ -186,6 +186,54 @@ void RecordsetCore::putFirstAddedValue(int i, Variant &&value)
     mutedWriteMade = false;
 }
 
+void RecordsetCore::placeAppended(const RowPtr &row)
+{
+    syncView();
+    // A filter's view shows a new row whatever it holds.
+    if (!view.identity && view.filtered) {
+        view.rows.push_back(row);
+        view.pos.clear();
+        view.countVersion = ~0ull;
+    }
+    placeAt(row);
+    hint = viewSize() - 1;
+}
+
+bool RecordsetCore::appendStored(std::vector<Variant> &values, const std::vector<uint8_t> &given)
+{
+    const size_t n = store ? store->fields.size() : 0;
+    if (async || state != adStateOpen || lockType == adLockReadOnly || !writesThrough() || values.size() != n
+        || given.size() != n)
+        return false;
+    // Each value as a first added one is put: kept, or converted, or refused
+    // before anything changed.
+    for (size_t i = 0; i < n; ++i) {
+        if (!given[i]) continue;
+        const FieldDef &f = store->fields[i];
+        if (keptAsIs(f, values[i])) continue;
+        QString reason;
+        int32_t status;
+        coerce(f, values[i], reason, status);
+        if (status != adFieldOK) {
+            throw ComError(AdoErrors::kMultipleStep, QStringLiteral("ADODB.Field"),
+                           QStringLiteral("Multiple-step operation generated errors: the field \"%1\" refused the value, %2.")
+                               .arg(f.name, reason));
+        }
+    }
+    // A new row comes after every row of the query.
+    readAllRows();
+    sendInsert(values, given);
+    RowPtr row = store->append(RowValues(values, *store->arena));
+    store->valuesChanged(*row);
+    row->settle();
+    if (store->pending) notePendingWrite(*store->pending, row, +1);
+    placeAppended(row);
+    for (size_t i = 0; i < n && i < fieldStatus.size(); ++i) {
+        if (given[i]) fieldStatus[i] = adFieldOK;
+    }
+    return true;
+}
+
 void RecordsetCore::setFieldValue(int i, Variant &&value)
 {
     // A mute is for the write it was asked for, not for one a handler makes.

@@ -264,6 +264,8 @@ public:
     }
     const Row &currentRow();              // raises at BOF/EOF or on a deleted row
     RowPtr firstVisible(int64_t from, int step);
+    /// A row just appended to the store, shown and made current.
+    void placeAppended(const RowPtr &row);
     void placeAt(const RowPtr &row);      // Bof/Eof when null, by `step` direction
     void moveTo(EventReasonEnum reason, CallRef<void()> place);
     void moveFirstQuiet();
@@ -356,6 +358,8 @@ public:
     /// said so): a value the field keeps as it is goes straight into the
     /// edit buffer, anything else as a muted setFieldValue puts it.
     void putFirstAddedValue(int i, com::Variant &&v);
+    /// Recordset::AppendStoredUntold, once its listener was found alone.
+    bool appendStored(std::vector<com::Variant> &values, const std::vector<uint8_t> &given);
     /// Whether a field may be written with no check that raises: the rows
     /// open and at a row that is not gone (or is the one being edited).
     bool writesPlainly() const

@@ -137,6 +137,7 @@ std::shared_ptr<clsDataSourceEvents> Internal::Create()
 
 void Internal::SetTable(Events &ev, const std::shared_ptr<clsTable> &table)
 {
+    kestrel::beforeHearingChange();
     ev.d->table = table;
     kestrel::noteHearingChanged();
 }
@@ -159,6 +160,7 @@ void clsDataSourceEvents::setDisableContainerEvents(bool value) { kestrel::setPa
 bool clsDataSourceEvents::DisableDataTableEvents() const { return d->disableDataTableEvents; }
 void Internal::setDisableDataTableEvents(Events &ev, bool value)
 {
+    kestrel::beforeHearingChange();
     kestrel::setPassed(ev.d->disableDataTableEvents, value);
     kestrel::noteHearingChanged();
 }
@@ -281,6 +283,7 @@ void Internal::setRowChangeEventInProgress(Events &ev, bool value) { ev.d->rowCh
 
 void clsDataSourceEvents::setCancelExecution(bool value)
 {
+    kestrel::beforeHearingChange();
     d->cancelExecution = value;
     kestrel::noteHearingChanged();
     if (d->externEvents) d->externEvents->setCancelExecution(value);
@@ -346,6 +349,7 @@ void Internal::setUseExternEvents(Events &ev, const std::shared_ptr<clsDataSourc
     // Two objects naming each other would read their flags in a circle.
     if (value && value->d->externEvents.get() == &ev)
         modGlobal::RaiseLibraryError(&ev, krxrCustomError, QStringLiteral("Ridondanza nella condivisione eventi!"));
+    kestrel::beforeHearingChange();
     ev.d->externEvents = value;
     kestrel::noteHearingChanged();
     kestrel::notePassedSettingsChanged();

@@ -45,7 +45,9 @@ public:
     static void NotifyOnExChangeRowNotifyContainer(Events &ev, clsDataSource &ds, bool &end, QString &originTable);
     static void NotifyOnDeleteRow(Events &ev, clsDataSource &ds, bool skipTable);
     /// `column`, when given, is the column whose own name `columnName` is.
-    static void NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable,
+    /// False when the change was only counted (or the events are off):
+    /// nothing else ran.
+    static bool NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable,
                                     const clsDefColumn *column = nullptr);
     /// A cancelled column change: OnUpdateField to the listeners only.
     static void NotifyOnCancelField(Events &ev, clsDataSource &ds, QString &columnName);
@@ -74,6 +76,12 @@ public:
     /// Whether OnMove would reach nobody here and raise nothing: no pending
     /// stop, and the events silenced or neither a table class nor a handler.
     static bool MoveNotificationUnheard(const Events &ev);
+    /// Whether no event that NewRow or the writes of a new row's values may
+    /// raise would reach anyone or refuse anything: no handler of them, no
+    /// table class, no pending stop, no other events object taking part, no
+    /// trace. The events of a write, a cancel or a delete of the row come
+    /// later, from a member of their own.
+    static bool RowAddUnheard(const Events &ev);
     /// What an OnMove that reaches nobody does.
     static void NoteUnheardMove(Events &ev);
     /// What `count` field notifications that reach nobody do.

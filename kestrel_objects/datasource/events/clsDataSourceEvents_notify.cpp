@@ -223,17 +223,17 @@ std::shared_ptr<clsEventLevelNotifyData> cascadeLevel(const std::shared_ptr<clsD
 
 } // namespace
 
-void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable,
+bool Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable,
                                    const clsDefColumn *column)
 {
     honourCancel(ev, *ev.d, ds);
-    if (ev.d->disableEvents) return;
+    if (ev.d->disableEvents) return false;
     const bool classHearsIt = tableClassHearsField(*ev.d, skipTable, columnName, column);
     if (ev.OnUpdateField.empty() && !modLibTools::IsTraceEnabled() && !classHearsIt
         && linkedFieldsOf(ev.d->table, columnName).isEmpty()) {
         // Nobody hears of the change (a row filled by a program): it is only counted.
         ++ev.d->changeCount;
-        return;
+        return false;
     }
     bool raised = false;
     datasource::RunningEntry running(ev.d->running, false, columnName);
@@ -269,6 +269,7 @@ void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &colum
         if (raised) --ev.d->changingColValueEventPending;
         datasource::raiseWithEventName(e, QStringLiteral("OnUpdateField"));
     }
+    return true;
 }
 
 bool Internal::FieldNotificationsUnheardButByClass(const Events &ev)
@@ -323,6 +324,20 @@ bool Internal::MoveNotificationUnheard(const Events &ev)
 {
     const auto &d = *ev.d;
     return !d.cancelExecution && (d.disableEvents || (!hasTableClass(d) && ev.OnMove.empty()));
+}
+
+bool Internal::RowAddUnheard(const Events &ev)
+{
+    const auto &d = *ev.d;
+    if (d.cancelExecution || d.externEvents || hasTableClass(d) || modLibTools::IsTraceEnabled()) return false;
+    return ev.OnMove.empty() && ev.OnRefreshRecordset.empty() && ev.OnExChangeRowNotifyChild.empty()
+           && ev.OnNewRow.empty() && ev.OnUpdateField.empty() && ev.OnBeforeUpdateField.empty()
+           && ev.OnUpdateReference.empty() && ev.OnUpdateReferenceComplete.empty()
+           && ev.OnBeforeUpdateReference.empty() && ev.OnBeforeUpdateReferenceComplete.empty() && ev.OnSelect.empty()
+           && ev.OnSelectParent.empty() && ev.OnSelectReference.empty() && ev.OnNewReference.empty()
+           && ev.OnSetParent.empty() && ev.OnGetHierarchyObjects.empty() && ev.OnStateChange.empty()
+           && ev.OnTestChildConnected.empty() && ev.OnTestChildEditing.empty() && ev.OnBindChild.empty()
+           && ev.OnBindReference.empty() && ev.OnSetFilter.empty();
 }
 
 void Internal::NoteUnheardMove(Events &ev)

@@ -123,10 +123,10 @@ bool notifyParentChain(clsDataSource &ds, const std::shared_ptr<clsDataSource> &
     const auto events = ds.Events();
     const bool parentInvalid = !parentDS || parentDS->RowInvalid();
     // Each value is read once, and after the first through the parent row
-    // that read led to, while nothing the listeners do leads elsewhere; the
-    // trace shows every read on its own.
+    // that read led to (by the column's number), while nothing the
+    // listeners do leads elsewhere; the trace shows every read on its own.
     const bool traced = modLibTools::IsTraceEnabled();
-    bool readBefore = false;
+    datasource::InheritedReads reads(ds);
     bool anyEditing = false;
     for (auto t = ds.Table()->ParentTable(); t; t = t->ParentTable()) {
         const auto columns = t->Columns();
@@ -135,15 +135,21 @@ bool notifyParentChain(clsDataSource &ds, const std::shared_ptr<clsDataSource> &
             if (column->SystemField() || column->CustomField()) continue;
             QString name = column->Name();
             com::Variant value;
-            const bool hasValue =
-                traced ? !ds.ColValueIsNull(name) : !datasource::ancestorColValueIsNull(ds, name, readBefore, value);
-            readBefore = true;
+            const bool hasValue = traced ? !ds.ColValueIsNull(name) : !reads.isNull(*t, *columns, i, *column, name, value);
             if (!hasValue && (before || !column->Required())) continue;
-            if (!parentInvalid && modGlobal::IsSameValue(traced ? ds.ColValue(name) : value, parentDS->ColValue(name)))
-                continue;
-            if (before) Internal::NotifyOnBeforeUpdateField(*events, ds, name, false);
-            else Internal::NotifyOnUpdateField(*events, ds, name, false);
+            if (!parentInvalid) {
+                // A read of the previous parent row may do more than read.
+                reads.othersRan();
+                if (modGlobal::IsSameValue(traced ? ds.ColValue(name) : value, parentDS->ColValue(name))) continue;
+            }
+            if (before) {
+                Internal::NotifyOnBeforeUpdateField(*events, ds, name, false);
+                reads.othersRan();
+            } else if (Internal::NotifyOnUpdateField(*events, ds, name, false, column.get())) {
+                reads.othersRan();
+            }
         }
+        reads.othersRan();
         const auto references = t->References();
         for (int i = 1; references && i <= references->Count(); ++i) {
             const auto reference = references->Item(i);

@@ -11,6 +11,7 @@
 #include "datasource/events/sinks_p.h"
 #include "datasource/links/dataSourceParentIdentify_p.h"
 #include "datasource/rowCreations.h"
+#include "datasource/rows/writtenNames_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
@@ -211,7 +212,7 @@ class CreatingWindow {
 public:
     explicit CreatingWindow(clsDataSource &ds) : m_ds(ds)
     {
-        g_creationsBegun.fetch_add(1, std::memory_order_relaxed);
+        datasource::noteRowCreationBegun();
         Access::d(m_ds).listeners.events()->setRowCreating(true);
         Access::d(m_ds).editor.setCreating(true);
     }
@@ -257,6 +258,8 @@ com::Variant copiedReference(clsDataSource &source, const clsDefReference &refer
 
 } // namespace
 
+void datasource::noteRowCreationBegun() { g_creationsBegun.fetch_add(1, std::memory_order_relaxed); }
+
 uint64_t datasource::rowCreationsBegun() { return g_creationsBegun.load(std::memory_order_relaxed); }
 
 std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRowEx(bool unbindAll, const FieldValues &values)
@@ -267,6 +270,7 @@ std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRowEx(bool unbindA
 
 std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldValues &values)
 {
+    if (values.empty() && datasource::newRowWaits(self())) return shared_from_this();
     if (d->shares.clone() || ReadOnly()) refuseChange(self(), ReadOnly());
     // At rest on a stored row, what is nothing to do there is not asked for:
     // only the closing of a temporary record (none is open) leaves its mark.

@@ -10,6 +10,7 @@
 #include "datasource/dataSource_p.h"
 #include "datasource/rows/rowsRoad_p.h"
 #include "datasource/datasource_p.h"
+#include "datasource/events/clsDataSourceEventsInternal_p.h"
 #include "datasource/events/sinks_p.h"
 #include "datasource/rows/writtenNames_p.h"
 #include "database/clsTables.h"
@@ -591,4 +592,27 @@ void Road::RefuseSharedRowReadApart(DS &ds, DS &parent)
     QString text;
     double stored = 0;
     if (TestRowSignature(ds, text, stored)) ReportRowChangedByOthers(ds, text, stored, true);
+}
+
+bool datasource::waitingRowSignature(clsDataSource &ds, WaitingSignature &out)
+{
+    // As UpdateRow's EditRow signs a row added in the own rows: a table or
+    // an archive that signs nothing leaves the row unsigned.
+    auto &d = Access::d(ds);
+    out = {};
+    const auto &table = *d.binding.table();
+    if (table.Columns()->DisableSignatureColumn()) return true;
+    const QString name = table.SignatureColumnName(false);
+    if (!signedDatabase(ds, name)) return true;
+    if (d.query.excludeAllSysField()) return false;
+    const auto &kept = signatureFacts(ds, name);
+    if (!kept.column || !d.written.signaturePlain()) return false;
+    const ado::FieldPtr field = d.written.signatureFieldIn(d.rows.recordset(), name);
+    if (!field || !clsDataSourceEventsInternal::FieldNotificationsPlain(*kept.column)
+        || !datasource::fieldChangesUnheard(ds, *kept.column))
+        return false;
+    out.column = kept.column.get();
+    out.field = field;
+    out.facts = kept.facts;
+    return true;
 }

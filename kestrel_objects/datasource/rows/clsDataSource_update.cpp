@@ -13,6 +13,7 @@
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/rows/rowsRoad_p.h"
+#include "datasource/rows/writtenNames_p.h"
 #include "datasource/events/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -115,6 +116,12 @@ QString datasource::duplicateKeyCriteria(clsDataSource &ds)
 
 com::Variant datasource::DataSourceRows::UpdateRow(bool ignoreClassUpdateNotify)
 {
+    if (d.waiting()) {
+        if (com::Variant key; datasource::insertWaitingRow(self(), key)) return key;
+        // A failed insert handed to the whole write is met by it or forgotten.
+        const auto handed = qScopeGuard([this] { (void)d->editor.takeInsertFailure(); });
+        return DSI::UpdateRowInternal(self(), false, true, true, false, ignoreClassUpdateNotify);
+    }
     return DSI::UpdateRowInternal(self(), false, true, true, false, ignoreClassUpdateNotify);
 }
 

@@ -59,6 +59,20 @@ bool updateUnheard(clsDataSource &ds, const ado::RecordsetPtr &record)
     return true;
 }
 
+/// A waiting row whose insert failed before it was placed meets that failure
+/// here, as the recordset's write would have told it: its sink hears the
+/// change fail, and the failure is raised.
+void replayInsertFailure(clsDataSource &ds, const ado::RecordsetPtr &record)
+{
+    auto failure = datasource::Access::d(ds).editor.takeInsertFailure();
+    if (!failure) return;
+    if (datasource::RecordsetSink *sink = datasource::ownRowsSink(ds, record)) {
+        ado::EventStatusEnum status = ado::adStatusErrorsOccurred;
+        sink->RecordChangeComplete(ado::adRsnUpdate, 1, &*failure, status, *record);
+    }
+    throw *failure;
+}
+
 constexpr int kSupportsUpdate = 0x1008000;
 constexpr int kAffectCurrent = 1;
 constexpr int kAffectAll = 3;
@@ -398,6 +412,7 @@ bool Road::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPar
             try {
                 writtenStanding = clsConnectionLibrary::WrittenRowsStanding(*cn, *table);
                 kestrel::raiseFailureOf([&] {
+                    if (inserting) replayInsertFailure(ds, record);
                     if (!inserting || !updateUnheard(ds, record)) record->Update();
                 });
                 rowStored = true;

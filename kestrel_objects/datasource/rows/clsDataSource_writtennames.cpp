@@ -16,11 +16,14 @@
 #include "table/clsTable.h"
 #include "table/table_p.h"
 #include "util/lib/hearing.h"
+#include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"
 #include "ado/engine/Engine.h"
 #include "com/ComError.h"
+
+#include <QScopeGuard>
 
 using DSI = clsDataSourceInternal;
 using datasource::Access;
@@ -130,6 +133,46 @@ bool putFirstAddedValue(clsDataSource &ds, const datasource::WrittenName &entry,
 }
 
 } // namespace
+
+bool datasource::valueWaits(clsDataSource &ds, const com::Variant &item, const com::Variant &value)
+{
+    auto &state = Access::state(ds);
+    if (!state.waiting() || !item.isString() || modLibTools::IsTraceEnabled()) return false;
+    // The questions are those writePlainColumn asks, of the state as it
+    // stands: none of them looks at the row being added.
+    state.pause(true);
+    const auto resume = qScopeGuard([&state] { state.pause(false); });
+    auto &d = Access::d(ds);
+    const auto *entry = knownName(ds, item.rawString());
+    auto &written = d.written;
+    if (!entry || !entry->plainName || !entry->column || !written.plain(*entry)
+        || !written.linksNoReference(*entry, *d.binding.table()) || !firstAddedValueRoad(ds, *entry)
+        || !quietAndWritable(ds, *entry->column))
+        return false;
+    if (value.isNullish()) {
+        com::Variant initial;
+        if (datasource::initialValue(*d.binding.table(), *entry->column, initial)) return false;
+    }
+    // The field must take the value: a refusal is the whole road's, raised
+    // by the setColValue that gave it.
+    struct Takes {
+        const clsTable &table;
+        void value(com::Variant &&) {}
+        void value(const com::Variant &) {}
+        bool text(const com::Variant &) { return table.TextFillerChar().isEmpty(); }
+        void nothing() {}
+    } takes{*d.binding.table()};
+    try {
+        const ado::RecordsetPtr &record = d.rows.recordset();
+        if (!record) return false;
+        static const com::Variant held = com::Variant::null();
+        if (!datasource::writeByFacts(entry->facts, written.fieldIn(*entry, record), held, value, takes)) return false;
+    } catch (const com::ComError &) {
+        return false;
+    }
+    d.editor.waitingValues().emplace_back(item.rawString(), value);
+    return true;
+}
 
 bool datasource::writePlainColumn(clsDataSource &ds, const WrittenName &entry, const com::Variant &value)
 {

@@ -5,11 +5,14 @@
 
 #include "datasource/DataSourceCore.h"
 
+#include "com/ComError.h"
 #include "com/Variant.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace datasource {
 
@@ -45,6 +48,15 @@ public:
     /// outside: they are the caller's).
     const FieldValues *pendingValues() const { return m_pendingValues; }
     void setPendingValues(const FieldValues *values) { m_pendingValues = values; }
+    /// The values given to a new row that waits unplaced, in the order
+    /// given: they are written when it is placed.
+    FieldValues &waitingValues() { return m_waitingValues; }
+    /// The insert of a waiting row failed before the row was placed: the
+    /// write of the row, placed since, meets that failure in its stead
+    /// rather than send the same row again (a server's counter would move
+    /// on twice).
+    void insertFailedUnplaced(const com::ComError &failure) { m_insertFailure = failure; }
+    std::optional<com::ComError> takeInsertFailure() { return std::exchange(m_insertFailure, std::nullopt); }
     /// The row stood on when NewRow began, gone back to on a cancel.
     const com::Variant &newRowPreviousOid() const { return m_newRowPreviousOid; }
     void setNewRowPreviousOid(const com::Variant &oid) { m_newRowPreviousOid = oid; }
@@ -89,6 +101,8 @@ private:
     bool m_writtenAsNew = false;
     bool m_numberedNow = false;
     const FieldValues *m_pendingValues = nullptr;
+    FieldValues m_waitingValues;
+    std::optional<com::ComError> m_insertFailure;
     com::Variant m_newRowPreviousOid;
     int16_t m_updateSections = 0;
     QString m_remarkableField;

@@ -85,4 +85,37 @@ bool initialValue(const clsTable &table, const clsDefColumn &column, com::Varian
 /// such a case, so that its recovery and report are the whole road's.
 bool writePlainColumn(clsDataSource &ds, const WrittenName &known, const com::Variant &value);
 
+/// Whether new rows that nobody hears of may wait unplaced (see
+/// DataSourceCore::State): off unless switched on.
+bool waitingNewRows();
+void setWaitingNewRows(bool on);
+/// NewRow without values, where nobody would hear of anything it does: the
+/// row is left waiting unplaced. False, with nothing done, elsewhere.
+bool newRowWaits(clsDataSource &ds);
+/// setColValue of a plain column, under a name written before, in a row
+/// that waits: the value, which the field takes (it would raise here
+/// else), waits beside the row. False, with nothing done, elsewhere.
+bool valueWaits(clsDataSource &ds, const com::Variant &item, const com::Variant &value);
+
+/// The signature a waiting row is written with, where UpdateRow would sign
+/// the row added quietly: the column and its field (none where the table
+/// or the archive signs no row), with what writing the field asks.
+struct WaitingSignature {
+    const clsDefColumn *column = nullptr;
+    ado::FieldPtr field;
+    FieldWriteFacts facts;
+};
+/// False where the signature would take the whole column write.
+bool waitingRowSignature(clsDataSource &ds, WaitingSignature &out);
+/// UpdateRow of a row that waits unplaced, where nobody would hear of its
+/// write: the row is stored by the recordset's insert and appended to the
+/// own rows, current, with the books the whole road keeps; its key in
+/// `key`. False where the whole road must run: the row is then placed (a
+/// failed insert handed to the whole write, which meets it in its stead).
+bool insertWaitingRow(clsDataSource &ds, com::Variant &key);
+/// How many rows insertWaitingRow stored, on any data source.
+uint64_t rowsStoredUnplaced();
+/// NewRow began: counted for datasource::rowCreationsBegun.
+void noteRowCreationBegun();
+
 } // namespace datasource

@@ -162,7 +162,7 @@ bool readFromParentRow(clsDataSource &ds, const QString &name, bool original, bo
     return true;
 }
 
-bool readsOwnRows(const clsDataSource &ds);
+using datasource::readsOwnRows;
 
 /// Whether the own row's record may hold other values than the row's: the
 /// row is in change in memory or, its selection holding every column,
@@ -453,15 +453,14 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
     return value;
 }
 
-namespace {
-
-/// Whether the current row is one of the own recordset's, read there.
-bool readsOwnRows(const clsDataSource &ds)
+bool datasource::readsOwnRows(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
     return d.binding.connection() && !(d.records.externRecord() && !d.records.unsharing()) && !d.records.temporary()
            && d.rows.recordset() && d.rows.recordset()->AtRow();
 }
+
+namespace {
 
 /// A declared, not custom, column of the own recordset.
 bool storedColumn(const datasource::FieldNameCache::Entry *known)

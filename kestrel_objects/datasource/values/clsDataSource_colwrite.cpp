@@ -164,6 +164,7 @@ void datasource::raiseWriteFailure(const com::ComError &e, const com::Variant &i
 
 void datasource::DataSourceValues::setColValue(const com::Variant &item, const com::Variant &value)
 {
+    if (d.waiting() && datasource::valueWaits(self(), item, value)) return;
     // A name written before is known by its text at once, and a plain
     // column's value that nobody hears of (nor traces) is written at once.
     if (item.isString()) {

@@ -10,6 +10,7 @@
 #include "datasource/rows/writtenNames_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/definitions_p.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
 #include "util/modGlobal_errors.h"
@@ -17,14 +18,22 @@
 #include "util/modLibTools.h"
 #include "util/SavedErrorScope.h"
 #include "util/modOSWinUtil.h"
+#include "util/lib/hearing.h"
 #include "util/lib/sqlDialect.h"
+
+#include "ado/Recordset.h"
 
 #include "com/ComError.h"
 #include "com/Operators.h"
 #include "com/Runtime.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 using DSI = clsDataSourceInternal;
 using Road = clsDataSourceValuesRoad;
@@ -128,6 +137,169 @@ bool datasource::ancestorColValueIsNull(clsDataSource &ds, const QString &name, 
     if (!again || !readFromLinkedParentRow(ds, name, value, empty))
         value = DSI::GetColValueNullState(ds, com::Variant(name), com::Variant::missing(), empty);
     return countsAsNull(ds, com::Variant(name), value, empty);
+}
+
+// ------------------------------------------------------------------ a walk over the parent's columns
+
+namespace datasource {
+
+/// What the row's table makes of its parent table's columns, by their
+/// numbers, while the declarations stay as they are; and where they lie
+/// in the parent rows' fields of one layout.
+struct InheritedPlan {
+    std::weak_ptr<const clsTable> table;
+    const clsDefColumns *columns = nullptr;
+    uint64_t generation = 0;
+    /// The columns are the parent table's, which the linked parent row
+    /// is a row of; a table further up is read by the whole road.
+    bool ofParentTable = false;
+    /// The link column the row's reads of an ancestor's name go through.
+    QString link;
+    /// By number: the column it was asked for (null: not asked yet), and
+    /// whether the row reads it from the parent row as a stored column of
+    /// the parent table's own (no column or reference of the row's table
+    /// under its name, no format of its own, a name the field names take).
+    std::vector<const clsDefColumn *> asked;
+    std::vector<bool> fromParentRow;
+    /// The layout `fieldAt` holds the positions of, and by number the
+    /// position of the column's field there (-1 none, -2 not asked yet).
+    uint64_t layout = 0;
+    std::vector<int> fieldAt;
+};
+
+} // namespace datasource
+
+namespace {
+
+std::shared_ptr<datasource::InheritedPlan> inheritedPlan(const clsTable &table, const clsTable &owner,
+                                                        const clsDefColumns &columns)
+{
+    using Plan = datasource::InheritedPlan;
+    const uint64_t generation = kestrel::definitionsGeneration();
+    using Key = std::pair<const clsTable *, const clsDefColumns *>;
+    thread_local QHash<Key, std::shared_ptr<Plan>> kept;
+    const Key key{&table, &columns};
+    if (const auto it = kept.constFind(key); it != kept.constEnd()) {
+        const Plan &plan = **it;
+        if (plan.generation == generation && plan.table.lock().get() == &table) return *it;
+    }
+    auto made = std::make_shared<Plan>();
+    made->table = table.weak_from_this();
+    made->columns = &columns;
+    made->generation = generation;
+    made->ofParentTable = table.ParentTable().get() == &owner && owner.Columns().get() == &columns;
+    const size_t numbers = size_t(columns.Count()) + 1;
+    made->asked.assign(numbers, nullptr);
+    made->fromParentRow.assign(numbers, false);
+    if (kept.size() >= 256) kept.clear();
+    kept.insert(key, made);
+    return made;
+}
+
+/// Whether the field names find the name as the parent row's cache of them would.
+bool nameOfField(const QString &name)
+{
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.isDigit() || c == QLatin1Char('&') || c == QLatin1Char('.');
+    });
+}
+
+} // namespace
+
+datasource::InheritedReads::InheritedReads(clsDataSource &ds) : m_ds(ds) {}
+
+datasource::InheritedReads::~InheritedReads() = default;
+
+bool datasource::InheritedReads::isNull(const clsTable &owner, const clsDefColumns &columns, int number,
+                                        const clsDefColumn &column, const QString &name, com::Variant &value)
+{
+    const bool again = std::exchange(m_readBefore, true);
+    bool empty = false;
+    if (!again || !readByNumber(owner, columns, number, column, name, value, empty))
+        return ancestorColValueIsNull(m_ds, name, again, value);
+    // countsAsNull's item only where it is asked for.
+    if (empty || modOSWinUtil::IsNullOrEmpty(value)) return true;
+    return value.isString() && value.rawString().isEmpty() && countsAsNull(m_ds, com::Variant(name), value, empty);
+}
+
+bool datasource::InheritedReads::readByNumber(const clsTable &owner, const clsDefColumns &columns, int number,
+                                              const clsDefColumn &column, const QString &name, com::Variant &value,
+                                              bool &nullState)
+{
+    const clsTable *checked = std::exchange(m_checked, nullptr);
+    const auto &table = Access::d(m_ds).binding.table();
+    if (!table || number <= 0 || number > columns.Count()) return false;
+    if (!m_plan || m_plan->columns != &columns || m_plan->generation != kestrel::definitionsGeneration()) {
+        m_plan = inheritedPlan(*table, owner, columns);
+        checked = nullptr;
+    }
+    InheritedPlan &plan = *m_plan;
+    if (!plan.ofParentTable) return false;
+    const auto at = size_t(number);
+    if (plan.asked[at] != &column) {
+        // What readFromLinkedParentRow's road and the parent row's own read
+        // of the name come to, asked once.
+        const auto road = clsTableLibrary::AncestorNameOf(*table, name);
+        std::shared_ptr<clsDefColumn> declared;
+        plan.fromParentRow[at] = road && nameOfField(name) && !column.CustomField()
+                                 && !clsDefColumnLibrary::HasCustomDataFormatDB(column)
+                                 && owner.Columns()->ExistEx(name, false, declared) && declared.get() == &column;
+        if (road) plan.link = road->link;
+        plan.asked[at] = &column;
+    }
+    if (!plan.fromParentRow[at]) return false;
+    if (checked != &owner && !roadStands(owner, plan)) return false;
+
+    int &position = plan.fieldAt[at];
+    if (position == -2) {
+        const auto field = m_fields->find(name);
+        position = field ? field->index() : -1;
+    }
+    if (position < 0) return false;
+    value = m_fields->Item(position)->Value();
+    com::Variant customValue;
+    try {
+        try {
+            Road::PresentColumnValue(*m_parent, column, value, false, &customValue, &nullState);
+        } catch (const com::ComError &e) {
+            Road::RaiseReadFailure(*m_parent, name, e);
+        }
+    } catch (const com::ComError &e) {
+        Road::RaiseReadFailure(m_ds, name, e);
+    }
+    if (modOSWinUtil::IsNullOrEmpty(customValue) || modOSWinUtil::IsNullOrEmpty(value)) nullState = true;
+    m_checked = &owner;
+    return true;
+}
+
+bool datasource::InheritedReads::roadStands(const clsTable &owner, InheritedPlan &plan)
+{
+    // readFromLinkedParentRow's, in its order.
+    const auto &d = Access::d(m_ds);
+    m_parent = d.links.parent();
+    const auto &parent = m_parent;
+    if (!parent || d.records.externRecord() || !d.open() || m_ds.DataClosed() || parent->DataClosed()
+        || parent->RowInvalid())
+        return false;
+    try {
+        if (!DSI::IsRecordChanging(m_ds, false) || !hasColumn(m_ds, plan.link)) return false;
+    } catch (const com::ComError &) {
+        return false;
+    }
+    const Kestrel_QueryOptions level = parent->CompleteInfo();
+    if (m_ds.Connection()->UseSimpleInfoDataSource() && level != oqoSimple && level != oqoComplete) return false;
+
+    // The parent row's read of a stored column of its own rows.
+    const auto &p = Access::d(*parent);
+    if (p.binding.table().get() != &owner || !readsOwnRows(*parent)) return false;
+    m_fields = p.rows.recordset()->Fields().get();
+    const uint64_t layout = m_fields->layout();
+    if (layout == 0) return false;
+    if (plan.layout != layout) {
+        plan.layout = layout;
+        plan.fieldAt.assign(plan.asked.size(), -2);
+    }
+    return true;
 }
 
 bool datasource::DataSourceValues::ColValueIsSame(const com::Variant &item, const com::Variant &value) const

@@ -12,6 +12,13 @@
 
 namespace kestrel {
 
+/// Called before anything that decides who hears of a change changes
+/// (beforeHearingChange): what waits on the answer of today is settled
+/// first. One hook for the process; null for none.
+using HearingChangeHook = void (*)();
+void setBeforeHearingChange(HearingChangeHook hook);
+void beforeHearingChange();
+
 /// Never 0: a kept answer stamped 0 holds nothing.
 extern std::atomic<uint64_t> g_hearingGeneration;
 
