@@ -68,29 +68,6 @@ thread_local RowSlots t_slots;
 
 std::atomic<uint64_t> g_storedUnplaced{0};
 
-/// What writeByFacts makes of a first value over the Null the row would be
-/// placed with, put in its slot (as the recordset's first added value).
-struct IntoSlot {
-    RowSlots &row;
-    size_t index;
-    const clsTable &table;
-    bool made = false;
-    void value(com::Variant &&v)
-    {
-        row.values[index] = std::move(v);
-        row.given[index] = 1;
-        made = true;
-    }
-    void value(const com::Variant &v) { value(com::Variant(v)); }
-    bool text(const com::Variant &v)
-    {
-        if (!table.TextFillerChar().isEmpty()) return false;
-        value(v);
-        return true;
-    }
-    void nothing() { value(com::Variant::null()); }
-};
-
 /// Whether the whole write of the waiting row, placed, would do nothing but
 /// what this road keeps the books of: asked of the state as it stands.
 bool writtenPlainly(clsDataSource &ds, const ado::RecordsetPtr &record)
@@ -237,28 +214,21 @@ bool datasource::insertWaitingRow(clsDataSource &ds, com::Variant &key)
         const size_t n = size_t(record->Fields()->Count());
         RowSlots &row = t_slots;
         row.reset(n);
-        // Each value as the field takes it first in a row being added; a
-        // column written twice takes the whole road.
-        for (const auto &[name, value] : d.editor.waitingValues()) {
-            const WrittenName *entry = knownName(ds, name);
-            if (!entry || !entry->column) return false;
-            const ado::FieldPtr &field = d.written.fieldIn(*entry, record);
-            if (!field) return false;
-            const size_t index = size_t(field->index());
-            if (index >= n || row.given[index]) return false;
-            IntoSlot into{row, index, table};
-            static const com::Variant held = com::Variant::null();
-            try {
-                if (!datasource::writeByFacts(entry->facts, field, held, value, into)) return false;
-            } catch (const com::ComError &) {
-                return false;
+        // Each value as the field took it when it was given; a column
+        // written twice takes the whole road.
+        for (auto &slot : d.editor.waitingSlots()) {
+            const size_t index = size_t(slot.field);
+            if (!slot.entry || slot.field < 0 || index >= n || row.given[index]) return false;
+            if (slot.made) {
+                row.values[index] = std::move(slot.value);
+                row.given[index] = 1;
             }
-            row.written.emplace_back(entry, into.made);
+            row.written.emplace_back(slot.entry, slot.made);
         }
         if (signature.field) {
             const size_t index = size_t(signature.field->index());
             if (index >= n || row.given[index]) return false;
-            IntoSlot into{row, index, table};
+            datasource::FirstAddedValue into{table};
             static const com::Variant held = com::Variant::null();
             const com::Variant value(d.binding.connection()->GetCurrentSignature());
             try {
@@ -267,6 +237,8 @@ bool datasource::insertWaitingRow(clsDataSource &ds, com::Variant &key)
             } catch (const com::ComError &) {
                 return false;
             }
+            row.values[index] = std::move(into.taken);
+            row.given[index] = 1;
         }
         // The row current before, gone back to should the new row be
         // cancelled: NewRow keeps it before placing.

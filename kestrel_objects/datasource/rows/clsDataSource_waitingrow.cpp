@@ -67,7 +67,7 @@ void datasource::DataSourceCore::State::dropWaiting()
 {
     if (!m_waiting) return;
     setWaiting(false);
-    m_impl->editor.waitingValues().clear();
+    m_impl->editor.waitingValuesTaken();
 }
 
 void datasource::DataSourceCore::State::place() const
@@ -75,7 +75,7 @@ void datasource::DataSourceCore::State::place() const
     auto &state = const_cast<DataSourceCore::State &>(*this);
     auto &ds = static_cast<clsDataSource &>(m_owner);
     DataSourceCore::FieldValues values = std::move(m_impl->editor.waitingValues());
-    m_impl->editor.waitingValues().clear();
+    m_impl->editor.waitingValuesTaken();
     state.setWaiting(false);
     ++t_placing;
     try {

@@ -134,6 +134,13 @@ bool putFirstAddedValue(clsDataSource &ds, const datasource::WrittenName &entry,
 
 } // namespace
 
+bool datasource::FirstAddedValue::text(const com::Variant &v)
+{
+    if (!table.TextFillerChar().isEmpty()) return false;
+    value(v);
+    return true;
+}
+
 bool datasource::valueWaits(clsDataSource &ds, const com::Variant &item, const com::Variant &value)
 {
     auto &state = Access::state(ds);
@@ -154,23 +161,22 @@ bool datasource::valueWaits(clsDataSource &ds, const com::Variant &item, const c
         if (datasource::initialValue(*d.binding.table(), *entry->column, initial)) return false;
     }
     // The field must take the value: a refusal is the whole road's, raised
-    // by the setColValue that gave it.
-    struct Takes {
-        const clsTable &table;
-        void value(com::Variant &&) {}
-        void value(const com::Variant &) {}
-        bool text(const com::Variant &) { return table.TextFillerChar().isEmpty(); }
-        void nothing() {}
-    } takes{*d.binding.table()};
+    // by the setColValue that gave it. What it takes is kept for the row's
+    // write, as it would go over the Null the row is placed with.
+    datasource::FirstAddedValue takes{*d.binding.table()};
+    int index = -1;
     try {
         const ado::RecordsetPtr &record = d.rows.recordset();
         if (!record) return false;
         static const com::Variant held = com::Variant::null();
-        if (!datasource::writeByFacts(entry->facts, written.fieldIn(*entry, record), held, value, takes)) return false;
+        const ado::FieldPtr &field = written.fieldIn(*entry, record);
+        if (!field || !datasource::writeByFacts(entry->facts, field, held, value, takes)) return false;
+        index = field->index();
     } catch (const com::ComError &) {
         return false;
     }
     d.editor.waitingValues().emplace_back(item.rawString(), value);
+    d.editor.waitingSlots().push_back({entry, index, std::move(takes.taken), takes.made});
     return true;
 }
 

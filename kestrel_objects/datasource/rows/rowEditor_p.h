@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace datasource {
+
+struct WrittenName;
 
 /// The state of the row editor: the row's own transaction, the copy, the
 /// validation and the multi-row operation under way, the new row being
@@ -51,6 +54,23 @@ public:
     /// The values given to a new row that waits unplaced, in the order
     /// given: they are written when it is placed.
     FieldValues &waitingValues() { return m_waitingValues; }
+    /// Beside each waiting value, in the same order: the written name's
+    /// entry, the own rows' field, and the value as the field takes it
+    /// first in a new row (`made`: a write; a Null over the Null placed is
+    /// none), for the write of the row that never placed it.
+    struct WaitingSlot {
+        const WrittenName *entry = nullptr;
+        int field = -1;
+        com::Variant value;
+        bool made = false;
+    };
+    std::vector<WaitingSlot> &waitingSlots() { return m_waitingSlots; }
+    /// The waiting values are gone: placed, or dropped with the row.
+    void waitingValuesTaken()
+    {
+        m_waitingValues.clear();
+        m_waitingSlots.clear();
+    }
     /// The insert of a waiting row failed before the row was placed: the
     /// write of the row, placed since, meets that failure in its stead
     /// rather than send the same row again (a server's counter would move
@@ -102,6 +122,7 @@ private:
     bool m_numberedNow = false;
     const FieldValues *m_pendingValues = nullptr;
     FieldValues m_waitingValues;
+    std::vector<WaitingSlot> m_waitingSlots;
     std::optional<com::ComError> m_insertFailure;
     com::Variant m_newRowPreviousOid;
     int16_t m_updateSections = 0;

@@ -9,6 +9,7 @@
 #include "ado/Recordset.h"
 
 #include <memory>
+#include <utility>
 
 class clsDataSource;
 class clsDefColumn;
@@ -96,6 +97,24 @@ bool newRowWaits(clsDataSource &ds);
 /// that waits: the value, which the field takes (it would raise here
 /// else), waits beside the row. False, with nothing done, elsewhere.
 bool valueWaits(clsDataSource &ds, const com::Variant &item, const com::Variant &value);
+
+/// What writeByFacts makes of a new row's first value of a field, over the
+/// Null the row is placed with: the value as the field takes it (`made`: a
+/// write; a Null over the Null placed is none). A text declines where the
+/// table's filler would pad it.
+struct FirstAddedValue {
+    const clsTable &table;
+    com::Variant taken{};
+    bool made = false;
+    void value(com::Variant &&v)
+    {
+        taken = std::move(v);
+        made = true;
+    }
+    void value(const com::Variant &v) { value(com::Variant(v)); }
+    bool text(const com::Variant &v);
+    void nothing() { value(com::Variant::null()); }
+};
 
 /// The signature a waiting row is written with, where UpdateRow would sign
 /// the row added quietly: the column and its field (none where the table

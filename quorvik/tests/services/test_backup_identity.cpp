@@ -65,6 +65,32 @@ protected:
         return out.join(u" | "_s).toStdString();
     }
     QString customerTotal() { return row(u"Clienti"_s, u"Codice"_s, u"C1"_s)->ColValueStr(u"TotaleVenduto"_s); }
+    /// Sale 2 deleted, an invoice of 3 A3 (36.60) paid the same day takes
+    /// its instalment's day and number.
+    void invoiceTakingSale2sInstalment()
+    {
+        complete(u"Vendite"_s, u"Numero=2"_s)->DeleteRow();
+        ASSERT_EQ(instalments(), "1 12,2");
+        saleOfA3("FATTURA", 3);
+        ASSERT_EQ(instalments(), "1 12,2 | 2 36,6");
+    }
+    /// The invoice keeps its instalment after a restore, `refused` naming
+    /// the two instalments: C1 12.20 + 36.60 = 48.80.
+    void expectInstalmentKept(bool refused)
+    {
+        if (refused) {
+            expectRefused();
+            EXPECT_TRUE(host.lastBox().contains(u"Dettagli Pagamenti Cliente N. 2 del 14/03/2026 salvato, l'elemento "
+                                                "N. 2 del 14/03/2026 dell'archivio"_s))
+                << host.lastBox().toStdString();
+            EXPECT_FALSE(host.lastBox().contains(u"Documenti Clienti"_s)) << host.lastBox().toStdString();
+        } else {
+            expectCompleted();
+        }
+        EXPECT_EQ(instalments(), "1 12,2 | 2 36,6");
+        EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
+        EXPECT_EQ(customerTotal().toStdString(), "48,8");
+    }
     /// Sale `number` changed after the backup and saved as a form saves it.
     void changeSale(int number, const QString &column, const com::Variant &value)
     {
@@ -132,20 +158,9 @@ TEST_P(DocumentIdentity, DocumentTypesKeyedOtherwiseInTheBackupStillShowTheClash
 TEST_P(DocumentIdentity, AnInstalmentMadeSinceUnderASavedOnesNumberIsNeverWrittenOver)
 {
     save();
-    complete(u"Vendite"_s, u"Numero=2"_s)->DeleteRow();
-    ASSERT_EQ(instalments(), "1 12,2");
-    saleOfA3("FATTURA", 3);
-    ASSERT_EQ(instalments(), "1 12,2 | 2 36,6");
-
+    invoiceTakingSale2sInstalment();
     run(whole(true));
-    expectRefused();
-    EXPECT_TRUE(host.lastBox().contains(u"Dettagli Pagamenti Cliente N. 2 del 14/03/2026 salvato, l'elemento N. 2 "
-                                        "del 14/03/2026 dell'archivio"_s))
-        << host.lastBox().toStdString();
-    EXPECT_FALSE(host.lastBox().contains(u"Documenti Clienti"_s)) << host.lastBox().toStdString();
-    EXPECT_EQ(instalments(), "1 12,2 | 2 36,6");
-    EXPECT_EQ(count(*cn, u"Vendite"_s), 2);
-    EXPECT_EQ(customerTotal().toStdString(), "48,8");
+    expectInstalmentKept(true);
 }
 
 // Sale 2 (20/02, 2 A1, 24.40) changed since the backup and saved as a form
@@ -331,6 +346,23 @@ TEST_P(PeriodIdentity, APeriodRestoreComparesOnlyItsOwnRowsAndTakesASavedSaleFor
     expectCompleted();
     expectReceiptKept(receiptKey, u"14/03/2026"_s);
     EXPECT_EQ(saleRows(complete(u"Vendite"_s, u"Numero=1"_s)->RowOID()), "1 10/01/2026 A1 1");
+}
+
+// Sale 2 deleted, an invoice of 3 A3 (36.60) paid the same day takes the
+// day and number of sale 2's instalment. The quarter's restore brings that
+// instalment with sale 2's payment and is refused; January's does not
+// bring it and completes. The invoice keeps its instalment; C1 12.20 +
+// 36.60 = 48.80.
+TEST_P(PeriodIdentity, APeriodRestoreNeverWritesASavedInstalmentOverOneMadeSinceUnderItsNumber)
+{
+    savePeriod();
+    invoiceTakingSale2sInstalment();
+    run(period(true));
+    expectInstalmentKept(true);
+
+    host.boxes.clear();
+    run(period(true, QDate(2026, 1, 31)));
+    expectInstalmentKept(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PeriodIdentity, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
