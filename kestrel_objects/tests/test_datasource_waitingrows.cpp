@@ -81,7 +81,8 @@ void PrintTo(const Outcome &o, std::ostream *os)
         << "\nunplaced: " << o.unplaced;
 }
 
-/// What happens between two values: the row, the column just written.
+/// What happens between two values: the row, the column just written (-1
+/// after NewRow, kColumns after UpdateRow).
 using Between = std::function<void(clsDataSource &, int row, int column, QStringList &heard)>;
 /// A value given in place of the plain one, where it is not null.
 using Given = std::function<Variant(int row, int column)>;
@@ -122,6 +123,7 @@ protected:
         for (int row = 1; row <= kAdded; ++row) {
             ds->NewRow();
             if (datasource::Access::state(*ds).waiting()) ++out.waited;
+            if (between) between(*ds, row, -1, out.heard);
             for (int c = 0; c < kColumns; ++c) {
                 const Variant v = given ? given(row, c) : Variant();
                 try {
@@ -141,6 +143,7 @@ protected:
                 out.read << QStringLiteral("in add: %1, %2").arg(ds->RowAdding()).arg(ds->ColValue(kColumn[0]).toString());
                 ds->CancelRow();
             }
+            if (between) between(*ds, row, kColumns, out.heard);
         }
         for (bool more = ds->RowFirst(); more; more = ds->RowNext()) {
             QStringList values;
@@ -223,6 +226,39 @@ TEST_P(WaitingRows, WhoeverStartsToHearBetweenTwoValuesHearsWhatTheWholeRoadTell
         ASSERT_TRUE(whole.failures.isEmpty());
         EXPECT_FALSE(whole.heard.isEmpty());
         EXPECT_GE(waited.waited, 1);
+        waited.waited = 0;
+        waited.unplaced = 0;
+        EXPECT_EQ(waited, whole);
+    }
+}
+
+TEST_P(WaitingRows, AListenerConnectedBetweenTwoRowsHearsTheNextRowsWholeRoad)
+{
+    // The rows before it were decided quiet: what was decided of their
+    // names must not outlive the listener.
+    std::shared_ptr<kotest::RecordingListener> held;
+    struct Moment {
+        const char *name;
+        int column;
+    };
+    for (const Moment m : {Moment{"after the third row's UpdateRow", kColumns}, Moment{"after the fourth row's NewRow", -1}}) {
+        SCOPED_TRACE(m.name);
+        const int row = m.column == kColumns ? 3 : 4;
+        const Between between = [&](clsDataSource &ds, int r, int column, QStringList &heard) {
+            if (r != row || column != m.column) return;
+            held = std::make_shared<kotest::RecordingListener>();
+            held->log = &heard;
+            held->listen(*ds.Events());
+        };
+        held.reset();
+        const Outcome whole = add(false, between);
+        held.reset();
+        Outcome waited = add(true, between);
+        held.reset();
+        ASSERT_TRUE(whole.failures.isEmpty());
+        EXPECT_FALSE(whole.heard.isEmpty());
+        // Only the rows before the listener went in unplaced (SQLite's insert).
+        EXPECT_EQ(waited.unplaced, kind == krxtSQLite ? 2 : 0);
         waited.waited = 0;
         waited.unplaced = 0;
         EXPECT_EQ(waited, whole);

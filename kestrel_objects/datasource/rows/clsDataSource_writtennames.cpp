@@ -146,16 +146,23 @@ bool datasource::valueWaits(clsDataSource &ds, const com::Variant &item, const c
     auto &state = Access::state(ds);
     if (!state.waiting() || !item.isString() || modLibTools::IsTraceEnabled()) return false;
     // The questions are those writePlainColumn asks, of the state as it
-    // stands: none of them looks at the row being added.
+    // stands (none of them looks at the row being added): reaching the data
+    // source's parts unpaused would place the row. What the name and the
+    // hearing decide is asked again only once the hearing generation moved
+    // on, or where a table class may hear.
     state.pause(true);
     const auto resume = qScopeGuard([&state] { state.pause(false); });
     auto &d = Access::d(ds);
     const auto *entry = knownName(ds, item.rawString());
+    if (!entry) return false;
     auto &written = d.written;
-    if (!entry || !entry->plainName || !entry->column || !written.plain(*entry)
-        || !written.linksNoReference(*entry, *d.binding.table()) || !firstAddedValueRoad(ds, *entry)
-        || !quietAndWritable(ds, *entry->column))
+    const uint64_t now = kestrel::hearingGeneration();
+    if (entry->waitsAt != now || d.columns.quietWritesAt() != now || d.columns.classMayHear()) {
+        if (!written.mayWait(*entry, *d.binding.table()) || !quietAndWritable(ds, *entry->column)) return false;
+    } else if (!entry->waits) {
         return false;
+    }
+    if (!firstAddedValueRoad(ds, *entry)) return false;
     if (value.isNullish()) {
         com::Variant initial;
         if (datasource::initialValue(*d.binding.table(), *entry->column, initial)) return false;

@@ -100,6 +100,11 @@ struct WrittenName : KeptColumnField {
     /// The hearing generation (util/lib/hearing.h) the reference was last
     /// made sure of at: a reference declared moves it on.
     uint64_t referenceAt = 0;
+    /// Whether a value of the name may wait beside a new row as far as the
+    /// name, its column's declaration and its reference tell, as decided at
+    /// the hearing generation `waitsAt` (0: never decided).
+    bool waits = false;
+    uint64_t waitsAt = 0;
 };
 
 /// The signature column of the table, kept as a written column is, with its
@@ -171,6 +176,20 @@ public:
     {
         if (known.decided && known.decidedAt == kestrel::hearingGeneration()) return known.plain;
         return decidePlain(own(known));
+    }
+    /// Whether a value of the name may wait beside a new row as far as the
+    /// name, its column's declaration and its reference tell: a plain name
+    /// of a plain column that links no reference. Decided once a hearing
+    /// generation, which every declaration and listener moves on.
+    bool mayWait(const WrittenName &known, const clsTable &table)
+    {
+        const uint64_t now = kestrel::hearingGeneration();
+        if (known.waitsAt == now) return known.waits;
+        WrittenName &entry = own(known);
+        const bool waits = entry.plainName && entry.column && plain(entry) && linksNoReference(entry, table);
+        entry.waits = waits;
+        entry.waitsAt = now;
+        return waits;
     }
     /// The record's field of the name: the one kept while it is that
     /// record's and still attached, else the record's field of the name
