@@ -182,6 +182,9 @@ bool datasource::valueWaits(clsDataSource &ds, const com::Variant &item, const c
     } catch (const com::ComError &) {
         return false;
     }
+    // The next name is then found at once, as after a write: the row's
+    // write notes each again in its order.
+    written.noteWritten(*entry);
     d.editor.waitingValues().emplace_back(item.rawString(), value);
     d.editor.waitingSlots().push_back({entry, index, std::move(takes.taken), takes.made});
     return true;
