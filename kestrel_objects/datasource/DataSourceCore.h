@@ -267,8 +267,14 @@ protected:
         bool waiting() const { return m_waiting; }
         /// A row starts or stops waiting (the waiting row's own steps).
         void setWaiting(bool waiting);
-        /// The waiting row goes unplaced: the data source itself goes.
+        /// The waiting row waits no more without being placed: its data
+        /// source goes, or the row was stored as it waited.
         void dropWaiting();
+        /// The waiting row placed now, where nothing else reaches the state.
+        void placeWaiting() const
+        {
+            if (m_waiting) place();
+        }
         /// While paused, the state reads as it stands with the row still
         /// waiting: for the waiting row's own questions.
         void pause(bool paused) { m_waiting = !paused; }

@@ -60,16 +60,16 @@ std::shared_ptr<FieldNameCache::Names> namesFor(uint64_t layout, const clsTable 
     return made;
 }
 
-bool unresolvable(const QString &name)
-{
-    return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c.isDigit() || c == QLatin1Char('&') || c == QLatin1Char('.');
-    });
-}
-
 } // namespace
 
 FieldNameCache::FieldNameCache() { m_byText.fill(-1); }
+
+bool FieldNameCache::resolvable(const QString &name)
+{
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.isDigit() || c == QLatin1Char('&') || c == QLatin1Char('.');
+    });
+}
 
 void FieldNameCache::clear()
 {
@@ -149,7 +149,7 @@ const FieldNameCache::Entry *FieldNameCache::findSlowly(ado::Recordset &record, 
 
 const FieldNameCache::Entry *FieldNameCache::resolve(ado::Recordset &record, clsTable &table, const QString &name)
 {
-    if (unresolvable(name)) return nullptr;
+    if (!resolvable(name)) return nullptr;
     if (!(record.State() & ado::adStateOpen)) return nullptr;
     const auto &fields = record.Fields();
     const uint64_t layout = fields->layout();

@@ -71,6 +71,9 @@ public:
     /// find of the table's OID column, whose entry is remembered: every move
     /// and every write asks for the row's key.
     const Entry *findKey(ado::Recordset &record, clsTable &table);
+    /// Whether a name can stand for a field at all: not one that holds a
+    /// digit, an ampersand or a dot (positions, numbers and data paths).
+    static bool resolvable(const QString &name);
 
     /// The names asked of one layout of fields in one table.
     struct Names;

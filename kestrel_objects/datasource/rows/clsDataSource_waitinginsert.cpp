@@ -260,8 +260,8 @@ bool datasource::insertWaitingRow(clsDataSource &ds, com::Variant &key)
     if (!stored) {
         // Placed with its values, the row goes the whole road, which meets
         // the failure where its own insert would have.
+        Access::state(ds).placeWaiting();
         if (failure) Access::d(ds).editor.insertFailedUnplaced(*failure);
-        else (void)Access::d(ds);
         return false;
     }
     g_storedUnplaced.fetch_add(1, std::memory_order_relaxed);

@@ -37,7 +37,8 @@ thread_local int t_placing = 0;
 void placeAllWaiting()
 {
     // A row whose own steps read its state (paused) is placed by them.
-    while (!t_waiting.empty() && Access::state(*t_waiting.back()).waiting()) (void)Access::d(*t_waiting.back());
+    while (!t_waiting.empty() && Access::state(*t_waiting.back()).waiting())
+        Access::state(*t_waiting.back()).placeWaiting();
 }
 
 std::atomic<bool> g_waitingNewRows{true};

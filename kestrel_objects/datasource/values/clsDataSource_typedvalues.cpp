@@ -5,6 +5,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/links/ancestorReads_p.h"
+#include "datasource/query/fieldNames_p.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/values/valuesRoad_p.h"
 #include "datasource/rows/writtenNames_p.h"
@@ -196,14 +197,6 @@ std::shared_ptr<datasource::InheritedPlan> inheritedPlan(const clsTable &table, 
     return made;
 }
 
-/// Whether the field names find the name as the parent row's cache of them would.
-bool nameOfField(const QString &name)
-{
-    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c.isDigit() || c == QLatin1Char('&') || c == QLatin1Char('.');
-    });
-}
-
 } // namespace
 
 datasource::InheritedReads::InheritedReads(clsDataSource &ds) : m_ds(ds) {}
@@ -241,7 +234,7 @@ bool datasource::InheritedReads::readByNumber(const clsTable &owner, const clsDe
         // of the name come to, asked once.
         const auto road = clsTableLibrary::AncestorNameOf(*table, name);
         std::shared_ptr<clsDefColumn> declared;
-        plan.fromParentRow[at] = road && nameOfField(name) && !column.CustomField()
+        plan.fromParentRow[at] = road && FieldNameCache::resolvable(name) && !column.CustomField()
                                  && !clsDefColumnLibrary::HasCustomDataFormatDB(column)
                                  && owner.Columns()->ExistEx(name, false, declared) && declared.get() == &column;
         if (road) plan.link = road->link;
