@@ -14,8 +14,9 @@ namespace quorvik {
 
 /// Gives every row of `working` that declares an identity and has none yet
 /// an identity of its own (see DocumentColumns.h): a backup, and the copy
-/// of a document into the backup, call it before they copy, so that what it saves can be told apart, on a restore, from a
-/// row made since under the same number. True when it gave any.
+/// of a document into the backup, call it before they copy, so that what
+/// they save can be told apart, on a restore, from a row made since under
+/// the same number. True when it gave any.
 bool StampArchiveIdentities(clsDatabase &working, clsConnection &workingLink);
 
 /// Which rows of a table of the saved archive a restore copies: none
