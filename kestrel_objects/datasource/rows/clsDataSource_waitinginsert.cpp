@@ -48,23 +48,19 @@ constexpr int kUpdatesRows = 0x1008000;
 
 bool noInitial(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
 
-/// The row of one row's values, one a field of the own rows, kept from
-/// row to row, and the names written with whether each made a write.
-struct RowSlots {
-    std::vector<com::Variant> values;
-    std::vector<uint8_t> given;
-    std::vector<std::pair<const datasource::WrittenName *, bool>> written;
-    void reset(size_t n)
-    {
-        values.resize(n);
-        for (com::Variant &v : values) {
-            if (!v.isNull()) v = com::Variant::null();
-        }
-        given.assign(n, 0);
-        written.clear();
+/// The row made ready for `n` fields: every value Null, none given, no
+/// name written.
+datasource::RowEditor::InsertedRow &emptiedRow(datasource::RowEditor &editor, size_t n)
+{
+    auto &row = editor.insertedRow();
+    row.values.resize(n);
+    for (com::Variant &v : row.values) {
+        if (!v.isNull()) v = com::Variant::null();
     }
-};
-thread_local RowSlots t_slots;
+    row.given.assign(n, 0);
+    row.written.clear();
+    return row;
+}
 
 std::atomic<uint64_t> g_storedUnplaced{0};
 
@@ -152,7 +148,7 @@ void keepBooksOfInsert(clsDataSource &ds, const com::Variant &previous, const da
     EvI::setLastUpdatedReferenceName(ev, QString());
     // Each value's quiet write: no notice before the first value of a new
     // row, one after it; a Null over the Null placed is no write.
-    for (const auto &[entry, made] : t_slots.written) {
+    for (const auto &[entry, made] : d.editor.insertedRow().written) {
         d.written.noteWritten(*entry);
         if (made) DSI::CountUnheardFieldEvents(ds, 1);
         d.columns.noteQuietWrite(entry->number, made);
@@ -212,8 +208,7 @@ bool datasource::insertWaitingRow(clsDataSource &ds, com::Variant &key)
         if (!writtenPlainly(ds, record) || !datasource::waitingRowSignature(ds, signature)) return false;
         const auto &table = *d.binding.table();
         const size_t n = size_t(record->Fields()->Count());
-        RowSlots &row = t_slots;
-        row.reset(n);
+        auto &row = emptiedRow(d.editor, n);
         // Each value as the field took it when it was given; a column
         // written twice takes the whole road.
         for (auto &slot : d.editor.waitingSlots()) {
