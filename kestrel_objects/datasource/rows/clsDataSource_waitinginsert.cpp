@@ -132,10 +132,11 @@ void keepBooksOfInsert(clsDataSource &ds, const com::Variant &previous, const da
         if (own && !committed) kestrel::runSavingAnyFailure([&] { clsConnectionLibrary::EndOwnWrite(*cn, false); });
     });
 
-    // NewRow: the row stood on, the temporary record looked for (none needed).
-    d.records.temporaryMarkedClosed();
+    // NewRow: the row stood on, the temporary record looked for. None is
+    // needed, the rows reading the table's own columns unfiltered, and a
+    // system table's is never looked for.
     d.editor.setNewRowPreviousOid(previous);
-    DSI::OpenTemporaryRecordIfNeeded(ds, true, true, true);
+    d.records.temporaryLookedFor(!table->SystemTable());
     datasource::noteRowCreationBegun();
     // The placed row's move: its key not there yet, another row than the one told of.
     d.currentRow.cursorMoved();
@@ -147,10 +148,12 @@ void keepBooksOfInsert(clsDataSource &ds, const com::Variant &previous, const da
     DSI::ResetRowState(ds, false);
     EvI::setLastUpdatedReferenceName(ev, QString());
     // Each value's quiet write: no notice before the first value of a new
-    // row, one after it; a Null over the Null placed is no write.
+    // row, one after it; a Null over the Null placed is no write. The
+    // notices are only counted, and counted at once with the signature's.
+    int unheard = 0;
     for (const auto &[entry, made] : d.editor.insertedRow().written) {
         d.written.noteWritten(*entry);
-        if (made) DSI::CountUnheardFieldEvents(ds, 1);
+        unheard += made ? 1 : 0;
         d.columns.noteQuietWrite(entry->number, made);
     }
     // UpdateRow: the row signed quietly, then written.
@@ -158,9 +161,10 @@ void keepBooksOfInsert(clsDataSource &ds, const com::Variant &previous, const da
     d.written.setSignatureReplaced(com::Variant());
     d.rowChanges.forgetReadBack();
     if (signature.field) {
-        DSI::CountUnheardFieldEvents(ds, 1);
+        ++unheard;
         d.columns.noteQuietWrite(signature.column->Progressive(), true);
     }
+    if (unheard != 0) DSI::CountUnheardFieldEvents(ds, unheard);
     // The sink's books of the row stored: its key read from it.
     d.currentRow.keyUnknown();
     d.currentRow.moveToldOf(DSI::GetCurrentRowOID(ds));
@@ -174,7 +178,8 @@ void keepBooksOfInsert(clsDataSource &ds, const com::Variant &previous, const da
     d.written.setSignatureReplaced(com::Variant());
     d.currentRow.changeNoticeEnds();
     d.editor.resetUpdateSections();
-    key = DSI::GetCurrentRowOID(ds);
+    // The key read from the stored row above, still known.
+    key = stored.isEmpty() ? com::Variant::null() : stored;
     if (!key.isNullish() && ds.ColExistOID()) ds.SetRowAdded(true, key);
     if (!d.options.ignoreMultiUserAccess() && !table->SystemTable() && !DSI::LockedRowByConnection(ds))
         clsConnectionLibrary::SetTableDataChanged(*cn, *table);
