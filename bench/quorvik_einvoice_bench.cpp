@@ -112,7 +112,8 @@ struct SupplyShop : ProgramArchive {
     {
         logIn();
         items = addArticles(kLines);
-        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica xmlns:p=\"urn:fpa\" "
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica "
+                         "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\" "
                          "versione=\"FPR12\"><FatturaElettronicaHeader><DatiTrasmissione><ProgressivoInvio>00001"
                          "</ProgressivoInvio></DatiTrasmissione><CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT"
                          "</IdPaese><IdCodice>01234567897</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>GROSSISTA SPA"
@@ -139,9 +140,15 @@ struct SupplyShop : ProgramArchive {
         f.open(QIODevice::WriteOnly);
         f.write(xml);
         f.close();
-        // The supplier made once, as the first import of its invoices makes it.
+        // The supplier made once, as the first import of its invoices makes it:
+        // kept, so its document is written (a cancelled import takes the
+        // supplier back with it) and then deleted, so that the next imports
+        // of the same invoice are no duplicate.
         std::shared_ptr<clsDataSource> first;
-        if (quorvik::modImportExport::ImportElectronicInvoiceXML(first, file, nullptr, true)) first->CancelRow();
+        if (quorvik::modImportExport::ImportElectronicInvoiceXML(first, file, nullptr, true)) {
+            first->UpdateRow();
+            first->DeleteRow();
+        }
     }
     std::shared_ptr<clsDataSource> supplies() const
     {
@@ -155,6 +162,10 @@ void BM_ImportSupplierInvoice1000(benchmark::State &state)
 {
     SupplyShop shop;
     const com::Variant supplier = shop.scalar(QStringLiteral("SELECT OID FROM Fornitori WHERE Codice = 'IT01234567897'"));
+    if (supplier.isNullish()) {
+        state.SkipWithError("the first import made no supplier");
+        return;
+    }
     const auto addRows = [&] {
         const double start = benchratio::threadSeconds();
         xml::DomDocument doc;

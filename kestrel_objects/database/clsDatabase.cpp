@@ -224,12 +224,29 @@ bool clsDatabaseLibrary::NewRegistries(const clsDatabase &db, const clsConnectio
     return db.d->keysOffBatch == &connection && db.d->registriesNew;
 }
 
+namespace {
+
+/// The batch's recordset kept in `kept`, opened by `open` when first asked for.
+std::shared_ptr<ado::Recordset> batchRows(std::shared_ptr<ado::Recordset> &kept, bool batch,
+                                          const std::function<std::shared_ptr<ado::Recordset>()> &open)
+{
+    if (!batch) return nullptr;
+    if (!kept) kept = open();
+    return kept;
+}
+
+} // namespace
+
 std::shared_ptr<ado::Recordset> clsDatabaseLibrary::BatchReferenceRows(
     clsDatabase &db, const clsConnection &connection, const std::function<std::shared_ptr<ado::Recordset>()> &open)
 {
-    if (!NewRegistries(db, connection)) return nullptr;
-    if (!db.d->batchReferenceRows) db.d->batchReferenceRows = open();
-    return db.d->batchReferenceRows;
+    return batchRows(db.d->batchReferenceRows, NewRegistries(db, connection), open);
+}
+
+std::shared_ptr<ado::Recordset> clsDatabaseLibrary::BatchInheritanceRows(
+    clsDatabase &db, const clsConnection &connection, const std::function<std::shared_ptr<ado::Recordset>()> &open)
+{
+    return batchRows(db.d->batchInheritanceRows, NewRegistries(db, connection), open);
 }
 
 std::shared_ptr<ado::Recordset> clsDatabaseLibrary::BatchRegistryRows(const clsDatabase &db,
@@ -266,8 +283,8 @@ void clsDatabaseLibrary::NoteBatchRegistryRow(clsDatabase &db, const clsConnecti
 
 void clsDatabaseLibrary::CloseBatchRows(clsDatabase &db)
 {
-    if (const auto rows = std::exchange(db.d->batchReferenceRows, nullptr)) modGlobal::CloseRecordset(rows);
-    if (const auto rows = std::exchange(db.d->batchRegistryRows, nullptr)) modGlobal::CloseRecordset(rows);
+    for (auto *kept : {&db.d->batchReferenceRows, &db.d->batchInheritanceRows, &db.d->batchRegistryRows})
+        if (const auto rows = std::exchange(*kept, nullptr)) modGlobal::CloseRecordset(rows);
     db.d->batchRegistryNames.clear();
     db.d->batchRegistryRenamed = false;
 }

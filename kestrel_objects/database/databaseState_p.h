@@ -55,8 +55,9 @@ public:
     /// The reference and inheritance registries were missing too as that
     /// check began.
     bool registriesNew = false;
-    /// That check's recordset of new tables' reference rows.
+    /// That check's recordsets of new tables' reference and inheritance rows.
     std::shared_ptr<ado::Recordset> batchReferenceRows;
+    std::shared_ptr<ado::Recordset> batchInheritanceRows;
     /// That check's recordset of the registry rows it inserted, and the
     /// names of the rows it inserted (case folded).
     std::shared_ptr<ado::Recordset> batchRegistryRows;

@@ -52,6 +52,9 @@ public:
     /// for and closed as the batch ends; null outside a batch.
     static std::shared_ptr<ado::Recordset> BatchReferenceRows(clsDatabase &db, const clsConnection &connection,
                                                               const std::function<std::shared_ptr<ado::Recordset>()> &open);
+    /// The same for the inheritance rows of those tables.
+    static std::shared_ptr<ado::Recordset> BatchInheritanceRows(clsDatabase &db, const clsConnection &connection,
+                                                                const std::function<std::shared_ptr<ado::Recordset>()> &open);
     /// Under KeysOffBatch, where the DBMS numbers the rows: the recordset of
     /// the registry that the check's last inserted row was added through,
     /// for a row of `name` to be added through as well. The registry is

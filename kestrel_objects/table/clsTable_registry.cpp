@@ -157,17 +157,26 @@ void clsTableLibrary::DB_UpdateInheritances(clsTable &child, clsConnection &conn
     QString keep;
     if (children) keep += QStringLiteral(" AND ") + parentColumn() + QStringLiteral("<>") + own;
     if (parent) keep += QStringLiteral(" AND ") + parentColumn() + QStringLiteral("<>") + parentKey;
-    if (!freshKey || !modGlobal::IsSameValue(ownOID, *freshKey))
+    const bool fresh = freshKey && modGlobal::IsSameValue(ownOID, *freshKey);
+    if (!fresh)
         connection.ExecuteQueryDirectSys(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ")
                                          + childColumn() + QLatin1Char('=') + own + keep);
 
     // The base-class row of a table with children, and its row to its parent.
+    // A fresh key has none yet: they are added through the batch's recordset
+    // without a read each (reading the none of each cost more than the write).
+    const auto database = child.Database();
     const auto ensureRow = [&](const com::Variant &parentOf, const QString &description) {
-        const ado::RecordsetPtr rs = connection.GetRecordsetSys(
-            QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + childColumn() + QLatin1Char('=') + own
-                + QStringLiteral(" AND ") + parentColumn() + QLatin1Char('=') + parentOf.toString(),
-            nullptr, clsDatabase::GetSysTableName_Inheritances(), nullptr, vybFalse);
-        if (rs->EOF_()) {
+        const auto read = [&] {
+            return connection.GetRecordsetSys(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ")
+                                                  + childColumn() + QLatin1Char('=') + own + QStringLiteral(" AND ")
+                                                  + parentColumn() + QLatin1Char('=') + parentOf.toString(),
+                                              nullptr, clsDatabase::GetSysTableName_Inheritances(), nullptr, vybFalse);
+        };
+        const ado::RecordsetPtr shared =
+            fresh && database ? clsDatabaseLibrary::BatchInheritanceRows(*database, connection, read) : nullptr;
+        const ado::RecordsetPtr rs = shared ? shared : read();
+        if (shared || rs->EOF_()) {
             rs->AddNew();
             rs->Fields()->Item(parentColumn())->setValue(parentOf);
             rs->Fields()->Item(QStringLiteral("ChildDescription"))->setValue(com::Variant(description));
@@ -178,7 +187,7 @@ void clsTableLibrary::DB_UpdateInheritances(clsTable &child, clsConnection &conn
                     connection, clsDatabase::GetSysTableName_Inheritances(), QStringLiteral("OID"))));
             modGlobal::UpdateRecordset(rs, connection, true);
         }
-        modGlobal::CloseRecordset(rs);
+        if (!shared) modGlobal::CloseRecordset(rs);
     };
     if (children) ensureRow(ownOID, QStringLiteral("{Base Class}"));
     if (parent) ensureRow(parentOID, child.InheritanceDescription());

@@ -199,7 +199,8 @@ public:
     /// Brings the table's rows of vy_Inheritances in step with its parent
     /// and children.
     /// `freshKey`, when given, is a registry key that no row of
-    /// vy_Inheritances can hold yet: a table keyed by it has none to drop.
+    /// vy_Inheritances can hold yet: a table keyed by it has none to drop,
+    /// and its rows go through the batch's recordset without a read.
     static void DB_UpdateInheritances(clsTable &table, clsConnection &connection,
                                       const com::Variant *freshKey = nullptr);
     /// Rebuilds the table from what the database holds and adds it to the

@@ -491,6 +491,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     });
     d->keysWaitOn = nullptr;
     d->batchReferenceRows.reset();
+    d->batchInheritanceRows.reset();
     d->batchRegistryRows.reset();
     d->batchRegistryNames.clear();
     d->batchRegistryRenamed = false;

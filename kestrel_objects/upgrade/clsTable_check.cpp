@@ -390,9 +390,17 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             // write would change, and reading and writing the row again cost
             // a new archive two statements a table.
             const double version = c.registryVersion();
-            const com::Variant rowKey = !madeKey.isNullish() && version == madeVersion
-                                             ? clsTableLibrary::DB_MainPropertiesKept(*this, p_objConn, madeKey)
-                                             : clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, version);
+            bool insertedNow = false;
+            const com::Variant rowKey =
+                !madeKey.isNullish() && version == madeVersion
+                    ? clsTableLibrary::DB_MainPropertiesKept(*this, p_objConn, madeKey)
+                    : clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn, version, &insertedNow);
+            // A table found made (the physical table of another, made just
+            // before) gets its registry row here: its key is as new.
+            if (insertedNow) {
+                madeRow = true;
+                madeKey = rowKey;
+            }
             const com::Variant ownKey = clsTableLibrary::OwnRegistryKeyWritten(*this, p_objConn, rowKey);
             // A new archive's registries are made by this check, their keys
             // by the DBMS: the key of a row it inserted has no reference or
@@ -415,7 +423,8 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             }
             if (!rowless) modGlobal::CloseRecordset(rows);
             clsTableLibrary::DB_UpdateInheritances(*this, p_objConn, freshKey ? &madeKey : nullptr);
-            // A table made by this check gets each row added without a read
+            // A table made by this check, or whose registry row it inserted
+            // into a registry it made, gets each row added without a read
             // by the reference's name, which could only find a row written
             // just before under a name the DBMS takes for it. An older table
             // without rows reads by name: another workstation's check may be
@@ -423,7 +432,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             // is stored with its broken half replaced, so it is read too.
             const bool caseAlone = kestrel::sqlDialect(c.kind).textsEqualWithoutCaseAlone;
             QStringList written;
-            bool unread = rowless && c.isNew;
+            bool unread = rowless && (c.isNew || shared);
             for (int i = 1; i <= references->Count(); ++i) {
                 const auto reference = references->Item(i);
                 const QString name = reference->Name();
