@@ -127,9 +127,11 @@ namespace {
 /// Whether the walk may tell an inherited single reference without a data
 /// source on its element: nobody would see one. No listener of the
 /// reference notifications, no trace, no class that hears the reference
-/// and acts on it, and GetReference, whose linked parent row answers for
-/// a reference of the parent table, would make one that tells nobody
-/// (referencedSourceUnseen). Its road to that parent row is still taken.
+/// and looks at the data source it is handed, and GetReference, whose
+/// linked parent row answers for a reference of the parent table, would
+/// make one that tells nobody (referencedSourceUnseen): a class's own read
+/// through the row makes it then as the walk would have. Its road to that
+/// parent row is still taken.
 bool toldUnseen(clsDataSource &ds, clsDataSourceEvents &ev, const clsDefReference &reference, bool before)
 {
     const auto &d = datasource::EventsAccess::d(ev);
@@ -137,7 +139,9 @@ bool toldUnseen(clsDataSource &ds, clsDataSourceEvents &ev, const clsDefReferenc
     if (before ? !ev.OnBeforeUpdateReference.empty() || !ev.OnBeforeUpdateReferenceComplete.empty()
                : !ev.OnUpdateReference.empty() || !ev.OnUpdateReferenceComplete.empty())
         return false;
-    if (const auto tc = heardByClass(d, reference.Name()); tc && tc->HandlesReferenceUpdates()) return false;
+    if (const auto tc = heardByClass(d, reference.Name());
+        tc && tc->HandlesReferenceUpdates() && tc->ReadsReferencedSource())
+        return false;
     const auto linked = DSI::GetLinkedParent(ds);
     if (!linked || !datasource::referencedSourceUnseen(*linked, reference)) return false;
     // The name GetReference looks up is this reference's.
