@@ -461,6 +461,9 @@ public:
     bool muteNextFieldEvents(const RecordsetEvents &listener, const Field &field, com::Variant &held, bool &heldRead);
     /// Ends the mute; returns whether a value was written under it.
     bool unmuteFieldEvents();
+    /// Whether `listener` alone hears of this recordset's field changes (no
+    /// other listener, no clone that listens), as muteNextFieldEvents asks.
+    bool hearsFieldsAlone(const RecordsetEvents &listener) const;
     /// For the same listener: whether it alone hears of this recordset's
     /// field changes (as muteNextFieldEvents asks), the current row is being
     /// added and `field`, one of this recordset's, still holds the Null the
