@@ -375,6 +375,12 @@ int Recordset::RecordCount() const
     return d->visibleCount();
 }
 
+int Recordset::HeldRecordCount() const
+{
+    d->checkOpen();
+    return d->heldVisibleCount();
+}
+
 int Recordset::AbsolutePosition() const { return d->absolutePosition(); }
 
 void Recordset::setAbsolutePosition(int v)

@@ -291,6 +291,9 @@ public:
     void setReadOnDemand(int firstRows);
     /// Whether rows of the last query are still to be read.
     bool RowsPending() const;
+    /// The visible rows read so far: RecordCount while none are pending,
+    /// without asking the database for the rows still to read.
+    int HeldRecordCount() const;
     QString Source() const;
     void setSource(const com::Variant &v);
     /// The active connection's write generation (Connection::WriteGeneration)
