@@ -383,6 +383,36 @@ TEST_P(MainGrid, RowsBeyondTheFirstPageAreReachedBeforeTheRowsAreCounted)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
 }
 
+// The refresh command, given while the section's count and panel are still
+// to come, gives them for the rows read again: nothing of the rows before,
+// nothing left to come after.
+TEST_P(MainGrid, ARefreshBeforeTheCountAndThePanelCameGivesThoseOfTheRowsReadAgain)
+{
+    show(u"Articoli"_s);
+    auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
+    const auto count = [&] { return bar->Panels().Item(com::Variant(int32_t(2)))->Text(); };
+    ASSERT_EQ(count(), u"3 Elementi"_s);
+    vy::ctlVyDataPanel *panel = view().DataPanel;
+
+    window->RefreshDetailView();
+    ASSERT_FALSE(view().SectionComplete());
+    storedArticle("B1");
+    storedArticle("B2");
+    ASSERT_TRUE(run("mnuViewRefresh"));
+
+    const auto given = [&] {
+        EXPECT_TRUE(view().SectionComplete());
+        EXPECT_EQ(count(), u"5 Elementi"_s);
+        EXPECT_EQ(panel->DataSource(), view().m_objCurDataSource);
+        EXPECT_TRUE(panel->ExistFieldControl(u"Settore"_s));
+    };
+    given();
+    ui::testing::settle();
+    given();
+    EXPECT_EQ(shown("Codice"), (QStringList{u"A1"_s, u"A2"_s, u"A3"_s, u"B1"_s, u"B2"_s}));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
+}
+
 TEST_P(MainGrid, ARightClickPopsUpTheOrderMenuOnTheHeadingTheRelatedDataOnARowAndTheFieldFunctionsWhileEditing)
 {
     show(u"Articoli"_s);

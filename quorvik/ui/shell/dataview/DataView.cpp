@@ -485,8 +485,12 @@ void DataView::followDataSource()
 
 void DataView::dataSourceRefreshed(clsDataSource &ds)
 {
-    completeSection();
-    if (!DataPanel->isHidden()) DataPanel->setDataSource(ds.ThisDS());
+    // What the section still owed is given here once, by the refresh's own
+    // steps; a rebuild under way owes its own.
+    const bool panelOwed = !m_busy && std::exchange(m_panelOwed, false);
+    if (!m_busy) m_countOwed = false;
+    if (panelOwed) bindPanel();
+    else if (!DataPanel->isHidden()) DataPanel->setDataSource(ds.ThisDS());
     SetTotalMenus();
     SetStatusRecords();
 }
