@@ -12,6 +12,8 @@
 // failure is saved for the raiser (modGlobal::SaveError, the first one wins),
 // which raises it again after the event as the library's events do.
 
+#include "util/HearingChange.h"
+
 #include "com/ComError.h"
 
 #include <QVarLengthArray>
@@ -25,12 +27,6 @@ namespace kestrel {
 
 /// Keeps the first failure of an event handler in the thread's saved error.
 void saveHandlerFailure(const com::ComError &e);
-/// A handler was connected or let go somewhere: what the library worked out
-/// about who hears of a change is asked again.
-void noteHearingChanged();
-/// Before a handler is connected or let go: what waits on who hears now is
-/// settled while the handlers are those of now.
-void beforeHearingChange();
 
 template <class... Args>
 class EventSignal {
@@ -41,7 +37,9 @@ public:
     template <class Owner>
     void connect(const std::shared_ptr<Owner> &owner, Handler handler)
     {
-        beforeHearingChange();
+        // What the library worked out about who hears is settled before the
+        // handlers change and asked again after.
+        const HearingChange change;
         // Owners that died since the last raise go first: an event that is
         // seldom raised would otherwise keep every handler ever connected.
         std::erase_if(m_slots, [](const Slot &s) { return s.owner.expired(); });
@@ -51,7 +49,6 @@ public:
         m_slots.push_back(Slot{std::weak_ptr<const void>(std::shared_ptr<const void>(owner, owner.get())),
                                static_cast<const void *>(owner.get()),
                                std::make_shared<const Handler>(std::move(handler))});
-        noteHearingChanged();
     }
     /// A member function of the owner as the handler.
     template <class Owner>
@@ -63,9 +60,8 @@ public:
     /// Drops every handler of that owner.
     void disconnect(const void *owner)
     {
-        beforeHearingChange();
+        const HearingChange change;
         std::erase_if(m_slots, [owner](const Slot &s) { return s.key == owner; });
-        noteHearingChanged();
     }
     bool connected(const void *owner) const
     {

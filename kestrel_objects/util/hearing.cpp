@@ -23,9 +23,8 @@ std::atomic<uint64_t> g_passedSettingsGeneration{1};
 
 void noteDefinitionsChanged()
 {
-    beforeHearingChange();
+    const HearingChange change;
     g_definitionsGeneration.fetch_add(1, std::memory_order_relaxed);
-    noteHearingChanged();
 }
 
 } // namespace kestrel

@@ -58,11 +58,13 @@ void TraceClass(const kestrel::ObjectRef &objClass, const QString &details, bool
 
 void SetTraceFile(const QString &path)
 {
-    kestrel::beforeHearingChange();
     auto &state = kestrel::libraryState();
-    state.traceFile = path;
-    state.traceEnabled = !path.isEmpty();
-    kestrel::noteHearingChanged();
+    {
+        // Whether the trace is on decides whether anyone hears a change.
+        const kestrel::HearingChange change;
+        state.traceFile = path;
+        state.traceEnabled = !path.isEmpty();
+    }
     state.traceStartTime = modOSWinUtil::GetTimer();
     state.traceDepth = 0;
     if (!state.traceEnabled || !QFile::exists(path)) return;

@@ -137,9 +137,8 @@ std::shared_ptr<clsDataSourceEvents> Internal::Create()
 
 void Internal::SetTable(Events &ev, const std::shared_ptr<clsTable> &table)
 {
-    kestrel::beforeHearingChange();
+    const kestrel::HearingChange change;
     ev.d->table = table;
-    kestrel::noteHearingChanged();
 }
 std::shared_ptr<clsTable> Internal::Table(const Events &ev) { return ev.d->table; }
 
@@ -160,9 +159,8 @@ void clsDataSourceEvents::setDisableContainerEvents(bool value) { kestrel::setPa
 bool clsDataSourceEvents::DisableDataTableEvents() const { return d->disableDataTableEvents; }
 void Internal::setDisableDataTableEvents(Events &ev, bool value)
 {
-    kestrel::beforeHearingChange();
+    const kestrel::HearingChange change;
     kestrel::setPassed(ev.d->disableDataTableEvents, value);
-    kestrel::noteHearingChanged();
 }
 
 // ------------------------------------------------------------------ function locks
@@ -283,9 +281,10 @@ void Internal::setRowChangeEventInProgress(Events &ev, bool value) { ev.d->rowCh
 
 void clsDataSourceEvents::setCancelExecution(bool value)
 {
-    kestrel::beforeHearingChange();
-    d->cancelExecution = value;
-    kestrel::noteHearingChanged();
+    {
+        const kestrel::HearingChange change;
+        d->cancelExecution = value;
+    }
     if (d->externEvents) d->externEvents->setCancelExecution(value);
 }
 
@@ -349,9 +348,10 @@ void Internal::setUseExternEvents(Events &ev, const std::shared_ptr<clsDataSourc
     // Two objects naming each other would read their flags in a circle.
     if (value && value->d->externEvents.get() == &ev)
         modGlobal::RaiseLibraryError(&ev, krxrCustomError, QStringLiteral("Ridondanza nella condivisione eventi!"));
-    kestrel::beforeHearingChange();
-    ev.d->externEvents = value;
-    kestrel::noteHearingChanged();
+    {
+        const kestrel::HearingChange change;
+        ev.d->externEvents = value;
+    }
     kestrel::notePassedSettingsChanged();
 }
 

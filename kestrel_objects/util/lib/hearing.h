@@ -6,27 +6,23 @@
 // The answer is kept and trusted while this process-wide number stays the
 // same: every change that could turn such an answer moves it on.
 
+#include "util/HearingChange.h"
+
 #include <atomic>
 #include <cstdint>
 #include <utility>
 
 namespace kestrel {
 
-/// Called before anything that decides who hears of a change changes
-/// (beforeHearingChange): what waits on the answer of today is settled
-/// first. One hook for the process; null for none.
+/// Called by beforeHearingChange (util/HearingChange.h): what waits on the
+/// answer of today is settled first. One hook for the process; null for none.
 using HearingChangeHook = void (*)();
 void setBeforeHearingChange(HearingChangeHook hook);
-void beforeHearingChange();
 
 /// Never 0: a kept answer stamped 0 holds nothing.
 extern std::atomic<uint64_t> g_hearingGeneration;
 
 inline uint64_t hearingGeneration() { return g_hearingGeneration.load(std::memory_order_relaxed); }
-
-/// Something that decides who hears of a change, or whether one is taken,
-/// changed: every kept answer is asked again.
-void noteHearingChanged();
 
 /// Never 0. Moves on at every change to what tables, columns, references,
 /// indexes and relations declare, and to the database's access level and
