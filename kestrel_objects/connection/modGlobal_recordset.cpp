@@ -53,6 +53,8 @@ bool CloseRecordset(const ado::RecordsetPtr &rs)
     return detached && closed;
 }
 
+bool HasVisibleRows(const ado::Recordset &rs) { return rs.HeldRecordCount() > 0 || rs.RecordCount() > 0; }
+
 QString FieldText(const ado::RecordsetPtr &rs, const char *name)
 {
     const com::Variant value = rs->Fields()->Item(QString::fromLatin1(name))->Value();

@@ -45,6 +45,9 @@ ado::RecordsetPtr NewADORecordset();
 /// Detaches and closes; False when there is no recordset or a step failed.
 /// Never raises; the pending error is cleared.
 bool CloseRecordset(const ado::RecordsetPtr &rs);
+/// RecordCount() > 0, asking the database nothing while a visible row is
+/// held of a query still being read.
+bool HasVisibleRows(const ado::Recordset &rs);
 /// The text of a field of the current row; empty for Null or Empty.
 QString FieldText(const ado::RecordsetPtr &rs, const char *name);
 /// Writes the current row, retrying once after a concurrency or

@@ -28,4 +28,5 @@ void itfSetData::OnNewReference(clsDataSource &, std::shared_ptr<clsDataSource> 
 void itfSetData::OnSetParent(clsDataSource &, QString &) {}
 bool itfSetData::HandlesReferenceUpdates() const { return true; }
 std::optional<QStringList> itfSetData::HeardReferences(const clsTable &) const { return std::nullopt; }
+bool itfSetData::ReadsReferencedSource() const { return true; }
 bool itfSetData::HandlesSelect() const { return true; }

@@ -111,6 +111,12 @@ public:
     /// class that may act on any. Neither member is called for a reference
     /// left out. Asked of `p_objTable` again only once declarations changed.
     virtual std::optional<QStringList> HeardReferences(const clsTable &p_objTable) const;
+    /// Whether the two above look at the referenced data source they are
+    /// handed. A class whose handlers never do (they may still read the
+    /// element's columns through the row, which finds or makes its own) may
+    /// answer False: the library then hands them none where nobody else
+    /// would see one made. True unless a class says otherwise.
+    virtual bool ReadsReferencedSource() const;
     virtual void OnSelectParent(clsDataSource &p_objDS, std::shared_ptr<clsDataSource> &p_objParentDS);
     /// A data source on the table was made with its selection.
     virtual void OnSelect(clsDataSource &p_objDS);

@@ -37,17 +37,23 @@ protected:
 };
 
 /// The services' class: writes down the references it is told of, with
-/// the code of the element its data source stands on.
+/// the code of the element its data source stands on, and where it says so
+/// the code it reads through the row.
 class ServicesClass final : public itfSetData {
 public:
     std::optional<QStringList> heard;
+    bool readsSource = true, throughRow = false;
     QStringList told;
     std::optional<QStringList> HeardReferences(const clsTable &) const override { return heard; }
-    void OnUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &referenced, QString &reference, bool &,
+    bool ReadsReferencedSource() const override { return readsSource; }
+    void OnUpdateReference(clsDataSource &row, std::shared_ptr<clsDataSource> &referenced, QString &reference, bool &,
                            bool &) override
     {
         told << reference + QLatin1Char('=')
                     + (referenced ? referenced->ColValue(QStringLiteral("Codice")).toString() : QStringLiteral("-"));
+        if (throughRow)
+            told << reference + QStringLiteral(".Codice=")
+                        + row.ColValue(reference + QStringLiteral(".Codice")).toString();
     }
 };
 
@@ -413,16 +419,21 @@ TEST_P(DataSourceSetParent, EachInheritedValueIsReadAsTheParentRowHoldsItWhenIts
 
 TEST_P(DataSourceSetParent, AnInheritedReferenceIsToldWithItsElementWhereverAnyoneMaySeeIt)
 {
-    // A new service under article 70 is told of the article's category:
+    // A new service under an article is told of the article's category:
     // with a data source on it for whoever may look at one (a listener, a
-    // class that names the reference, a class of the categories acting on
-    // what is made on them), without one where nobody would.
-    const QString category = scalar(QStringLiteral("SELECT c.Codice FROM Categorie c JOIN %1 a ON a.%2 = c.%3 WHERE a.%4 = 70")
-                                        .arg(articoli->Name(), articoli->ReferenceOIDColumnName(QStringLiteral("Categoria")),
-                                             categorie->OIDColumnName(), articoli->OIDColumnName()))
-                                 .toString();
-    ASSERT_FALSE(category.isEmpty());
-    const QString told = QStringLiteral("Categoria=") + category;
+    // class that names the reference and looks at what it is handed, a
+    // class of the categories acting on what is made on them), without one
+    // where nobody would. Articles 70 and 71 have categories of their own:
+    // what is told or read under the second is never the first's.
+    const auto categoryOf = [&](int article) {
+        return scalar(QStringLiteral("SELECT c.Codice FROM Categorie c JOIN %1 a ON a.%2 = c.%3 WHERE a.%4 = %5")
+                          .arg(articoli->Name(), articoli->ReferenceOIDColumnName(QStringLiteral("Categoria")),
+                               categorie->OIDColumnName(), articoli->OIDColumnName())
+                          .arg(article))
+            .toString();
+    };
+    ASSERT_FALSE(categoryOf(70).isEmpty());
+    ASSERT_NE(categoryOf(70), categoryOf(71));
     const auto services = std::make_shared<ServicesClass>();
     const auto categories = std::make_shared<CategoriesClass>();
     const auto servicesBefore = servizi->DataNotificationObject();
@@ -432,52 +443,74 @@ TEST_P(DataSourceSetParent, AnInheritedReferenceIsToldWithItsElementWhereverAnyo
     struct Case {
         const char *what;
         std::optional<QStringList> heard;
-        bool handlesSelect, listening;
-        QStringList toldToClass, toldToListener;
+        bool readsSource, throughRow, handlesSelect, listening;
+        QStringList toldToClass, toldToListener; // %1: the article's category
         bool elementMade;
     };
+    const QString told = QStringLiteral("Categoria=%1");
     // "nobody" first: the data sources made on the categories without the element's.
     const std::vector<Case> cases{
-        {"nobody", QStringList(), false, false, {}, {}, false},
-        {"a class hearing every reference", std::nullopt, false, false, {told}, {}, true},
-        {"a class naming the reference", QStringList{QStringLiteral("Categoria")}, false, false, {told}, {}, true},
-        {"a listener", QStringList(), false, true, {}, {told}, true},
-        {"a class of the categories acting on their data sources", QStringList(), true, false, {}, {}, true},
+        {"nobody", QStringList(), true, false, false, false, {}, {}, false},
+        {"a class hearing every reference", std::nullopt, true, false, false, false, {told}, {}, true},
+        {"a class naming the reference", QStringList{QStringLiteral("Categoria")}, true, false, false, false, {told},
+         {}, true},
+        {"a class naming the reference that never looks at what it is handed",
+         QStringList{QStringLiteral("Categoria")}, false, false, false, false, {QStringLiteral("Categoria=-")}, {},
+         false},
+        {"a class that reads the element through the row instead",
+         QStringList{QStringLiteral("Categoria")}, false, true, false, false,
+         {QStringLiteral("Categoria=-"), QStringLiteral("Categoria.Codice=%1")}, {}, true},
+        {"a listener beside a class that never looks", std::nullopt, false, false, false, true,
+         {QStringLiteral("Categoria=%1")}, {told}, true},
+        {"a class of the categories acting on their data sources", QStringList(), true, false, true, false, {}, {},
+         true},
     };
     const auto listener = std::make_shared<int>(0);
     int selectedWithoutElement = 0;
+    const auto with = [](const QStringList &list, const QString &code) {
+        QStringList out;
+        for (const QString &item : list) out << (item.contains(QLatin1String("%1")) ? item.arg(code) : item);
+        return out;
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        services->heard = c.heard;
-        services->told.clear();
-        categories->handlesSelect = c.handlesSelect;
-        categories->selected = 0;
-        servizi->setDataNotificationObject(services);
-        auto service = source(servizi, servizi->OIDColumnName() + QStringLiteral(" = 0"));
-        QStringList heardByListener;
-        if (c.listening)
-            service->Events()->OnUpdateReference.connect(
-                listener, [&](clsDataSource &, std::shared_ptr<clsDataSource> &referenced, QString &reference, bool &,
-                              bool &) {
-                    if (reference != u"Categoria") return;
-                    heardByListener << reference + QLatin1Char('=')
-                                           + (referenced ? referenced->ColValue(QStringLiteral("Codice")).toString()
-                                                         : QStringLiteral("-"));
-                });
-        service->NewRow({{servizi->ParentOIDColumnName(), Variant(int32_t(70))}});
-        EXPECT_EQ(services->told.filter(QStringLiteral("Categoria=")), c.toldToClass);
-        EXPECT_EQ(heardByListener, c.toldToListener);
-        EXPECT_EQ(service->ColReferenceOID(QStringLiteral("Categoria")).toString(),
-                  scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 70")
-                             .arg(articoli->ReferenceOIDColumnName(QStringLiteral("Categoria")), articoli->Name(),
-                                  articoli->OIDColumnName()))
-                      .toString());
-        // The element's data source is made, and told to the categories' class, only where anyone may see it.
-        if (c.elementMade) EXPECT_EQ(categories->selected, selectedWithoutElement + 1);
-        else selectedWithoutElement = categories->selected;
-        service->Events()->OnUpdateReference.disconnect(listener.get());
-        service->CancelRow();
-        if (const auto parent = DSI::GetLinkedParent(*service)) parent->CancelRow();
+        for (const int article : {70, 71}) {
+            SCOPED_TRACE(std::string(c.what) + ", article " + std::to_string(article));
+            services->heard = c.heard;
+            services->readsSource = c.readsSource;
+            services->throughRow = c.throughRow;
+            services->told.clear();
+            categories->handlesSelect = c.handlesSelect;
+            categories->selected = 0;
+            servizi->setDataNotificationObject(services);
+            auto service = source(servizi, servizi->OIDColumnName() + QStringLiteral(" = 0"));
+            QStringList heardByListener;
+            if (c.listening)
+                service->Events()->OnUpdateReference.connect(
+                    listener, [&](clsDataSource &, std::shared_ptr<clsDataSource> &referenced, QString &reference,
+                                  bool &, bool &) {
+                        if (reference != u"Categoria") return;
+                        heardByListener << reference + QLatin1Char('=')
+                                               + (referenced ? referenced->ColValue(QStringLiteral("Codice")).toString()
+                                                             : QStringLiteral("-"));
+                    });
+            service->NewRow({{servizi->ParentOIDColumnName(), Variant(int32_t(article))}});
+            const QString code = categoryOf(article);
+            EXPECT_EQ(services->told.filter(QStringLiteral("Categoria")), with(c.toldToClass, code));
+            EXPECT_EQ(heardByListener, with(c.toldToListener, code));
+            EXPECT_EQ(service->ColReferenceOID(QStringLiteral("Categoria")).toString(),
+                      scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                                 .arg(articoli->ReferenceOIDColumnName(QStringLiteral("Categoria")), articoli->Name(),
+                                      articoli->OIDColumnName())
+                                 .arg(article))
+                          .toString());
+            // The element's data source is made, and told to the categories' class, only where anyone may see it.
+            if (c.elementMade) EXPECT_EQ(categories->selected, selectedWithoutElement + 1);
+            else if (article == 70) selectedWithoutElement = categories->selected;
+            else EXPECT_EQ(categories->selected, selectedWithoutElement);
+            service->Events()->OnUpdateReference.disconnect(listener.get());
+            service->CancelRow();
+            if (const auto parent = DSI::GetLinkedParent(*service)) parent->CancelRow();
+        }
     }
     servizi->setDataNotificationObject(servicesBefore);
     categorie->setDataNotificationObject(categoriesBefore);

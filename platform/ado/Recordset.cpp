@@ -375,6 +375,12 @@ int Recordset::RecordCount() const
     return d->visibleCount();
 }
 
+int Recordset::HeldRecordCount() const
+{
+    d->checkOpen();
+    return d->heldVisibleCount();
+}
+
 int Recordset::AbsolutePosition() const { return d->absolutePosition(); }
 
 void Recordset::setAbsolutePosition(int v)
@@ -706,6 +712,8 @@ bool Recordset::muteNextFieldEvents(const RecordsetEvents &listener, const Field
     }
     return true;
 }
+
+bool Recordset::hearsFieldsAlone(const RecordsetEvents &listener) const { return d->hearsAlone(listener); }
 
 bool Recordset::unmuteFieldEvents()
 {

@@ -291,6 +291,9 @@ public:
     void setReadOnDemand(int firstRows);
     /// Whether rows of the last query are still to be read.
     bool RowsPending() const;
+    /// The visible rows read so far: RecordCount while none are pending,
+    /// without asking the database for the rows still to read.
+    int HeldRecordCount() const;
     QString Source() const;
     void setSource(const com::Variant &v);
     /// The active connection's write generation (Connection::WriteGeneration)
@@ -461,6 +464,9 @@ public:
     bool muteNextFieldEvents(const RecordsetEvents &listener, const Field &field, com::Variant &held, bool &heldRead);
     /// Ends the mute; returns whether a value was written under it.
     bool unmuteFieldEvents();
+    /// Whether `listener` alone hears of this recordset's field changes (no
+    /// other listener, no clone that listens), as muteNextFieldEvents asks.
+    bool hearsFieldsAlone(const RecordsetEvents &listener) const;
     /// For the same listener: whether it alone hears of this recordset's
     /// field changes (as muteNextFieldEvents asks), the current row is being
     /// added and `field`, one of this recordset's, still holds the Null the

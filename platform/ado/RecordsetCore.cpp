@@ -318,6 +318,22 @@ int RecordsetCore::visibleCount()
     return view.visibleCount;
 }
 
+int RecordsetCore::heldVisibleCount()
+{
+    if (store && store->pending && view.identity) {
+        const size_t held = heldSize();
+        return int(std::min<int64_t>(int64_t(view.showsDeleted ? held : held - store->hiddenCount), INT32_MAX));
+    }
+    return visibleCount();
+}
+
+bool RecordsetCore::noneVisible()
+{
+    // The count of a query still being read is a question to the database.
+    if (store && store->pending && view.identity && heldVisibleCount() > 0) return false;
+    return visibleCount() == 0;
+}
+
 void RecordsetCore::resetView()
 {
     view = View();
@@ -408,13 +424,13 @@ bool RecordsetCore::standsOnDeletedRow() const
 bool RecordsetCore::isBofCounted()
 {
     checkOpen();
-    return at == At::Bof || (visibleCount() == 0 && !standsOnDeletedRow());
+    return at == At::Bof || (noneVisible() && !standsOnDeletedRow());
 }
 
 bool RecordsetCore::isEofCounted()
 {
     checkOpen();
-    return at == At::Eof || (visibleCount() == 0 && !standsOnDeletedRow());
+    return at == At::Eof || (noneVisible() && !standsOnDeletedRow());
 }
 
 const Row &RecordsetCore::currentRow()
@@ -499,7 +515,7 @@ static int64_t positionAfterRemoved(RecordsetCore &c)
 int RecordsetCore::absolutePosition()
 {
     checkOpen();
-    if (visibleCount() == 0) return adPosUnknown;
+    if (!atVisibleRow() && noneVisible()) return adPosUnknown;
     if (at == At::Bof) return adPosBOF;
     if (at == At::Eof) return adPosEOF;
     const int64_t idx = indexOf(cur);

@@ -232,6 +232,12 @@ public:
     int64_t indexOf(const RowPtr &row);
     bool skipped(const Row &row) const;
     int visibleCount();
+    /// The visible rows held: visibleCount while no rows are pending,
+    /// without asking the database for the rest.
+    int heldVisibleCount();
+    /// Whether no row is visible; a visible row held answers without a
+    /// count.
+    bool noneVisible();
     void rebuildView();                   // after Filter or Sort changed
     void sortRows(std::vector<RowPtr> &rows) const;  // in the order of Sort
     void resetView();                     // after the rows were replaced
@@ -260,7 +266,7 @@ public:
     bool visibleEmpty()
     {
         checkOpen();
-        return visibleCount() == 0;
+        return noneVisible();
     }
     const Row &currentRow();              // raises at BOF/EOF or on a deleted row
     RowPtr firstVisible(int64_t from, int step);

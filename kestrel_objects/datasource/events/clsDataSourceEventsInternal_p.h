@@ -121,12 +121,17 @@ public:
     /// event) of a changed reference, each phase once along the level data;
     /// for the parent link, every inherited column and reference. True when
     /// the row was left in edit mode for the caller to write.
+    /// `rowSigned`, when given: True on entry where the row, being added,
+    /// stands as its last edit signed it and nobody would hear it signed
+    /// again, whose edit is then not started anew; on return, whether the
+    /// call came to the row's edit (started, or left standing).
     static bool NotifyOnUpdateReference(Events &ev, clsDataSource &ds, DSPtr &referenced, QString &referenceName,
                                         bool &deleting, bool &inMemory, LevelPtr &level, bool skipCompleteEvent,
-                                        bool resetCounters, bool skipTable);
+                                        bool resetCounters, bool skipTable, bool *rowSigned = nullptr);
     static bool NotifyOnBeforeUpdateReference(Events &ev, clsDataSource &ds, DSPtr &referenced,
                                               QString &referenceName, bool &deleting, bool &inMemory, LevelPtr &level,
-                                              bool skipCompleteEvent, bool resetCounters, bool skipTable);
+                                              bool skipCompleteEvent, bool resetCounters, bool skipTable,
+                                              bool *rowSigned = nullptr);
     /// A cancelled reference change: OnUpdateReference, then the row is
     /// written when that reference brought it into edit mode.
     static void NotifyOnCancelReference(Events &ev, clsDataSource &ds, DSPtr &referenced, QString &referenceName,

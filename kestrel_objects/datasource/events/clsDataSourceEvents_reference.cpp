@@ -20,6 +20,8 @@
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
+#include <utility>
+
 using Internal = clsDataSourceEventsInternal;
 using DSI = clsDataSourceInternal;
 using Road = clsDataSourceEventsRoad;
@@ -127,9 +129,11 @@ namespace {
 /// Whether the walk may tell an inherited single reference without a data
 /// source on its element: nobody would see one. No listener of the
 /// reference notifications, no trace, no class that hears the reference
-/// and acts on it, and GetReference, whose linked parent row answers for
-/// a reference of the parent table, would make one that tells nobody
-/// (referencedSourceUnseen). Its road to that parent row is still taken.
+/// and looks at the data source it is handed, and GetReference, whose
+/// linked parent row answers for a reference of the parent table, would
+/// make one that tells nobody (referencedSourceUnseen): a class's own read
+/// through the row makes it then as the walk would have. Its road to that
+/// parent row is still taken.
 bool toldUnseen(clsDataSource &ds, clsDataSourceEvents &ev, const clsDefReference &reference, bool before)
 {
     const auto &d = datasource::EventsAccess::d(ev);
@@ -137,12 +141,63 @@ bool toldUnseen(clsDataSource &ds, clsDataSourceEvents &ev, const clsDefReferenc
     if (before ? !ev.OnBeforeUpdateReference.empty() || !ev.OnBeforeUpdateReferenceComplete.empty()
                : !ev.OnUpdateReference.empty() || !ev.OnUpdateReferenceComplete.empty())
         return false;
-    if (const auto tc = heardByClass(d, reference.Name()); tc && tc->HandlesReferenceUpdates()) return false;
+    if (const auto tc = heardByClass(d, reference.Name());
+        tc && tc->HandlesReferenceUpdates() && tc->ReadsReferencedSource())
+        return false;
     const auto linked = DSI::GetLinkedParent(ds);
     if (!linked || !datasource::referencedSourceUnseen(*linked, reference)) return false;
     // The name GetReference looks up is this reference's.
     if (ds.Table()->References()->SearchInTableChain(reference.Name()).get() != &reference) return false;
     return ds.GetParent(true, vybDefault, oqoSimple, {}, ds.ReadOnly()) == linked;
+}
+
+/// Each reference notification of the walk starts the row's edit again,
+/// which for a row being added only signs it anew. Once signed, the row
+/// stands as signed while the notifications reach nobody and nothing is
+/// written to it (its change count moves by nothing but the notifications'
+/// own steps), and nobody would hear its signature written: signing it
+/// again would change no more than the instant it holds.
+class WalkSigning {
+public:
+    WalkSigning(clsDataSource &ds, const datasource::EventsImpl &d) : m_ds(ds), m_d(d) {}
+    /// Whether the next notification, handing `referenced`, may leave the
+    /// row as it stands.
+    bool stands(const std::shared_ptr<clsDataSource> &referenced)
+    {
+        if (!m_signed || referenced || m_d.changeCount != m_count) return m_unheard = false;
+        // Nobody ran since it was last asked: the answer holds.
+        if (!m_unheard) m_unheard = datasource::resigningUnheard(m_ds);
+        return m_unheard;
+    }
+    /// After a notification: whether it came to the row's edit, and
+    /// whether it reached anyone.
+    void told(bool cameToEdit, bool reachedAnyone)
+    {
+        m_signed = cameToEdit && !reachedAnyone;
+        if (!m_signed) m_unheard = false;
+        m_count = m_d.changeCount;
+    }
+
+private:
+    clsDataSource &m_ds;
+    const datasource::EventsImpl &m_d;
+    bool m_signed = false;
+    bool m_unheard = false;
+    int32_t m_count = 0;
+};
+
+/// Whether a reference notification handing no data source reaches anyone:
+/// a listener of its phases, an extern events object, a pending stop, the
+/// trace, or a class that hears the reference and acts on it.
+bool reachesAnyone(clsDataSourceEvents &ev, const QString &referenceName, bool before)
+{
+    const auto &d = datasource::EventsAccess::d(ev);
+    if (d.cancelExecution || d.externEvents || modLibTools::IsTraceEnabled()) return true;
+    if (before ? !ev.OnBeforeUpdateReference.empty() || !ev.OnBeforeUpdateReferenceComplete.empty()
+               : !ev.OnUpdateReference.empty() || !ev.OnUpdateReferenceComplete.empty())
+        return true;
+    const auto tc = heardByClass(d, referenceName);
+    return tc && tc->HandlesReferenceUpdates();
 }
 
 /// Walks the parent tables of the data source's table: every inherited
@@ -157,6 +212,7 @@ bool notifyParentChain(clsDataSource &ds, const std::shared_ptr<clsDataSource> &
     // listeners do leads elsewhere; the trace shows every read on its own.
     const bool traced = modLibTools::IsTraceEnabled();
     datasource::InheritedReads reads(ds);
+    WalkSigning signing(ds, datasource::EventsAccess::d(*events));
     bool anyEditing = false;
     for (auto t = ds.Table()->ParentTable(); t; t = t->ParentTable()) {
         const auto columns = t->Columns();
@@ -194,10 +250,14 @@ bool notifyParentChain(clsDataSource &ds, const std::shared_ptr<clsDataSource> &
             }
             bool deleting = false, inMemory = false;
             std::shared_ptr<clsEventLevelNotifyData> level;
+            bool rowSigned = signing.stands(referenced);
+            const bool reached = referenced || reachesAnyone(*events, name, before);
             anyEditing |= before ? Internal::NotifyOnBeforeUpdateReference(*events, ds, referenced, name, deleting,
-                                                                             inMemory, level, false, false, false)
+                                                                             inMemory, level, false, false, false,
+                                                                             &rowSigned)
                                  : Internal::NotifyOnUpdateReference(*events, ds, referenced, name, deleting,
-                                                                     inMemory, level, false, false, false);
+                                                                     inMemory, level, false, false, false, &rowSigned);
+            signing.told(rowSigned, reached);
         }
     }
     return anyEditing;
@@ -209,9 +269,10 @@ bool notifyParentChain(clsDataSource &ds, const std::shared_ptr<clsDataSource> &
 
 bool Internal::NotifyOnUpdateReference(Events &ev, clsDataSource &ds, DSPtr &referenced, QString &referenceName,
                                        bool &deleting, bool &inMemory, LevelPtr &level, bool skipCompleteEvent,
-                                       bool resetCounters, bool skipTable)
+                                       bool resetCounters, bool skipTable, bool *rowSigned)
 {
     if (ev.d->cancelExecution) ResetCancelExecution(ev, ds);
+    const bool signedStill = rowSigned && std::exchange(*rowSigned, false);
     const bool parentLink = isParentLink(*ev.d, referenceName);
     if (parentLink ? ev.d->disableEvents : referencedSilenced(referenced)) return false;
     if (!level) {
@@ -245,7 +306,8 @@ bool Internal::NotifyOnUpdateReference(Events &ev, clsDataSource &ds, DSPtr &ref
         ++ev.d->changingColValueEventPending;
         pendingRaised = true;
         com::Variant remembered = rowOfOpen(referenced, false);
-        if (!wasEditing && !skipTable) ds.EditRow();
+        if (!wasEditing && !skipTable && !signedStill) ds.EditRow();
+        if (rowSigned) *rowSigned = !skipTable;
         const int32_t countBefore = ev.d->changeCount;
 
         if ((L.intBaseLevel & 1) && (L.intProcessingLevel == 0 || L.intProcessingLevel >= 1)) {
@@ -319,9 +381,10 @@ bool Internal::NotifyOnUpdateReference(Events &ev, clsDataSource &ds, DSPtr &ref
 
 bool Internal::NotifyOnBeforeUpdateReference(Events &ev, clsDataSource &ds, DSPtr &referenced, QString &referenceName,
                                              bool &deleting, bool &inMemory, LevelPtr &level, bool skipCompleteEvent,
-                                             bool resetCounters, bool skipTable)
+                                             bool resetCounters, bool skipTable, bool *rowSigned)
 {
     if (ev.d->cancelExecution) ResetCancelExecution(ev, ds);
+    const bool signedStill = rowSigned && std::exchange(*rowSigned, false);
     const bool parentLink = isParentLink(*ev.d, referenceName);
     if (parentLink ? ev.d->disableEvents : referencedSilenced(referenced)) return false;
     if (!level) level = std::make_shared<clsEventLevelNotifyData>();
@@ -358,7 +421,8 @@ bool Internal::NotifyOnBeforeUpdateReference(Events &ev, clsDataSource &ds, DSPt
             remembered = rowOfOpen(referenced, true);
             if (!deleting && L.lngCount != 0 && referenced->RowDeletingInternal()) return false;
         }
-        if (!wasEditing && !skipTable) ds.EditRow();
+        if (!wasEditing && !skipTable && !signedStill) ds.EditRow();
+        if (rowSigned) *rowSigned = !skipTable;
         const int32_t countBefore = ++ev.d->changeCount;
         ++ev.d->changingColValueEventPending;
         pendingRaised = true;

@@ -10,7 +10,9 @@
 #include "datasource/events/eventsRoad_p.h"
 #include "datasource/events/events_p.h"
 #include "datasource/events/sinks_p.h"
+#include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
@@ -19,6 +21,7 @@
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
 
+#include "ado/Recordset.h"
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
@@ -220,6 +223,24 @@ bool DSI::ClassMayHearFields(const DS &ds)
 void DSI::CountUnheardFieldEvents(DS &ds, int count)
 {
     EvI::CountUnheardFieldNotifications(soleTeller(ds), count);
+}
+
+bool datasource::resigningUnheard(clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    const auto &ev = *d.listeners.events();
+    const auto &e = datasource::EventsAccess::d(ev);
+    if (e.disableEvents || e.externEvents || e.cancelExecution || modLibTools::IsTraceEnabled()
+        || !datasource::addingInOwnRows(ds) || !d.listeners.recordSink()
+        || !d.rows.recordset()->hearsFieldsAlone(*d.listeners.recordSink()))
+        return false;
+    const auto &table = d.binding.table();
+    const QString name = table->SignatureColumnName(false);
+    const auto column = DSI::FindColField(ds, name);
+    return column && EvI::FieldNotificationsPlain(*column) && EvI::FieldNotificationsUnheardButByClass(ev)
+           && !EvI::ClassHearsField(ev, *column)
+           && (table->Columns()->CustomFieldCount() == 0
+               || clsDefColumnsLibrary::LinkedFieldNames(*table->Columns(), name).isEmpty());
 }
 
 bool DSI::ReferenceUpdateUnheard(const DS &ds)

@@ -110,6 +110,12 @@ std::shared_ptr<itfSetData> tableClass(const EventsImpl &d, bool skipTable);
 /// The referenced data source's events object silences the notifications
 /// about it.
 bool referencedSilenced(const std::shared_ptr<clsDataSource> &referenced);
+/// Whether the signature a row's edit would write again reaches nobody: a
+/// row being added in the data source's own rows, whose signature column's
+/// field events no listener, class, custom field or trace hears, the data
+/// source's sink alone on its rows, its events on and its own (so that
+/// every write to the row is counted on them).
+bool resigningUnheard(clsDataSource &ds);
 /// The trace line of a field or reference notification: the label, ">"
 /// once per running notification, the table and the name.
 void traceNotification(clsDataSourceEvents &ev, const char *label, const QString &name);

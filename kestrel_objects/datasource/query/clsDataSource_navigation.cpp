@@ -4,6 +4,7 @@
 
 #include "connection/clsConnection.h"
 #include "connection/connection_p.h"
+#include "connection/modGlobal_recordset.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/query/queryRoad_p.h"
@@ -347,7 +348,7 @@ bool datasource::DataSourceReading::DataEmptyEx(bool openAlways)
     }
     const auto rs = Recordset();
     if (self().RowAdding()) return false;
-    return (rs->BOF() && rs->EOF_()) || rs->RecordCount() == 0;
+    return (rs->BOF() && rs->EOF_()) || !modGlobal::HasVisibleRows(*rs);
 }
 
 bool datasource::DataSourceReading::DataClosed() const { return DataClosedEx(false); }

@@ -26,6 +26,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 using DSI = clsDataSourceInternal;
 using Road = clsDataSourceQueryRoad;
 using EvI = clsDataSourceEventsInternal;
@@ -124,7 +126,7 @@ QString missingColumns(clsDataSource &ds)
     modGlobal::RaiseLibraryError(ds.ObjectName(), krxrReadDataError, detail, e.number());
 }
 
-bool recordsetHasRows(const ado::Recordset &rs) { return !(rs.BOF() && rs.EOF_()) && rs.RecordCount() > 0; }
+bool recordsetHasRows(const ado::Recordset &rs) { return !(rs.BOF() && rs.EOF_()) && modGlobal::HasVisibleRows(rs); }
 
 /// The rows recorded as added or updated here are read again one by one;
 /// True when the visit ran.
@@ -171,7 +173,7 @@ bool patchChangedRows(clsDataSource &ds, const com::Variant &remembered, bool re
                     rs->setFilter(com::Variant(int32_t(ado::adFilterNone)));
                     rebuilt = true;
                 }
-                if (rs->RecordCount() > 0) rs->MoveFirst();
+                if (modGlobal::HasVisibleRows(*rs)) rs->MoveFirst();
                 rs->Find(byOID, 0, ado::adSearchForward);
             }
         }
@@ -392,7 +394,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             const bool mustFind = (rs->BOF() != rs->EOF_())
                 || (!rs->BOF() && !rs->EOF_() && !modGlobal::IsSameValue(GetCurrentRowOID(ds), remembered));
             if (mustFind) {
-                if (rs->RecordCount() > 0) {
+                if (modGlobal::HasVisibleRows(*rs)) {
                     datasource::EventSwitchesScope heard(*d.listeners.events());
                     heard.events(false);
                     if (rs->AbsolutePosition() != 1) datasource::eventFrame([&] { rs->MoveFirst(); });
@@ -432,7 +434,11 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
     if (!d.shares.clone() && d.options.dataCacheable() && d.open()
         && !(d.links.container() && !d.links.container()->DataClosed() && d.links.container()->RowAdding())) {
         const int32_t limit = cn->MaxRecordsForCachedRecordset();
-        const int32_t count = d.rows.recordset()->RecordCount();
+        // Only compared with the limit: rows held beyond it need no count of
+        // the rows still to read.
+        const ado::Recordset &read = *d.rows.recordset();
+        const int32_t held = read.HeldRecordCount();
+        const int32_t count = held > std::max(limit, 1) ? held : read.RecordCount();
         if (limit == 0) {
             clsConnectionLibrary::CacheDataSource(*cn, d.binding.table()->ObjectName(), count <= 1 ? self : nullptr);
         } else if (count <= limit) {

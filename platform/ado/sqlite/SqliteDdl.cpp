@@ -2,6 +2,8 @@
 
 #include "ado/engine/Engine.h"
 
+#include <QHash>
+
 namespace ado::sqlite {
 
 using namespace ado::engine;
@@ -86,9 +88,25 @@ constexpr TypeName kTypeNames[] = {
     {"BINARY", adBinary, 0, true, false},
 };
 
+DeclaredType readDeclaredType(const QString &declared);
+
 } // namespace
 
 DeclaredType mapDeclaredType(const QString &declared)
+{
+    // A table's columns are read at each one it makes and each change, and
+    // a database declares few types: each text is read once a thread.
+    thread_local QHash<QString, DeclaredType> read;
+    if (const auto found = read.constFind(declared); found != read.constEnd()) return *found;
+    if (read.size() >= 512) read.clear();
+    const DeclaredType out = readDeclaredType(declared);
+    read.insert(declared, out);
+    return out;
+}
+
+namespace {
+
+DeclaredType readDeclaredType(const QString &declared)
 {
     DeclaredType out;
     QString text = declared.trimmed().toUpper();
@@ -161,6 +179,8 @@ DeclaredType mapDeclaredType(const QString &declared)
     }
     return out;
 }
+
+} // namespace
 
 QString declaredTypeFor(int adoType, int64_t definedSize, uint8_t precision, uint8_t scale)
 {

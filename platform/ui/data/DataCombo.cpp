@@ -64,6 +64,8 @@ void DataCombo::Impl::fill(const ado::RecordsetPtr &rs)
     filling = true;
     const QString text = box->currentText();
     model->setRecordset(rs);
+    // A list is looked through whole as it is typed into.
+    model->takeCount();
     box->setCurrentIndex(-1);
     if (box->isEditable()) box->setEditText(style == dbcDropdownList ? QString() : text);
     filling = false;

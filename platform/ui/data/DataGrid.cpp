@@ -211,6 +211,9 @@ void DataGrid::Impl::reload()
 void DataGrid::Impl::setViewCurrent(int r, int c)
 {
     syncing = true;
+    // The recordset went on beyond the rows shown (a find, a row chosen by
+    // its key) while they are still to be counted: it has read them.
+    if (r >= model->rows() && model->countOwed()) model->showRowsHeld();
     if (r >= 0 && r < model->rowCount() && columns.Count() > 0) {
         const QModelIndex idx = model->index(r, std::clamp(c, 0, columns.Count() - 1));
         view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
@@ -582,7 +585,13 @@ Variant DataGrid::GetBookmark(int offset) const
     return d->row < 0 ? Variant::null() : d->model->bookmark(d->row + offset);
 }
 
-int DataGrid::ApproxCount() const { return d->model->rows(); }
+int DataGrid::ApproxCount() const
+{
+    d->model->takeCount();
+    return d->model->rows();
+}
+
+void DataGrid::CountPendingRows() { d->model->takeCount(); }
 
 SelBookmarks &DataGrid::selBookmarks() const { return d->sel; }
 int DataGrid::SelStartCol() const { return d->selStartCol; }

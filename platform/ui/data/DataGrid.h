@@ -100,6 +100,10 @@ public:
     com::Variant GetBookmark(int offset) const;
     /// Rows of the recordset as the grid counts them.
     int ApproxCount() const;
+    /// The rows of a query still being read are shown as they are read and
+    /// counted after the grid's first paint, or when a key, the scroll bar
+    /// or ApproxCount goes by all of them: this counts them now.
+    void CountPendingRows();
 
     // ---- selection
     SelBookmarks &selBookmarks() const;

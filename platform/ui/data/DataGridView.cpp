@@ -187,6 +187,14 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
     m_grid->viewMoved(current);
 }
 
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // A key goes by every row (to the last, a page down): those still to
+    // read are counted first.
+    m_grid->model->takeCount();
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void GridView::keyPressEvent(QKeyEvent *e)
 {
     // A key the cell editor left comes on from it, already handled; the

@@ -1,6 +1,7 @@
 #include "recordsetmodel_p.h"
 
 #include "com/ComError.h"
+#include "ui/runtime/DeferredCall.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -11,15 +12,33 @@ using com::Variant;
 
 RecordsetModel::RecordsetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+int RecordsetModel::rowsNow()
+{
+    m_countOwed = m_reader.pending();
+    return m_countOwed ? m_reader.held() : m_reader.count();
+}
+
+void RecordsetModel::postCount()
+{
+    if (!m_countOwed || m_countPosted) return;
+    m_countPosted = true;
+    // Posted once the view has asked for its paint.
+    ui::callAfterPaints(this, [this] {
+        m_countPosted = false;
+        takeCount();
+    });
+}
+
 void RecordsetModel::setRecordset(const ado::RecordsetPtr &rs)
 {
     beginResetModel();
     if (rs) m_reader.attach(rs);
     else m_reader.detach();
     forgetFields();
-    m_rows = m_reader.count();
+    m_rows = rowsNow();
     m_currentRow = -1;
     endResetModel();
+    postCount();
 }
 
 void RecordsetModel::reload()
@@ -28,8 +47,62 @@ void RecordsetModel::reload()
     if (m_reader.stale()) m_reader.attach(m_reader.source());
     else m_reader.invalidate();
     forgetFields();
-    m_rows = m_reader.count();
+    m_rows = rowsNow();
     endResetModel();
+    postCount();
+}
+
+void RecordsetModel::showRows(int n, bool owed)
+{
+    // The new-row line comes after the last row, so only once they are
+    // counted.
+    const int before = rowCount();
+    const int after = n + (m_newRowLine && m_reader.isOpen() && !owed ? 1 : 0);
+    if (n >= m_rows && after > before) {
+        beginInsertRows(QModelIndex(), before, after - 1);
+        m_rows = n;
+        m_countOwed = owed;
+        endInsertRows();
+    } else if (n != m_rows || after != before) {
+        // Fewer than shown: rows went away meanwhile without a reload.
+        beginResetModel();
+        m_rows = n;
+        m_countOwed = owed;
+        endResetModel();
+    } else {
+        m_countOwed = owed;
+    }
+}
+
+void RecordsetModel::takeCount()
+{
+    if (!m_countOwed) return;
+    int n = 0;
+    try {
+        n = m_reader.count();
+    } catch (const com::ComError &) {
+        // The rows held stay shown; the next fetch asks again.
+        return;
+    }
+    showRows(n, false);
+}
+
+void RecordsetModel::showRowsHeld()
+{
+    if (!m_countOwed) return;
+    if (!m_reader.pending()) {
+        takeCount();
+        return;
+    }
+    const int held = m_reader.held();
+    if (held > m_rows) showRows(held, true);
+}
+
+bool RecordsetModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_countOwed; }
+
+void RecordsetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid()) takeCount();
 }
 
 void RecordsetModel::valuesChanged()
@@ -40,10 +113,14 @@ void RecordsetModel::valuesChanged()
 
 void RecordsetModel::rowAppended()
 {
+    if (m_countOwed) {
+        reload();
+        return;
+    }
     const int at = rowCount();
     beginInsertRows(QModelIndex(), at, at);
     m_reader.invalidate();
-    m_rows = m_reader.count();
+    m_rows = rowsNow();
     endInsertRows();
 }
 
@@ -152,7 +229,7 @@ QModelIndex RecordsetModel::index(int row, int column, const QModelIndex &parent
 int RecordsetModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid()) return 0;
-    return m_rows + (m_newRowLine && m_reader.isOpen() ? 1 : 0);
+    return m_rows + (m_newRowLine && m_reader.isOpen() && !m_countOwed ? 1 : 0);
 }
 
 int RecordsetModel::columnCount(const QModelIndex &parent) const

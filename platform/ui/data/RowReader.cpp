@@ -2,6 +2,7 @@
 
 #include "com/ComError.h"
 
+#include <climits>
 #include <cstdlib>
 
 namespace ui::detail {
@@ -44,6 +45,12 @@ int RowReader::count() const
     return m_reader->RecordCount();
 }
 
+int RowReader::held() const
+{
+    if (!m_reader || m_source->State() != ado::adStateOpen) return 0;
+    return m_reader->HeldRecordCount();
+}
+
 bool RowReader::seek(int row)
 {
     // A view asks for the cells of one row after another: the row the
@@ -54,11 +61,16 @@ bool RowReader::seek(int row)
         m_pos = m_reader->EOF_() ? -1 : row;
         return m_pos >= 0;
     }
-    const int n = count();
-    if (row < 0 || row >= n) return false;
+    if (row < 0 || !m_reader || m_source->State() != ado::adStateOpen) return false;
+    // While rows are still to be read the last one is not known: the row is
+    // reached from the first or from here, reading on as far as it.
+    const int heldRows = pending() ? held() : 0;
+    const bool reading = heldRows > 0;
+    const int n = reading ? heldRows : count();
+    if (!reading && row >= n) return false;
     // The nearest of the current place, the first row and the last row.
-    const int fromHere = m_pos < 0 ? n : std::abs(row - m_pos);
-    const int fromEnd = n - 1 - row;
+    const int fromHere = m_pos < 0 ? INT_MAX : std::abs(row - m_pos);
+    const int fromEnd = reading ? INT_MAX : n - 1 - row;
     if (fromHere <= row && fromHere <= fromEnd) {
         m_reader->Move(row - m_pos);
     } else if (row <= fromEnd) {

@@ -34,6 +34,19 @@ public:
     void setRecordset(const ado::RecordsetPtr &rs);
     /// The recordset's rows changed in number or order: read them again.
     void reload();
+
+    /// While the recordset's query is still being read, the model shows the
+    /// rows held and counts the rest after the view's first paint (or when
+    /// a view fetches more): counting them is a question to the database
+    /// that would hold that paint.
+    bool countOwed() const { return m_countOwed; }
+    /// The rows still to read counted now: the view gets them as inserted.
+    void takeCount();
+    /// Rows read on since (the recordset moved beyond those shown) are shown
+    /// too, while the count is still owed.
+    void showRowsHeld();
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     /// Values changed in place: repaint what is shown.
     void valuesChanged();
     /// A row was added at the end of the recordset: the view gets it
@@ -41,7 +54,7 @@ public:
     void rowAppended();
     /// An empty line after the last row, where rows are added.
     void setNewRowLine(bool on);
-    bool isNewRowLine(int row) const { return m_newRowLine && m_reader.isOpen() && row == m_rows; }
+    bool isNewRowLine(int row) const { return m_newRowLine && m_reader.isOpen() && !m_countOwed && row == m_rows; }
     /// The recordset's rows, the new-row line left out.
     int rows() const { return m_rows; }
     void setColumns(std::vector<ModelColumn> columns);
@@ -84,11 +97,22 @@ private:
     const ColumnField &fieldOf(int column);
     void forgetFields() { m_fields.assign(m_columns.size(), ColumnField()); }
     bool rowSelected(int row);
+    /// The rows to show now: those held while more are to be read, the
+    /// count then owed.
+    int rowsNow();
+    /// The owed count asked for after the view's paint.
+    void postCount();
+    /// The model's rows set to `n`, the count still `owed` or not, the view
+    /// told of the rows added.
+    void showRows(int n, bool owed);
 
     mutable RowReader m_reader;
     std::vector<ModelColumn> m_columns;
     std::vector<ColumnField> m_fields;
     int m_rows = 0;
+    bool m_countOwed = false;
+    /// The owed count's event is posted and not handled yet.
+    bool m_countPosted = false;
     bool m_newRowLine = false;
     int m_currentRow = -1;
     const QSet<double> *m_selectedRows = nullptr;

@@ -29,6 +29,11 @@ public:
 
     /// Rows the recordset shows (deleted rows excluded).
     int count() const;
+    /// Of those, the rows read so far: all of them unless pending().
+    int held() const;
+    /// Whether rows of the recordset's query are still to be read, so that
+    /// count() asks the database.
+    bool pending() const { return m_reader && m_reader->RowsPending(); }
     /// Puts the reader on row `row` (from 0); false when there is no such row.
     bool seek(int row);
     /// The fields of the row the reader is on.

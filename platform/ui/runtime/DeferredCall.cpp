@@ -1,6 +1,41 @@
 #include "ui/runtime/DeferredCall.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace ui {
+
+namespace {
+
+const QEvent::Type kAfterPaints = QEvent::Type(QEvent::registerEventType());
+
+/// The receiver of one call, a child of the call's context so that the
+/// context's end takes the posted call with it.
+class AfterPaints final : public QObject {
+public:
+    AfterPaints(QObject *context, std::function<void()> call) : QObject(context), m_call(std::move(call)) {}
+
+    bool event(QEvent *e) override
+    {
+        if (e->type() != kAfterPaints) return QObject::event(e);
+        // Let go of the context first: the call may end it.
+        setParent(nullptr);
+        deleteLater();
+        m_call();
+        return true;
+    }
+
+private:
+    std::function<void()> m_call;
+};
+
+} // namespace
+
+void callAfterPaints(QObject *context, std::function<void()> call)
+{
+    QCoreApplication::postEvent(new AfterPaints(context, std::move(call)), new QEvent(kAfterPaints),
+                                Qt::LowEventPriority);
+}
 
 DeferredCall::DeferredCall(Runner runner, QObject *parent, int intervalMs)
     : QObject(parent), m_runner(std::move(runner))

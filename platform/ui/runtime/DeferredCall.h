@@ -39,4 +39,9 @@ private:
     bool m_running = false;
 };
 
+/// Runs `call` once the paints already asked for are done: the widgets post
+/// their paints at low priority, and a queued call would come before them.
+/// Nothing runs when `context` is destroyed first.
+void callAfterPaints(QObject *context, std::function<void()> call);
+
 } // namespace ui

@@ -29,6 +29,8 @@ public:
     std::optional<QStringList> HeardReferences(const clsTable &table) const override;
     void OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
                            bool &remove, bool &inMemory) override;
+    // The rule reads what it needs of the element through the row.
+    bool ReadsReferencedSource() const override { return false; }
     void OnSelect(clsDataSource &ds) override;
     void OnUpdatedTableStruct(clsDataSource &ds, double version, double oldVersion, bool created) override;
 

@@ -229,6 +229,9 @@ private:
     /// The rows are as read (by the last full read and the partial reads
     /// since) while nothing else was written, here or by another connection.
     bool rowsStandAsRead() const;
+    /// After a code's add: the warnings told before it, but those of
+    /// `touchedRows`, stand for the rows as they are now.
+    void carryRowWarnings(const std::vector<QString> &touchedRows);
     void noteRowsRead();
     // touch panel (frmVendite_touch.cpp)
     void buildTouchPanel();
@@ -392,6 +395,30 @@ private:
     uint64_t m_rowsReadAtWrite = 0;
     std::optional<uint64_t> m_rowsReadAtOthers;
     int m_rowViewsPaintHolds = 0;
+    /// The warnings a row of the grid lit (return, high discount, low
+    /// stock), each row's as its values and its article's stood when the
+    /// connection had written `at` and the others' commits stood at their
+    /// mark: only a write moves them, so each row's stand while none comes.
+    struct RowWarnings {
+        bool reso = false, highDiscount = false, lowStock = false;
+        QString highDiscountTip;
+    };
+    struct RowWarningsMemo {
+        const clsDataSource *rows = nullptr;
+        uint64_t at = 0, others = 0;
+        bool free = false;
+        std::map<QString, RowWarnings> byRow;
+        bool standsFor(const RowWarningsMemo &other) const
+        {
+            return rows == other.rows && at == other.at && others == other.others && free == other.free;
+        }
+    };
+    /// The memo as it stands for the rows now: no memo for rows a write of
+    /// another connection may have changed unseen, or for a row being edited.
+    std::optional<RowWarningsMemo> rowWarningsStamp() const;
+    RowWarningsMemo m_rowWarnings;
+    /// The memo kept across a code's add, for the rows it does not touch.
+    std::optional<RowWarningsMemo> m_rowWarningsBeforeAdd;
     /// The deferred-function timer's re-entry guard.
     bool m_blnInTimer = false;
     /// Loading found a table without the rows a document needs.

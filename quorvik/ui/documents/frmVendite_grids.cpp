@@ -12,6 +12,7 @@
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "forms_common/clsGridSetting.h"
 
+#include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 
 #include "ado/Recordset.h"
@@ -33,17 +34,34 @@ using namespace salesform;
 
 namespace {
 
-/// Runs a step whose failure the grid's handlers pass over.
+/// Runs a step whose failure the grid's handlers pass over; false when it
+/// failed.
 template <class F>
-void quietly(F step)
+bool quietly(F step)
 {
     try {
         step();
+        return true;
     } catch (const com::ComError &) {
+        return false;
     }
 }
 
 } // namespace
+
+std::optional<frmVendite::RowWarningsMemo> frmVendite::rowWarningsStamp() const
+{
+    const auto &rows = m_objDettagliVendite;
+    const auto cn = rows ? rows->Connection() : nullptr;
+    const std::optional<uint64_t> others = cn ? cn->OthersCommitMark() : std::nullopt;
+    if (!others || rows->RowChanging()) return std::nullopt;
+    RowWarningsMemo stamp;
+    stamp.rows = rows.get();
+    stamp.at = cn->WriteGeneration();
+    stamp.others = *others;
+    stamp.free = m_liberoNoMagazzino;
+    return stamp;
+}
 
 void frmVendite::dgDettagli_RowColChange()
 {
@@ -70,26 +88,64 @@ void frmVendite::dgDettagli_RowColChange()
         }
     });
     if (stop) return;
-    quietly([&] { lblReso->setEnabled(rows->ColValueNum(QStringLiteral("QuantitàScarico")).toDouble() < 0); });
+
+    // A row the grid comes back to (as it does to the first row after each
+    // code) lights what it lit while nothing was written: its article and
+    // VAT code are not read again.
+    std::optional<RowWarningsMemo> stamp;
+    QString row;
     quietly([&] {
-        if (rows->ReferenceEmpty(QStringLiteral("IVA")) || m_liberoNoMagazzino) {
-            lblScontoElevato->setEnabled(false);
+        stamp = rowWarningsStamp();
+        if (stamp) row = rows->RowOID().toString();
+    });
+    if (stamp && !m_rowWarnings.standsFor(*stamp)) m_rowWarnings = *stamp;
+    if (stamp && !row.isEmpty()) {
+        if (const auto known = m_rowWarnings.byRow.find(row); known != m_rowWarnings.byRow.end()) {
+            const RowWarnings &w = known->second;
+            lblReso->setEnabled(w.reso);
+            lblScontoElevato->setEnabled(w.highDiscount);
+            if (w.highDiscount) lblScontoElevato->setToolTip(w.highDiscountTip);
+            lblSottoScorta->setEnabled(w.lowStock);
             return;
         }
-        const double percent = rows->GetReference(QStringLiteral("IVA"))->ColValueNum(QStringLiteral("Percentuale")).toDouble();
-        const double gross = rows->ColValueNum(QStringLiteral("PrezzoAcquistoMedio")).toDouble() * (1 + percent / 100);
-        const bool high = gross >= rows->ColValueNum(QStringLiteral("PrezzoUnitarioFinale")).toDouble();
-        lblScontoElevato->setEnabled(high);
-        if (high)
-            lblScontoElevato->setToolTip(QStringLiteral("Prezzo di acquisto Lordo: ")
+    }
+
+    RowWarnings lit;
+    bool told = quietly([&] {
+        lit.reso = rows->ColValueNum(QStringLiteral("QuantitàScarico")).toDouble() < 0;
+        lblReso->setEnabled(lit.reso);
+    });
+    told = quietly([&] {
+               if (rows->ReferenceEmpty(QStringLiteral("IVA")) || m_liberoNoMagazzino) {
+                   lblScontoElevato->setEnabled(false);
+                   return;
+               }
+               const double percent =
+                   rows->GetReference(QStringLiteral("IVA"))->ColValueNum(QStringLiteral("Percentuale")).toDouble();
+               const double gross =
+                   rows->ColValueNum(QStringLiteral("PrezzoAcquistoMedio")).toDouble() * (1 + percent / 100);
+               lit.highDiscount = gross >= rows->ColValueNum(QStringLiteral("PrezzoUnitarioFinale")).toDouble();
+               lblScontoElevato->setEnabled(lit.highDiscount);
+               if (lit.highDiscount) {
+                   lit.highDiscountTip = QStringLiteral("Prezzo di acquisto Lordo: ")
                                          + rows->FormattedColValue(QStringLiteral("PrezzoAcquistoMedio"), false, false,
-                                                                   com::Variant(gross)));
-    });
-    quietly([&] {
-        lblSottoScorta->setEnabled(!m_liberoNoMagazzino
-                                   && rows->ColValueNum(QStringLiteral("Quantità")).toDouble()
-                                          <= rows->ColValueNum(QStringLiteral("ScortaMinima")).toDouble());
-    });
+                                                                   com::Variant(gross));
+                   lblScontoElevato->setToolTip(lit.highDiscountTip);
+               }
+           })
+           && told;
+    told = quietly([&] {
+               lit.lowStock = !m_liberoNoMagazzino
+                              && rows->ColValueNum(QStringLiteral("Quantità")).toDouble()
+                                     <= rows->ColValueNum(QStringLiteral("ScortaMinima")).toDouble();
+               lblSottoScorta->setEnabled(lit.lowStock);
+           })
+           && told;
+    // Reads that wrote (none is expected) leave the memo to the next stamp.
+    if (!told || !stamp || row.isEmpty()) return;
+    std::optional<RowWarningsMemo> after;
+    quietly([&] { after = rowWarningsStamp(); });
+    if (after && after->standsFor(*stamp) && m_rowWarnings.standsFor(*stamp)) m_rowWarnings.byRow[row] = lit;
 }
 
 void frmVendite::dgDettagli_ColResize(int column)

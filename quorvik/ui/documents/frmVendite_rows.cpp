@@ -40,9 +40,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace quorvik {
@@ -88,6 +90,11 @@ void frmVendite::addArticle()
     const bool asRead = rowsStandAsRead();
     const std::shared_ptr<clsDataSource> rowsBefore = m_objDettagliVendite;
     const int countBefore = asRead ? rowsBefore->Recordset()->RecordCount() : 0;
+    // The warnings told of the rows as read still stand after the add for
+    // the rows it does not touch; the add's writes void them meanwhile.
+    const auto forget = qScopeGuard([this] { m_rowWarningsBeforeAdd.reset(); });
+    if (const auto stamp = asRead ? rowWarningsStamp() : std::nullopt; stamp && m_rowWarnings.standsFor(*stamp))
+        m_rowWarningsBeforeAdd = std::exchange(m_rowWarnings, {});
     const documentform::ArticleRowOutcome added =
         documentform::AddArticleRow(this, *m_objVendite, m_objDettagliVendite, entry, txtCode_Articolo->text());
     if (added.written) {
@@ -112,6 +119,7 @@ void frmVendite::refreshRows(const com::Variant &vntSelectOID, bool freeRowsAsRe
 {
     if (!m_objVendite) return;
     holdRowsPaint();
+    m_rowWarnings = {};
     const auto rowsOf = [this](const QString &reference) {
         auto rows = m_objVendite->GetReference(reference, {}, com::Variant::missing(), vybDefault, kRowFields,
                                                oqoMissingParam, 0, false, true);
@@ -263,6 +271,12 @@ bool frmVendite::readTouchedRows(const documentform::ArticleRowOutcome &added, i
                            [&a](const com::Variant &t) { return t.toString() == a.toString(); });
     };
 
+    std::vector<QString> touchedRows;
+    for (size_t i = 0; i < read.size(); ++i)
+        if (int(i) >= rowsBefore || read[i].oid.toString() == added.row.toString() || isTouched(read[i].article))
+            touchedRows.push_back(read[i].oid.toString());
+    carryRowWarnings(touchedRows);
+
     holdRowsPaint();
     for (const ReadRow &r : read) {
         if (!isTouched(r.article)) continue;
@@ -281,6 +295,18 @@ bool frmVendite::readTouchedRows(const documentform::ArticleRowOutcome &added, i
     }
     showRowsAt(added.row);
     return true;
+}
+
+void frmVendite::carryRowWarnings(const std::vector<QString> &touchedRows)
+{
+    if (!m_rowWarningsBeforeAdd) return;
+    RowWarningsMemo carried = std::move(*m_rowWarningsBeforeAdd);
+    m_rowWarningsBeforeAdd.reset();
+    const std::optional<RowWarningsMemo> now = rowWarningsStamp();
+    if (!now || carried.rows != now->rows || carried.others != now->others || carried.free != now->free) return;
+    carried.at = now->at;
+    for (const QString &row : touchedRows) carried.byRow.erase(row);
+    m_rowWarnings = std::move(carried);
 }
 
 void frmVendite::holdRowsPaint()

@@ -20,6 +20,9 @@
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 
+#include <QLabel>
+#include <QTableView>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -358,6 +361,73 @@ TEST_P(SalesFormRowsRead, ACodesRowsOnAStoredSaleStandWhereTheRowsOrderPutsThem)
         {"A3 again: more of its row", typed("A3"), "A1x2,A3x2,KITx1,B01x2,A2x1*", 1, "80,00 17,60 97,60 8"},
     };
     for (const CodeStep &s : steps) runStep(s, rowsRead, freeRead, form().header());
+}
+
+// A row the grid comes back to, clicked, lights what its values and its
+// article's light as the rows were last read: after more of its own row
+// (its stock moved), after other codes, and after the next code once its
+// article's minimum stock changed.
+// A1 has 100 in stock and a minimum of 98, A2 a minimum of 150; A1's cost
+// of 9.50 x 1.22 = 11.59 stays under its final 12.20.
+TEST_P(SalesFormRowsRead, ARowTheGridComesBackToLightsWhatItsValuesLightThen)
+{
+    const auto stored = [this](const com::Variant &article, const QString &column, double value) {
+        auto a = complete(u"Articoli"_s, u"OID="_s + article.toString());
+        a->setColValue(column, value);
+        ASSERT_EQ(qvtest::saveAsAForm(*a).toStdString(), "");
+    };
+    stored(articles[0], u"ScortaMinima"_s, 98.0);
+    stored(articles[0], u"PrezzoAcquistoMedio"_s, 9.5);
+    stored(articles[1], u"ScortaMinima"_s, 150.0);
+    if (HasFatalFailure()) return;
+    prompts->clear();
+
+    auto *view = control<ui::DataGrid>("dgDettagli")->findChild<QTableView *>();
+    ASSERT_TRUE(view);
+    const auto clicked = [view](int row) {
+        return [view, row] {
+            ui::testing::personClicks(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
+            ui::testing::settle();
+        };
+    };
+    const auto warnings = [this] {
+        QString out;
+        for (const char *name : {"lblSottoScorta", "lblScontoElevato", "lblReso"}) {
+            QLabel *label = control<QLabel>(name);
+            out += QString::fromLatin1(name) + (label->isEnabled() ? u" lit"_s : u" off"_s);
+            if (label->isEnabled() && !label->toolTip().isEmpty()) out += u' ' + label->toolTip();
+            out += u'\n';
+        }
+        return out;
+    };
+    struct Step {
+        const char *what;
+        std::vector<std::function<void()>> acts;
+        const char *code;  // of the row the grid stands on
+        const char *lit;
+    };
+    const char *none = "lblSottoScorta off\nlblScontoElevato off\nlblReso off\n";
+    const char *lowStock = "lblSottoScorta lit\nlblScontoElevato off\nlblReso off\n";
+    const Step steps[] = {
+        {"A1: 99 left over 98", {typed("A1")}, "A1", none},
+        {"A2: 99 left under 150", {typed("A2")}, "A2", lowStock},
+        {"back to A1", {clicked(0)}, "A1", none},
+        {"A1 again: 98 left, at its minimum", {typed("A1")}, "A1", lowStock},
+        {"to A2 and back to A1", {clicked(1), clicked(0)}, "A1", lowStock},
+        {"B01, then back to A2", {typed("B01"), clicked(1)}, "A2", lowStock},
+        {"A1's minimum lowered, B02, then A1",
+         {[&] { stored(articles[0], u"ScortaMinima"_s, 0.0); }, typed("B02"), clicked(0)},
+         "A1",
+         none},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        for (const auto &act : s.acts) act();
+        EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+        prompts->clear();
+        EXPECT_EQ(form().activeRows()->ColValueStr(u"Codice"_s).toStdString(), s.code);
+        EXPECT_EQ(warnings().toStdString(), s.lit);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormRowsRead, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QDeadlineTimer>
 #include <QTest>
@@ -91,6 +92,22 @@ protected:
         grid().setRow(row);
         grid().setCol(column(field));
         ui::testing::settle();
+    }
+
+    /// Copies of A1 coded B001 to B`n`, after the shop's A1 to A3.
+    void addArticles(int n)
+    {
+        QStringList codes, columns, values;
+        for (int i = 1; i <= n; ++i) codes << u"SELECT 'B%1' AS c"_s.arg(i, 3, 10, QLatin1Char('0'));
+        auto described = cn->ExecuteQueryDirect(u"SELECT * FROM Articoli WHERE 1 = 0"_s);
+        for (int f = 0; f < described->Fields()->Count(); ++f) {
+            const QString name = described->Fields()->Item(com::Variant(int32_t(f)))->Name();
+            if (name == u"OID"_s) continue;
+            columns << name;
+            values << (name == u"Codice"_s ? u"n.c"_s : u"a."_s + name);
+        }
+        cn->ExecuteQueryDirect(u"INSERT INTO Articoli ("_s + columns.join(u","_s) + u") SELECT "_s + values.join(u","_s)
+                               + u" FROM Articoli a, ("_s + codes.join(u" UNION ALL "_s) + u") n WHERE a.Codice = 'A1'"_s);
     }
 
     std::shared_ptr<ui::RecordingPopups> popups = std::make_shared<ui::RecordingPopups>();
@@ -223,18 +240,7 @@ TEST_P(MainGrid, AHeadingClickOrdersByItsColumnAndKeepsTheFieldOfATypedSearch)
 
 TEST_P(MainGrid, ASectionOfMoreArticlesThanItsFirstPageCountsShowsAndFindsThemAll)
 {
-    // Copies of A1 under codes of their own.
-    QStringList codes, columns, values;
-    for (int i = 1; i <= 150; ++i) codes << u"SELECT 'B%1' AS c"_s.arg(i, 3, 10, QLatin1Char('0'));
-    auto described = cn->ExecuteQueryDirect(u"SELECT * FROM Articoli WHERE 1 = 0"_s);
-    for (int f = 0; f < described->Fields()->Count(); ++f) {
-        const QString name = described->Fields()->Item(com::Variant(int32_t(f)))->Name();
-        if (name == u"OID"_s) continue;
-        columns << name;
-        values << (name == u"Codice"_s ? u"n.c"_s : u"a."_s + name);
-    }
-    cn->ExecuteQueryDirect(u"INSERT INTO Articoli ("_s + columns.join(u","_s) + u") SELECT "_s + values.join(u","_s)
-                           + u" FROM Articoli a, ("_s + codes.join(u" UNION ALL "_s) + u") n WHERE a.Codice = 'A1'"_s);
+    addArticles(150);
 
     show(u"Articoli"_s);
     auto ds = view().m_objCurDataSource;
@@ -258,6 +264,152 @@ TEST_P(MainGrid, ASectionOfMoreArticlesThanItsFirstPageCountsShowsAndFindsThemAl
     view().dgView->setBookmark(found);
     EXPECT_EQ(view().dgView->Bookmark().toDouble(), found.toDouble());
     EXPECT_EQ(shown("Codice").size(), 153);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
+}
+
+// A section of more rows than its first page is painted with the rows
+// that page read, before they are counted and before its count and panel
+// come; once counted the grid has them all, and a person's keys and the
+// scroll bar reach the last of them.
+TEST_P(MainGrid, TheFirstPaintShowsTheRowsReadAndThenKeysAndTheScrollBarReachTheLastOfAll)
+{
+    addArticles(250);
+    show(u"Articoli"_s);
+    goTo(u"Codice"_s, 0);
+    // At each paint of the rows: how many the grid has, and whether the
+    // section's count and panel have come.
+    std::vector<std::pair<int, bool>> seen;
+    struct Paints : QObject {
+        std::function<void()> painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) painted();
+            return false;
+        }
+    } paints;
+    paints.painted = [&] { seen.emplace_back(table().model()->rowCount(), view().SectionComplete()); };
+    table().viewport()->installEventFilter(&paints);
+
+    window->RefreshDetailView();
+    ASSERT_TRUE(view().m_objCurDataSource->Recordset()->RowsPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view().SectionComplete(); }, 10000));
+    table().viewport()->removeEventFilter(&paints);
+    ASSERT_FALSE(seen.empty()) << "the grid was never painted";
+    EXPECT_LT(seen.front().first, 253) << "the rows were counted before their first paint";
+    EXPECT_FALSE(seen.front().second) << "the count and the panel came before the rows' first paint";
+    EXPECT_EQ(table().model()->rowCount(), 253);
+    auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
+    EXPECT_EQ(bar->Panels().Item(com::Variant(int32_t(2)))->Text(), u"253 Elementi"_s);
+    auto ds = view().m_objCurDataSource;
+    EXPECT_EQ(view().DataPanel->DataSource(), ds);
+
+    const int code = column(u"Codice"_s);
+    const auto at = [&](int row, const char *codice) {
+        return QTest::qWaitFor([&] {
+            return table().currentIndex().row() == row && ds->ColValueStr(u"Codice"_s) == QString::fromLatin1(codice);
+        }, 5000);
+    };
+    // A click on a row other than the current one (which would open the
+    // cell's editor), then Ctrl+End and Ctrl+Home.
+    ui::testing::personClicks(table().viewport(), cellOf(u"Codice"_s, 1));
+    ASSERT_TRUE(at(1, "A2"));
+    ui::testing::personPresses(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(at(252, "B250")) << table().currentIndex().row() << " " << ds->ColValueStr(u"Codice"_s).toStdString();
+    EXPECT_TRUE(table().viewport()->rect().intersects(table().visualRect(table().currentIndex())));
+    ui::testing::personPresses(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_TRUE(at(0, "A1")) << table().currentIndex().row();
+
+    // The scroll bar's end is the last row's.
+    table().verticalScrollBar()->setValue(table().verticalScrollBar()->maximum());
+    ui::testing::settle();
+    const QModelIndex last = table().model()->index(252, code);
+    EXPECT_EQ(last.data().toString(), u"B250"_s);
+    EXPECT_TRUE(table().viewport()->rect().intersects(table().visualRect(last)));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
+}
+
+// Before the rows beyond the first page are counted, a key that goes to
+// the last row (one the window already had when the section came), a row
+// found by its code and the row kept when the section is shown again are
+// reached in the grid at once, and stay the grid's current row once the
+// rows are counted.
+TEST_P(MainGrid, RowsBeyondTheFirstPageAreReachedBeforeTheRowsAreCounted)
+{
+    addArticles(250);
+    show(u"Articoli"_s);
+    goTo(u"Codice"_s, 0);
+    auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
+    const auto count = [&] { return bar->Panels().Item(com::Variant(int32_t(2)))->Text(); };
+    const auto pendingAgain = [&] {
+        window->RefreshDetailView();
+        return view().m_objCurDataSource->Recordset()->RowsPending() && table().model()->rowCount() < 253;
+    };
+    const auto current = [&] { return view().m_objCurDataSource->ColValueStr(u"Codice"_s); };
+    const auto counted = [&] {
+        return QTest::qWaitFor([&] { return view().SectionComplete(); }, 10000) && table().model()->rowCount() == 253
+               && count() == u"253 Elementi"_s;
+    };
+
+    // Ctrl+End, handled before the posted count.
+    ASSERT_TRUE(pendingAgain());
+    QTest::keyClick(&table(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(table().currentIndex().row(), 252);
+    EXPECT_EQ(current(), u"B250"_s);
+    EXPECT_TRUE(counted());
+    EXPECT_EQ(table().currentIndex().row(), 252);
+    EXPECT_EQ(current(), u"B250"_s);
+
+    // A code found among the rows not read yet.
+    table().setFocus();
+    ui::testing::personPresses(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table().currentIndex().row() == 0; }, 5000));
+    ASSERT_TRUE(pendingAgain());
+    ASSERT_TRUE(view().m_objCurDataSource->FindRowColValue(u"Codice"_s, u"B200"_s));
+    EXPECT_EQ(table().currentIndex().row(), 202);
+    EXPECT_EQ(view().dgView->Bookmark().toDouble(), view().m_objCurDataSource->Recordset()->Bookmark().toDouble());
+    EXPECT_TRUE(counted());
+    EXPECT_EQ(table().currentIndex().row(), 202);
+    EXPECT_EQ(current(), u"B200"_s);
+
+    // The section shown again keeps that row, which its first page did not
+    // read (reading on to it, an engine may have read them all).
+    window->RefreshDetailView();
+    EXPECT_EQ(current(), u"B200"_s);
+    EXPECT_EQ(table().currentIndex().row(), 202);
+    EXPECT_EQ(table().model()->index(202, column(u"Codice"_s)).data().toString(), u"B200"_s);
+    EXPECT_TRUE(counted());
+    EXPECT_EQ(table().currentIndex().row(), 202);
+    EXPECT_EQ(current(), u"B200"_s);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
+}
+
+// The refresh command, given while the section's count and panel are still
+// to come, gives them for the rows read again: nothing of the rows before,
+// nothing left to come after.
+TEST_P(MainGrid, ARefreshBeforeTheCountAndThePanelCameGivesThoseOfTheRowsReadAgain)
+{
+    show(u"Articoli"_s);
+    auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
+    const auto count = [&] { return bar->Panels().Item(com::Variant(int32_t(2)))->Text(); };
+    ASSERT_EQ(count(), u"3 Elementi"_s);
+    vy::ctlVyDataPanel *panel = view().DataPanel;
+
+    window->RefreshDetailView();
+    ASSERT_FALSE(view().SectionComplete());
+    storedArticle("B1");
+    storedArticle("B2");
+    ASSERT_TRUE(run("mnuViewRefresh"));
+
+    const auto given = [&] {
+        EXPECT_TRUE(view().SectionComplete());
+        EXPECT_EQ(count(), u"5 Elementi"_s);
+        EXPECT_EQ(panel->DataSource(), view().m_objCurDataSource);
+        EXPECT_TRUE(panel->ExistFieldControl(u"Settore"_s));
+    };
+    given();
+    ui::testing::settle();
+    given();
+    EXPECT_EQ(shown("Codice"), (QStringList{u"A1"_s, u"A2"_s, u"A3"_s, u"B1"_s, u"B2"_s}));
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
 }
 

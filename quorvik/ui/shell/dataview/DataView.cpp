@@ -32,6 +32,7 @@
 #include "ui/controls/Tag.h"
 #include "ui/controls/TreeView.h"
 #include "ui/data/DataGrid.h"
+#include "ui/runtime/DeferredCall.h"
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
@@ -183,8 +184,8 @@ void quietly(const std::function<void()> &step)
 
 // The count over every row (at a million articles as long as the first
 // page itself) and the panel's editors (made and laid out for each field)
-// would otherwise hold the first paint of the rows. A queued call runs
-// after the paint that the rebuild's changes have already asked for.
+// would otherwise hold the first paint of the rows. They are posted behind
+// the paint that the rebuild's changes have already asked for.
 void DataView::oweCountAndPanel()
 {
     m_countOwed = true;
@@ -196,7 +197,7 @@ void DataView::oweCountAndPanel()
 
 void DataView::postCompletion()
 {
-    if (m_countOwed || m_panelOwed) QMetaObject::invokeMethod(this, &DataView::completeSection, Qt::QueuedConnection);
+    if (m_countOwed || m_panelOwed) ui::callAfterPaints(this, [this] { completeSection(); });
 }
 
 void DataView::completeSection()
@@ -207,7 +208,12 @@ void DataView::completeSection()
     const bool count = std::exchange(m_countOwed, false);
     const bool panel = std::exchange(m_panelOwed, false);
     try {
-        if (count) SetStatusRecords();
+        if (count) {
+            // The grid shows the rows it holds until they are counted: the
+            // status bar's count is of the same rows, asked once.
+            dgView->DataGrid()->CountPendingRows();
+            SetStatusRecords();
+        }
     } catch (const com::ComError &e) {
         failedView(e, true);
         return;
@@ -479,8 +485,12 @@ void DataView::followDataSource()
 
 void DataView::dataSourceRefreshed(clsDataSource &ds)
 {
-    completeSection();
-    if (!DataPanel->isHidden()) DataPanel->setDataSource(ds.ThisDS());
+    // What the section still owed is given here once, by the refresh's own
+    // steps; a rebuild under way owes its own.
+    const bool panelOwed = !m_busy && std::exchange(m_panelOwed, false);
+    if (!m_busy) m_countOwed = false;
+    if (panelOwed) bindPanel();
+    else if (!DataPanel->isHidden()) DataPanel->setDataSource(ds.ThisDS());
     SetTotalMenus();
     SetStatusRecords();
 }
