@@ -6,6 +6,8 @@
 
 #include "util/modGlobal_errors.h"
 
+#include "ado/Recordset.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -167,6 +169,40 @@ TEST_P(DataSourceRowValues, EditRowSharesTheRecordOfADataSourceWhoseChildEditsTh
     EXPECT_FALSE(form->RowChanging()) << "written once, for both";
     EXPECT_EQ(stored(QStringLiteral("A010")).value(1), QStringLiteral("Intervento"));
     service->CancelRow();
+}
+
+TEST_P(DataSourceRowValues, RowsWrittenOneAfterAnotherAreEachReadBackIntoTheirOwnFields)
+{
+    // A service and its article part are one row: written, it is read back
+    // with what the database gave it (the article part's key, the category's
+    // code as its description). One data source writes row after row, each
+    // on another category, and every value lands in its own field of its own
+    // row. Its own field list has it read back by a query of its own on
+    // every engine.
+    auto ds = servizi->GetDataSource(cn, oqoComplete, false, QStringLiteral("1 = 0"), {}, {}, 0,
+                                     QStringLiteral("*,Ore"));
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const QString code = QStringLiteral("S9%1").arg(n);
+        ds->NewRow({{QStringLiteral("Codice"), Variant(code)},
+                    {QStringLiteral("Descrizione"), Variant(QStringLiteral("Intervento %1").arg(n))},
+                    {QStringLiteral("Prezzo"), Variant(10.0 * n)},
+                    {QStringLiteral("Quantita"), Variant(int32_t(n))},
+                    {QStringLiteral("Ore"), Variant(double(n))}});
+        ds->SetReference(QStringLiteral("Categoria"), QStringLiteral("OID:%1").arg(n + 1));
+        ds->UpdateRow();
+
+        EXPECT_EQ(ds->ColValueStr(QStringLiteral("Codice")), code);
+        EXPECT_EQ(ds->ColValueStr(QStringLiteral("Descrizione")), QStringLiteral("Intervento %1").arg(n));
+        EXPECT_EQ(ds->ColValueNum(QStringLiteral("Prezzo")).toDouble(), 10.0 * n);
+        EXPECT_EQ(ds->ColValueNum(QStringLiteral("Quantita")).toLong(), n);
+        EXPECT_EQ(ds->ColValueNum(QStringLiteral("Ore")).toDouble(), double(n));
+        EXPECT_EQ(ds->Recordset()->Fields()->Item(QStringLiteral("Categoria"))->Value().toString(),
+                  QStringLiteral("C%1").arg(n + 1))
+            << "the category's column read back, which the row did not hold before";
+        EXPECT_EQ(ds->ColValue(servizi->ParentOIDColumnName()).toString(),
+                  scalar(QStringLiteral("SELECT OID FROM Articoli WHERE Codice = '") + code + QLatin1Char('\'')).toString());
+    }
 }
 
 TEST_P(DataSourceRowValues, EditRowReadsAgainARowItsOwnWriteLeftStale)

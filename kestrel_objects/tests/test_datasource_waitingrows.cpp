@@ -257,12 +257,38 @@ TEST_P(WaitingRows, AListenerConnectedBetweenTwoRowsHearsTheNextRowsWholeRoad)
         held.reset();
         ASSERT_TRUE(whole.failures.isEmpty());
         EXPECT_FALSE(whole.heard.isEmpty());
-        // Only the rows before the listener went in unplaced (SQLite's insert).
+        // Only the rows before the listener went in unplaced (SQLite's insert),
+        // and no row after it waited.
         EXPECT_EQ(waited.unplaced, kind == krxtSQLite ? 2 : 0);
+        EXPECT_EQ(waited.waited, m.column == kColumns ? 2 : 3);
         waited.waited = 0;
         waited.unplaced = 0;
         EXPECT_EQ(waited, whole);
     }
+}
+
+TEST_P(WaitingRows, ATableClassGivenToTheTableBetweenTwoRowsLeavesNoLaterRowWaiting)
+{
+    // That nobody hears a new row is kept from one row to the next: a table
+    // class given to the table must end what was kept, and hears the later
+    // rows as on the whole road.
+    const auto recorder = std::make_shared<kotest::RecordingTableClass>();
+    const Between between = [&](clsDataSource &, int row, int column, QStringList &heard) {
+        if (row != 3 || column != kColumns) return;
+        recorder->log = &heard;
+        nuovi->setDataNotificationObject(recorder);
+    };
+    const auto undo = qScopeGuard([&] { nuovi->setDataNotificationObject(nullptr); });
+    const Outcome whole = add(false, between);
+    nuovi->setDataNotificationObject(nullptr);
+    Outcome waited = add(true, between);
+    ASSERT_TRUE(whole.failures.isEmpty());
+    EXPECT_TRUE(whole.heard.contains(QStringLiteral("table:OnNewRow")));
+    EXPECT_EQ(waited.waited, 2) << "only the second and third rows wait";
+    EXPECT_EQ(waited.unplaced, kind == krxtSQLite ? 2 : 0);
+    waited.waited = 0;
+    waited.unplaced = 0;
+    EXPECT_EQ(waited, whole);
 }
 
 TEST_P(WaitingRows, AValueTheFieldRefusesAndADuplicateKeyFailAsOnTheWholeRoadAndLeaveTheSameRow)

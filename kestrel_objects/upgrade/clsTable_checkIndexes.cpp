@@ -29,6 +29,7 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -70,14 +71,10 @@ QString physicalName(const Context &c, const clsDefIndex &index)
 {
     const QString name = index.Name();
     if (!kestrel::sqlDialect(c.kind).indexNamesPerSchema) return name;
-    const com::Variant schema = c.tableSchema.isEmpty() ? com::Variant() : com::Variant(c.tableSchema);
-    const ado::RecordsetPtr rs = c.connection.ADOConnectionSys()->OpenSchema(
-        ado::adSchemaIndexes,
-        com::Variant(com::SafeArray::fromList({com::Variant(), schema, com::Variant(name), com::Variant(), com::Variant()})));
-    bool taken = false;
-    for (; !rs->EOF_() && !taken; rs->MoveNext())
-        taken = rs->Fields()->Item(QStringLiteral("TABLE_NAME"))->Value().toString().compare(c.table.Name(), Qt::CaseInsensitive) != 0;
-    rs->Close();
+    const std::vector<QString> holders = c.connection.ADOConnectionSys()->IndexNameTables(name, c.tableSchema);
+    const bool taken = std::any_of(holders.begin(), holders.end(), [&](const QString &holder) {
+        return holder.compare(c.table.Name(), Qt::CaseInsensitive) != 0;
+    });
     return taken ? name + QLatin1Char('_') + c.table.Name() : name;
 }
 

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace ado {
 
 using com::ComError;
@@ -626,6 +628,22 @@ RecordsetPtr Connection::OpenSchema(int schema, const Variant &restrictions, con
     c.cursorLocation = adUseClient;
     c.install(std::move(defs), std::move(values));
     return rs;
+}
+
+std::vector<QString> Connection::IndexNameTables(const QString &index, const QString &schema)
+{
+    const std::vector<Variant> restr{Variant(), schema.isEmpty() ? Variant() : Variant(schema), Variant(index),
+                                     Variant(), Variant()};
+    const std::vector<engine::SchemaRow> rows =
+        d->run([&](engine::Connection &e) { return e.schema(engine::SchemaKind::Indexes, restr); });
+    const auto &names = engine::schemaColumns(engine::SchemaKind::Indexes);
+    const size_t column = size_t(std::find(names.begin(), names.end(), QStringLiteral("TABLE_NAME")) - names.begin());
+    std::vector<QString> tables;
+    for (const auto &row : rows) {
+        const QString table = column < row.size() ? row[column].toString() : QString();
+        if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
+    }
+    return tables;
 }
 
 const PropertiesPtr &Connection::Properties() const { return d->props; }

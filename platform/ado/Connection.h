@@ -142,6 +142,11 @@ public:
     /// with an array of restrictions in the original's column order.
     RecordsetPtr OpenSchema(int schema, const com::Variant &restrictions = com::Variant::missing(),
                             const com::Variant &schemaID = com::Variant::missing());
+    /// The tables holding an index named `index` (in `schema` when given),
+    /// each once, as adSchemaIndexes would list them under that name, in
+    /// the order it would: the ask a new index's name makes, without a
+    /// rowset built for it.
+    std::vector<QString> IndexNameTables(const QString &index, const QString &schema = {});
     /// "Transaction DDL", "User Name", "DBMS Name", "DBMS Version", "Provider Name".
     const PropertiesPtr &Properties() const;
     const ErrorsPtr &Errors() const;

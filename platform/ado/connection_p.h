@@ -234,8 +234,12 @@ void refuseShape(const QString &text, const QString &source);
 template <class Ptr>
 Ptr findByName(const std::vector<Ptr> &items, const QString &name)
 {
+    // Names equal without regard to case are as long: Qt folds no character
+    // into one across the edge of the 16-bit plane. A catalog table's
+    // columns are searched at each one added.
     for (const auto &item : items) {
-        if (item->Name().compare(name, Qt::CaseInsensitive) == 0) return item;
+        const QString itemName = item->Name();
+        if (itemName.size() == name.size() && itemName.compare(name, Qt::CaseInsensitive) == 0) return item;
     }
     return nullptr;
 }

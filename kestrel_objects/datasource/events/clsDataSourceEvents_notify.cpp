@@ -14,6 +14,7 @@
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
+#include "util/lib/hearing.h"
 #include "util/modLibTools.h"
 
 using Internal = clsDataSourceEventsInternal;
@@ -328,9 +329,13 @@ bool Internal::MoveNotificationUnheard(const Events &ev)
 
 bool Internal::RowAddUnheard(const Events &ev)
 {
+    // Asked twice for every new row. What could make one heard (a stop, a
+    // chain, a table class, the trace, a handler) moves the generation.
     const auto &d = *ev.d;
+    const uint64_t now = kestrel::hearingGeneration();
+    if (d.rowAddUnheardAt == now) return true;
     if (d.cancelExecution || d.externEvents || hasTableClass(d) || modLibTools::IsTraceEnabled()) return false;
-    return ev.OnMove.empty() && ev.OnRefreshRecordset.empty() && ev.OnExChangeRowNotifyChild.empty()
+    const bool unheard = ev.OnMove.empty() && ev.OnRefreshRecordset.empty() && ev.OnExChangeRowNotifyChild.empty()
            && ev.OnNewRow.empty() && ev.OnUpdateField.empty() && ev.OnBeforeUpdateField.empty()
            && ev.OnUpdateReference.empty() && ev.OnUpdateReferenceComplete.empty()
            && ev.OnBeforeUpdateReference.empty() && ev.OnBeforeUpdateReferenceComplete.empty() && ev.OnSelect.empty()
@@ -338,6 +343,8 @@ bool Internal::RowAddUnheard(const Events &ev)
            && ev.OnSetParent.empty() && ev.OnGetHierarchyObjects.empty() && ev.OnStateChange.empty()
            && ev.OnTestChildConnected.empty() && ev.OnTestChildEditing.empty() && ev.OnBindChild.empty()
            && ev.OnBindReference.empty() && ev.OnSetFilter.empty();
+    if (unheard) d.rowAddUnheardAt = now;
+    return unheard;
 }
 
 void Internal::NoteUnheardMove(Events &ev)

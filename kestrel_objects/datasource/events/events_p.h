@@ -58,6 +58,11 @@ public:
     /// Kept apart from the name so that no text is made per notification:
     /// every column write raises at least one.
     std::vector<Running> running;
+    /// The hearing generation at which nobody was found to hear a new row
+    /// (RowAddUnheard), 0 for none: kept only that way round, since an
+    /// owner's death can make a heard row unheard without the generation
+    /// moving, never the other way.
+    mutable uint64_t rowAddUnheardAt = 0;
 };
 
 namespace datasource {

@@ -58,6 +58,32 @@ public:
 
 QString printed(const com::Variant &value) { return value.isNullish() ? QString() : value.toString(); }
 
+/// Where each field of a record stands among the fields of the query that
+/// reads its row back (-1: not there), by the two layouts: a data source
+/// writing row after row reads each back by the same statement into the
+/// same record, and would look every name up again.
+struct CopyPlaces {
+    uint64_t to = 0, from = 0;
+    // Shared: a handler the copy sets off may copy another row meanwhile.
+    std::shared_ptr<const std::vector<int>> places;
+};
+thread_local std::array<CopyPlaces, 4> t_copyPlaces;
+thread_local size_t t_copyPlacesNext = 0;
+
+std::shared_ptr<const std::vector<int>> copyPlaces(const ado::Fields &to, const ado::Fields &from)
+{
+    const uint64_t a = to.layout(), b = from.layout();
+    if (a == 0 || b == 0) return nullptr;
+    for (const CopyPlaces &kept : t_copyPlaces)
+        if (kept.to == a && kept.from == b) return kept.places;
+    auto places = std::make_shared<std::vector<int>>(size_t(to.Count()), -1);
+    for (int i = 0; i < to.Count(); ++i)
+        if (const auto field = from.find(to.Item(i)->Name())) (*places)[size_t(i)] = field->index();
+    t_copyPlaces[t_copyPlacesNext] = {a, b, places};
+    t_copyPlacesNext = (t_copyPlacesNext + 1) % t_copyPlaces.size();
+    return places;
+}
+
 /// What the command that reads a data source's rows again by their key
 /// ("=?") is composed from besides its table's declarations: two data
 /// sources alike in all of it get the same text, so the one composed for
@@ -351,9 +377,15 @@ bool Road::CopyRecordValues(DS &ds, const ado::RecordsetPtr &localIn, const ado:
     // The copy keeps the sink idle: where it alone hears of the record, the
     // field events it would return from at once are not raised.
     const auto &sink = ds.d->listeners.recordSink();
+    auto places = copyPlaces(*fields, *from);
+    const uint64_t layout = fields->layout();
+    bool heard = false;
     for (int i = 0; i < fields->Count() && !blocked; ++i) {
+        // A handler that opened the record again gave it other fields.
+        if (places && (size_t(i) >= places->size() || (heard && fields->layout() != layout))) places.reset();
         const auto field = fields->Item(i);
-        const auto other = from->find(field->Name());
+        const int at = places ? (*places)[size_t(i)] : -1;
+        const ado::FieldPtr other = places ? (at < 0 ? nullptr : from->Item(at)) : from->find(field->Name());
         if (!other) continue;
         const com::Variant value = other->Value();
         if (modGlobal::IsSameValue(field->Value(), value)) continue;
@@ -362,6 +394,7 @@ bool Road::CopyRecordValues(DS &ds, const ado::RecordsetPtr &localIn, const ado:
             const auto unmute = qScopeGuard([&] {
                 if (muted) local->unmuteFieldEvents();
             });
+            heard = heard || !muted;
             field->setValue(value);
         } catch (const com::ComError &e) {
             result = false;

@@ -47,6 +47,9 @@ public:
     }
     /// What closing a temporary record leaves, where none is open.
     void temporaryMarkedClosed() { setTemporaryChecked(false); }
+    /// A new row's look for a temporary record found none needed; `looked`
+    /// false where none is ever looked for (the look is then left undone).
+    void temporaryLookedFor(bool looked) { setTemporaryChecked(looked); }
 
 private:
     ado::RecordsetPtr m_temporary;

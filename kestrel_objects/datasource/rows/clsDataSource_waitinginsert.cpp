@@ -48,23 +48,19 @@ constexpr int kUpdatesRows = 0x1008000;
 
 bool noInitial(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
 
-/// The row of one row's values, one a field of the own rows, kept from
-/// row to row, and the names written with whether each made a write.
-struct RowSlots {
-    std::vector<com::Variant> values;
-    std::vector<uint8_t> given;
-    std::vector<std::pair<const datasource::WrittenName *, bool>> written;
-    void reset(size_t n)
-    {
-        values.resize(n);
-        for (com::Variant &v : values) {
-            if (!v.isNull()) v = com::Variant::null();
-        }
-        given.assign(n, 0);
-        written.clear();
+/// The row made ready for `n` fields: every value Null, none given, no
+/// name written.
+datasource::RowEditor::InsertedRow &emptiedRow(datasource::RowEditor &editor, size_t n)
+{
+    auto &row = editor.insertedRow();
+    row.values.resize(n);
+    for (com::Variant &v : row.values) {
+        if (!v.isNull()) v = com::Variant::null();
     }
-};
-thread_local RowSlots t_slots;
+    row.given.assign(n, 0);
+    row.written.clear();
+    return row;
+}
 
 std::atomic<uint64_t> g_storedUnplaced{0};
 
@@ -136,10 +132,11 @@ void keepBooksOfInsert(clsDataSource &ds, const com::Variant &previous, const da
         if (own && !committed) kestrel::runSavingAnyFailure([&] { clsConnectionLibrary::EndOwnWrite(*cn, false); });
     });
 
-    // NewRow: the row stood on, the temporary record looked for (none needed).
-    d.records.temporaryMarkedClosed();
+    // NewRow: the row stood on, the temporary record looked for. None is
+    // needed, the rows reading the table's own columns unfiltered, and a
+    // system table's is never looked for.
     d.editor.setNewRowPreviousOid(previous);
-    DSI::OpenTemporaryRecordIfNeeded(ds, true, true, true);
+    d.records.temporaryLookedFor(!table->SystemTable());
     datasource::noteRowCreationBegun();
     // The placed row's move: its key not there yet, another row than the one told of.
     d.currentRow.cursorMoved();
@@ -151,10 +148,12 @@ void keepBooksOfInsert(clsDataSource &ds, const com::Variant &previous, const da
     DSI::ResetRowState(ds, false);
     EvI::setLastUpdatedReferenceName(ev, QString());
     // Each value's quiet write: no notice before the first value of a new
-    // row, one after it; a Null over the Null placed is no write.
-    for (const auto &[entry, made] : t_slots.written) {
+    // row, one after it; a Null over the Null placed is no write. The
+    // notices are only counted, and counted at once with the signature's.
+    int unheard = 0;
+    for (const auto &[entry, made] : d.editor.insertedRow().written) {
         d.written.noteWritten(*entry);
-        if (made) DSI::CountUnheardFieldEvents(ds, 1);
+        unheard += made ? 1 : 0;
         d.columns.noteQuietWrite(entry->number, made);
     }
     // UpdateRow: the row signed quietly, then written.
@@ -162,9 +161,10 @@ void keepBooksOfInsert(clsDataSource &ds, const com::Variant &previous, const da
     d.written.setSignatureReplaced(com::Variant());
     d.rowChanges.forgetReadBack();
     if (signature.field) {
-        DSI::CountUnheardFieldEvents(ds, 1);
+        ++unheard;
         d.columns.noteQuietWrite(signature.column->Progressive(), true);
     }
+    if (unheard != 0) DSI::CountUnheardFieldEvents(ds, unheard);
     // The sink's books of the row stored: its key read from it.
     d.currentRow.keyUnknown();
     d.currentRow.moveToldOf(DSI::GetCurrentRowOID(ds));
@@ -178,7 +178,8 @@ void keepBooksOfInsert(clsDataSource &ds, const com::Variant &previous, const da
     d.written.setSignatureReplaced(com::Variant());
     d.currentRow.changeNoticeEnds();
     d.editor.resetUpdateSections();
-    key = DSI::GetCurrentRowOID(ds);
+    // The key read from the stored row above, still known.
+    key = stored.isEmpty() ? com::Variant::null() : stored;
     if (!key.isNullish() && ds.ColExistOID()) ds.SetRowAdded(true, key);
     if (!d.options.ignoreMultiUserAccess() && !table->SystemTable() && !DSI::LockedRowByConnection(ds))
         clsConnectionLibrary::SetTableDataChanged(*cn, *table);
@@ -212,8 +213,7 @@ bool datasource::insertWaitingRow(clsDataSource &ds, com::Variant &key)
         if (!writtenPlainly(ds, record) || !datasource::waitingRowSignature(ds, signature)) return false;
         const auto &table = *d.binding.table();
         const size_t n = size_t(record->Fields()->Count());
-        RowSlots &row = t_slots;
-        row.reset(n);
+        auto &row = emptiedRow(d.editor, n);
         // Each value as the field took it when it was given; a column
         // written twice takes the whole road.
         for (auto &slot : d.editor.waitingSlots()) {

@@ -65,6 +65,16 @@ public:
         bool made = false;
     };
     std::vector<WaitingSlot> &waitingSlots() { return m_waitingSlots; }
+    /// The row a waiting row is inserted as: a value for each field of the
+    /// own rows and whether it was given, and the names written with
+    /// whether each made a write. Its room is kept from row to row, so that
+    /// a run of new rows allocates it once.
+    struct InsertedRow {
+        std::vector<com::Variant> values;
+        std::vector<uint8_t> given;
+        std::vector<std::pair<const WrittenName *, bool>> written;
+    };
+    InsertedRow &insertedRow() { return m_insertedRow; }
     /// The waiting values are gone: placed, or dropped with the row.
     void waitingValuesTaken()
     {
@@ -123,6 +133,7 @@ private:
     const FieldValues *m_pendingValues = nullptr;
     FieldValues m_waitingValues;
     std::vector<WaitingSlot> m_waitingSlots;
+    InsertedRow m_insertedRow;
     std::optional<com::ComError> m_insertFailure;
     com::Variant m_newRowPreviousOid;
     int16_t m_updateSections = 0;

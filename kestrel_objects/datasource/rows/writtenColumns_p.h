@@ -156,6 +156,17 @@ public:
     /// clsDefColumns::ExistEx finds it; a name written before is known at
     /// once, and is from then on the one found last.
     bool column(const std::shared_ptr<clsTable> &table, const QString &name, std::shared_ptr<clsDefColumn> &column);
+    /// column() of the name of an entry known() or search() just handed
+    /// out: its column taken from the entry, which is from then on the one
+    /// found last. False, with nothing done, where column() would start
+    /// the names anew.
+    bool columnOfKnown(const WrittenName &known, std::shared_ptr<clsDefColumn> &column)
+    {
+        if (m_names.size() > 64) return false;
+        column = known.column;
+        noteWritten(known);
+        return true;
+    }
     /// The entry is the one written last.
     void noteWritten(const WrittenName &known) { m_next = indexOf(known) + 1; }
 

@@ -110,7 +110,9 @@ bool keyField(const clsTable &table, const QString &name)
 namespace {
 /// Writes the value under a resolved name: a column of the table or of a
 /// parent table, a reference, a reference's query field or a data path.
-void writeNamed(clsDataSource &ds, const QString &name, com::Variant &value, bool disableCustomDBEncode);
+/// `known`, when given, is the entry of the name written before, just found.
+void writeNamed(clsDataSource &ds, const QString &name, com::Variant &value, bool disableCustomDBEncode,
+                const datasource::WrittenName *known = nullptr);
 /// Road::SetTextFieldValue; `held`, when given, is what the field holds (see writeFieldByFacts).
 void setTextField(clsDataSource &ds, const ado::FieldPtr &field, const com::Variant &value, const com::Variant *held);
 } // namespace
@@ -120,13 +122,15 @@ void setTextField(clsDataSource &ds, const ado::FieldPtr &field, const com::Vari
 namespace {
 
 /// setColValue where the plain write did not take the value: the item
-/// resolved and written, traced when the trace is on.
-[[gnu::noinline]] void setColValueWhole(clsDataSource &ds, const com::Variant &item, const com::Variant &value)
+/// resolved and written, traced when the trace is on. `known` is the entry
+/// of a name written before, when the caller looked for it already.
+[[gnu::noinline]] void setColValueWhole(clsDataSource &ds, const com::Variant &item, const com::Variant &value,
+                                        const datasource::WrittenName *known, bool looked)
 {
     const bool trace = modLibTools::IsTraceEnabled();
     const float started = trace ? modOSWinUtil::GetTimer() : 0.0f;
     try {
-        const auto *known = item.isString() ? knownName(ds, item.rawString()) : nullptr;
+        if (!looked) known = item.isString() ? knownName(ds, item.rawString()) : nullptr;
         if (known && !known->plainName) known = nullptr;
         com::Variant given = value;
         const QString name = known ? known->name : DSI::ItemName(ds, item);
@@ -140,7 +144,7 @@ namespace {
             && name.compare(d.binding.table()->ParentOIDColumnName(), Qt::CaseInsensitive) != 0) {
             DSI::SetReferenceByRefOID(ds, referenceName, given);
         } else {
-            writeNamed(ds, name, given, false);
+            writeNamed(ds, name, given, false, known);
         }
     } catch (const com::ComError &e) {
         datasource::raiseWriteFailure(e, item, value);
@@ -167,8 +171,9 @@ void datasource::DataSourceValues::setColValue(const com::Variant &item, const c
     if (d.waiting() && datasource::valueWaits(self(), item, value)) return;
     // A name written before is known by its text at once, and a plain
     // column's value that nobody hears of (nor traces) is written at once.
+    const datasource::WrittenName *known = nullptr;
     if (item.isString()) {
-        const auto *known = knownName(self(), item.rawString());
+        known = knownName(self(), item.rawString());
         if (known && known->plainName && !modLibTools::IsTraceEnabled()) {
             try {
                 if (datasource::writePlainColumn(self(), *known, value)) return;
@@ -177,7 +182,7 @@ void datasource::DataSourceValues::setColValue(const com::Variant &item, const c
             }
         }
     }
-    setColValueWhole(self(), item, value);
+    setColValueWhole(self(), item, value, known, true);
 }
 
 void datasource::DataSourceValues::setColValueDB(const com::Variant &item, const com::Variant &value)
@@ -200,13 +205,16 @@ void datasource::DataSourceValues::SetColValueInternal(const com::Variant &item,
 
 namespace {
 
-void writeNamed(clsDataSource &ds, const QString &name, com::Variant &value, bool disableCustomDBEncode)
+void writeNamed(clsDataSource &ds, const QString &name, com::Variant &value, bool disableCustomDBEncode,
+                const datasource::WrittenName *known)
 {
-    const auto &table = Access::d(ds).binding.table();
+    auto &d = Access::d(ds);
+    const auto &table = d.binding.table();
     // A name written before is a column's (never a data path).
-    if (knownName(ds, name) || !name.contains(QLatin1Char('.'))) {
+    if (known || knownName(ds, name) || !name.contains(QLatin1Char('.'))) {
         std::shared_ptr<clsDefColumn> column;
-        if (writtenColumn(ds, name, column) || keyField(*table, name)) {
+        if ((known && d.written.columnOfKnown(*known, column)) || writtenColumn(ds, name, column)
+            || keyField(*table, name)) {
             Road::WriteColumn(ds, name, column, value, disableCustomDBEncode);
             return;
         }
@@ -307,16 +315,19 @@ void Road::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDef
                                   : !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
     for (;;) {
         try {
-            if (d.editor.pendingValues() && nothing(ds.ColValue(com::Variant(name)))) {
-                // Values given to NewRow win over the defaults its handlers write.
-                for (const auto &[listed, listedValue] : *d.editor.pendingValues()) {
-                    if (listed.compare(name, Qt::CaseInsensitive) != 0) continue;
-                    if (!listedValue.isEmpty() && !listedValue.isMissing())
-                        value = column && !column->CustomDataFormatDB().isEmpty() && disableCustomDBEncode
-                                    ? column->CustomFormatDecode(listedValue)
-                                    : listedValue;
-                    break;
-                }
+            if (const auto *pending = d.editor.pendingValues()) {
+                // Values given to NewRow win over the defaults its handlers
+                // write: the row's value is read for a name given one (and
+                // under the trace, which notes each read, for every name).
+                const auto listed = std::find_if(pending->begin(), pending->end(), [&](const auto &entry) {
+                    return entry.first.compare(name, Qt::CaseInsensitive) == 0;
+                });
+                const bool given =
+                    listed != pending->end() && !listed->second.isEmpty() && !listed->second.isMissing();
+                if ((given || modLibTools::IsTraceEnabled()) && nothing(ds.ColValue(com::Variant(name))) && given)
+                    value = column && !column->CustomDataFormatDB().isEmpty() && disableCustomDBEncode
+                                ? column->CustomFormatDecode(listed->second)
+                                : listed->second;
             }
             if (ds.ReadOnly() || d.shares.clone()) raiseInhibited(ds, column, name);
             if (parentLink) break;

@@ -320,6 +320,29 @@ std::vector<SchemaRow> indexes(const std::shared_ptr<Session> &session, std::spa
     return out;
 }
 
+// The driver orders a key's columns by their place in the key before the
+// key itself, so the first columns of several keys to one table come before
+// any second one. A key's rows are brought together, in their place, where
+// its first row came: a reader takes consecutive rows of a name as one key.
+std::vector<Row> keyColumnsTogether(const std::vector<Row> &rows)
+{
+    // FKTABLE_NAME, FK_NAME
+    const auto keyOf = [](const Row &k) { return std::pair(textAt(k, 7).toString(), textAt(k, 12).toString()); };
+    std::vector<std::pair<QString, QString>> order;
+    for (const Row &k : rows)
+        if (std::find(order.begin(), order.end(), keyOf(k)) == order.end()) order.push_back(keyOf(k));
+    std::vector<Row> out;
+    out.reserve(rows.size());
+    for (const auto &key : order) {
+        const size_t first = out.size();
+        for (const Row &k : rows)
+            if (keyOf(k) == key) out.push_back(k);
+        std::stable_sort(out.begin() + first, out.end(),
+                         [](const Row &a, const Row &b) { return intAt(a, 9) < intAt(b, 9); });
+    }
+    return out;
+}
+
 std::vector<SchemaRow> foreignKeys(const std::shared_ptr<Session> &session, std::span<const com::Variant> r)
 {
     const Arg pkCatalog = catalogArg(*session, r, 0), pkSchema = schemaArg(session, r, 1), pkTable = nameArg(r, 2);
@@ -339,7 +362,7 @@ std::vector<SchemaRow> foreignKeys(const std::shared_ptr<Session> &session, std:
                                    fkTable.ptr(), fkTable.len());
         });
         const com::Variant none = com::Variant::null();
-        for (const Row &k : rows) {
+        for (const Row &k : keyColumnsTogether(rows)) {
             out.push_back({
                 textAt(k, 1), textAt(k, 2), textAt(k, 3), textAt(k, 4), none, none,
                 textAt(k, 5), textAt(k, 6), textAt(k, 7), textAt(k, 8), none, none,

@@ -449,6 +449,40 @@ TEST_F(OdbcEngineCatalog, ForeignKeysRowsetListsKeyColumnsAndRules)
     EXPECT_EQ(cn->schema(kind).size(), 1u);
 }
 
+TEST_F(OdbcEngineCatalog, ForeignKeysRowsetListsEachKeysColumnsTogetherInTheirOrder)
+{
+    // Several two-column keys to one table: the driver orders by the
+    // column's place in its key, so the keys' first columns may come before
+    // any second one; a reader that groups a key's rows as they come would
+    // split every key.
+    cn->execute("CREATE TABLE pair (a INT, b INT, PRIMARY KEY (a, b)) ENGINE=InnoDB");
+    QString keys;
+    for (const char *side : {"w", "x", "y", "z"})
+        keys += QStringLiteral(", %1a INT, %1b INT, CONSTRAINT fk_%1 FOREIGN KEY (%1a, %1b) REFERENCES pair (a, b)")
+                    .arg(QLatin1String(side));
+    cn->execute(QStringLiteral("CREATE TABLE refs (id INT PRIMARY KEY%1) ENGINE=InnoDB").arg(keys));
+    const Variant byRefs[] = {Variant(), Variant(), Variant(), Variant(), Variant(), Variant("refs")};
+
+    const auto rows = cn->schema(SchemaKind::ForeignKeys, byRefs);
+
+    const auto kind = SchemaKind::ForeignKeys;
+    const auto names = column(kind, rows, "FK_NAME"), columns = column(kind, rows, "FK_COLUMN_NAME");
+    const auto ordinals = column(kind, rows, "ORDINAL");
+    ASSERT_EQ(rows.size(), 8u);
+    QStringList seen;
+    for (size_t i = 0; i < rows.size(); i += 2) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(names[i], names[i + 1]);
+        EXPECT_FALSE(seen.contains(names[i])) << "a key listed in two places";
+        seen << names[i];
+        const QString side = names[i].mid(3);
+        EXPECT_EQ(columns[i], side + "a");
+        EXPECT_EQ(columns[i + 1], side + "b");
+        EXPECT_EQ(ordinals[i], "1");
+        EXPECT_EQ(ordinals[i + 1], "2");
+    }
+}
+
 TEST_F(OdbcEngineCatalog, ResultColumnsNameTheirBaseTableAndKey)
 {
     auto rs = cn->query("SELECT p.id, p.code AS c, p.price, p.id + 1 AS expr FROM parent p");
