@@ -97,6 +97,9 @@ void ctlVyDataGrid::Impl::BindGrid()
         if (ds->NeedRefresh()) {
             if (!showExtendedGrid) dgView->setDataSource(nullptr);
         } else if (!showExtendedGrid && dgView->DataSource() && dgView->DataSource() == ds->Recordset()) {
+            // The same recordset read again (a refresh closes and opens it):
+            // its closing emptied the grid, and its opening tells nobody.
+            if (dgView->RowsStale()) dgView->Refresh();
             return;
         }
     }

@@ -490,6 +490,8 @@ void DataGrid::Refresh()
     d->view->viewport()->update();
 }
 
+bool DataGrid::RowsStale() const { return d->model->reader().stale(); }
+
 Columns &DataGrid::columns() const { return d->columns; }
 
 Variant DataGrid::Bookmark() const { return d->bookmark; }

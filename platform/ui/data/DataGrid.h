@@ -69,6 +69,9 @@ public:
     };
     /// Reads the recordset's rows again and repaints.
     void Refresh();
+    /// Whether the rows shown are no longer the recordset's: it was closed
+    /// and opened again, or sorted or filtered, since they were read.
+    bool RowsStale() const;
     Columns &columns() const;
 
     // ---- position

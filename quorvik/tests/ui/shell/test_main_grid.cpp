@@ -413,6 +413,29 @@ TEST_P(MainGrid, ARefreshBeforeTheCountAndThePanelCameGivesThoseOfTheRowsReadAga
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
 }
 
+// The refresh command on a section shown whole: the grid shows the rows
+// read again at once, not an empty grid until the next move (the refresh
+// closes and opens the grid's own recordset).
+TEST_P(MainGrid, ARefreshShowsTheRowsReadAgainInTheGrid)
+{
+    const auto codes = [&] {
+        QStringList out;
+        for (int r = 0; r < table().model()->rowCount(); ++r)
+            out << table().model()->index(r, column(u"Codice"_s)).data().toString();
+        return out;
+    };
+    show(u"Articoli"_s);
+    ui::testing::settle();
+    ASSERT_EQ(codes(), (QStringList{u"A1"_s, u"A2"_s, u"A3"_s}));
+    storedArticle("B1");
+
+    ASSERT_TRUE(run("mnuViewRefresh"));
+    ui::testing::settle();
+
+    EXPECT_EQ(codes(), (QStringList{u"A1"_s, u"A2"_s, u"A3"_s, u"B1"_s}));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u" | "_s).toStdString();
+}
+
 TEST_P(MainGrid, ARightClickPopsUpTheOrderMenuOnTheHeadingTheRelatedDataOnARowAndTheFieldFunctionsWhileEditing)
 {
     show(u"Articoli"_s);
