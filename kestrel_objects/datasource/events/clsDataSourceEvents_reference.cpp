@@ -126,6 +126,17 @@ void Internal::RestoreReferencedRow(Events &, clsDataSource &ds, const DSPtr &re
 
 namespace {
 
+/// Whether a reference notification of the phase reaches anyone but the
+/// table class: a listener of its phases, an extern events object, a
+/// pending stop or the trace.
+bool phaseListened(clsDataSourceEvents &ev, bool before)
+{
+    const auto &d = datasource::EventsAccess::d(ev);
+    if (d.cancelExecution || d.externEvents || modLibTools::IsTraceEnabled()) return true;
+    return before ? !ev.OnBeforeUpdateReference.empty() || !ev.OnBeforeUpdateReferenceComplete.empty()
+                  : !ev.OnUpdateReference.empty() || !ev.OnUpdateReferenceComplete.empty();
+}
+
 /// Whether the walk may tell an inherited single reference without a data
 /// source on its element: nobody would see one. No listener of the
 /// reference notifications, no trace, no class that hears the reference
@@ -137,10 +148,7 @@ namespace {
 bool toldUnseen(clsDataSource &ds, clsDataSourceEvents &ev, const clsDefReference &reference, bool before)
 {
     const auto &d = datasource::EventsAccess::d(ev);
-    if (d.cancelExecution || d.externEvents || modLibTools::IsTraceEnabled()) return false;
-    if (before ? !ev.OnBeforeUpdateReference.empty() || !ev.OnBeforeUpdateReferenceComplete.empty()
-               : !ev.OnUpdateReference.empty() || !ev.OnUpdateReferenceComplete.empty())
-        return false;
+    if (phaseListened(ev, before)) return false;
     if (const auto tc = heardByClass(d, reference.Name());
         tc && tc->HandlesReferenceUpdates() && tc->ReadsReferencedSource())
         return false;
@@ -191,12 +199,8 @@ private:
 /// trace, or a class that hears the reference and acts on it.
 bool reachesAnyone(clsDataSourceEvents &ev, const QString &referenceName, bool before)
 {
-    const auto &d = datasource::EventsAccess::d(ev);
-    if (d.cancelExecution || d.externEvents || modLibTools::IsTraceEnabled()) return true;
-    if (before ? !ev.OnBeforeUpdateReference.empty() || !ev.OnBeforeUpdateReferenceComplete.empty()
-               : !ev.OnUpdateReference.empty() || !ev.OnUpdateReferenceComplete.empty())
-        return true;
-    const auto tc = heardByClass(d, referenceName);
+    if (phaseListened(ev, before)) return true;
+    const auto tc = heardByClass(datasource::EventsAccess::d(ev), referenceName);
     return tc && tc->HandlesReferenceUpdates();
 }
 
