@@ -240,13 +240,13 @@ std::shared_ptr<ado::Recordset> batchRows(std::shared_ptr<ado::Recordset> &kept,
 std::shared_ptr<ado::Recordset> clsDatabaseLibrary::BatchReferenceRows(
     clsDatabase &db, const clsConnection &connection, const std::function<std::shared_ptr<ado::Recordset>()> &open)
 {
-    return batchRows(db.d->batchReferenceRows, NewRegistries(db, connection), open);
+    return batchRows(db.d->batchKept.references, NewRegistries(db, connection), open);
 }
 
 std::shared_ptr<ado::Recordset> clsDatabaseLibrary::BatchInheritanceRows(
     clsDatabase &db, const clsConnection &connection, const std::function<std::shared_ptr<ado::Recordset>()> &open)
 {
-    return batchRows(db.d->batchInheritanceRows, NewRegistries(db, connection), open);
+    return batchRows(db.d->batchKept.inheritances, NewRegistries(db, connection), open);
 }
 
 std::shared_ptr<ado::Recordset> clsDatabaseLibrary::BatchRegistryRows(const clsDatabase &db,
@@ -256,37 +256,36 @@ std::shared_ptr<ado::Recordset> clsDatabaseLibrary::BatchRegistryRows(const clsD
     // Every row of a registry made by this check was inserted by it: a name
     // that no row added through the batch's recordset has has no row. Names
     // alike without regard to case are read, as the DBMS may compare them.
-    if (!KeysOffBatch(db, connection) || !db.d->batchRegistryRows || !connection.AutoIncFieldSupported()
-        || db.d->batchRegistryNames.contains(name.toCaseFolded()))
+    if (!KeysOffBatch(db, connection) || !db.d->batchKept.registry || !connection.AutoIncFieldSupported()
+        || db.d->batchKept.registryNames.contains(name.toCaseFolded()))
         return nullptr;
-    return db.d->batchRegistryRows;
+    return db.d->batchKept.registry;
 }
 
 void clsDatabaseLibrary::ForgetBatchRegistryRows(clsDatabase &db)
 {
-    db.d->batchRegistryRenamed = true;
-    if (const auto rows = std::exchange(db.d->batchRegistryRows, nullptr)) modGlobal::CloseRecordset(rows);
+    db.d->batchKept.registryRenamed = true;
+    if (const auto rows = std::exchange(db.d->batchKept.registry, nullptr)) modGlobal::CloseRecordset(rows);
 }
 
 void clsDatabaseLibrary::NoteBatchRegistryRow(clsDatabase &db, const clsConnection &connection,
                                               const std::shared_ptr<ado::Recordset> &rows, const QString &name)
 {
-    if (!KeysOffBatch(db, connection) || db.d->batchRegistryRenamed) {
+    if (!KeysOffBatch(db, connection) || db.d->batchKept.registryRenamed) {
         modGlobal::CloseRecordset(rows);
         return;
     }
-    if (db.d->batchRegistryRows != rows) {
-        if (const auto old = std::exchange(db.d->batchRegistryRows, rows)) modGlobal::CloseRecordset(old);
+    if (db.d->batchKept.registry != rows) {
+        if (const auto old = std::exchange(db.d->batchKept.registry, rows)) modGlobal::CloseRecordset(old);
     }
-    db.d->batchRegistryNames.insert(name.toCaseFolded());
+    db.d->batchKept.registryNames.insert(name.toCaseFolded());
 }
 
 void clsDatabaseLibrary::CloseBatchRows(clsDatabase &db)
 {
-    for (auto *kept : {&db.d->batchReferenceRows, &db.d->batchInheritanceRows, &db.d->batchRegistryRows})
+    for (auto *kept : {&db.d->batchKept.references, &db.d->batchKept.inheritances, &db.d->batchKept.registry})
         if (const auto rows = std::exchange(*kept, nullptr)) modGlobal::CloseRecordset(rows);
-    db.d->batchRegistryNames.clear();
-    db.d->batchRegistryRenamed = false;
+    db.d->batchKept = {};
 }
 
 bool clsDatabaseLibrary::HasBuildSQLListeners(const clsDatabase &db)

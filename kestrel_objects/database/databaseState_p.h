@@ -55,15 +55,20 @@ public:
     /// The reference and inheritance registries were missing too as that
     /// check began.
     bool registriesNew = false;
-    /// That check's recordsets of new tables' reference and inheritance rows.
-    std::shared_ptr<ado::Recordset> batchReferenceRows;
-    std::shared_ptr<ado::Recordset> batchInheritanceRows;
-    /// That check's recordset of the registry rows it inserted, and the
-    /// names of the rows it inserted (case folded).
-    std::shared_ptr<ado::Recordset> batchRegistryRows;
-    QSet<QString> batchRegistryNames;
-    /// A registry row was renamed in that check: its rows are read by name.
-    bool batchRegistryRenamed = false;
+    /// What that check keeps of the registries while it writes them; all of
+    /// it goes as the check ends.
+    struct BatchRows {
+        /// The recordsets of new tables' reference and inheritance rows.
+        std::shared_ptr<ado::Recordset> references;
+        std::shared_ptr<ado::Recordset> inheritances;
+        /// The recordset of the registry rows it inserted, and the names of
+        /// the rows it inserted (case folded).
+        std::shared_ptr<ado::Recordset> registry;
+        QSet<QString> registryNames;
+        /// A registry row was renamed in that check: its rows are read by name.
+        bool registryRenamed = false;
+    };
+    BatchRows batchKept;
     /// The connection whose check lets a key to a table not made yet wait
     /// for it; null otherwise.
     const clsConnection *keysWaitOn = nullptr;

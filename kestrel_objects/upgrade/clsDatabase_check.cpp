@@ -490,11 +490,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         progressLoan.giveBack();
     });
     d->keysWaitOn = nullptr;
-    d->batchReferenceRows.reset();
-    d->batchInheritanceRows.reset();
-    d->batchRegistryRows.reset();
-    d->batchRegistryNames.clear();
-    d->batchRegistryRenamed = false;
+    d->batchKept = {};
     d->waitingKeys.clear();
     d->checkedRegistryKeys.clear();
     d->insertedRegistryRows.clear();

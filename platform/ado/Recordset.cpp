@@ -713,8 +713,6 @@ bool Recordset::muteNextFieldEvents(const RecordsetEvents &listener, const Field
     return true;
 }
 
-bool Recordset::hearsFieldsAlone(const RecordsetEvents &listener) const { return d->hearsAlone(listener); }
-
 bool Recordset::unmuteFieldEvents()
 {
     d->fieldEventsMuted = false;

@@ -427,7 +427,8 @@ public:
     /// read the rows still pending is raised as MoveNext raises it. False,
     /// with nothing done, elsewhere.
     bool MoveNextUntold(const RecordsetEvents &listener);
-    /// Whether `listener` alone hears of this recordset.
+    /// Whether `listener` alone hears of this recordset: no other listener,
+    /// no clone that listens.
     bool HeardOnlyBy(const RecordsetEvents &listener) const;
     /// For the same listener: a new row stored at once and made current,
     /// telling nobody, where it alone hears of this recordset, no edit is
@@ -464,9 +465,6 @@ public:
     bool muteNextFieldEvents(const RecordsetEvents &listener, const Field &field, com::Variant &held, bool &heldRead);
     /// Ends the mute; returns whether a value was written under it.
     bool unmuteFieldEvents();
-    /// Whether `listener` alone hears of this recordset's field changes (no
-    /// other listener, no clone that listens), as muteNextFieldEvents asks.
-    bool hearsFieldsAlone(const RecordsetEvents &listener) const;
     /// For the same listener: whether it alone hears of this recordset's
     /// field changes (as muteNextFieldEvents asks), the current row is being
     /// added and `field`, one of this recordset's, still holds the Null the

@@ -232,7 +232,7 @@ bool datasource::resigningUnheard(clsDataSource &ds)
     const auto &e = datasource::EventsAccess::d(ev);
     if (e.disableEvents || e.externEvents || e.cancelExecution || modLibTools::IsTraceEnabled()
         || !datasource::addingInOwnRows(ds) || !d.listeners.recordSink()
-        || !d.rows.recordset()->hearsFieldsAlone(*d.listeners.recordSink()))
+        || !d.rows.recordset()->HeardOnlyBy(*d.listeners.recordSink()))
         return false;
     const auto &table = d.binding.table();
     const QString name = table->SignatureColumnName(false);

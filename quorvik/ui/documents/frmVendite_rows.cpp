@@ -303,8 +303,10 @@ void frmVendite::carryRowWarnings(const std::vector<QString> &touchedRows)
     RowWarningsMemo carried = std::move(*m_rowWarningsBeforeAdd);
     m_rowWarningsBeforeAdd.reset();
     const std::optional<RowWarningsMemo> now = rowWarningsStamp();
-    if (!now || carried.rows != now->rows || carried.others != now->others || carried.free != now->free) return;
+    if (!now) return;
+    // The add's own writes moved the stamp: they are what `touchedRows` covers.
     carried.at = now->at;
+    if (!carried.standsFor(*now)) return;
     for (const QString &row : touchedRows) carried.byRow.erase(row);
     m_rowWarnings = std::move(carried);
 }

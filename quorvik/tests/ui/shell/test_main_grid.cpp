@@ -26,7 +26,6 @@
 #include "ado/Recordset.h"
 
 #include "ui/controls/Menus.h"
-#include "ui/controls/StatusBar.h"
 #include "ui/data/DataGrid.h"
 #include "ui/data/FlexGrid.h"
 #include "ui/design/FormDesign.h"
@@ -247,9 +246,7 @@ TEST_P(MainGrid, ASectionOfMoreArticlesThanItsFirstPageCountsShowsAndFindsThemAl
     // The rest of the query is read as the grid comes to it.
     EXPECT_TRUE(ds->Recordset()->RowsPending());
     EXPECT_EQ(grid().ApproxCount(), 153);
-    auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
-    ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->Panels().Item(com::Variant(int32_t(2)))->Text(), u"153 Elementi"_s);
+    EXPECT_EQ(statusCount(), u"153 Elementi"_s);
 
     // The grid's last rows, read as it scrolls to them.
     table().scrollToBottom();
@@ -298,8 +295,7 @@ TEST_P(MainGrid, TheFirstPaintShowsTheRowsReadAndThenKeysAndTheScrollBarReachThe
     EXPECT_LT(seen.front().first, 253) << "the rows were counted before their first paint";
     EXPECT_FALSE(seen.front().second) << "the count and the panel came before the rows' first paint";
     EXPECT_EQ(table().model()->rowCount(), 253);
-    auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
-    EXPECT_EQ(bar->Panels().Item(com::Variant(int32_t(2)))->Text(), u"253 Elementi"_s);
+    EXPECT_EQ(statusCount(), u"253 Elementi"_s);
     auto ds = view().m_objCurDataSource;
     EXPECT_EQ(view().DataPanel->DataSource(), ds);
 
@@ -338,8 +334,6 @@ TEST_P(MainGrid, RowsBeyondTheFirstPageAreReachedBeforeTheRowsAreCounted)
     addArticles(250);
     show(u"Articoli"_s);
     goTo(u"Codice"_s, 0);
-    auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
-    const auto count = [&] { return bar->Panels().Item(com::Variant(int32_t(2)))->Text(); };
     const auto pendingAgain = [&] {
         window->RefreshDetailView();
         return view().m_objCurDataSource->Recordset()->RowsPending() && table().model()->rowCount() < 253;
@@ -347,7 +341,7 @@ TEST_P(MainGrid, RowsBeyondTheFirstPageAreReachedBeforeTheRowsAreCounted)
     const auto current = [&] { return view().m_objCurDataSource->ColValueStr(u"Codice"_s); };
     const auto counted = [&] {
         return QTest::qWaitFor([&] { return view().SectionComplete(); }, 10000) && table().model()->rowCount() == 253
-               && count() == u"253 Elementi"_s;
+               && statusCount() == u"253 Elementi"_s;
     };
 
     // Ctrl+End, handled before the posted count.
@@ -389,9 +383,7 @@ TEST_P(MainGrid, RowsBeyondTheFirstPageAreReachedBeforeTheRowsAreCounted)
 TEST_P(MainGrid, ARefreshBeforeTheCountAndThePanelCameGivesThoseOfTheRowsReadAgain)
 {
     show(u"Articoli"_s);
-    auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
-    const auto count = [&] { return bar->Panels().Item(com::Variant(int32_t(2)))->Text(); };
-    ASSERT_EQ(count(), u"3 Elementi"_s);
+    ASSERT_EQ(statusCount(), u"3 Elementi"_s);
     vy::ctlVyDataPanel *panel = view().DataPanel;
 
     window->RefreshDetailView();
@@ -402,7 +394,7 @@ TEST_P(MainGrid, ARefreshBeforeTheCountAndThePanelCameGivesThoseOfTheRowsReadAga
 
     const auto given = [&] {
         EXPECT_TRUE(view().SectionComplete());
-        EXPECT_EQ(count(), u"5 Elementi"_s);
+        EXPECT_EQ(statusCount(), u"5 Elementi"_s);
         EXPECT_EQ(panel->DataSource(), view().m_objCurDataSource);
         EXPECT_TRUE(panel->ExistFieldControl(u"Settore"_s));
     };
@@ -587,9 +579,6 @@ TEST_P(MainGrid, TheSalesSectionsCountAndTotalsAreThoseOfTheRowsShown)
     second->confirm();
     show(u"Vendite"_s);
     ui::testing::settle();
-    auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
-    ASSERT_TRUE(bar);
-    const auto status = [&] { return bar->Panels().Item(com::Variant(int32_t(2)))->Text(); };
     const auto totals = [&] {
         // Heading and value of each totals column, once the strip's refresh ran.
         QDeadlineTimer limit(5000);
@@ -600,7 +589,7 @@ TEST_P(MainGrid, TheSalesSectionsCountAndTotalsAreThoseOfTheRowsShown)
         return out;
     };
     EXPECT_EQ(shown("ImportoTotale"), (QStringList{u"10"_s, u"20"_s}));
-    EXPECT_EQ(status(), u"2 Elementi"_s);
+    EXPECT_EQ(statusCount(), u"2 Elementi"_s);
     const QStringList both = totals();
     for (const QString &t : {u"Totale (€)=30,00"_s, u"IVA (€)=6,60"_s, u"Totale (Q)=3"_s})
         EXPECT_TRUE(both.contains(t)) << t.toStdString() << " in " << both.join(u" | "_s).toStdString();
@@ -609,7 +598,7 @@ TEST_P(MainGrid, TheSalesSectionsCountAndTotalsAreThoseOfTheRowsShown)
     // As the search bar narrows them: a filter on the rows read.
     ds->setFilter(u"ImportoTotale < 15"_s);
     ui::testing::settle();
-    EXPECT_EQ(status(), u"1 Elementi"_s);
+    EXPECT_EQ(statusCount(), u"1 Elementi"_s);
     const QStringList one = totals();
     for (const QString &t : {u"Totale (€)=10,00"_s, u"IVA (€)=2,20"_s, u"Totale (Q)=1"_s})
         EXPECT_TRUE(one.contains(t)) << t.toStdString() << " in " << one.join(u" | "_s).toStdString();

@@ -17,6 +17,7 @@
 
 #include "com/TextValues.h"
 #include "testing/ScopedEnvironment.h"
+#include "ui/controls/StatusBar.h"
 #include "ui/runtime/Prompts.h"
 
 #include <QDateTime>
@@ -69,6 +70,16 @@ protected:
         window->RefreshDetailView();
         if (!QTest::qWaitFor([&] { return view().SectionComplete(); }, 10000))
             ADD_FAILURE() << "the section's count and panel never came";
+    }
+    /// The row count the status bar shows.
+    QString statusCount()
+    {
+        auto *bar = window->findChild<ui::StatusBar *>(QStringLiteral("sbStatusBar"));
+        if (!bar) {
+            ADD_FAILURE() << "the window has no status bar";
+            return {};
+        }
+        return bar->Panels().Item(com::Variant(int32_t(2)))->Text();
     }
     /// The values of a column over the rows the grid shows, in their order.
     QStringList shown(const char *column)

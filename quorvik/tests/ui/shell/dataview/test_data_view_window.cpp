@@ -19,7 +19,6 @@
 #include "table/clsTable.h"
 
 #include "com/TextValues.h"
-#include "ui/controls/StatusBar.h"
 #include "ui/controls/Timer.h"
 #include "ui/data/DataGrid.h"
 #include "ui/data/FlexGrid.h"
@@ -269,9 +268,7 @@ TEST_P(DataViewWindow, SectionsSwitchedOverAndOverKeepNothingOfTheSectionsLeft)
 // leaves neither.
 TEST_P(DataViewWindow, TheCountAndThePanelAreThoseOfTheSectionChosenLast)
 {
-    auto *bar = window->findChild<ui::StatusBar *>(QStringLiteral("sbStatusBar"));
-    ASSERT_TRUE(bar);
-    const auto count = [&] { return bar->Panels().Item(com::Variant(int32_t(2)))->Text().toStdString(); };
+    const auto count = [&] { return statusCount().toStdString(); };
     const auto choose = [&](const QString &key, const QString &text) {
         selected = SectionNode{key, text};
         window->RefreshDetailView();
