@@ -184,7 +184,10 @@ TEST_P(PanelFocus, ALayoutKeepsTheFocusInTheEditorBeingTypedIn)
     ASSERT_EQ(focusedField(), u"Descrizione"_s);
 
     QStringList leftFor;
-    QObject::connect(qApp, &QApplication::focusChanged, panel, [&](QWidget *, QWidget *now) {
+    // The fixture's window closes after this body: its last focus change must
+    // not reach a list that is gone.
+    QObject scope;
+    QObject::connect(qApp, &QApplication::focusChanged, &scope, [&](QWidget *, QWidget *now) {
         if (!now || !panel->isAncestorOf(now)) leftFor << (now ? now->objectName() : u"nothing"_s);
     });
     panel->setRightLabelAlign(true);
