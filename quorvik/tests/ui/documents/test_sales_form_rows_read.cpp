@@ -54,6 +54,35 @@ protected:
     }
     static QStringList fieldsOf(ui::DataGrid &grid) { return qvtest::gridFields(grid); }
 
+    void TearDown() override
+    {
+        // The form lets its sale go on the connection it worked on.
+        unloadOpen<quorvik::frmVendite>();
+        for (const auto &ws : {other, mine})
+            if (ws) ws->Disconnect(true);
+        if (single) {
+            cn = single;
+            quorvik::program().connection = single;
+        }
+        modOSWinUtil::OverrideLocalComputerName({});
+        SalesFormWindow::TearDown();
+    }
+    /// The sale begun anew on the workstation CASSA1 (anna), the program's,
+    /// with CASSA2 (mario) the other workstation on the same archive.
+    void onTwoWorkstations()
+    {
+        unloadOpen<quorvik::frmVendite>();
+        single = cn;
+        mine = qvtest::workstation(connectionString, GetParam().kind, database, u"CASSA1"_s, u"anna"_s);
+        cn = mine;
+        quorvik::program().connection = mine;
+        other = qvtest::workstation(connectionString, GetParam().kind, database, u"CASSA2"_s, u"mario"_s);
+        modOSWinUtil::OverrideLocalComputerName({});
+        ASSERT_TRUE(newSale());
+        prompts->clear();
+    }
+    std::shared_ptr<clsConnection> single, mine, other;
+
     /// The rows of the open sale as a requery shows them, bound to `grid`;
     /// asked of `from` when given (the form's own header), else of a new
     /// header data source.
@@ -125,12 +154,34 @@ protected:
         line->setColValue(u"MovimentaTotali"_s, 1);
         ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
     }
-    std::function<void()> typed(const char *article)
+    std::function<void()> typed(const char *article, const char *discount = "0")
     {
-        return [this, article] {
-            control<ui::MaskEdBox>("txtSconto")->setText(u"0"_s);
+        return [this, article, discount] {
+            control<ui::MaskEdBox>("txtSconto")->setText(QString::fromLatin1(discount));
             scan(QString::fromLatin1(article));
         };
+    }
+    /// A click on the rows grid's row shown at `row`.
+    std::function<void()> clicked(int row)
+    {
+        return [this, row] {
+            auto *view = control<ui::DataGrid>("dgDettagli")->findChild<QTableView *>();
+            ASSERT_TRUE(view);
+            ui::testing::personClicks(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
+            ui::testing::settle();
+        };
+    }
+    /// The current row's warnings, lit or off, with the tooltip of a lit one.
+    QString warnings()
+    {
+        QString out;
+        for (const char *name : {"lblSottoScorta", "lblScontoElevato", "lblReso"}) {
+            QLabel *label = control<QLabel>(name);
+            out += QString::fromLatin1(name) + (label->isEnabled() ? u" lit"_s : u" off"_s);
+            if (label->isEnabled() && !label->toolTip().isEmpty()) out += u' ' + label->toolTip();
+            out += u'\n';
+        }
+        return out;
     }
     /// A row of A2 from a delivery note, written beside the form, then the
     /// rows read again as every import ends.
@@ -368,7 +419,8 @@ TEST_P(SalesFormRowsRead, ACodesRowsOnAStoredSaleStandWhereTheRowsOrderPutsThem)
 // (its stock moved), after other codes, and after the next code once its
 // article's minimum stock changed.
 // A1 has 100 in stock and a minimum of 98, A2 a minimum of 150; A1's cost
-// of 9.50 x 1.22 = 11.59 stays under its final 12.20.
+// of 9.50 x 1.22 = 11.59 stays under its final 15.07 (9.50 + 30 % = 12.35,
+// x 1.22).
 TEST_P(SalesFormRowsRead, ARowTheGridComesBackToLightsWhatItsValuesLightThen)
 {
     const auto stored = [this](const com::Variant &article, const QString &column, double value) {
@@ -382,24 +434,6 @@ TEST_P(SalesFormRowsRead, ARowTheGridComesBackToLightsWhatItsValuesLightThen)
     if (HasFatalFailure()) return;
     prompts->clear();
 
-    auto *view = control<ui::DataGrid>("dgDettagli")->findChild<QTableView *>();
-    ASSERT_TRUE(view);
-    const auto clicked = [view](int row) {
-        return [view, row] {
-            ui::testing::personClicks(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
-            ui::testing::settle();
-        };
-    };
-    const auto warnings = [this] {
-        QString out;
-        for (const char *name : {"lblSottoScorta", "lblScontoElevato", "lblReso"}) {
-            QLabel *label = control<QLabel>(name);
-            out += QString::fromLatin1(name) + (label->isEnabled() ? u" lit"_s : u" off"_s);
-            if (label->isEnabled() && !label->toolTip().isEmpty()) out += u' ' + label->toolTip();
-            out += u'\n';
-        }
-        return out;
-    };
     struct Step {
         const char *what;
         std::vector<std::function<void()>> acts;
@@ -427,6 +461,66 @@ TEST_P(SalesFormRowsRead, ARowTheGridComesBackToLightsWhatItsValuesLightThen)
         prompts->clear();
         EXPECT_EQ(form().activeRows()->ColValueStr(u"Codice"_s).toStdString(), s.code);
         EXPECT_EQ(warnings().toStdString(), s.lit);
+    }
+}
+
+// A VAT rate another workstation changes as the program does (its change
+// noted for the others): the warnings of a row the grid comes back to read
+// the row's VAT code as it stands in the archive once the rows were read
+// again after a code or in full, and once the grid comes back to the row
+// after the other workstation's commit.
+// A1 costs 9.50 and so sells at 9.50 + 30 % = 12.35, 12.35 x 1.22 = 15.07
+// with VAT; a row of it at 25 % off is 15.07 less 25 % = 11.30. At 22 %
+// its gross cost 9.50 x 1.22 = 11.59 is over that, at 10 %
+// 9.50 x 1.10 = 10.45 under it: the row's price stays as it was added.
+TEST_P(SalesFormRowsRead, AVatRateAnotherWorkstationChangedLightsTheWarningsOnceTheRowsAreReadAgain)
+{
+    auto a1 = complete(u"Articoli"_s, u"OID="_s + articles[0].toString());
+    a1->setColValue(u"PrezzoAcquistoMedio"_s, 9.5);
+    ASSERT_EQ(qvtest::saveAsAForm(*a1).toStdString(), "");
+    const QString vat = row(u"CodiciIva"_s, u"Percentuale"_s, u"22"_s)->RowOID().toString();
+    onTwoWorkstations();
+    if (HasFatalFailure()) return;
+
+    const auto rateElsewhere = [this, &vat](int percent) {
+        return [this, &vat, percent] {
+            auto rate = table(u"CodiciIva"_s)->GetDataSource(other, u"OID="_s + vat);
+            ASSERT_TRUE(rate->RowFirst());
+            rate->setColValue(u"Percentuale"_s, double(percent));
+            rate->UpdateRow(false);
+        };
+    };
+    const auto readInFull = [this] {
+        form().Refresh_Articoli();
+        ui::testing::settle();
+    };
+    struct Step {
+        const char *what;
+        std::vector<std::function<void()>> acts;
+        const char *lit; // on A1, the row the grid stands on
+        const char *picture = nullptr;
+    };
+    const char *none = "lblSottoScorta off\nlblScontoElevato off\nlblReso off\n";
+    const char *high = "lblSottoScorta off\nlblScontoElevato lit Prezzo di acquisto Lordo: 11,59\nlblReso off\n";
+    const Step steps[] = {
+        {"A1 at 25 %", {typed("A1", "25")}, high, "VatRate-before.png"},
+        {"A2, then back to A1", {typed("A2"), clicked(0)}, high},
+        {"the rate at 10 % elsewhere, B01, then back to A1", {rateElsewhere(10), typed("B01"), clicked(0)},
+         none, "VatRate-after.png"},
+        {"to A2 and back to A1", {clicked(1), clicked(0)}, none},
+        {"the rate at 22 % elsewhere, the rows read in full, then A2 and back to A1",
+         {rateElsewhere(22), readInFull, clicked(1), clicked(0)},
+         high},
+        {"the rate at 10 % elsewhere, then A2 and back to A1", {rateElsewhere(10), clicked(1), clicked(0)}, none},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        for (const auto &act : s.acts) act();
+        EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+        prompts->clear();
+        EXPECT_EQ(form().activeRows()->ColValueStr(u"Codice"_s).toStdString(), "A1");
+        EXPECT_EQ(warnings().toStdString(), s.lit);
+        if (s.picture) ui::testing::saveWindowArtifact(&form(), QString::fromLatin1(s.picture));
     }
 }
 
