@@ -324,23 +324,21 @@ std::vector<SchemaRow> indexes(const std::shared_ptr<Session> &session, std::spa
 // key itself, so the first columns of several keys to one table come before
 // any second one. A key's rows are brought together, in their place, where
 // its first row came: a reader takes consecutive rows of a name as one key.
-std::vector<Row> keyColumnsTogether(const std::vector<Row> &rows)
+std::vector<Row> keyColumnsTogether(std::vector<Row> rows)
 {
     // FKTABLE_NAME, FK_NAME
     const auto keyOf = [](const Row &k) { return std::pair(textAt(k, 7).toString(), textAt(k, 12).toString()); };
-    std::vector<std::pair<QString, QString>> order;
+    std::vector<std::pair<QString, QString>> keys; // as their first rows came
     for (const Row &k : rows)
-        if (std::find(order.begin(), order.end(), keyOf(k)) == order.end()) order.push_back(keyOf(k));
-    std::vector<Row> out;
-    out.reserve(rows.size());
-    for (const auto &key : order) {
-        const size_t first = out.size();
-        for (const Row &k : rows)
-            if (keyOf(k) == key) out.push_back(k);
-        std::stable_sort(out.begin() + first, out.end(),
-                         [](const Row &a, const Row &b) { return intAt(a, 9) < intAt(b, 9); });
-    }
-    return out;
+        if (std::find(keys.begin(), keys.end(), keyOf(k)) == keys.end()) keys.push_back(keyOf(k));
+    const auto rank = [&keys, &keyOf](const Row &k) {
+        return std::find(keys.begin(), keys.end(), keyOf(k)) - keys.begin();
+    };
+    // ORDINAL: the column's place in its key.
+    std::stable_sort(rows.begin(), rows.end(), [&rank](const Row &a, const Row &b) {
+        return std::pair(rank(a), intAt(a, 9)) < std::pair(rank(b), intAt(b, 9));
+    });
+    return rows;
 }
 
 std::vector<SchemaRow> foreignKeys(const std::shared_ptr<Session> &session, std::span<const com::Variant> r)
@@ -356,13 +354,13 @@ std::vector<SchemaRow> foreignKeys(const std::shared_ptr<Session> &session, std:
 
     std::vector<SchemaRow> out;
     for (const Arg &fkTable : fkTables) {
-        const auto rows = fetchAll(session, QStringLiteral("SQLForeignKeys"), [&](SQLHSTMT h) {
+        auto rows = fetchAll(session, QStringLiteral("SQLForeignKeys"), [&](SQLHSTMT h) {
             return SQLForeignKeysW(h, pkCatalog.ptr(), pkCatalog.len(), pkSchema.ptr(), pkSchema.len(), pkTable.ptr(),
                                    pkTable.len(), fkCatalog.ptr(), fkCatalog.len(), fkSchema.ptr(), fkSchema.len(),
                                    fkTable.ptr(), fkTable.len());
         });
         const com::Variant none = com::Variant::null();
-        for (const Row &k : keyColumnsTogether(rows)) {
+        for (const Row &k : keyColumnsTogether(std::move(rows))) {
             out.push_back({
                 textAt(k, 1), textAt(k, 2), textAt(k, 3), textAt(k, 4), none, none,
                 textAt(k, 5), textAt(k, 6), textAt(k, 7), textAt(k, 8), none, none,
