@@ -47,15 +47,7 @@ int referentialRuleOf(const Variant &v)
 namespace {
 
 // The cell of a schema row by column name.
-const Variant &cell(engine::SchemaKind kind, const engine::SchemaRow &row, const char *column)
-{
-    const auto &cols = engine::schemaColumns(kind);
-    for (size_t i = 0; i < cols.size(); ++i) {
-        if (cols[i] == QLatin1String(column)) return row[i];
-    }
-    static const Variant none = Variant::null();
-    return none;
-}
+constexpr auto &cell = engine::schemaCell;
 
 QString text(const Variant &v) { return v.isNullish() ? QString() : v.toString(); }
 

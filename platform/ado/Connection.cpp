@@ -636,11 +636,9 @@ std::vector<QString> Connection::IndexNameTables(const QString &index, const QSt
                                      Variant(), Variant()};
     const std::vector<engine::SchemaRow> rows =
         d->run([&](engine::Connection &e) { return e.schema(engine::SchemaKind::Indexes, restr); });
-    const auto &names = engine::schemaColumns(engine::SchemaKind::Indexes);
-    const size_t column = size_t(std::find(names.begin(), names.end(), QStringLiteral("TABLE_NAME")) - names.begin());
     std::vector<QString> tables;
     for (const auto &row : rows) {
-        const QString table = column < row.size() ? row[column].toString() : QString();
+        const QString table = engine::schemaCell(engine::SchemaKind::Indexes, row, "TABLE_NAME").toString();
         if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
     }
     return tables;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 
 namespace ado::engine {
@@ -124,6 +125,19 @@ const SchemaShape &schemaShape(SchemaKind kind)
 } // namespace
 
 const std::vector<QString> &schemaColumns(SchemaKind kind) { return schemaShape(kind).columns; }
+
+size_t schemaColumn(SchemaKind kind, const char *column)
+{
+    const auto &cols = schemaColumns(kind);
+    return size_t(std::find(cols.begin(), cols.end(), QLatin1String(column)) - cols.begin());
+}
+
+const com::Variant &schemaCell(SchemaKind kind, const SchemaRow &row, const char *column)
+{
+    const size_t at = schemaColumn(kind, column);
+    static const com::Variant none = com::Variant::null();
+    return at < row.size() ? row[at] : none;
+}
 
 const std::vector<QString> &schemaRestrictionColumns(SchemaKind kind) { return schemaShape(kind).restrictions; }
 

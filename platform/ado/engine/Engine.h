@@ -203,6 +203,12 @@ enum class SchemaKind { Tables = 20, Columns = 4, Indexes = 12, ForeignKeys = 27
 /// Column names of a schema rowset, in order (TABLE_CATALOG, TABLE_SCHEMA,
 /// TABLE_NAME, ... as ADO gives them).
 const std::vector<QString> &schemaColumns(SchemaKind kind);
+/// The place of the column named `column` in a schema rowset's rows; the
+/// number of its columns when it has none of that name.
+size_t schemaColumn(SchemaKind kind, const char *column);
+/// The cell of `row` in the column named `column`; Null where the rowset
+/// has none of that name.
+const com::Variant &schemaCell(SchemaKind kind, const SchemaRow &row, const char *column);
 /// The columns that restrictions apply to, in the order ADO takes them
 /// (INDEXES: TABLE_CATALOG, TABLE_SCHEMA, INDEX_NAME, TYPE, TABLE_NAME).
 const std::vector<QString> &schemaRestrictionColumns(SchemaKind kind);

@@ -96,13 +96,7 @@ static SchemaRow blankRow(SchemaKind kind) { return SchemaRow(schemaColumns(kind
 
 static void setCell(SchemaRow &row, SchemaKind kind, const char *column, Variant v)
 {
-    const auto &cols = schemaColumns(kind);
-    for (size_t i = 0; i < cols.size(); ++i) {
-        if (cols[i] == QLatin1String(column)) {
-            row[i] = std::move(v);
-            return;
-        }
-    }
+    if (const size_t at = schemaColumn(kind, column); at < row.size()) row[at] = std::move(v);
 }
 
 std::vector<SchemaRow> SqliteConnection::columnsRowset(const std::vector<TableInfo> &tabs)
