@@ -180,6 +180,13 @@ void quietly(const std::function<void()> &step)
     }
 }
 
+/// Empties the status bar's row count; the light, should it stand in the
+/// count's place, keeps its own.
+void clearRowCount(const QWidget *window)
+{
+    if (const auto count = statusPanel(window, 2); count && count->Key() != u"Semaforo"_s) count->setText({});
+}
+
 } // namespace
 
 // The count over every row (at a million articles as long as the first
@@ -191,7 +198,7 @@ void DataView::oweCountAndPanel()
     m_countOwed = true;
     m_panelOwed = true;
     // Until then the previous section's count and panel are not shown.
-    if (const auto count = statusPanel(m_window, 2); count && count->Key() != u"Semaforo"_s) count->setText({});
+    clearRowCount(m_window);
     quietly([&] { DataPanel->ReleaseAllData(); });
 }
 
@@ -512,7 +519,7 @@ void DataView::closing(bool noSection)
         DataPanel->hide();
         // No rows are shown, so none are counted: the previous section's
         // count would otherwise stay under a group's buttons.
-        if (const auto count = statusPanel(m_window, 2); count && count->Key() != u"Semaforo"_s) count->setText({});
+        clearRowCount(m_window);
         if (arrange) arrange(0);
     }
     const bool gridShown = !dgView->isHidden();
