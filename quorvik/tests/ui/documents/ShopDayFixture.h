@@ -17,7 +17,6 @@
 
 #include "datasource/clsDataSource.h"
 
-#include "ui/controls/StatusBar.h"
 #include "ui/data/DataCombo.h"
 #include "ui/data/FlexGrid.h"
 
@@ -34,12 +33,6 @@ using namespace Qt::StringLiterals;
 
 class ShopDayWindow : public SalesFormWindow {
 protected:
-    /// The status bar's count of the rows the list shows.
-    QString status()
-    {
-        auto *bar = window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
-        return bar ? bar->Panels().Item(com::Variant(int32_t(2)))->Text() : QString();
-    }
     /// The totals strip under the list, as "heading=value" of each column.
     QStringList totals()
     {

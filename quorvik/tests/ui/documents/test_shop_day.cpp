@@ -110,7 +110,7 @@ protected:
     /// What the sales list shows: the rows' taxable amounts, sorted, and its count.
     void expectListed(QStringList taxable, const QString &count)
     {
-        const QString counted = status();
+        const QString counted = statusCount();
         QStringList rows = shown("ImportoTotale");
         rows.sort();
         taxable.sort();
