@@ -292,16 +292,25 @@ bool CopyMap::add(const com::Variant &table, std::optional<int16_t> reference, c
     return m_numbered.emplace(*n, std::move(value)).second;
 }
 
+namespace {
+
+/// Whether the span before `next` (the first span starting past `v`) holds `v`.
+template <class Spans>
+bool heldBefore(const Spans &spans, typename Spans::const_iterator next, int64_t v)
+{
+    if (next == spans.begin()) return false;
+    const auto span = std::prev(next);
+    return v - span->first < span->second;
+}
+
+} // namespace
+
 bool CopyMap::taken(const com::Variant &table, const com::Variant &value) const
 {
     const auto t = kestrel::plainNumber(table), v = kestrel::plainNumber(value);
     if (!t || !v) return m_takenTexts.contains(text(table, std::nullopt, value).toCaseFolded());
     const auto spans = m_takenSpans.find(*t);
-    if (spans == m_takenSpans.end()) return false;
-    auto span = spans->second.upper_bound(*v);
-    if (span == spans->second.begin()) return false;
-    --span;
-    return *v - span->first < span->second;
+    return spans != m_takenSpans.end() && heldBefore(spans->second, spans->second.upper_bound(*v), *v);
 }
 
 void CopyMap::take(const com::Variant &table, const com::Variant &value)
@@ -311,9 +320,9 @@ void CopyMap::take(const com::Variant &table, const com::Variant &value)
         m_takenTexts.insert(text(table, std::nullopt, value).toCaseFolded());
         return;
     }
-    if (taken(table, value)) return;
     auto &spans = m_takenSpans[*t];
     auto next = spans.upper_bound(*v);
+    if (heldBefore(spans, next, *v)) return;
     const bool joinsNext = next != spans.end() && *v < std::numeric_limits<int64_t>::max() && next->first == *v + 1;
     if (next != spans.begin()) {
         const auto previous = std::prev(next);
