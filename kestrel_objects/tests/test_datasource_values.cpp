@@ -298,6 +298,26 @@ TEST_P(DataSourceValues, ANameReadAgainFollowsItsColumnsDeclarationChangedMeanwh
     EXPECT_EQ(s1->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
 }
 
+TEST_P(DataSourceValues, ANewDataSourceOfTheTableFollowsADeclarationChangedSinceTheLastOneRead)
+{
+    // What a name's column needs to be presented is shared by the data
+    // sources reading the same fields of the table: one opened after a
+    // declaration changed presents by the new one, and one opened after it
+    // was put back by the old one again.
+    const auto sigla = schede->Columns()->Item(QStringLiteral("Sigla"));
+    ASSERT_EQ(card(QStringLiteral("S1"))->ColValue(QStringLiteral("Sigla")).kind(), Variant::Kind::String);
+
+    sigla->setCustomDataFormatDB(QStringLiteral("S|N"));
+    const Variant asFlag = card(QStringLiteral("S2"))->ColValue(QStringLiteral("Sigla"));
+    sigla->setCustomDataFormatDB(QString());
+    const Variant asText = card(QStringLiteral("S2"))->ColValue(QStringLiteral("Sigla"));
+
+    ASSERT_EQ(asFlag.kind(), Variant::Kind::Boolean) << "stored \"CD\", which is not \"S\"";
+    EXPECT_FALSE(asFlag.toBool());
+    EXPECT_EQ(asText.kind(), Variant::Kind::String);
+    EXPECT_EQ(asText.toString(), QStringLiteral("CD"));
+}
+
 TEST_P(DataSourceValues, TheRowsKeyReadAgainFollowsTheKeyColumnNamedMeanwhile)
 {
     // The key's field is remembered for every move: a table whose key is

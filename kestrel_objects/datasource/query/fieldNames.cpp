@@ -19,6 +19,9 @@ struct FieldNameCache::Names {
         int index = -1;  // of the field; -1: the fields have none of the name
         /// Held by its table, which the names do not keep alive.
         std::weak_ptr<clsDefColumn> column;
+        /// The column's account (Entry's), as the declarations stood when
+        /// the names were made: they serve while those stand.
+        Entry facts;
     };
     uint64_t layout = 0;  // 0: fields of no statement, never shared
     const clsTable *table = nullptr;
@@ -27,10 +30,25 @@ struct FieldNameCache::Names {
     uint64_t generation = 0;
     std::vector<Known> known;
     QHash<QString, int> positions;  // name as asked -> known
+    /// Known names by where their text lies, as FieldNameCache's own slots:
+    /// each new data source of the kind asks the same literals, and finds
+    /// them here without hashing them, those the fields lack included.
+    static constexpr size_t kSlots = 64;
+    std::array<int, kSlots> byText;
 
+    Names() { byText.fill(-1); }
     bool serves(uint64_t fields, const clsTable &t, uint64_t declarations) const
     {
         return layout == fields && table == &t && generation == declarations && !(owned && owner.expired());
+    }
+    static size_t slotOf(const QChar *text) { return textSlot(text, kSlots); }
+    /// The known name asked, by its text or else by its hash; -1 for none.
+    int indexOf(const QString &name) const
+    {
+        const int at = byText[slotOf(name.constData())];
+        if (at >= 0 && sameText(known[size_t(at)].name, name)) return at;
+        const auto it = positions.constFind(name);
+        return it == positions.constEnd() ? -1 : *it;
     }
 };
 
@@ -99,8 +117,8 @@ size_t FieldNameCache::locate(const QString &name)
         if (last < m_entries.size() && m_entries[last].name == name) {
             at = last;
         } else if (m_names) {
-            const auto it = m_names->positions.constFind(name);
-            at = it == m_names->positions.constEnd() ? m_entries.size() : size_t(*it);
+            const int known = m_names->indexOf(name);
+            at = known < 0 ? m_entries.size() : size_t(known);
         } else {
             at = m_entries.size();
         }
@@ -117,6 +135,15 @@ void FieldNameCache::declare(Entry &entry, uint64_t generation)
     entry.presented = column && (clsDefColumnLibrary::HasCustomDataFormatDB(*column) || column->DataTypeDB() == krxdBoolean);
     entry.required = column && column->Required() && (column->StringFieldType(false) || column->DataTypeDB() == krxdBlob);
     entry.numeric = column && column->NumericFieldType(false);
+}
+
+void FieldNameCache::takeFacts(Entry &entry, const Entry &facts)
+{
+    entry.declared = facts.declared;
+    entry.custom = facts.custom;
+    entry.presented = facts.presented;
+    entry.required = facts.required;
+    entry.numeric = facts.numeric;
 }
 
 const FieldNameCache::Entry *FieldNameCache::findElsewhere(ado::Recordset &record, clsTable &table,
@@ -165,8 +192,8 @@ const FieldNameCache::Entry *FieldNameCache::resolve(ado::Recordset &record, cls
         }
     }
     Names &names = *m_names;
-    auto it = names.positions.constFind(name);
-    if (it == names.positions.constEnd()) {
+    int found = names.indexOf(name);
+    if (found < 0) {
         Names::Known known;
         known.name = name;
         if (const auto field = fields->find(name)) {
@@ -174,11 +201,16 @@ const FieldNameCache::Entry *FieldNameCache::resolve(ado::Recordset &record, cls
             std::shared_ptr<clsDefColumn> column;
             table.Columns()->ExistEx(name, false, column);
             known.column = column;
+            known.facts.column = column;
+            declare(known.facts, names.generation);
+            known.facts.column.reset();
         }
-        it = names.positions.insert(name, int(names.known.size()));
+        found = int(names.known.size());
+        names.positions.insert(name, found);
+        names.byText[Names::slotOf(known.name.constData())] = found;
         names.known.push_back(std::move(known));
     }
-    const size_t at = size_t(*it);
+    const size_t at = size_t(found);
     const Names::Known &known = names.known[at];
     if (known.index < 0) return nullptr;
     if (m_entries.size() < names.known.size()) m_entries.resize(names.known.size());
@@ -186,7 +218,10 @@ const FieldNameCache::Entry *FieldNameCache::resolve(ado::Recordset &record, cls
     entry.name = known.name;
     entry.field = fields->Item(known.index);
     entry.column = known.column.lock();
-    entry.declared = 0;
+    // The facts stand for the column while the declarations stay; they
+    // are told again where the column went with its table.
+    if (entry.column) takeFacts(entry, known.facts);
+    else entry.declared = 0;
     m_next = at + 1 < m_entries.size() ? at + 1 : 0;
     remember(at);
     return &entry;

@@ -79,11 +79,11 @@ public:
     struct Names;
 
 private:
-    /// The slot of m_byText of a name's characters.
-    static size_t textSlot(const QChar *text)
+    /// The slot of a name's characters among `count` (m_byText's by default).
+    static size_t textSlot(const QChar *text, size_t count = kTextSlots)
     {
         const auto address = quintptr(text);
-        return size_t((address >> 3) ^ (address >> 9)) % kTextSlots;
+        return size_t((address >> 3) ^ (address >> 9)) % count;
     }
     /// The entry at `at` when it is the name's, read before by its very text
     /// on the fields still attached and the declarations as they stand; the
@@ -106,6 +106,8 @@ private:
     void remember(size_t at);
     /// The entry's account of its column, as the declarations now stand.
     static void declare(Entry &entry, uint64_t generation);
+    /// The account of a column `facts` holds, given to the entry.
+    static void takeFacts(Entry &entry, const Entry &facts);
     const Entry *findSlowly(ado::Recordset &record, clsTable &table, const QString &name);
     const Entry *resolve(ado::Recordset &record, clsTable &table, const QString &name);
 
