@@ -15,6 +15,7 @@
 #include "util/modGlobal_types.h"
 
 #include "ado/Connection.h"
+#include "ado/Recordset.h"
 
 void tblCrossReference::DefineIdentity(clsDefTableIdentity &identity)
 {
@@ -34,11 +35,29 @@ void tblCrossReference::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, 
 
 void tblCrossReference::DefineDefaultData(std::shared_ptr<itfSetData> &setData) { setData = shared_from_this(); }
 
+namespace {
+
+bool noRows(clsDataSource &ds, const QString &key)
+{
+    const auto cn = ds.Connection();
+    const ado::RecordsetPtr rs = cn->GetRecordset(QStringLiteral("SELECT MIN(") + key + QStringLiteral(") FROM ")
+                                                  + cn->GetCompleteName(ds.Table()->Name()));
+    const bool none = rs->EOF_() || rs->Fields()->Item(0)->Value().isNullish();
+    rs->Close();
+    return none;
+}
+
+} // namespace
+
 void tblCrossReference::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)
 {
     if (created || oldVersion >= 1.1) return;
     const auto table = ds.Table();
     const QString key = table->OIDColumnName();
+    // Repeated rows need rows: a table without any (as a new archive's table
+    // found made by the check of another class of it is) has nothing to
+    // repair, found by its lowest key instead of two grouped reads.
+    if (noRows(ds, key)) return;
     const QString counter = table->OIDColumn()->CustomField() ? QStringLiteral("COUNT(*)")
                                                               : QStringLiteral("COUNT(") + key + QLatin1Char(')');
     const auto groups = ds.GetDataSource(table->ObjectName(),

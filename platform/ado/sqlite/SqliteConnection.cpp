@@ -113,6 +113,7 @@ std::optional<uint64_t> SqliteConnection::othersCommitMark()
         return std::nullopt;
     }
     std::optional<uint64_t> mark;
+    statementSteps();
     if (sqlite3_step(st) == SQLITE_ROW) mark = uint64_t(sqlite3_column_int64(st, 0));
     sqlite3_finalize(st);
     return mark;
@@ -205,6 +206,7 @@ int SqliteConnection::progress(void *self)
 
 void SqliteConnection::startStatement()
 {
+    statementSteps();
     m_timedOut = false;
     // The clock starts with the statement, so that a wait for another
     // connection's lock counts towards its timeout as the work does.

@@ -260,6 +260,7 @@ void SqliteConnection::keepSchemaRows(const QString &sql, std::span<const Varian
 {
     StatementLease st = prepare(sql, true);
     bindAll(st.holder(), params, true, sql);
+    statementSteps();
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) keepSchemaRow(st.get());
     if (rc != SQLITE_DONE) fail(rc, sql);
@@ -344,9 +345,23 @@ std::vector<SqliteConnection::TableInfo> SqliteConnection::tablesReporting(const
 
 int64_t SqliteConnection::schemaVersion()
 {
+    // While this connection's transaction writes, no other one changes the
+    // schema, and this one only by a statement: asked again with none
+    // stepped since (a new database's creation asks before and after each
+    // table and index it makes, and its readings ask in turn, some 700 of
+    // 1,200 times), the version is the one last read.
+    const bool writing = sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE;
+    if (writing && m_versionWriting >= 0 && m_versionWritingAt == m_statementsStepped.load(std::memory_order_relaxed))
+        return m_versionWriting;
     // One text for every reader: after a change SQLite prepares it again once.
     const int64_t version = rows(QStringLiteral("PRAGMA schema_version")).at(0).at(0).toLong();
-    if (sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE) m_versionCommitted = version;
+    if (sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE) {
+        m_versionCommitted = version;
+        m_versionWriting = -1;
+    } else {
+        m_versionWriting = version;
+        m_versionWritingAt = m_statementsStepped.load(std::memory_order_relaxed);
+    }
     return version;
 }
 

@@ -149,6 +149,7 @@ bool SqliteResultSet::next()
         return m_hasRow;
     }
     if (m_done) return false;
+    m_cn.statementSteps();
     const int rc = sqlite3_step(m_stmt.get());
     if (rc == SQLITE_ROW) {
         m_hasRow = true;

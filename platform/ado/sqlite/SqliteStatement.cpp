@@ -508,6 +508,7 @@ std::vector<std::vector<Variant>> SqliteConnection::rows(const QString &sql, std
     bindAll(st.holder(), params, true, sql);
     sqlite3_stmt *s = st.get();
     const int n = sqlite3_column_count(s);
+    statementSteps();
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         std::vector<Variant> row;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -200,6 +201,10 @@ public:
     /// connection) or this connection changed the schema.
     std::shared_ptr<const Description> describe(StatementHolder &holder);
     void startStatement();
+    /// A statement steps on the handle (each one does before it runs, and
+    /// each row a result set reads): a version of the schema read before is
+    /// read again.
+    void statementSteps() { m_statementsStepped.fetch_add(1, std::memory_order_relaxed); }
     [[noreturn]] void fail(int rc, const QString &sql);
     bool isRowidAlias(const QString &table, const QString &column);
 
@@ -387,6 +392,12 @@ private:
     bool m_followedOwnChanges = false;
     // The schema's version last read outside a writing transaction.
     int64_t m_versionCommitted = -1;
+    // The statements stepped on the handle (statementSteps), and the schema's
+    // version last read inside a writing transaction with the count it was
+    // read at (-1: none).
+    std::atomic<uint64_t> m_statementsStepped{0};
+    int64_t m_versionWriting = -1;
+    uint64_t m_versionWritingAt = 0;
     bool m_walWhileOpen = false;
     // The file the path named when it was opened.
     bool m_fileKnown = false;

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <functional>
+
 using namespace ado::engine;
 using namespace adotest;
 using com::Variant;
@@ -333,6 +335,48 @@ TEST_F(SqliteOwnChanges, InsideTheTransactionATakingBackAndAChangeInAnyTextAreHe
         EXPECT_FALSE(listed(draftName.constData())) << c.what;
         expectAsWhole({oldName.constData(), draftName.constData()}, {key.constData()}, c.what);
         cn->rollback();
+        ++n;
+    }
+}
+
+TEST_F(SqliteOwnChanges, InATransactionThatWritesAChangeByAnyRoadIsHeardAtTheNextAsk)
+{
+    // While the transaction writes, the schema's version is read again only
+    // after a statement has stepped: a change by any road, and its taking
+    // back, is seen at the next ask of the table and its indexes.
+    struct Road {
+        const char *what;
+        std::function<void(const QString &)> run;
+    };
+    const Road roads[] = {
+        {"a statement", [&](const QString &sql) { cn->execute(sql); }},
+        {"a text of several statements", [&](const QString &sql) { cn->execute(QStringLiteral("SELECT 1; ") + sql); }},
+        {"a query", [&](const QString &sql) { (void)cn->query(sql); }},
+    };
+    cn->execute(QStringLiteral("CREATE TABLE Misure (a, b)"));
+    cn->execute(QStringLiteral("CREATE INDEX ix_Misure ON Misure (a)"));
+    cn->execute(QStringLiteral("INSERT INTO Misure VALUES (1, 2), (3, 4)"));
+    int n = 0;
+    for (const Road &road : roads) {
+        const QByteArray table = QStringLiteral("Bozze%1").arg(n).toUtf8(), index = QStringLiteral("ix_Bozze%1").arg(n).toUtf8();
+        cn->beginTransaction();
+        EXPECT_FALSE(listed(table.constData())) << road.what;
+        cn->execute(QStringLiteral("SAVEPOINT bozza"));
+        road.run(QStringLiteral("CREATE TABLE %1 (a, b)").arg(QString::fromUtf8(table)));
+        EXPECT_TRUE(listed(table.constData())) << road.what;
+        road.run(QStringLiteral("CREATE INDEX %1 ON %2 (b)").arg(QString::fromUtf8(index), QString::fromUtf8(table)));
+        EXPECT_EQ(reporting(index.constData()), QString::fromUtf8(table)) << road.what;
+        expectAsWhole({table.constData()}, {index.constData()}, road.what);
+        road.run(QStringLiteral("ROLLBACK TO bozza"));
+        EXPECT_FALSE(listed(table.constData())) << road.what << ": taken back";
+        EXPECT_EQ(reporting(index.constData()), QString()) << road.what << ": taken back";
+        // A table no text names, which SQLite makes for statistics: only
+        // the version tells it.
+        EXPECT_FALSE(listed("sqlite_stat1")) << road.what;
+        road.run(QStringLiteral("ANALYZE"));
+        EXPECT_TRUE(listed("sqlite_stat1")) << road.what << ": statistics gathered";
+        cn->rollback();
+        EXPECT_FALSE(listed("sqlite_stat1")) << road.what << ": rolled back";
         ++n;
     }
 }
