@@ -70,13 +70,11 @@ public:
         std::vector<std::pair<const WrittenName *, bool>> written;
         /// Whether the row can go in without being placed, as far as its values tell.
         bool plain() const { return !m_unplain; }
-        /// A new row begins to wait: every value Null (the key the last
-        /// insert put included), none given, no name written.
+        /// A new row begins to wait: none of its values given, no name
+        /// written. The values of the last row stay until fit(): a value
+        /// given goes over its own, the others are made Null there.
         void begin()
         {
-            for (com::Variant &v : values) {
-                if (!v.isNull()) v = com::Variant::null();
-            }
             given.assign(given.size(), 0);
             written.clear();
             m_unplain = false;
@@ -103,13 +101,17 @@ public:
                 given[at] = 1;
             }
         }
-        /// Room for `n` fields, those not given Null; false where a name
-        /// was written for a field beyond them.
+        /// Room for `n` fields, those not given Null (the key the last
+        /// insert put included); false where a name was written for a field
+        /// beyond them.
         bool fit(size_t n)
         {
             if (m_reach > n) return false;
             values.resize(n, com::Variant::null());
             given.resize(n, 0);
+            for (size_t i = 0; i < n; ++i) {
+                if (!given[i] && !values[i].isNull()) values[i] = com::Variant::null();
+            }
             return true;
         }
 
