@@ -321,6 +321,46 @@ TEST_P(WaitingRows, AValueTheFieldRefusesAndADuplicateKeyFailAsOnTheWholeRoadAnd
     EXPECT_FALSE(rs->next());
 }
 
+TEST_P(WaitingRows, AColumnWrittenTwiceOrANullOverTheNullPlacedGoesInAsOnTheWholeRoad)
+{
+    // The row a waiting row goes in as is made up while its values are
+    // given: a column given again takes the whole road for that row alone,
+    // a column left Null is not sent (its NOT NULL fails the insert), and
+    // nothing of one row is left in the next.
+    struct Case {
+        const char *name;
+        Between between;
+        Given given;
+        int wholeRoadRows;  // rows after the first that go the whole road
+        bool fails = false;
+    };
+    const std::vector<Case> cases = {
+        {"the code written again after the description in the third row",
+         [](clsDataSource &ds, int row, int column, QStringList &) {
+             if (row == 3 && column == 1) ds.setColValue(kColumn[0], Variant(QStringLiteral("N103")));
+         },
+         {}, 1},
+        {"the price written again, the same, right after itself in the second and fifth rows",
+         [](clsDataSource &ds, int row, int column, QStringList &) {
+             if ((row == 2 || row == 5) && column == 2) ds.setColValue(kColumn[2], valueOf(row, 2));
+         },
+         {}, 2},
+        {"a Null for the description of the fourth row",
+         {}, [](int row, int column) { return row == 4 && column == 1 ? Variant::null() : Variant(); }, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome whole = add(false, c.between, c.given);
+        Outcome waited = add(true, c.between, c.given);
+        ASSERT_EQ(whole.failures.size(), c.fails ? 1 : 0);
+        EXPECT_EQ(waited.waited, kAdded - 1);
+        EXPECT_EQ(waited.unplaced, kind == krxtSQLite ? kAdded - 1 - c.wholeRoadRows : 0);
+        waited.waited = 0;
+        waited.unplaced = 0;
+        EXPECT_EQ(waited, whole);
+    }
+}
+
 namespace {
 
 /// The rows with a table class that writes down every call.

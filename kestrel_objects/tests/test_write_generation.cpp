@@ -317,6 +317,20 @@ TEST_P(WriteGeneration, ATableAskedAgainIsAnsweredForTheStatementsRunSince)
     update(QStringLiteral("UPDATE Categorie SET Descrizione = 'z' WHERE Codice = 'C1'"));
     EXPECT_FALSE(ado->TableUnchangedSince(categories, read));
     if (named) EXPECT_TRUE(ado->TableUnchangedSince(articles, read));
+    // The one text run again and again (as an insert is, row after row),
+    // in turns with another table's: each run moves its own table only.
+    const QString again = QStringLiteral("UPDATE Articoli SET Quantita = Quantita + 1 WHERE Codice = 'A011'");
+    const QString other = QStringLiteral("UPDATE Categorie SET Descrizione = 'y' WHERE Codice = 'C1'");
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const QString *sql : {&again, &again, &other}) {
+            const bool articlesRun = sql == &again;
+            read = cn->WriteGeneration();
+            update(*sql);
+            EXPECT_FALSE(ado->TableUnchangedSince(articlesRun ? articles : categories, read));
+            if (named) EXPECT_TRUE(ado->TableUnchangedSince(articlesRun ? categories : articles, read));
+        }
+    }
     // A third name takes the place of one of the two; both are still told right.
     if (named) EXPECT_TRUE(ado->TableUnchangedSince(QStringLiteral("Documenti"), read));
     EXPECT_FALSE(ado->TableUnchangedSince(categories, read));

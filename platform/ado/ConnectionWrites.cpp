@@ -106,16 +106,27 @@ private:
     }
 
     /// A single row statement by its first word; a text of several is told
-    /// apart by the engine.
-    static bool rowStatement(const QString &sql)
+    /// apart by the engine. The last two texts found one (inserts run per
+    /// row, of a shape or two in turns) are known by where they lie, kept
+    /// so that no other text lies there.
+    bool rowStatement(const QString &sql)
     {
-        return startsWithWord(sql, QLatin1String("INSERT")) || startsWithWord(sql, QLatin1String("UPDATE"))
-            || startsWithWord(sql, QLatin1String("DELETE")) || startsWithWord(sql, QLatin1String("REPLACE"));
+        for (const QString &kept : m_rowStatements) {
+            if (sql.constData() == kept.constData() && sql.size() == kept.size() && !sql.isEmpty()) return true;
+        }
+        if (!startsWithWord(sql, QLatin1String("INSERT")) && !startsWithWord(sql, QLatin1String("UPDATE"))
+            && !startsWithWord(sql, QLatin1String("DELETE")) && !startsWithWord(sql, QLatin1String("REPLACE")))
+            return false;
+        m_lastKept = 1 - m_lastKept;
+        m_rowStatements[m_lastKept] = sql;
+        return true;
     }
 
     std::unique_ptr<engine::Connection> m_inner;
     WriteMarks &m_marks;
     std::function<void()> m_beforeWrite;
+    QString m_rowStatements[2];
+    int m_lastKept = 0;
 };
 
 } // namespace
@@ -126,6 +137,7 @@ void WriteMarks::reset()
 {
     const std::lock_guard<std::mutex> hold(tablesLock);
     tables.clear();
+    lastMovedMark = nullptr;
     lastMarkKnown[0] = lastMarkKnown[1] = false;
     const uint64_t now = nextWriteGeneration();
     everyTable.store(now, std::memory_order_relaxed);
@@ -144,7 +156,12 @@ void WriteMarks::moved(const std::vector<QString> &changed, uint64_t at)
     if (changed.empty()) return;
     const std::lock_guard<std::mutex> hold(tablesLock);
     for (const QString &table : changed) {
-        tables.insert(table, at);
+        if (lastMovedMark && table.constData() == lastMoved.constData() && table.size() == lastMoved.size()) {
+            *lastMovedMark = at;
+        } else {
+            lastMovedMark = &tables.insert(table, at).value();
+            lastMoved = table;
+        }
         for (int slot = 0; slot < 2; ++slot) {
             if (lastMarkKnown[slot] && table == lastLowered[slot]) lastMark[slot] = at;
         }

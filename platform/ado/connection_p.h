@@ -64,6 +64,13 @@ struct WriteMarks {
     /// table written row after row is not looked up again for each row.
     mutable uint64_t lastMark[2] = {0, 0};
     mutable bool lastMarkKnown[2] = {false, false};
+    /// The name moved last, known by where it lies (an engine names a table
+    /// with the same text row after row), and its entry in `tables` (null:
+    /// none), under tablesLock: a table written row after row is marked
+    /// without being looked up. An entry stays where it is until a name is
+    /// added or the names are cleared.
+    QString lastMoved;
+    uint64_t *lastMovedMark = nullptr;
 
     /// A new engine: nothing read before can stand.
     void reset();

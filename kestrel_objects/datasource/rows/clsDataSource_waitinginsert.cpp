@@ -48,20 +48,6 @@ constexpr int kUpdatesRows = 0x1008000;
 
 bool noInitial(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
 
-/// The row made ready for `n` fields: every value Null, none given, no
-/// name written.
-datasource::RowEditor::InsertedRow &emptiedRow(datasource::RowEditor &editor, size_t n)
-{
-    auto &row = editor.insertedRow();
-    row.values.resize(n);
-    for (com::Variant &v : row.values) {
-        if (!v.isNull()) v = com::Variant::null();
-    }
-    row.given.assign(n, 0);
-    row.written.clear();
-    return row;
-}
-
 std::atomic<uint64_t> g_storedUnplaced{0};
 
 /// Whether the whole write of the waiting row, placed, would do nothing but
@@ -213,18 +199,10 @@ bool datasource::insertWaitingRow(clsDataSource &ds, com::Variant &key)
         if (!writtenPlainly(ds, record) || !datasource::waitingRowSignature(ds, signature)) return false;
         const auto &table = *d.binding.table();
         const size_t n = size_t(record->Fields()->Count());
-        auto &row = emptiedRow(d.editor, n);
         // Each value as the field took it when it was given; a column
         // written twice takes the whole road.
-        for (auto &slot : d.editor.waitingSlots()) {
-            const size_t index = size_t(slot.field);
-            if (!slot.entry || slot.field < 0 || index >= n || row.given[index]) return false;
-            if (slot.made) {
-                row.values[index] = std::move(slot.value);
-                row.given[index] = 1;
-            }
-            row.written.emplace_back(slot.entry, slot.made);
-        }
+        auto &row = d.editor.insertedRow();
+        if (!row.plain() || !row.fit(n)) return false;
         if (signature.field) {
             const size_t index = size_t(signature.field->index());
             if (index >= n || row.given[index]) return false;

@@ -108,6 +108,7 @@ bool datasource::newRowWaits(clsDataSource &ds)
     if (!sink || !record->HeardOnlyBy(*sink) || datasource::rowNoticeHeard(ds, false)
         || (d.binding.connection() && d.binding.connection()->Querying()))
         return false;
+    Access::d(ds).editor.insertedRow().begin();
     Access::state(ds).setWaiting(true);
     return true;
 }

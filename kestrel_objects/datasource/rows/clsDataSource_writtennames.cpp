@@ -186,7 +186,7 @@ bool datasource::valueWaits(clsDataSource &ds, const com::Variant &item, const c
     // write notes each again in its order.
     written.noteWritten(*entry);
     d.editor.waitingValues().emplace_back(item.rawString(), value);
-    d.editor.waitingSlots().push_back({entry, index, std::move(takes.taken), takes.made});
+    d.editor.insertedRow().put(entry, index, std::move(takes.taken), takes.made);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -54,33 +55,73 @@ public:
     /// The values given to a new row that waits unplaced, in the order
     /// given: they are written when it is placed.
     FieldValues &waitingValues() { return m_waitingValues; }
-    /// Beside each waiting value, in the same order: the written name's
-    /// entry, the own rows' field, and the value as the field takes it
-    /// first in a new row (`made`: a write; a Null over the Null placed is
-    /// none), for the write of the row that never placed it.
-    struct WaitingSlot {
-        const WrittenName *entry = nullptr;
-        int field = -1;
-        com::Variant value;
-        bool made = false;
-    };
-    std::vector<WaitingSlot> &waitingSlots() { return m_waitingSlots; }
-    /// The row a waiting row is inserted as: a value for each field of the
-    /// own rows and whether it was given, and the names written with
-    /// whether each made a write. Its room is kept from row to row, so that
-    /// a run of new rows allocates it once.
-    struct InsertedRow {
+    /// The row a waiting row is inserted as, built while its values are
+    /// given: a value for each field of the own rows as the field takes it
+    /// first in a new row and whether it was given (a Null over the Null
+    /// placed is no write), and the names written in their order with
+    /// whether each made a write. A field given a value after one it took
+    /// (or a value without its field) sends the row the whole road. Its
+    /// room is kept from row to row, so that a run of new rows allocates it
+    /// once.
+    class InsertedRow {
+    public:
         std::vector<com::Variant> values;
         std::vector<uint8_t> given;
         std::vector<std::pair<const WrittenName *, bool>> written;
+        /// Whether the row can go in without being placed, as far as its values tell.
+        bool plain() const { return !m_unplain; }
+        /// A new row begins to wait: none of its values given, no name
+        /// written. The values of the last row stay until fit(): a value
+        /// given goes over its own, the others are made Null there.
+        void begin()
+        {
+            given.assign(given.size(), 0);
+            written.clear();
+            m_unplain = false;
+            m_reach = 0;
+        }
+        /// The value of a name written in the waiting row, for its field
+        /// (-1: none), as the field takes it.
+        void put(const WrittenName *entry, int field, com::Variant &&value, bool made)
+        {
+            written.emplace_back(entry, made);
+            if (field < 0 || !entry) {
+                m_unplain = true;
+                return;
+            }
+            const size_t at = size_t(field);
+            m_reach = std::max(m_reach, at + 1);
+            if (at >= values.size()) {
+                values.resize(at + 1, com::Variant::null());
+                given.resize(at + 1, 0);
+            }
+            if (given[at]) m_unplain = true;
+            else if (made) {
+                values[at] = std::move(value);
+                given[at] = 1;
+            }
+        }
+        /// Room for `n` fields, those not given Null (the key the last
+        /// insert put included); false where a name was written for a field
+        /// beyond them.
+        bool fit(size_t n)
+        {
+            if (m_reach > n) return false;
+            values.resize(n, com::Variant::null());
+            given.resize(n, 0);
+            for (size_t i = 0; i < n; ++i) {
+                if (!given[i] && !values[i].isNull()) values[i] = com::Variant::null();
+            }
+            return true;
+        }
+
+    private:
+        bool m_unplain = false;
+        size_t m_reach = 0;
     };
     InsertedRow &insertedRow() { return m_insertedRow; }
     /// The waiting values are gone: placed, or dropped with the row.
-    void waitingValuesTaken()
-    {
-        m_waitingValues.clear();
-        m_waitingSlots.clear();
-    }
+    void waitingValuesTaken() { m_waitingValues.clear(); }
     /// The insert of a waiting row failed before the row was placed: the
     /// write of the row, placed since, meets that failure in its stead
     /// rather than send the same row again (a server's counter would move
@@ -132,7 +173,6 @@ private:
     bool m_numberedNow = false;
     const FieldValues *m_pendingValues = nullptr;
     FieldValues m_waitingValues;
-    std::vector<WaitingSlot> m_waitingSlots;
     InsertedRow m_insertedRow;
     std::optional<com::ComError> m_insertFailure;
     com::Variant m_newRowPreviousOid;
