@@ -361,9 +361,12 @@ bool SqliteConnection::mayFollow(int8_t change) const
     // Only where the transaction has read already: a first read begun by
     // the version's own PRAGMA could meet another's commit before the
     // statement writes, which then fails where it would have waited.
+    // Asked of every statement: one that makes no table or index (a row's
+    // insert) is told apart before the engine is asked.
+    if (change != TableCreation && change != IndexCreation) return false;
     if (!inTransaction() || sqlite3_txn_state(m_db, "main") < SQLITE_TXN_READ) return false;
     if (change == TableCreation) return m_reportScan.version >= 0;
-    return change == IndexCreation && (m_reportScan.version >= 0 || m_namedTables.version >= 0);
+    return m_reportScan.version >= 0 || m_namedTables.version >= 0;
 }
 
 void SqliteConnection::followOwnCreation(SchemaChange change, int64_t before, const QString &sql)
