@@ -83,16 +83,21 @@ std::optional<clsTableLibrary::AncestorName> clsTableLibrary::AncestorNameOf(con
                                                                              const QString &name)
 {
     auto &side = table.query();
-    const uint64_t generation = kestrel::definitionsGeneration();
-    if (side.ancestorGeneration != generation || !chainStands(side.ancestorChain)) {
-        side.ancestorNames.clear();
-        side.ancestorGeneration = generation;
-        side.ancestorChain = chainOf(table);
-    }
+    side.keepDeclarationsOf(table);
     auto found = side.ancestorNames.constFind(name);
     if (found == side.ancestorNames.constEnd()) {
         if (side.ancestorNames.size() > 1024) side.ancestorNames.clear();
         found = side.ancestorNames.insert(name, resolve(table, name));
     }
     return *found;
+}
+
+void clsTable::QuerySide::keepDeclarationsOf(const clsTable &table)
+{
+    const uint64_t generation = kestrel::definitionsGeneration();
+    if (ancestorGeneration == generation && chainStands(ancestorChain)) return;
+    ancestorNames.clear();
+    chainReferences.clear();
+    ancestorGeneration = generation;
+    ancestorChain = chainOf(table);
 }

@@ -154,9 +154,28 @@ std::shared_ptr<clsTable> clsTable::SearchRefInTableChainEx1(const QString &p_st
                                                              QString &p_strReturnPath) const
 {
     if (!p_strReferenceName.contains(QLatin1Char('.'))) {
-        for (auto table = self(*this); table; table = table->ParentTable()) {
-            if (table->References()->ExistEx(p_strReferenceName, p_objRef)) return table;
+        // Asked at nearly every reference a row's events and reads name:
+        // the walk up the chain is done once per name while the
+        // declarations stay as they are.
+        auto &side = query();
+        side.keepDeclarationsOf(*this);
+        if (const auto kept = side.chainReferences.constFind(p_strReferenceName); kept != side.chainReferences.constEnd()) {
+            if (!kept->found) return nullptr;
+            auto table = kept->declaring.lock();
+            auto reference = kept->reference.lock();
+            if (table && reference) {
+                p_objRef = std::move(reference);
+                return table;
+            }
         }
+        if (side.chainReferences.size() > 1024) side.chainReferences.clear();
+        for (auto table = self(*this); table; table = table->ParentTable()) {
+            if (table->References()->ExistEx(p_strReferenceName, p_objRef)) {
+                side.chainReferences.insert(p_strReferenceName, {true, table, p_objRef});
+                return table;
+            }
+        }
+        side.chainReferences.insert(p_strReferenceName, {});
         return nullptr;
     }
     const auto reference = ColReferenceEx(p_strReferenceName, p_strReturnPath);

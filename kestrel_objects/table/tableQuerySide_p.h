@@ -39,6 +39,21 @@ struct clsTable::QuerySide {
     uint64_t ancestorGeneration = 0;
     std::vector<std::weak_ptr<const clsTable>> ancestorChain;
     QHash<QString, std::optional<clsTableLibrary::AncestorName>> ancestorNames;
+    /// The reference a plain name finds up the parent chain and the table
+    /// that declares it (clsTable_lookups.cpp), none held for a name no
+    /// table of the chain declares: kept like the ancestors' names, and
+    /// asked again when either of them no longer lives.
+    struct ChainReference {
+        bool found = false;
+        std::weak_ptr<clsTable> declaring;
+        std::weak_ptr<clsDefReference> reference;
+    };
+    QHash<QString, ChainReference> chainReferences;
+    /// What is kept from the declarations and the parent chain (the
+    /// ancestors' names, the chain's references) dropped when the
+    /// declarations' generation moved on or a table of the chain is gone
+    /// (clsTable_ancestorNames.cpp).
+    void keepDeclarationsOf(const clsTable &table);
     /// The single reference each link column's name stands for, empty for
     /// none (clsTable_lookups.cpp), kept while the declarations stay as they
     /// were (their generation).

@@ -9,6 +9,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
 #include "table/clsTableInternal_p.h"
 #include "table/table_p.h"
 
@@ -17,6 +18,8 @@
 #include "TestSupport.h"
 
 #include <QStringList>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,40 @@ TEST_F(TableChain, AnAncestorsNameFollowsTheParentTheTableIsLinkedToWhileItLives
     otherSubjects.reset();
     ASSERT_TRUE(gone.expired());
     EXPECT_FALSE(clsTableLibrary::AncestorNameOf(*clienti, name)) << "no parent table left";
+}
+
+TEST_F(TableChain, AReferenceFoundUpTheChainFollowsTheDeclarationsAndTheParentLinked)
+{
+    // The walk up the chain is kept per name with the table: the answer, and
+    // the lack of one, must follow a reference declared later, another
+    // parent linked and the end of the parent table that declared it.
+    const auto clienti = table("Clienti");
+    const auto soggetti = table("Soggetti");
+    const QString citta = QStringLiteral("Citta");
+    const auto search = [&](const QString &name) {
+        std::shared_ptr<clsDefReference> found;
+        const auto declaring = clienti->SearchRefInTableChainEx(name, found);
+        return std::make_pair(declaring, found);
+    };
+    EXPECT_EQ(search(citta), std::make_pair(soggetti, soggetti->References()->Item(citta)));
+    EXPECT_EQ(search(citta), search(citta)) << "asked again";
+    const QString later = QStringLiteral("Fornitore");
+    EXPECT_EQ(search(later).first, nullptr);
+    const auto declared = soggetti->References()->Add(later, QStringLiteral("Articoli"));
+    EXPECT_EQ(search(later), std::make_pair(soggetti, declared)) << "declared after it was sought";
+
+    auto other = queryDatabase();
+    auto otherSubjects = other->Tables()->Item(com::Variant(QStringLiteral("Soggetti")));
+    clsTableInternal::SetParentTable(*clienti, otherSubjects);
+    EXPECT_EQ(search(citta), std::make_pair(otherSubjects, otherSubjects->References()->Item(citta)))
+        << "the parent linked now";
+    EXPECT_EQ(search(later).first, nullptr) << "the parent linked now does not declare it";
+
+    other.reset();
+    otherSubjects.reset();
+    EXPECT_EQ(search(citta).first, nullptr) << "no parent table left";
+    clsTableInternal::SetParentTable(*clienti, soggetti);
+    EXPECT_EQ(search(citta), std::make_pair(soggetti, soggetti->References()->Item(citta)));
 }
 
 TEST_F(TableChain, TheParentLinksNamesFollowAnotherParentTable)

@@ -351,7 +351,7 @@ int64_t SqliteConnection::schemaVersion()
     // table and index it makes, and its readings ask in turn, some 700 of
     // 1,200 times), the version is the one last read.
     const bool writing = sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE;
-    if (writing && m_versionWriting >= 0 && m_versionWritingAt == m_statementsStepped.load(std::memory_order_relaxed))
+    if (writing && m_versionWriting >= 0 && m_versionWritingAt == m_statementsStepped)
         return m_versionWriting;
     // One text for every reader: after a change SQLite prepares it again once.
     const int64_t version = rows(QStringLiteral("PRAGMA schema_version")).at(0).at(0).toLong();
@@ -360,7 +360,7 @@ int64_t SqliteConnection::schemaVersion()
         m_versionWriting = -1;
     } else {
         m_versionWriting = version;
-        m_versionWritingAt = m_statementsStepped.load(std::memory_order_relaxed);
+        m_versionWritingAt = m_statementsStepped;
     }
     return version;
 }
@@ -376,9 +376,12 @@ bool SqliteConnection::mayFollow(int8_t change) const
     // Only where the transaction has read already: a first read begun by
     // the version's own PRAGMA could meet another's commit before the
     // statement writes, which then fails where it would have waited.
+    // Asked of every statement: one that makes no table or index (a row's
+    // insert) is told apart before the engine is asked.
+    if (change != TableCreation && change != IndexCreation) return false;
     if (!inTransaction() || sqlite3_txn_state(m_db, "main") < SQLITE_TXN_READ) return false;
     if (change == TableCreation) return m_reportScan.version >= 0;
-    return change == IndexCreation && (m_reportScan.version >= 0 || m_namedTables.version >= 0);
+    return m_reportScan.version >= 0 || m_namedTables.version >= 0;
 }
 
 void SqliteConnection::followOwnCreation(SchemaChange change, int64_t before, const QString &sql)

@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -204,7 +203,7 @@ public:
     /// A statement steps on the handle (each one does before it runs, and
     /// each row a result set reads): a version of the schema read before is
     /// read again.
-    void statementSteps() { m_statementsStepped.fetch_add(1, std::memory_order_relaxed); }
+    void statementSteps() { ++m_statementsStepped; }
     [[noreturn]] void fail(int rc, const QString &sql);
     bool isRowidAlias(const QString &table, const QString &column);
 
@@ -394,8 +393,9 @@ private:
     int64_t m_versionCommitted = -1;
     // The statements stepped on the handle (statementSteps), and the schema's
     // version last read inside a writing transaction with the count it was
-    // read at (-1: none).
-    std::atomic<uint64_t> m_statementsStepped{0};
+    // read at (-1: none). A plain count: the worker thread steps only while
+    // it holds the handle, which the other thread waits for.
+    uint64_t m_statementsStepped = 0;
     int64_t m_versionWriting = -1;
     uint64_t m_versionWritingAt = 0;
     bool m_walWhileOpen = false;
