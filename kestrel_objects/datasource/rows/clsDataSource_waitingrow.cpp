@@ -16,7 +16,7 @@
 #include "datasource/rows/writtenNames_p.h"
 #include "table/clsTable.h"
 #include "util/lib/hearing.h"
-#include "util/modLibTools.h"
+#include "util/lib/libraryState.h"
 
 #include "ado/Recordset.h"
 
@@ -94,7 +94,7 @@ bool datasource::newRowWaits(clsDataSource &ds)
     if (!waitingNewRows() || t_placing != 0 || Access::state(ds).waiting()) return false;
     const auto &d = Access::d(ds);
     if (d.shares.clone() || ds.ReadOnly() || !clsDataSourceLibrary::ReadyToAppend(ds) || d.editor.copying()
-        || d.listeners.globalNotification() || modLibTools::IsTraceEnabled())
+        || d.listeners.globalNotification() || kestrel::traceEnabled())
         return false;
     const auto &ev = *d.listeners.events();
     if (!EvI::RowAddUnheard(ev) || d.links.parent() || d.links.container() || d.links.containerEvents()
