@@ -29,10 +29,12 @@ using EvI = clsDataSourceEventsInternal;
 
 namespace {
 
+// Met at every new row: plain thread slots, without the dynamic TLS lookup
+// of a shared library.
 /// Rows waiting on this thread, placed before anything could hear them.
-thread_local std::vector<clsDataSource *> t_waiting;
+__attribute__((tls_model("initial-exec"))) thread_local std::vector<clsDataSource *> t_waiting;
 /// A waiting row is being placed: its NewRow takes the whole road.
-thread_local int t_placing = 0;
+__attribute__((tls_model("initial-exec"))) thread_local int t_placing = 0;
 
 void placeAllWaiting()
 {
