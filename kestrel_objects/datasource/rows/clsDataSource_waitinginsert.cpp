@@ -22,9 +22,9 @@
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
+#include "util/lib/libraryState.h"
 #include "util/lib/sqlDialect.h"
 #include "util/modGlobal_errors.h"
-#include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Connection.h"
@@ -59,7 +59,7 @@ bool writtenPlainly(clsDataSource &ds, const ado::RecordsetPtr &record)
     clsConnection *cn = d.binding.connection().get();
     const auto &table = d.binding.table();
     if (!cn || !table || !record || record != d.rows.recordset() || ds.DataClosed() || ds.ReadOnly()
-        || d.shares.clone() || modLibTools::IsTraceEnabled() || modGlobal::HasSavedError())
+        || d.shares.clone() || kestrel::traceEnabled() || modGlobal::HasSavedError())
         return false;
     // Nothing under way, nobody to hear the row placed, written or moved to.
     if (ev.RowUpdating() || ev.RowTransitionState() || ev.RowDeletingInternal() || ev.RowCanceling()

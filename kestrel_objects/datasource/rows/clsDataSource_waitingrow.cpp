@@ -16,7 +16,7 @@
 #include "datasource/rows/writtenNames_p.h"
 #include "table/clsTable.h"
 #include "util/lib/hearing.h"
-#include "util/modLibTools.h"
+#include "util/lib/libraryState.h"
 
 #include "ado/Recordset.h"
 
@@ -29,10 +29,12 @@ using EvI = clsDataSourceEventsInternal;
 
 namespace {
 
+// Met at every new row: plain thread slots, without the dynamic TLS lookup
+// of a shared library.
 /// Rows waiting on this thread, placed before anything could hear them.
-thread_local std::vector<clsDataSource *> t_waiting;
+__attribute__((tls_model("initial-exec"))) thread_local std::vector<clsDataSource *> t_waiting;
 /// A waiting row is being placed: its NewRow takes the whole road.
-thread_local int t_placing = 0;
+__attribute__((tls_model("initial-exec"))) thread_local int t_placing = 0;
 
 void placeAllWaiting()
 {
@@ -94,7 +96,7 @@ bool datasource::newRowWaits(clsDataSource &ds)
     if (!waitingNewRows() || t_placing != 0 || Access::state(ds).waiting()) return false;
     const auto &d = Access::d(ds);
     if (d.shares.clone() || ds.ReadOnly() || !clsDataSourceLibrary::ReadyToAppend(ds) || d.editor.copying()
-        || d.listeners.globalNotification() || modLibTools::IsTraceEnabled())
+        || d.listeners.globalNotification() || kestrel::traceEnabled())
         return false;
     const auto &ev = *d.listeners.events();
     if (!EvI::RowAddUnheard(ev) || d.links.parent() || d.links.container() || d.links.containerEvents()

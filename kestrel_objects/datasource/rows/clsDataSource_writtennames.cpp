@@ -16,7 +16,7 @@
 #include "table/clsTable.h"
 #include "table/table_p.h"
 #include "util/lib/hearing.h"
-#include "util/modLibTools.h"
+#include "util/lib/libraryState.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"
@@ -144,7 +144,7 @@ bool datasource::FirstAddedValue::text(const com::Variant &v)
 bool datasource::valueWaits(clsDataSource &ds, const com::Variant &item, const com::Variant &value)
 {
     auto &state = Access::state(ds);
-    if (!state.waiting() || !item.isString() || modLibTools::IsTraceEnabled()) return false;
+    if (!state.waiting() || !item.isString() || kestrel::traceEnabled()) return false;
     // The questions are those writePlainColumn asks, of the state as it
     // stands (none of them looks at the row being added): reaching the data
     // source's parts unpaused would place the row. What the name and the
