@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 class clsDefReference::Impl {
@@ -47,4 +48,12 @@ public:
         std::array<Kestrel_UserAccessLevel, 3> tableLevels{};
     };
     CountColumnMade countColumn;
+    /// The relation of a single reference, asked at nearly every read and
+    /// test of its link: looked up by name again only when the
+    /// declarations' generation moved on or the relation is gone.
+    struct RelationKept {
+        uint64_t generation = 0;
+        std::weak_ptr<clsDefRelation> relation;
+    };
+    RelationKept relation;
 };

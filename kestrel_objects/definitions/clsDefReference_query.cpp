@@ -12,6 +12,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefRelations.h"
 #include "table/clsTable.h"
+#include "util/lib/hearing.h"
 #include "util/lib/queryText.h"
 #include "util/modGlobal_errors.h"
 #include "definitions/modGlobal_joins.h"
@@ -41,7 +42,14 @@ QString criterion(const clsDefReference &reference, const QString &containerPref
 std::shared_ptr<clsDefRelation> clsDefReference::UniqueContainerRefRelation() const
 {
     if (d->multipleElements) return nullptr;
-    return container()->Relations()->Item(d->name);
+    auto &kept = d->relation;
+    const uint64_t generation = kestrel::definitionsGeneration();
+    if (kept.generation == generation)
+        if (auto relation = kept.relation.lock()) return relation;
+    auto relation = container()->Relations()->Item(d->name);
+    kept.relation = relation;
+    kept.generation = relation ? generation : 0;
+    return relation;
 }
 
 std::shared_ptr<clsDefColumn> clsDefReference::UniqueContainerRefOIDColumn() const

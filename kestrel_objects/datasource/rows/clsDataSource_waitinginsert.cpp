@@ -135,13 +135,15 @@ void keepBooksOfInsert(clsDataSource &ds, const com::Variant &previous, const da
     EvI::setLastUpdatedReferenceName(ev, QString());
     // Each value's quiet write: no notice before the first value of a new
     // row, one after it; a Null over the Null placed is no write. The
-    // notices are only counted, and counted at once with the signature's.
+    // notices are only counted, and counted at once with the signature's;
+    // of the names noted written in turn, the last one is what stays.
     int unheard = 0;
-    for (const auto &[entry, made] : d.editor.insertedRow().written) {
-        d.written.noteWritten(*entry);
+    const auto &written = d.editor.insertedRow().written;
+    for (const auto &[entry, made] : written) {
         unheard += made ? 1 : 0;
         d.columns.noteQuietWrite(entry->number, made);
     }
+    if (!written.empty()) d.written.noteWritten(*written.back().first);
     // UpdateRow: the row signed quietly, then written.
     d.currentRow.keyReadAfterWrite(false);
     d.written.setSignatureReplaced(com::Variant());
