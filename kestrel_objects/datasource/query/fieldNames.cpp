@@ -30,6 +30,14 @@ struct FieldNameCache::Names {
     uint64_t generation = 0;
     std::vector<Known> known;
     QHash<QString, int> positions;  // name as asked -> known
+    /// What each field stands for, by its position, once asked (fieldColumnAt).
+    struct Heard {
+        bool found = false;
+        bool firstOfName = false;
+        /// Held by its table, which the names do not keep alive.
+        std::weak_ptr<clsDefColumn> column;
+    };
+    std::vector<Heard> byIndex;
     /// Known names by where their text lies, as FieldNameCache's own slots:
     /// each new data source of the kind asks the same literals, and finds
     /// them here without hashing them, those the fields lack included.
@@ -225,6 +233,26 @@ const FieldNameCache::Entry *FieldNameCache::resolve(ado::Recordset &record, cls
     m_next = at + 1 < m_entries.size() ? at + 1 : 0;
     remember(at);
     return &entry;
+}
+
+FieldColumnFacts fieldColumnAt(const ado::Fields &fields, const clsTable &table, const ado::FieldPtr &field)
+{
+    const auto find = [&] {
+        std::shared_ptr<clsDefColumn> column;
+        if (!table.Columns()->ExistEx(field->Name(), false, column)) column.reset();
+        return FieldColumnFacts{std::move(column), fields.find(field->Name()) == field};
+    };
+    const int index = field->index();
+    if (index < 0 || index >= fields.Count() || fields.Item(index) != field) return find();
+    const auto names = namesFor(fields.layout(), table);
+    if (names->byIndex.size() <= size_t(index)) names->byIndex.resize(size_t(fields.Count()));
+    auto &heard = names->byIndex[size_t(index)];
+    if (!heard.found) {
+        FieldColumnFacts made = find();
+        heard = {true, made.firstOfName, made.column};
+        return made;
+    }
+    return {heard.column.lock(), heard.firstOfName};
 }
 
 const FieldNameCache::Entry *FieldNameCache::findKey(ado::Recordset &record, clsTable &table)

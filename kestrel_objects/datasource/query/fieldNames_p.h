@@ -130,4 +130,14 @@ private:
     std::array<int, kTextSlots> m_byText;
 };
 
+/// The table's column of one of `fields` (null for none) and whether the
+/// field is the one its name finds among them: shared, with the names, by
+/// every data source reading fields of the same statement in the table
+/// while the declarations stay as they were.
+struct FieldColumnFacts {
+    std::shared_ptr<clsDefColumn> column;
+    bool firstOfName = false;
+};
+FieldColumnFacts fieldColumnAt(const ado::Fields &fields, const clsTable &table, const ado::FieldPtr &field);
+
 } // namespace datasource
