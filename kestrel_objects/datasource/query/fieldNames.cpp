@@ -16,7 +16,7 @@ namespace datasource {
 struct FieldNameCache::Names {
     struct Known {
         QString name;
-        int index = -1;  // of the field; -1: the fields have none of the name
+        int index = -1;  // of the field; -1: the fields have none of the name, or it names none
         /// Held by its table, which the names do not keep alive.
         std::weak_ptr<clsDefColumn> column;
         /// The column's account (Entry's), as the declarations stood when
@@ -184,7 +184,6 @@ const FieldNameCache::Entry *FieldNameCache::findSlowly(ado::Recordset &record, 
 
 const FieldNameCache::Entry *FieldNameCache::resolve(ado::Recordset &record, clsTable &table, const QString &name)
 {
-    if (!resolvable(name)) return nullptr;
     if (!(record.State() & ado::adStateOpen)) return nullptr;
     const auto &fields = record.Fields();
     const uint64_t layout = fields->layout();
@@ -200,11 +199,12 @@ const FieldNameCache::Entry *FieldNameCache::resolve(ado::Recordset &record, cls
         }
     }
     Names &names = *m_names;
+    // A name is told once whether it can stand for a field at all.
     int found = names.indexOf(name);
     if (found < 0) {
         Names::Known known;
         known.name = name;
-        if (const auto field = fields->find(name)) {
+        if (const auto field = resolvable(name) ? fields->find(name) : nullptr) {
             known.index = field->index();
             std::shared_ptr<clsDefColumn> column;
             table.Columns()->ExistEx(name, false, column);
