@@ -409,6 +409,10 @@ public:
                                   const QString &where, const QString &addFieldSelection, bool readOnly,
                                   const QString &orderBy, int32_t maxRows, bool disableOnSelect);
     static std::shared_ptr<clsSharedCache> GetSharedCache(DS &ds, const QString &name, bool create);
+    /// ReferenceEmpty of a reference already found by its name up the
+    /// table chain, with the table that declares it.
+    static bool ReferenceEmptyOf(DS &ds, const QString &name, const std::shared_ptr<clsTable> &declaring,
+                                 const std::shared_ptr<clsDefReference> &reference);
     /// Whether the reference of a stored link value points to nothing,
     /// remembered per data source: `knownAnswer` -2 looks it up (or takes
     /// the remembered answer), 0 records "not empty", any other "empty".

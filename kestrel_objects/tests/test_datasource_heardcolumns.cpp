@@ -191,4 +191,51 @@ TEST_P(DataSourceHeardColumns, AChildsClassHearsTheColumnsOfItsParentThatItNames
     });
 }
 
+TEST_P(DataSourceHeardColumns, EachDataSourceOfAStatementHearsTheFieldsWrittenAsTheirColumns)
+{
+    // Rows are written by data sources of their own, which find what the
+    // fields of their statement stand for as the first of the statement
+    // found it. The two statements place the columns otherwise, so that a
+    // field's place stands for another column in each; the statements take
+    // turns, twice, on an article each time.
+    const QString orders[] = {QStringLiteral("Codice, Prezzo, Quantita"), QStringLiteral("Quantita, Codice, Prezzo")};
+    articlesFields->heard = QStringList{QStringLiteral("Quantita"), QStringLiteral("Codice")};
+    articoli->setDataNotificationObject(articoli->DataNotificationObject());
+    int n = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const QString &order : orders) {
+            SCOPED_TRACE((QString::number(round) + QLatin1Char(' ') + order).toStdString());
+            const QString code = articleCode(++n);
+            admin->execute(QStringLiteral("UPDATE Articoli SET Prezzo = 10, Quantita = 2 WHERE Codice = '%1'").arg(code));
+            auto ds = source(articoli, QStringLiteral("Codice = '") + code + QLatin1Char('\''));
+            ds->setSelFields(order);
+            ds->OpenData();
+            ASSERT_TRUE(ds->RowFirst());
+            QStringList events;
+            kotest::RecordingListener listener;
+            listener.log = &events;
+            listener.listen(*ds->Events());
+            articlesFields->log.clear();
+            ds->setColValue(QStringLiteral("Quantita"), Variant(int32_t(9)));
+            ds->setColValue(QStringLiteral("Prezzo"), Variant(7.5));
+            ds->setColValue(QStringLiteral("Codice"), Variant(QLatin1Char('B') + code));
+            ds->UpdateRow();
+            events = events.filter(QStringLiteral("Field"));
+            EXPECT_EQ(articlesFields->log, (QStringList{QStringLiteral("before Quantita=2"), QStringLiteral("after Quantita=9"),
+                                                        QStringLiteral("before Codice=") + code,
+                                                        QStringLiteral("after Codice=B") + code}));
+            EXPECT_EQ(events, (QStringList{QStringLiteral("OnBeforeUpdateField Quantita"), QStringLiteral("OnUpdateField Quantita"),
+                                           QStringLiteral("OnBeforeUpdateField Prezzo"), QStringLiteral("OnUpdateField Prezzo"),
+                                           QStringLiteral("OnBeforeUpdateField Codice"), QStringLiteral("OnUpdateField Codice"),
+                                           QStringLiteral("OnBeforeUpdateField vy_Signature"),
+                                           QStringLiteral("OnUpdateField vy_Signature")}))
+                << "the row's write signs it";
+            auto stored = admin->query(QStringLiteral("SELECT Prezzo, Quantita FROM Articoli WHERE Codice = 'B%1'").arg(code));
+            ASSERT_TRUE(stored->next());
+            EXPECT_EQ(stored->value(0).toDouble(), 7.5);
+            EXPECT_EQ(stored->value(1).toLong(), 9);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceHeardColumns, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -135,6 +135,12 @@ TEST_P(SettingReferences, EmptinessOfEachKindOfReference)
     u1 = source(urgenti);
     ASSERT_TRUE(u1->RowFirst());
     EXPECT_FALSE(u1->ReferenceEmpty(Variant(QStringLiteral("Principale"))));
+    // Emptied and set again through the child row: each answer is the parent row's as it stands.
+    u1->SetReferenceByRowOID(QStringLiteral("Principale"), Variant::null());
+    EXPECT_TRUE(u1->ReferenceEmpty(Variant(QStringLiteral("Principale"))));
+    u1->SetReference(QStringLiteral("Principale"), Variant(int32_t(3)));
+    EXPECT_FALSE(u1->ReferenceEmpty(Variant(QStringLiteral("Principale"))));
+    EXPECT_EQ(storedLink(QStringLiteral("Principale"), QStringLiteral("P2")).toLong(), 3);
 
     // A new row's labels are those held in memory.
     auto ds = source(pratiche);

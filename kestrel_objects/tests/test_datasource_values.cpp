@@ -540,6 +540,26 @@ TEST_P(DataSourceValues, BadWritesAreReportedWithTheColumnAndLeaveTheRowAsItWas)
     EXPECT_EQ(stored(QStringLiteral("Sigla"), QStringLiteral("S1")).toString(), QStringLiteral("AB"));
 }
 
+TEST_P(DataSourceValues, ANameWrittenWithoutAColumnIsTheColumnsOnceItIsDeclared)
+{
+    // Each row's data source writes the names the one before wrote, whose
+    // answers (a column, or none) hold while the declarations stand: twice
+    // refused, then written once the column is declared and stored.
+    const QString name = QStringLiteral("Nota");
+    for (const char *code : {"S1", "S2"}) {
+        auto ds = card(QString::fromLatin1(code));
+        const auto [number, description] = failureOf([&] { ds->setColValue(name, Variant(QStringLiteral("via"))); });
+        EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidArgument) << code;
+        EXPECT_TRUE(description.contains(QStringLiteral("Campo [Nota] non definito"))) << description.toStdString();
+    }
+    schede->Columns()->Add(name, krxdText, 20);
+    admin->execute(QStringLiteral("ALTER TABLE Schede ADD Nota VARCHAR(20)"));
+    auto ds = card(QStringLiteral("S2"));
+    ds->setColValue(name, Variant(QStringLiteral("tiene")));
+    ds->UpdateRow();
+    EXPECT_EQ(stored(name, QStringLiteral("S2")).toString(), QStringLiteral("tiene"));
+}
+
 TEST_P(DataSourceValues, AFailedWriteInARowAlreadyEditedKeepsTheEditAndPutsTheOldValueBack)
 {
     auto ds = card(QStringLiteral("S1"));

@@ -494,19 +494,24 @@ const datasource::RecordsetSink::FieldColumn *datasource::RecordsetSink::columnO
             }
         }
     }
+    // What a field of the statement stands for was found by the data
+    // sources of the table that read the same fields before.
+    std::optional<datasource::FieldColumnFacts> found;
     if (at == m_fieldColumns.size()) {
         // Most data sources are new and hear a handful of fields.
         if (m_fieldColumns.empty()) m_fieldColumns.reserve(8);
-        m_fieldColumns.push_back({field, nullptr, -1, recordset.Fields()->find(field->Name()) == field});
+        found = datasource::fieldColumnAt(*recordset.Fields(), *table, field);
+        m_fieldColumns.push_back({field, nullptr, -1, found->firstOfName});
     }
     auto &entry = m_fieldColumns[at];
     // Columns are never taken away: one found stays; a name without one is
     // asked again once columns were added.
     if (!entry.column) {
-        const auto columns = table->Columns();
-        if (entry.columnsCount != columns->Count()) {
-            entry.columnsCount = columns->Count();
-            if (!columns->ExistEx(field->Name(), false, entry.column)) entry.column.reset();
+        const int count = table->Columns()->Count();
+        if (entry.columnsCount != count) {
+            entry.columnsCount = count;
+            if (!found) found = datasource::fieldColumnAt(*recordset.Fields(), *table, field);
+            entry.column = found->column;
         }
     }
     m_nextField = at + 1;

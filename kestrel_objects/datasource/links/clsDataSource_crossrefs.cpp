@@ -146,15 +146,24 @@ bool datasource::DataSourceReferences::ReferenceEmpty(const com::Variant &item)
     std::shared_ptr<clsDefReference> reference;
     const auto declaring = d->binding.table()->SearchRefInTableChainEx(name, reference);
     if (!declaring || !reference) modGlobal::RaiseLibraryError(this, krxrInvalidArgument, referenceNotFound(self(), name));
+    return DSI::ReferenceEmptyOf(self(), name, declaring, reference);
+}
 
-    if (declaring->ObjectName() != d->binding.table()->ObjectName()) {
-        if (ColValueIsNull(com::Variant(d->binding.table()->ParentOIDColumnName())) && !d->links.parent()) return true;
-        return GetParent(true, vybDefault, oqoSimple, declaring->ObjectName(), false)
-            ->ReferenceEmpty(com::Variant(name));
+bool DSI::ReferenceEmptyOf(DS &ds, const QString &name, const std::shared_ptr<clsTable> &declaring,
+                           const std::shared_ptr<clsDefReference> &reference)
+{
+    auto &d = *ds.d;
+    if (declaring->ObjectName() != d.binding.table()->ObjectName()) {
+        if (ds.ColValueIsNull(com::Variant(d.binding.table()->ParentOIDColumnName())) && !d.links.parent()) return true;
+        const auto parent = ds.GetParent(true, vybDefault, oqoSimple, declaring->ObjectName(), false);
+        // The declaring table's own row answers: what was found here is what
+        // its own search finds, its table being the one that declares it.
+        if (parent->Table() == declaring) return ReferenceEmptyOf(*parent, name, declaring, reference);
+        return parent->ReferenceEmpty(com::Variant(name));
     }
     if (reference->MultipleElements()) {
-        if (RowAdding()) return DSI::GetSharedCache(self(), reference->Name(), true)->Count() == 0;
-        const auto links = GetCrossReference(com::Variant(reference->Name()), com::Variant::missing(), 0);
+        if (ds.RowAdding()) return GetSharedCache(ds, reference->Name(), true)->Count() == 0;
+        const auto links = ds.GetCrossReference(com::Variant(reference->Name()), com::Variant::missing(), 0);
         links->setSelMaxRows(1);
         return links->DataEmpty();
     }
@@ -165,16 +174,16 @@ bool datasource::DataSourceReferences::ReferenceEmpty(const com::Variant &item)
             bool nullState = false;
             ado::RecordsetPtr record;
             std::shared_ptr<clsDefColumn> column;
-            stored = DSI::GetColValueInternal(self(), com::Variant(reference->UniqueContainerRefOIDColName(false)),
-                                              false, false, custom, nullState, record, column);
+            stored = GetColValueInternal(ds, com::Variant(reference->UniqueContainerRefOIDColName(false)), false,
+                                         false, custom, nullState, record, column);
         } catch (const com::ComError &) {
             // A link the row does not carry: nothing to point with.
             return true;
         }
         if (stored.isMissing() || modOSWinUtil::IsNullOrEmpty(stored)) return true;
-        return DSI::ValidateReferenceEmptyCache(self(), reference, stored, -2);
+        return ValidateReferenceEmptyCache(ds, reference, stored, -2);
     }
-    const com::Variant stored = ColValue(com::Variant(reference->UniqueContainerRefOIDColName(false)));
+    const com::Variant stored = ds.ColValue(com::Variant(reference->UniqueContainerRefOIDColName(false)));
     return stored.isMissing() || modOSWinUtil::IsNullOrEmpty(stored);
 }
 

@@ -16,7 +16,7 @@ namespace datasource {
 struct FieldNameCache::Names {
     struct Known {
         QString name;
-        int index = -1;  // of the field; -1: the fields have none of the name
+        int index = -1;  // of the field; -1: the fields have none of the name, or it names none
         /// Held by its table, which the names do not keep alive.
         std::weak_ptr<clsDefColumn> column;
         /// The column's account (Entry's), as the declarations stood when
@@ -30,6 +30,14 @@ struct FieldNameCache::Names {
     uint64_t generation = 0;
     std::vector<Known> known;
     QHash<QString, int> positions;  // name as asked -> known
+    /// What each field stands for, by its position, once asked (fieldColumnAt).
+    struct Heard {
+        bool found = false;
+        bool firstOfName = false;
+        /// Held by its table, which the names do not keep alive.
+        std::weak_ptr<clsDefColumn> column;
+    };
+    std::vector<Heard> byIndex;
     /// Known names by where their text lies, as FieldNameCache's own slots:
     /// each new data source of the kind asks the same literals, and finds
     /// them here without hashing them, those the fields lack included.
@@ -176,7 +184,6 @@ const FieldNameCache::Entry *FieldNameCache::findSlowly(ado::Recordset &record, 
 
 const FieldNameCache::Entry *FieldNameCache::resolve(ado::Recordset &record, clsTable &table, const QString &name)
 {
-    if (!resolvable(name)) return nullptr;
     if (!(record.State() & ado::adStateOpen)) return nullptr;
     const auto &fields = record.Fields();
     const uint64_t layout = fields->layout();
@@ -192,11 +199,12 @@ const FieldNameCache::Entry *FieldNameCache::resolve(ado::Recordset &record, cls
         }
     }
     Names &names = *m_names;
+    // A name is told once whether it can stand for a field at all.
     int found = names.indexOf(name);
     if (found < 0) {
         Names::Known known;
         known.name = name;
-        if (const auto field = fields->find(name)) {
+        if (const auto field = resolvable(name) ? fields->find(name) : nullptr) {
             known.index = field->index();
             std::shared_ptr<clsDefColumn> column;
             table.Columns()->ExistEx(name, false, column);
@@ -225,6 +233,26 @@ const FieldNameCache::Entry *FieldNameCache::resolve(ado::Recordset &record, cls
     m_next = at + 1 < m_entries.size() ? at + 1 : 0;
     remember(at);
     return &entry;
+}
+
+FieldColumnFacts fieldColumnAt(const ado::Fields &fields, const clsTable &table, const ado::FieldPtr &field)
+{
+    const auto find = [&] {
+        std::shared_ptr<clsDefColumn> column;
+        if (!table.Columns()->ExistEx(field->Name(), false, column)) column.reset();
+        return FieldColumnFacts{std::move(column), fields.find(field->Name()) == field};
+    };
+    const int index = field->index();
+    if (index < 0 || index >= fields.Count() || fields.Item(index) != field) return find();
+    const auto names = namesFor(fields.layout(), table);
+    if (names->byIndex.size() <= size_t(index)) names->byIndex.resize(size_t(fields.Count()));
+    auto &heard = names->byIndex[size_t(index)];
+    if (!heard.found) {
+        FieldColumnFacts made = find();
+        heard = {true, made.firstOfName, made.column};
+        return made;
+    }
+    return {heard.column.lock(), heard.firstOfName};
 }
 
 const FieldNameCache::Entry *FieldNameCache::findKey(ado::Recordset &record, clsTable &table)

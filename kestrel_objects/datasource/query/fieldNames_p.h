@@ -21,6 +21,14 @@ class clsTable;
 
 namespace datasource {
 
+/// The slot among `count` of a name kept by where its characters lie: a
+/// first guess, which the kept text's own address confirms.
+inline size_t textSlotOf(const QChar *text, size_t count)
+{
+    const auto address = quintptr(text);
+    return size_t((address >> 3) ^ (address >> 9)) % count;
+}
+
 /// What names stand for in the own recordset, found once while that
 /// recordset and the table stay the same and the fields stay attached.
 /// Where they were found (the position of the field, the table's column) is
@@ -80,11 +88,7 @@ public:
 
 private:
     /// The slot of a name's characters among `count` (m_byText's by default).
-    static size_t textSlot(const QChar *text, size_t count = kTextSlots)
-    {
-        const auto address = quintptr(text);
-        return size_t((address >> 3) ^ (address >> 9)) % count;
-    }
+    static size_t textSlot(const QChar *text, size_t count = kTextSlots) { return textSlotOf(text, count); }
     /// The entry at `at` when it is the name's, read before by its very text
     /// on the fields still attached and the declarations as they stand; the
     /// entry after it is then the next a walk asks for.
@@ -129,5 +133,15 @@ private:
     static constexpr size_t kTextSlots = 32;
     std::array<int, kTextSlots> m_byText;
 };
+
+/// The table's column of one of `fields` (null for none) and whether the
+/// field is the one its name finds among them: shared, with the names, by
+/// every data source reading fields of the same statement in the table
+/// while the declarations stay as they were.
+struct FieldColumnFacts {
+    std::shared_ptr<clsDefColumn> column;
+    bool firstOfName = false;
+};
+FieldColumnFacts fieldColumnAt(const ado::Fields &fields, const clsTable &table, const ado::FieldPtr &field);
 
 } // namespace datasource

@@ -5,6 +5,7 @@
 #include "datasource/rows/writtenColumns_p.h"
 
 #include "datasource/events/clsDataSourceEventsInternal_p.h"
+#include "datasource/query/fieldNames_p.h"
 #include "datasource/rows/writtenNames_p.h"
 #include "database/clsDatabase.h"
 #include "definitions/clsDefColumn.h"
@@ -14,6 +15,7 @@
 #include "table/table_p.h"
 
 #include <algorithm>
+#include <array>
 
 using datasource::WrittenColumns;
 using datasource::WrittenName;
@@ -54,6 +56,44 @@ bool plainAsDecided(datasource::KeptColumnField &kept, Decide &&decide)
     return kept.plain;
 }
 
+/// What WrittenColumns::column finds of a name in a table, kept for the
+/// table's next data sources: a row written by a data source of its own
+/// writes the names the one before wrote.
+struct TableName {
+    QString name;
+    /// Held by its table, which this does not keep alive.
+    std::weak_ptr<clsDefColumn> column;
+    bool found = false;
+    bool parentLink = false;
+    bool plainName = false;
+};
+
+/// The names of a table met lately, by where their text lies, as the
+/// declarations of `definitions` had them.
+struct TableNames {
+    const clsTable *table = nullptr;
+    std::weak_ptr<const clsTable> alive;
+    uint64_t definitions = 0;
+    std::array<TableName, 32> names{};
+};
+thread_local kestrel::KeptStore<TableNames, 8> t_tableNames;
+
+TableName &keptName(const std::shared_ptr<clsTable> &table, const QString &name)
+{
+    const uint64_t now = kestrel::definitionsGeneration();
+    const auto slot = [&](TableNames &kept) -> TableName & {
+        if (kept.definitions != now) {
+            kept.names = {};
+            kept.definitions = now;
+        }
+        return kept.names[datasource::textSlotOf(name.constData(), kept.names.size())];
+    };
+    const auto same = [&](const TableNames &kept) { return kept.table == table.get() && !kept.alive.expired(); };
+    if (TableNames *kept = t_tableNames.find(same)) return slot(*kept);
+    t_tableNames.keep({table.get(), table, now, {}});
+    return slot(*t_tableNames.find(same));
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ the names values were written under
@@ -83,15 +123,31 @@ bool WrittenColumns::column(const std::shared_ptr<clsTable> &table, const QStrin
     const size_t at = entryAt(m_names, m_next, name);
     if (at == m_names.size()) {
         // Columns are never taken away: a column found stays the name's.
-        if (!table->Columns()->ExistEx(name, false, column)) return false;
-        const QString parentColumn = table->ParentOIDColumnName();
+        // The table's data sources before found it, or that there is none.
+        TableName &kept = keptName(table, name);
+        std::shared_ptr<clsDefColumn> found;
+        if (sameText(kept.name, name)) {
+            if (!kept.found) return false;
+            found = kept.column.lock();
+        }
+        if (!found) {
+            if (!table->Columns()->ExistEx(name, false, found)) {
+                kept = {name, {}, false, false, false};
+                return false;
+            }
+            const QString parentColumn = table->ParentOIDColumnName();
+            kept = {name, found, true,
+                    !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0,
+                    plainItemName(name)};
+        }
+        column = found;
         // Most data sources are new and write a handful of names.
         if (m_names.empty()) m_names.reserve(8);
         auto &entry = m_names.emplace_back();
         entry.name = name;
-        entry.column = column;
-        entry.parentLink = !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
-        entry.plainName = plainItemName(name);
+        entry.column = std::move(found);
+        entry.parentLink = kept.parentLink;
+        entry.plainName = kept.plainName;
     } else {
         column = m_names[at].column;
     }
