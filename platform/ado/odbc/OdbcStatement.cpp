@@ -188,6 +188,15 @@ std::unique_ptr<Statement> PreparedStatements::take(const std::shared_ptr<Sessio
     return stmt;
 }
 
+bool PreparedStatements::metBefore(const QString &sql)
+{
+    // Texts met once are many more than those kept prepared.
+    if (m_met.size() >= 8 * kPreparedKept) m_met.clear();
+    if (m_met.contains(sql)) return true;
+    m_met.insert(sql);
+    return false;
+}
+
 void PreparedStatements::giveBack(const QString &sql, std::unique_ptr<Statement> stmt)
 {
     stmt->closeCursor();

@@ -8,6 +8,7 @@
 #include "com/ComError.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -188,6 +189,8 @@ public:
     void giveBack(const QString &sql, std::unique_ptr<Statement> stmt);
     /// Frees every idle statement (the schema changed, the session is renewed).
     void clear() { m_idle.clear(); }
+    /// Whether the text was met here before; it is from now on.
+    bool metBefore(const QString &sql);
 
 private:
     struct Idle {
@@ -195,6 +198,7 @@ private:
         std::unique_ptr<Statement> stmt;
     };
     std::vector<Idle> m_idle; // the one given back last at the end
+    QSet<QString> m_met;
 };
 
 /// A SELECT whose outer condition is one key column compared with a whole
