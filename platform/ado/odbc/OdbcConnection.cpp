@@ -139,7 +139,8 @@ public:
         // it was prepared, even once the server, the table changed by
         // another connection, gives them otherwise; a table read in a
         // transaction is changed by no other connection until it ends. A
-        // read is kept prepared inside a transaction only, till its end.
+        // read is kept prepared inside a transaction only, till its end, and
+        // so are the columns described of a text.
         const bool keep = inTransaction();
         if (!params.empty()) {
             stmt = runPrepared(*m_reads, sql, params, sql, keep);
@@ -151,17 +152,20 @@ public:
             stmt = runPrepared(*m_reads, marked, std::span<const com::Variant>(&key, 1), sql, true);
             home = m_reads;
         } else {
-            marked.clear();
             stmt = std::make_unique<Statement>(m_s);
             stmt->execute(sql);
         }
         // The driver converts every attribute's text anew, column by column:
-        // a prepared text's columns are described at its first run.
-        auto &kept = stmt->describedColumns();
-        if (kept && int(kept->size()) == stmt->columnCount())
-            return std::make_unique<odbc::OdbcResultSet>(std::move(stmt), *kept, sql, std::move(home), std::move(marked));
+        // a text's columns are described at its first run in the
+        // transaction, those of a row read by its key once for every key.
+        const QString shape = marked.isEmpty() ? sql : marked;
+        if (keep) {
+            if (const auto *known = m_reads->columnsOf(shape); known && int(known->size()) == stmt->columnCount())
+                return std::make_unique<odbc::OdbcResultSet>(std::move(stmt), *known, sql, std::move(home),
+                                                             std::move(marked));
+        }
         auto columns = describe(*stmt);
-        if (!home.expired()) kept = columns;
+        if (keep) m_reads->keepColumns(shape, columns);
         return std::make_unique<odbc::OdbcResultSet>(std::move(stmt), std::move(columns), sql, std::move(home),
                                                      std::move(marked));
     }

@@ -197,6 +197,18 @@ bool PreparedStatements::metBefore(const QString &sql)
     return false;
 }
 
+const std::vector<ColumnInfo> *PreparedStatements::columnsOf(const QString &sql) const
+{
+    const auto found = m_columns.constFind(sql);
+    return found == m_columns.constEnd() ? nullptr : &found.value();
+}
+
+void PreparedStatements::keepColumns(const QString &sql, std::vector<ColumnInfo> columns)
+{
+    if (m_columns.size() >= 8 * kPreparedKept) m_columns.clear();
+    m_columns.insert(sql, std::move(columns));
+}
+
 void PreparedStatements::giveBack(const QString &sql, std::unique_ptr<Statement> stmt)
 {
     stmt->closeCursor();
