@@ -130,6 +130,7 @@ clsDefReference::SetCustomDefinition(const QString &containerOIDName, const QStr
                                      const QString &crossRefTableName,
                                      Kestrel_OptionBoolean disableDBReferentialIntegrity)
 {
+    kestrel::noteDefinitionsChanged();
     const auto table = container();
     QString crossTable = crossRefTableName;
     if (d->multipleElements && !crossTable.isEmpty()) {

@@ -56,4 +56,11 @@ public:
         std::weak_ptr<clsDefRelation> relation;
     };
     RelationKept relation;
+    /// The link column of a single reference, kept the same way: found by
+    /// its name among the container's columns and up its chain otherwise.
+    struct LinkColumnKept {
+        uint64_t generation = 0;
+        std::weak_ptr<clsDefColumn> column;
+    };
+    LinkColumnKept linkColumn;
 };

@@ -55,8 +55,15 @@ std::shared_ptr<clsDefRelation> clsDefReference::UniqueContainerRefRelation() co
 std::shared_ptr<clsDefColumn> clsDefReference::UniqueContainerRefOIDColumn() const
 {
     if (d->multipleElements) return nullptr;
-    if (!d->customContainerOIDName.isEmpty()) return container()->Columns()->Item(d->customContainerOIDName);
-    return UniqueContainerRefRelation()->Column();
+    auto &kept = d->linkColumn;
+    const uint64_t generation = kestrel::definitionsGeneration();
+    if (kept.generation == generation)
+        if (auto column = kept.column.lock()) return column;
+    auto column = d->customContainerOIDName.isEmpty() ? UniqueContainerRefRelation()->Column()
+                                                      : container()->Columns()->Item(d->customContainerOIDName);
+    kept.column = column;
+    kept.generation = column ? generation : 0;
+    return column;
 }
 
 QString clsDefReference::UniqueContainerRefOIDColName(bool complete) const

@@ -106,8 +106,14 @@ bool HasSetting(const QString &appName, const QString &section, const QString &k
 void SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value)
 {
     const QString path = pathOf(section, key);
-    const QByteArray before = contentOf(SettingsFilePath(appName));
     auto store = open(appName);
+    // A write rewrites the whole file: a value the file holds as it is
+    // (a window's place at each unload) is not written again.
+    if (store->status() == QSettings::NoError) {
+        const QVariant held = store->value(path);
+        if (held.userType() == QMetaType::QString && held.toString() == value) return;
+    }
+    const QByteArray before = contentOf(SettingsFilePath(appName));
     store->setValue(path, value);
     commit(*store, before, [&](const QSettings &file) { return file.value(path).toString() == value; });
 }

@@ -111,7 +111,7 @@ public:
         if (!params.empty() && !isDdl(sql)) {
             // A text with markers runs again and again with other values
             // (a write by key): the server parses it once.
-            auto stmt = runPrepared(sql, params, sql);
+            auto stmt = runPrepared(*m_prepared, sql, params, sql, true);
             const int64_t n = stmt->rowCount();
             m_prepared->giveBack(sql, std::move(stmt));
             return n;
@@ -123,6 +123,7 @@ public:
         if (isDdl(sql)) {
             m_keys.clear();
             m_prepared->clear();
+            forgetReads();
         }
         return stmt.rowCount();
     }
@@ -134,24 +135,37 @@ public:
         std::weak_ptr<odbc::PreparedStatements> home;
         QString marked;
         com::Variant key;
+        // The driver describes a prepared text's columns as they were when
+        // it was prepared, even once the server, the table changed by
+        // another connection, gives them otherwise; a table read in a
+        // transaction is changed by no other connection until it ends. A
+        // read is kept prepared inside a transaction only, till its end, and
+        // so are the columns described of a text.
+        const bool keep = inTransaction();
         if (!params.empty()) {
-            stmt = runPrepared(sql, params, sql);
-            home = m_prepared;
-        } else if (odbc::keyAsMarker(sql, marked, key)) {
-            // A row read by its key: every key runs one prepared statement.
-            stmt = runPrepared(marked, std::span<const com::Variant>(&key, 1), sql);
-            home = m_prepared;
+            stmt = runPrepared(*m_reads, sql, params, sql, keep);
+            if (keep) home = m_reads;
+        } else if (keep && odbc::keyAsMarker(sql, marked, key) && m_reads->metBefore(marked)) {
+            // A row read by its key again: every key runs one prepared
+            // statement (a text read once runs as written: preparing it
+            // would cost the server a round of its own).
+            stmt = runPrepared(*m_reads, marked, std::span<const com::Variant>(&key, 1), sql, true);
+            home = m_reads;
         } else {
             stmt = std::make_unique<Statement>(m_s);
             stmt->execute(sql);
         }
         // The driver converts every attribute's text anew, column by column:
-        // a prepared text's columns are described at its first run.
-        auto &kept = stmt->describedColumns();
-        if (kept && int(kept->size()) == stmt->columnCount())
-            return std::make_unique<odbc::OdbcResultSet>(std::move(stmt), *kept, sql, std::move(home), std::move(marked));
+        // a text's columns are described at its first run in the
+        // transaction, those of a row read by its key once for every key.
+        const QString shape = marked.isEmpty() ? sql : marked;
+        if (keep) {
+            if (const auto *known = m_reads->columnsOf(shape); known && int(known->size()) == stmt->columnCount())
+                return std::make_unique<odbc::OdbcResultSet>(std::move(stmt), *known, sql, std::move(home),
+                                                             std::move(marked));
+        }
         auto columns = describe(*stmt);
-        if (!home.expired()) kept = columns;
+        if (keep) m_reads->keepColumns(shape, columns);
         return std::make_unique<odbc::OdbcResultSet>(std::move(stmt), std::move(columns), sql, std::move(home),
                                                      std::move(marked));
     }
@@ -177,6 +191,7 @@ public:
         applyTimeouts();
         setAutocommit(false);
         m_inTransaction = true;
+        forgetReads();
     }
 
     void commit() override { endTransaction(SQL_COMMIT); }
@@ -223,12 +238,13 @@ private:
     // ran nothing, and runs once more prepared anew.
     static constexpr int kColumnsChangedSincePrepared = 2057;
 
-    /// `shown`: the text as the caller wrote it, which failures name.
-    std::unique_ptr<Statement> runPrepared(const QString &sql, std::span<const com::Variant> params,
-                                           const QString &shown)
+    /// `shown`: the text as the caller wrote it, which failures name;
+    /// `reuse`: a statement kept idle for the text may run it.
+    std::unique_ptr<Statement> runPrepared(odbc::PreparedStatements &prepared, const QString &sql,
+                                           std::span<const com::Variant> params, const QString &shown, bool reuse)
     {
         bool kept = false;
-        auto stmt = m_prepared->take(m_s, sql, shown, &kept);
+        auto stmt = prepared.take(m_s, sql, shown, reuse ? &kept : nullptr);
         try {
             stmt->bind(params, shown);
             stmt->executePrepared(shown);
@@ -236,7 +252,7 @@ private:
             if (!kept || e.nativeError() != kColumnsChangedSincePrepared) throw;
             // Its refused rows go with it before the text is prepared again.
             stmt.reset();
-            stmt = m_prepared->take(m_s, sql, shown, nullptr);
+            stmt = prepared.take(m_s, sql, shown, nullptr);
             stmt->bind(params, shown);
             stmt->executePrepared(shown);
         }
@@ -288,8 +304,13 @@ private:
         odbc::check(SQLEndTran(SQL_HANDLE_DBC, m_s->dbc, how), SQL_HANDLE_DBC, m_s->dbc, *m_s,
                     how == SQL_COMMIT ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
         m_inTransaction = false;
+        forgetReads();
         setAutocommit(true);
     }
+
+    /// The reads kept prepared go, and so do those whose rows are still
+    /// being read once these end (their home is gone).
+    void forgetReads() { m_reads = std::make_shared<odbc::PreparedStatements>(); }
 
     // The driver's socket timeouts are fixed when it connects: a command
     // timeout changed since then takes a new session, as soon as nothing of
@@ -299,6 +320,7 @@ private:
         if (m_s->ioTimeout == odbc::ioTimeoutFor(m_s->commandTimeout) || m_inTransaction) return;
         // The statements kept prepared belong to the session that goes.
         m_prepared->clear();
+        forgetReads();
         if (m_s.use_count() > 1) return;
         m_s->reconnect(odbc::ioTimeoutFor(m_s->commandTimeout));
     }
@@ -309,6 +331,8 @@ private:
     bool m_inTransaction = false;
     QHash<QString, std::vector<QString>> m_keys;
     std::shared_ptr<odbc::PreparedStatements> m_prepared = std::make_shared<odbc::PreparedStatements>();
+    /// The reads kept prepared in the open transaction.
+    std::shared_ptr<odbc::PreparedStatements> m_reads = std::make_shared<odbc::PreparedStatements>();
 };
 
 } // namespace

@@ -188,6 +188,27 @@ std::unique_ptr<Statement> PreparedStatements::take(const std::shared_ptr<Sessio
     return stmt;
 }
 
+bool PreparedStatements::metBefore(const QString &sql)
+{
+    // Texts met once are many more than those kept prepared.
+    if (m_met.size() >= 8 * kPreparedKept) m_met.clear();
+    if (m_met.contains(sql)) return true;
+    m_met.insert(sql);
+    return false;
+}
+
+const std::vector<ColumnInfo> *PreparedStatements::columnsOf(const QString &sql) const
+{
+    const auto found = m_columns.constFind(sql);
+    return found == m_columns.constEnd() ? nullptr : &found.value();
+}
+
+void PreparedStatements::keepColumns(const QString &sql, std::vector<ColumnInfo> columns)
+{
+    if (m_columns.size() >= 8 * kPreparedKept) m_columns.clear();
+    m_columns.insert(sql, std::move(columns));
+}
+
 void PreparedStatements::giveBack(const QString &sql, std::unique_ptr<Statement> stmt)
 {
     stmt->closeCursor();

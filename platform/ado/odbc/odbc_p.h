@@ -8,6 +8,8 @@
 #include "com/ComError.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -160,16 +162,12 @@ public:
     void catalog(const QString &what, Call &&call);
     int64_t rowCount();
     int columnCount();
-    /// What a prepared statement's result columns were found to be at its
-    /// first run; none until then.
-    std::optional<std::vector<ColumnInfo>> &describedColumns() { return m_described; }
 
 private:
     struct Param;
     std::shared_ptr<Session> m_session;
     Handle m_stmt = nullptr;
     std::vector<std::unique_ptr<Param>> m_params;
-    std::optional<std::vector<ColumnInfo>> m_described;
 };
 
 /// The statements of texts with markers on one connection, prepared once and
@@ -188,6 +186,11 @@ public:
     void giveBack(const QString &sql, std::unique_ptr<Statement> stmt);
     /// Frees every idle statement (the schema changed, the session is renewed).
     void clear() { m_idle.clear(); }
+    /// Whether the text was met here before; it is from now on.
+    bool metBefore(const QString &sql);
+    /// The result columns described of a text here; null when none were.
+    const std::vector<ColumnInfo> *columnsOf(const QString &sql) const;
+    void keepColumns(const QString &sql, std::vector<ColumnInfo> columns);
 
 private:
     struct Idle {
@@ -195,6 +198,8 @@ private:
         std::unique_ptr<Statement> stmt;
     };
     std::vector<Idle> m_idle; // the one given back last at the end
+    QSet<QString> m_met;
+    QHash<QString, std::vector<ColumnInfo>> m_columns;
 };
 
 /// A SELECT whose outer condition is one key column compared with a whole

@@ -61,6 +61,7 @@ SqliteConnection::~SqliteConnection()
 {
     m_cache.clear();
     m_recent = {};
+    sqlite3_finalize(m_dataVersion);
     if (m_walWhileOpen) {
         // Back to a rollback journal, which needs no shared memory file: a
         // copy on a read-only folder or medium then opens anywhere. Another
@@ -107,15 +108,16 @@ std::optional<uint64_t> SqliteConnection::othersCommitMark()
 {
     // The file's data version: it moves with every commit of another
     // connection, this process's others included, and never with our own.
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
+    // Asked at every step a form takes: the statement is prepared once.
+    if (!m_dataVersion && sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &m_dataVersion, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_dataVersion);
+        m_dataVersion = nullptr;
         return std::nullopt;
     }
     std::optional<uint64_t> mark;
     statementSteps();
-    if (sqlite3_step(st) == SQLITE_ROW) mark = uint64_t(sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
+    if (sqlite3_step(m_dataVersion) == SQLITE_ROW) mark = uint64_t(sqlite3_column_int64(m_dataVersion, 0));
+    sqlite3_reset(m_dataVersion);
     return mark;
 }
 

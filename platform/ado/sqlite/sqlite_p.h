@@ -271,6 +271,8 @@ private:
 
     sqlite3 *m_db;
     QString m_path;
+    /// othersCommitMark's statement, prepared at its first use.
+    sqlite3_stmt *m_dataVersion = nullptr;
     QHash<QString, StatementPtr> m_cache;
     /// What tables() gave for names asked, under the schema's version they
     /// were read at (or followed to, see followOwnCreation).

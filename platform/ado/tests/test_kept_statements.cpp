@@ -7,6 +7,8 @@
 
 #include "ado/Connection.h"
 
+#include <functional>
+
 using namespace ado;
 using namespace adotest;
 using com::Variant;
@@ -182,6 +184,62 @@ TEST_P(KeptStatements, AStatementKeptAcrossSchemaChangesReadsAndWritesTheLayoutO
         EXPECT_EQ(layout(*open(sql)), QStringLiteral("z,OID,a|6,1,7"));
         exec(QStringLiteral("DROP TABLE Kept"));
     }
+}
+
+// A row asked for by its key runs one statement kept for every key, whether
+// the key is written in the text or bound to a marker, in a transaction or
+// not: what another connection committed, and the columns the table has
+// now, show at once.
+TEST_P(KeptStatements, ARowReadByItsKeyShowsWhatOthersWroteAndTheColumnsOfTheMoment)
+{
+    const auto byText = [&](int key) {
+        return open(QStringLiteral("SELECT * FROM Keyed WHERE (Keyed.%1=%2)").arg(name("OID")).arg(key));
+    };
+    for (const bool elsewhere : {false, true})
+        for (const bool inTransaction : {false, true}) {
+            SCOPED_TRACE(elsewhere ? "changed by another connection" : "changed by this connection");
+            SCOPED_TRACE(inTransaction ? "read in a transaction" : "read outside transactions");
+            ConnectionPtr other = elsewhere ? db->connect() : cn;
+            exec(QStringLiteral("CREATE TABLE Keyed (OID INTEGER PRIMARY KEY, a VARCHAR(10))"));
+            exec(QStringLiteral("INSERT INTO Keyed (OID, a) VALUES (1, 'uno')"));
+            exec(QStringLiteral("INSERT INTO Keyed (OID, a) VALUES (2, 'due')"));
+            const KeyedCommand command = keyed(QStringLiteral("SELECT * FROM Keyed WHERE OID = ?"));
+            struct Road {
+                const char *name;
+                std::function<RecordsetPtr(int)> read;
+            };
+            const Road roads[] = {{"key in the text", byText}, {"key bound", [&](int key) { return command.run(key); }}};
+            // Each road twice, so that the second reads run what the first kept.
+            const auto each = [&](const QString &one, const QString &two, int typeOfA) {
+                if (inTransaction) cn->BeginTrans();
+                for (int round = 0; round < 2; ++round)
+                    for (const Road &road : roads) {
+                        SCOPED_TRACE(road.name);
+                        EXPECT_EQ(layout(*road.read(1)), one);
+                        const auto rs = road.read(2);
+                        EXPECT_EQ(layout(*rs), two);
+                        EXPECT_EQ(rs->Fields()->Item(QStringLiteral("a"))->Type(), typeOfA);
+                        EXPECT_EQ(layout(*road.read(3)), one.section(QLatin1Char('|'), 0, 0));
+                    }
+                if (inTransaction) cn->CommitTrans();
+            };
+            each(QStringLiteral("OID,a|1,uno"), QStringLiteral("OID,a|2,due"), adVarWChar);
+
+            exec(QStringLiteral("UPDATE Keyed SET a = 'UNO' WHERE OID = 1"), other);
+            each(QStringLiteral("OID,a|1,UNO"), QStringLiteral("OID,a|2,due"), adVarWChar);
+
+            exec(QStringLiteral("ALTER TABLE Keyed ADD b INTEGER"), other);
+            exec(QStringLiteral("UPDATE Keyed SET b = 20 WHERE OID = 2"), other);
+            each(QStringLiteral("OID,a,b|1,UNO,null"), QStringLiteral("OID,a,b|2,due,20"), adVarWChar);
+
+            // Made again with as many columns, in another order, and other types.
+            exec(QStringLiteral("DROP TABLE Keyed"), other);
+            exec(QStringLiteral("CREATE TABLE Keyed (z INTEGER, OID INTEGER PRIMARY KEY, a INTEGER)"), other);
+            exec(QStringLiteral("INSERT INTO Keyed (z, OID, a) VALUES (5, 1, 7)"), other);
+            exec(QStringLiteral("INSERT INTO Keyed (z, OID, a) VALUES (6, 2, 8)"), other);
+            each(QStringLiteral("z,OID,a|5,1,7"), QStringLiteral("z,OID,a|6,2,8"), adInteger);
+            exec(QStringLiteral("DROP TABLE Keyed"));
+        }
 }
 
 TEST_P(KeptStatements, OpeningsOfOneStatementWriteWhereEachOnesUniqueTableSaysAndRefuseRowsOfTwoTablesWithout)

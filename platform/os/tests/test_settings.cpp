@@ -42,6 +42,36 @@ TEST(UserSettings, AHandWrittenListReadsAsItsText)
     EXPECT_EQ(vb::GetSetting(app, QStringLiteral("Configuration"), QStringLiteral("COMPortParam")), QStringLiteral("9600,n,8,1"));
 }
 
+TEST(UserSettings, AValueTheFileHoldsIsNotWrittenAgain)
+{
+    ostest::ScopedUserFolders folders;
+    const QString app = QStringLiteral("Place");
+    const QString file = vb::SettingsFilePath(app);
+    // A comment is a line the store drops whenever it writes the file.
+    const QByteArray held = "; nota\n[frmVendite]\nLeft=120\nTop=\"\"\n";
+    ostest::writeBytes(file, held);
+
+    vb::SaveSetting(app, QStringLiteral("frmVendite"), QStringLiteral("Left"), QStringLiteral("120"));
+    vb::SaveSetting(app, QStringLiteral("frmVendite"), QStringLiteral("Top"), QString());
+    EXPECT_EQ(ostest::readBytes(file), held) << "the file was written again";
+
+    // A new value, a new key and a list written by hand go in.
+    struct Case {
+        const char *key, *value;
+    };
+    const Case cases[] = {{"Left", "240"}, {"Width", "120"}, {"Top", ""}};
+    ostest::writeBytes(file, held + "Height=1,2\n");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        vb::SaveSetting(app, QStringLiteral("frmVendite"), QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+        EXPECT_EQ(vb::GetSetting(app, QStringLiteral("frmVendite"), QString::fromLatin1(c.key), QStringLiteral("-")),
+                  QString::fromLatin1(c.value));
+    }
+    vb::SaveSetting(app, QStringLiteral("frmVendite"), QStringLiteral("Height"), QStringLiteral("1,2"));
+    EXPECT_FALSE(ostest::readBytes(file).contains("; nota")) << "the new values were not written";
+    EXPECT_TRUE(ostest::readBytes(file).contains("Height=\"1,2\"")) << "a list stands for a text that holds commas";
+}
+
 // A file with lines the store cannot read (edited by hand, cut short, its
 // bytes damaged): a write still goes in, with every value that could be
 // read, the file as it was kept beside it, and the user told why.

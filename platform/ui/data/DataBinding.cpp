@@ -131,7 +131,12 @@ DataBinding *DataBinding::of(QWidget *control)
         connect(line, &QLineEdit::textChanged, b, &DataBinding::controlChanged);
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(control)) {
         b = new DataBinding(control, {[text] { return Variant(text->toPlainText()); },
-                                      [text](const Variant &v) { text->setPlainText(textOf(v)); }});
+                                      [text](const Variant &v) {
+                                          // Every write of the row shows its fields again: a text
+                                          // that stands as shown is not laid out anew.
+                                          const QString shown = textOf(v);
+                                          if (text->toPlainText() != shown) text->setPlainText(shown);
+                                      }});
         connect(text, &QPlainTextEdit::textChanged, b, &DataBinding::controlChanged);
     } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
         b = new DataBinding(control, {[check]() -> Variant {

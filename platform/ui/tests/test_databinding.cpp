@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -151,6 +152,34 @@ TEST_F(DataBindingTest, LeavingTheControlWritesItsValue)
     rs->MovePrevious();
     EXPECT_EQ(msk.Text(), QString());
     EXPECT_EQ(chk.checkState(), Qt::Checked);
+}
+
+TEST_F(DataBindingTest, AMultiLineTextIsSetAgainOnlyWhenItsFieldChanged)
+{
+    QPlainTextEdit note(&form);
+    note.move(0, 120);
+    bind(&note, "Descrizione");
+    int sets = 0;
+    QObject::connect(&note, &QPlainTextEdit::textChanged, [&sets] { ++sets; });
+    QTextCursor caret = note.textCursor();
+    caret.setPosition(4);
+    note.setTextCursor(caret);
+
+    // Another field's write shows the row again: the text stands as it is.
+    rs->Fields()->Item(QStringLiteral("Quantita"))->setValue(Variant(int32_t(7)));
+    rs->Update();
+    EXPECT_EQ(note.toPlainText(), QStringLiteral("Articolo 1"));
+    EXPECT_EQ(sets, 0);
+    EXPECT_EQ(note.textCursor().position(), 4) << "the text was set again";
+
+    // Its own field's write and a move show the new text.
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(Variant(QStringLiteral("Dado\nM6")));
+    rs->Update();
+    EXPECT_EQ(note.toPlainText(), QStringLiteral("Dado\nM6"));
+    rs->MoveNext();
+    EXPECT_EQ(note.toPlainText(), QStringLiteral("Articolo 2"));
+    EXPECT_EQ(sets, 2);
+    EXPECT_FALSE(DataBinding::find(&note)->DataChanged());
 }
 
 TEST_F(DataBindingTest, ANullBooleanShowsAGrayedCheckBox)

@@ -425,6 +425,9 @@ private:
     bool m_loadRefused = false;
     /// The destination options are being set from the header.
     bool m_settingDestination = false;
+    /// A new sale's first values are being set: its rows are read once it
+    /// is stored.
+    bool m_newSaleValues = false;
 };
 
 } // namespace quorvik

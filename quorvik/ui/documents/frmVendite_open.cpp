@@ -43,6 +43,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace quorvik {
 
@@ -331,11 +332,18 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
                                                                     {QStringLiteral("DataDocumento"), date},
                                                                     {QStringLiteral("Documento"), paymentText},
                                                                     {QStringLiteral("Saldato"), false}});
-        m_objVendite->SetValues({{QStringLiteral("Cliente"), customer},
-                                 {QStringLiteral("Data"), date},
-                                 {QStringLiteral("TipoDocumento"), type},
-                                 {QStringLiteral("Pagamento"), payment},
-                                 {QStringLiteral("Causale"), reason}});
+        {
+            // The header's events refresh the form as the customer and its
+            // price list land; the rows of a sale not stored yet are none,
+            // and are read once it is, below.
+            m_newSaleValues = true;
+            const auto valuesSet = qScopeGuard([this] { m_newSaleValues = false; });
+            m_objVendite->SetValues({{QStringLiteral("Cliente"), customer},
+                                     {QStringLiteral("Data"), date},
+                                     {QStringLiteral("TipoDocumento"), type},
+                                     {QStringLiteral("Pagamento"), payment},
+                                     {QStringLiteral("Causale"), reason}});
+        }
         if (!m_objVendite) return false;  // an event's refresh failed and unloaded the form
         m_objVendite->UpdateRow(false);
         bothOrNeither.commit();

@@ -117,7 +117,7 @@ void frmVendite::Refresh_Articoli(const com::Variant &vntSelectOID) { refreshRow
 
 void frmVendite::refreshRows(const com::Variant &vntSelectOID, bool freeRowsAsRead)
 {
-    if (!m_objVendite) return;
+    if (!m_objVendite || m_newSaleValues) return;
     holdRowsPaint();
     m_rowWarnings = {};
     const auto rowsOf = [this](const QString &reference) {
