@@ -447,3 +447,23 @@ TEST(ReferenceAccess, ALinkOnTheContainersOwnKeyLeavesTheKeyASystemColumn)
         EXPECT_EQ(cards->Columns()->Item(QString::fromUtf8(c.linkColumn))->SystemFieldCustom(), c.linkMarkedCustom);
     }
 }
+
+// A reference's link column is asked at every read of the link and kept: a
+// custom definition set once it was read makes the custom column the link.
+TEST(ReferenceAccess, ACustomDefinitionSetAfterTheLinkWasReadMakesItsColumnTheLink)
+{
+    const auto db = salesDatabase();
+    const auto cards = clsDatabaseInternal::AddTable(
+        *db, tableClass("Schede", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+            col.Add(QStringLiteral("CodCliente"), krxdText, 10);
+            ref.Add(QStringLiteral("Cliente"), QStringLiteral("tblClienti"));
+        }));
+    const auto reference = cards->References()->Item(QStringLiteral("Cliente"));
+    const auto declared = reference->UniqueContainerRefOIDColumn();
+    ASSERT_TRUE(declared);
+    EXPECT_EQ(declared, cards->Relations()->Item(QStringLiteral("Cliente"))->Column());
+
+    reference->SetCustomDefinition(QStringLiteral("CodCliente"), QStringLiteral("Codice"));
+    EXPECT_EQ(reference->UniqueContainerRefOIDColumn(), cards->Columns()->Item(QStringLiteral("CodCliente")));
+    EXPECT_EQ(reference->UniqueContainerRefOIDColName(false), QStringLiteral("CodCliente"));
+}
