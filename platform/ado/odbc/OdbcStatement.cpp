@@ -172,6 +172,9 @@ void Statement::closeCursor() { SQLFreeStmt(m_stmt, SQL_CLOSE); }
 // A connection's working set of such texts is a few dozen (a document's
 // reads and writes by key); more would hold server memory for texts met once.
 constexpr size_t kPreparedKept = 48;
+// A transaction reads many more texts once than it reads again: what is
+// remembered of them (met, their columns) is bounded like the prepared ones.
+constexpr qsizetype kTextsKept = 8 * qsizetype(kPreparedKept);
 
 std::unique_ptr<Statement> PreparedStatements::take(const std::shared_ptr<Session> &session, const QString &sql,
                                                     const QString &shown, bool *kept)
@@ -190,8 +193,7 @@ std::unique_ptr<Statement> PreparedStatements::take(const std::shared_ptr<Sessio
 
 bool PreparedStatements::metBefore(const QString &sql)
 {
-    // Texts met once are many more than those kept prepared.
-    if (m_met.size() >= 8 * kPreparedKept) m_met.clear();
+    if (m_met.size() >= kTextsKept) m_met.clear();
     if (m_met.contains(sql)) return true;
     m_met.insert(sql);
     return false;
@@ -205,7 +207,7 @@ const std::vector<ColumnInfo> *PreparedStatements::columnsOf(const QString &sql)
 
 void PreparedStatements::keepColumns(const QString &sql, std::vector<ColumnInfo> columns)
 {
-    if (m_columns.size() >= 8 * kPreparedKept) m_columns.clear();
+    if (m_columns.size() >= kTextsKept) m_columns.clear();
     m_columns.insert(sql, std::move(columns));
 }
 
