@@ -301,11 +301,11 @@ TEST_P(DataSourceValues, ANameReadAgainFollowsItsColumnsDeclarationChangedMeanwh
 TEST_P(DataSourceValues, ANewDataSourceOfTheTableFollowsADeclarationChangedSinceTheLastOneRead)
 {
     // What a name's column needs to be presented is shared by the data
-    // sources reading the same fields of the table: one opened after a
-    // declaration changed presents by the new one, and one opened after it
-    // was put back by the old one again.
+    // sources reading the same fields of the table (one statement: the same
+    // card each time): one opened after a declaration changed presents by
+    // the new one, and one opened after it was put back by the old one again.
     const auto sigla = schede->Columns()->Item(QStringLiteral("Sigla"));
-    ASSERT_EQ(card(QStringLiteral("S1"))->ColValue(QStringLiteral("Sigla")).kind(), Variant::Kind::String);
+    ASSERT_EQ(card(QStringLiteral("S2"))->ColValue(QStringLiteral("Sigla")).kind(), Variant::Kind::String);
 
     sigla->setCustomDataFormatDB(QStringLiteral("S|N"));
     const Variant asFlag = card(QStringLiteral("S2"))->ColValue(QStringLiteral("Sigla"));

@@ -54,6 +54,9 @@ public:
         col.Add(QStringLiteral("Descrizione"), krxdText, 50);
         col.Add(QStringLiteral("Prezzo"), krxdDouble);
         col.Add(QStringLiteral("Quantita"), krxdInteger);
+        // Given by no row unless a case writes it: a row may leave it Null.
+        col.Add(QStringLiteral("Nota"), krxdText, 20, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
         inx.Add(QStringLiteral("Codice"), true);
     }
     void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = setData; }
@@ -145,18 +148,21 @@ protected:
             }
             if (between) between(*ds, row, kColumns, out.heard);
         }
+        const auto shown = [](const auto &v) { return v.isNull() ? QStringLiteral("-") : v.toString(); };
         for (bool more = ds->RowFirst(); more; more = ds->RowNext()) {
             QStringList values;
             for (const QString &c : kColumn) values << ds->ColValue(c).toString();
+            values << shown(ds->ColValue(QStringLiteral("Nota")));
             values << QString::number(ds->RowOID(false).toLong() - first);
             out.read << values.join(QLatin1Char(' '));
         }
         auto rs = admin->query(
-            QStringLiteral("SELECT Codice, Descrizione, Prezzo, Quantita, OID FROM Nuovi WHERE Codice LIKE 'N%' ORDER BY OID"));
+            QStringLiteral("SELECT Codice, Descrizione, Prezzo, Quantita, Nota, OID FROM Nuovi WHERE Codice LIKE 'N%' ORDER BY OID"));
         while (rs->next()) {
             out.stored << rs->value(0).toString() + QLatin1Char(' ') + rs->value(1).toString() + QLatin1Char(' ')
                               + Variant(rs->value(2).toDouble()).toString() + QLatin1Char(' ') + rs->value(3).toString()
-                              + QLatin1Char(' ') + QString::number(rs->value(4).toLong() - first);
+                              + QLatin1Char(' ') + shown(rs->value(4))
+                              + QLatin1Char(' ') + QString::number(rs->value(5).toLong() - first);
         }
         admin->execute(QStringLiteral("DELETE FROM Nuovi WHERE Codice LIKE 'N%'"));
         out.unplaced = int(datasource::rowsStoredUnplaced() - unplacedBefore);
@@ -171,7 +177,7 @@ TEST_P(WaitingRows, RowsAddedWithNobodyHearingAreStoredAndReadAsTheWholeRoadStor
     const Outcome whole = add(false);
     ASSERT_TRUE(whole.failures.isEmpty());
     ASSERT_EQ(whole.stored.size(), kAdded);
-    EXPECT_EQ(whole.stored.front(), QStringLiteral("N001 Nuovo 1 1,25 3 0"));
+    EXPECT_EQ(whole.stored.front(), QStringLiteral("N001 Nuovo 1 1,25 3 - 0"));
     EXPECT_EQ(whole.read, whole.stored);
     const Outcome waited = add(true);
     EXPECT_EQ(waited.waited, kAdded - 1) << "the first row opens the data: its NewRow takes the whole road";
@@ -347,6 +353,12 @@ TEST_P(WaitingRows, AColumnWrittenTwiceOrANullOverTheNullPlacedGoesInAsOnTheWhol
          {}, 2},
         {"a Null for the description of the fourth row",
          {}, [](int row, int column) { return row == 4 && column == 1 ? Variant::null() : Variant(); }, 1, true},
+        {"a note given in the second and third rows, none in the rows after them",
+         [](clsDataSource &ds, int row, int column, QStringList &) {
+             if ((row == 2 || row == 3) && column == 3)
+                 ds.setColValue(QStringLiteral("Nota"), Variant(QStringLiteral("urgente %1").arg(row)));
+         },
+         {}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPointer>
 #include <QScopedValueRollback>
 
@@ -133,9 +134,12 @@ DataBinding *DataBinding::of(QWidget *control)
         b = new DataBinding(control, {[text] { return Variant(text->toPlainText()); },
                                       [text](const Variant &v) {
                                           // Every write of the row shows its fields again: a text
-                                          // that stands as shown is not laid out anew.
+                                          // that stands as shown is not laid out anew. Its undo
+                                          // history goes as a text set anew would lose it: an undo
+                                          // must not bring back what was typed on another row.
                                           const QString shown = textOf(v);
                                           if (text->toPlainText() != shown) text->setPlainText(shown);
+                                          else text->document()->clearUndoRedoStacks();
                                       }});
         connect(text, &QPlainTextEdit::textChanged, b, &DataBinding::controlChanged);
     } else if (auto *check = qobject_cast<QCheckBox *>(control)) {

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -180,6 +182,20 @@ TEST_F(DataBindingTest, AMultiLineTextIsSetAgainOnlyWhenItsFieldChanged)
     EXPECT_EQ(note.toPlainText(), QStringLiteral("Articolo 2"));
     EXPECT_EQ(sets, 2);
     EXPECT_FALSE(DataBinding::find(&note)->DataChanged());
+
+    // What was typed and taken back before the row was shown again is no
+    // more to be redone (nor undone) after, as with a text set anew.
+    {
+        const QSignalBlocker quiet(&note);
+        note.insertPlainText(QStringLiteral("x"));
+        note.undo();
+    }
+    ASSERT_TRUE(note.document()->isRedoAvailable());
+    rs->Fields()->Item(QStringLiteral("Quantita"))->setValue(Variant(int32_t(8)));
+    rs->Update();
+    EXPECT_EQ(note.toPlainText(), QStringLiteral("Articolo 2"));
+    EXPECT_FALSE(note.document()->isRedoAvailable());
+    EXPECT_FALSE(note.document()->isUndoAvailable());
 }
 
 TEST_F(DataBindingTest, ANullBooleanShowsAGrayedCheckBox)
