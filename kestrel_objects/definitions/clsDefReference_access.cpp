@@ -130,7 +130,6 @@ clsDefReference::SetCustomDefinition(const QString &containerOIDName, const QStr
                                      const QString &crossRefTableName,
                                      Kestrel_OptionBoolean disableDBReferentialIntegrity)
 {
-    kestrel::noteDefinitionsChanged();
     const auto table = container();
     QString crossTable = crossRefTableName;
     if (d->multipleElements && !crossTable.isEmpty()) {
@@ -162,6 +161,10 @@ clsDefReference::SetCustomDefinition(const QString &containerOIDName, const QStr
     d->customContainerOIDName = containerOID;
     d->customReferencedOIDName = referencedOID;
     d->disableDBReferentialIntegrity = disable;
+    // Once the declaration stands as changed: what was kept of it, even
+    // while it was being changed (the referenced table's key read above),
+    // is worked out again.
+    kestrel::noteDefinitionsChanged();
     return shared_from_this();
 }
 
