@@ -1,4 +1,5 @@
 #include "xml/XmlDom.h"
+#include "xml/xmlParse_p.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -7,6 +8,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 
 namespace xml {
@@ -85,6 +87,36 @@ void freeDocument(void *doc)
     xmlFreeDoc(d);
 }
 
+// What marks a parse of ours to the entity loader: the contexts libxml2
+// opens for an entity's text carry their parent's mark.
+char ownParseMark;
+xmlExternalEntityLoader loaderBefore = nullptr;
+
+xmlParserInputPtr loadExternal(const char *url, const char *id, xmlParserCtxtPtr ctxt)
+{
+    // A document read as data names no file or address whose text becomes
+    // part of it.
+    if (ctxt && ctxt->_private == &ownParseMark) return nullptr;
+    return loaderBefore ? loaderBefore(url, id, ctxt) : nullptr;
+}
+
+/// Our loader for the length of one parse, whichever loader the schema and
+/// transform entry points have set around it.
+class OwnLoader {
+public:
+    OwnLoader() : m_before(xmlGetExternalEntityLoader())
+    {
+        loaderBefore = m_before;
+        xmlSetExternalEntityLoader(loadExternal);
+    }
+    ~OwnLoader() { xmlSetExternalEntityLoader(m_before); }
+    OwnLoader(const OwnLoader &) = delete;
+    OwnLoader &operator=(const OwnLoader &) = delete;
+
+private:
+    xmlExternalEntityLoader m_before;
+};
+
 QString lastErrorText()
 {
     const xmlError *error = xmlGetLastError();
@@ -94,6 +126,23 @@ QString lastErrorText()
 }
 
 } // namespace
+
+void *detail::parseText(const QByteArray &text, const char *encoding)
+{
+    const OwnLoader loader;
+    xmlResetLastError();
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) return nullptr;
+    ctxt->_private = &ownParseMark;
+    // Entities are substituted as they are read, where libxml2 stops a text
+    // that its entities would swell past its bound. Kept as references,
+    // every read of a text would expand them again without any bound, and a
+    // small file of one entity repeated would take gigabytes.
+    xmlDoc *doc = xmlCtxtReadMemory(ctxt, text.constData(), int(text.size()), nullptr, encoding,
+                                    XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlFreeParserCtxt(ctxt);
+    return doc;
+}
 
 // ---------------------------------------------------------------- DomNode
 
@@ -299,10 +348,7 @@ void DomDocument::reset(void *doc) { m_doc = doc ? std::shared_ptr<void>(doc, fr
 bool DomDocument::loadXML(const QString &text)
 {
     m_parseError.clear();
-    const QByteArray bytes = text.toUtf8();
-    xmlResetLastError();
-    // No network, no entity expansion from outside: the text is data.
-    xmlDoc *doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDoc *doc = static_cast<xmlDoc *>(detail::parseText(text.toUtf8(), "UTF-8"));
     reset(doc);
     if (!doc) m_parseError = lastErrorText();
     return doc != nullptr;
@@ -317,9 +363,7 @@ bool DomDocument::load(const QString &path)
         m_parseError = file.errorString();
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    xmlResetLastError();
-    xmlDoc *doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDoc *doc = static_cast<xmlDoc *>(detail::parseText(file.readAll()));
     reset(doc);
     if (!doc) m_parseError = lastErrorText();
     return doc != nullptr;

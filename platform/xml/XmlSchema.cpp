@@ -1,6 +1,7 @@
 #include "xml/XmlSchema.h"
 
 #include "xml/XmlDom.h"
+#include "xml/xmlParse_p.h"
 
 #include <QByteArray>
 
@@ -83,8 +84,7 @@ void freeSchema(void *schema)
 
 xmlDocPtr parse(const QByteArray &bytes, QStringList &problems)
 {
-    xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDocPtr doc = static_cast<xmlDocPtr>(detail::parseText(bytes));
     if (!doc) {
         const xmlError *error = xmlGetLastError();
         problems << (error && error->message ? fromUtf8(error->message) : QStringLiteral("XML non valido"));

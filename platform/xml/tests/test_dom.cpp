@@ -1,6 +1,8 @@
 #include "xml/XmlDom.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -77,4 +79,39 @@ TEST(XmlDom, TextsThatAreNoXmlLeaveAnEmptyDocument)
     // External entities are not fetched.
     EXPECT_TRUE(doc.loadXML(QStringLiteral("<!DOCTYPE a [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><a>&x;</a>")));
     EXPECT_FALSE(doc.documentElement().text().contains(QStringLiteral("root:")));
+}
+
+// Entities are the text's own: a small one is read as its text, one that
+// would swell the document thousands of times over is refused with the
+// parser's reason, and one from outside is never read.
+TEST(XmlDom, EntitiesAreSubstitutedWithinTheParsersBound)
+{
+    xml::DomDocument doc;
+    ASSERT_TRUE(doc.loadXML(QStringLiteral("<!DOCTYPE a [<!ENTITY n 'Rossi'>]><a><b>&n;</b><c>&n; &amp; &n;</c></a>")))
+        << doc.parseError().toStdString();
+    EXPECT_EQ(doc.documentElement().firstChildElement(QStringLiteral("c")).text(), QStringLiteral("Rossi & Rossi"));
+    EXPECT_EQ(doc.documentElement().text(), QStringLiteral("RossiRossi & Rossi"));
+
+    // 4,500 characters 20,000 times: 90 MB out of 64 KB.
+    const QString swelling = QStringLiteral("<!DOCTYPE a [<!ENTITY e '") + QString(4500, u'X') + QStringLiteral("'>]><a>")
+                             + QStringLiteral("&e;").repeated(20000) + QStringLiteral("</a>");
+    EXPECT_FALSE(doc.loadXML(swelling));
+    EXPECT_TRUE(doc.parseError().startsWith(QStringLiteral("Detected an entity reference loop (riga ")))
+        << doc.parseError().toStdString();
+    EXPECT_TRUE(doc.documentElement().isNull());
+
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(QStringLiteral("segreto.txt"));
+    QFile f(secret);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SEGRETO");
+    f.close();
+    for (const QString &text : {QStringLiteral("<!DOCTYPE a [<!ENTITY x SYSTEM '%1'>]><a>&x;</a>"),
+                                QStringLiteral("<!DOCTYPE a [<!ENTITY % p SYSTEM '%1'> %p;]><a/>"),
+                                QStringLiteral("<!DOCTYPE a SYSTEM '%1'><a/>")}) {
+        SCOPED_TRACE(text.toStdString());
+        if (doc.loadXML(text.arg(QUrl::fromLocalFile(secret).toString()))) {
+            EXPECT_FALSE(doc.xml().contains(QStringLiteral("SEGRETO"))) << doc.xml().toStdString();
+        }
+    }
 }
