@@ -23,6 +23,8 @@
 #include "util/modGlobal_errors.h"
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 using com::Variant;
 
@@ -39,13 +41,17 @@ public:
     }
 };
 
-/// Refuses to write an article priced 999.
+/// Refuses to write an article priced 999; at 998 it runs out of memory,
+/// at 997 it fails as any other C++ code may.
 class ArticoliRules final : public itfSetData {
 public:
     void OnUpdateRow(clsDataSource &ds) override
     {
-        if (ds.ColValue(QStringLiteral("Prezzo")).toDouble() == 999)
+        const double price = ds.ColValue(QStringLiteral("Prezzo")).toDouble();
+        if (price == 999)
             throw com::ComError(int32_t(0x80040301), QStringLiteral("Regole"), QStringLiteral("Prezzo rifiutato"));
+        if (price == 998) throw std::bad_alloc();
+        if (price == 997) throw std::runtime_error("listino illeggibile");
     }
 };
 
@@ -174,8 +180,8 @@ protected:
     }
 
     /// Fills the origin with `count` articles, written outside the data
-    /// sources; `refused` is priced 999.
-    void fill(int count, int refused = 0)
+    /// sources; `refused` is priced `refusedPrice`.
+    void fill(int count, int refused = 0, int refusedPrice = 999)
     {
         const auto articoli = table("Articoli");
         const QString category = articoli->ReferenceOIDColumnName(QStringLiteral("Categoria"));
@@ -190,7 +196,7 @@ protected:
                 articles << QStringLiteral("(%1, 'A%2', 'Articolo %1', %3, %4)")
                                 .arg(i)
                                 .arg(i, 5, 10, QLatin1Char('0'))
-                                .arg(i == refused ? 999 : i % 100)
+                                .arg(i == refused ? refusedPrice : i % 100)
                                 .arg(i % 10 + 1);
                 if (i % 10 == 0) variants << QStringLiteral("(%1, 'Variante %1')").arg(i);
             }
@@ -419,6 +425,70 @@ TEST_P(SelectedRows, AFailingRowUndoesTheCopyAndPutsTheDestinationBackAsItWas)
     EXPECT_EQ(during.mid(3), (QStringList{"1", "1", "1"}));
     EXPECT_EQ(settings(*to), before);
     EXPECT_EQ(count(*target, QStringLiteral("Articoli")), 5);
+}
+
+// A failure that is no component error (memory run out in a table class's
+// rule, any other exception) undoes a copy, a deletion and a single write as
+// a refusal does: no transaction is left open for the next work to join, and
+// the caller hears the library's error with the failure's own text.
+TEST_P(SelectedRows, AFailureOfAnyKindUndoesTheCopyTheDeleteAndTheWriteAsARefusalDoes)
+{
+    struct Case {
+        int price;
+        const char *reason;
+    };
+    const Case cases[] = {{999, "Prezzo rifiutato"}, {998, "Memoria esaurita"}, {997, "listino illeggibile"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.price);
+        origin->ExecuteQueryDirectSys(QStringLiteral("DELETE FROM Varianti"));
+        origin->ExecuteQueryDirectSys(QStringLiteral("DELETE FROM Articoli"));
+        origin->ExecuteQueryDirectSys(QStringLiteral("DELETE FROM Categorie"));
+        fill(5, 3, c.price);
+        const QStringList before = contents(*target);
+        const auto to = articles(target, QStringLiteral("1 = 0"));
+
+        const com::ComError copy = raisedError(
+            [&] { articles(origin)->CopySelectedRows(*to, true, Variant::missing(), nullptr, false, nullptr, false); });
+
+        EXPECT_EQ(copy.number(), modGlobal::kErrorBase + krxrCopyDataError) << copy.description().toStdString();
+        EXPECT_TRUE(copy.description().contains(QString::fromUtf8(c.reason))) << copy.description().toStdString();
+        EXPECT_FALSE(target->TransStarted());
+        EXPECT_EQ(contents(*target), before);
+        EXPECT_FALSE(to->MultipleOperation());
+        EXPECT_FALSE(to->RowChanging());
+
+        // The whole selection written, then deleted with a failure at its
+        // second row: every row is back.
+        ASSERT_TRUE(articles(origin, QStringLiteral("Codice <> 'A00003'"))->CopySelectedRows(*to));
+        const QStringList copied = contents(*target);
+        auto progress = std::make_shared<Progress>();
+        progress->onProgress = [&](int32_t row) {
+            if (row == 2 && c.price == 998) throw std::bad_alloc();
+            if (row == 2 && c.price == 997) throw std::runtime_error("listino illeggibile");
+            if (row == 2) cancel();
+            return true;
+        };
+        const auto stored = articles(target);
+        const com::ComError deletion = raisedError([&] { stored->DeleteSelectedRows(true, progress); });
+        if (c.price != 999) {
+            EXPECT_TRUE(deletion.description().contains(QString::fromUtf8(c.reason))) << deletion.description().toStdString();
+        }
+        EXPECT_FALSE(target->TransStarted());
+        EXPECT_EQ(contents(*target), copied);
+        EXPECT_FALSE(stored->MultipleOperation());
+
+        // One row written on its own.
+        stored->RowFirst();
+        stored->setColValue(QStringLiteral("Prezzo"), double(c.price));
+        const com::ComError write = raisedError([&] { stored->UpdateRow(); });
+        EXPECT_EQ(write.number(), modGlobal::kErrorBase + krxrUpdateDataError) << write.description().toStdString();
+        EXPECT_TRUE(write.description().contains(QString::fromUtf8(c.reason))) << write.description().toStdString();
+        EXPECT_FALSE(target->TransStarted());
+        EXPECT_TRUE(stored->RowChanging()) << "the row stays for the user to mend";
+        stored->CancelRow();
+        EXPECT_EQ(contents(*target), copied);
+        ASSERT_TRUE(articles(target)->DeleteSelectedRows(true));
+    }
 }
 
 TEST_P(SelectedRows, TheTablesOwnUniqueIndexBesideTheKeyMatchesTheWholeSelection)

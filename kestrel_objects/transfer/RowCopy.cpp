@@ -323,8 +323,8 @@ Variant RowCopy::run(Variant &oid)
         selfReferences();
         complete();
         return m_result;
-    } catch (const com::ComError &e) {
-        fail(e);
+    } catch (...) {
+        fail(kestrel::caughtFailure());
     }
 }
 

@@ -187,7 +187,8 @@ bool RowsCopy::copySelection(const SelectionCopyOptions &options)
         progressLoan.giveBack();
         m_source.setForceCopyFileFieldNames(forcedWere);
         return completed;
-    } catch (const com::ComError &e) {
+    } catch (...) {
+        const com::ComError e = kestrel::caughtFailure();
         // Every step of the way back is tried, whatever the others do.
         const auto tryTo = [](auto &&step) { kestrel::SavedErrorScope().run(step); };
         DSL::SetMultipleOperation(m_source, false);

@@ -72,8 +72,8 @@ bool SelectedRowsDelete::run(bool deleteChild, const std::shared_ptr<itfProgress
         if (transStarted) cn->CommitTrans(false);
         transStarted = false;
         clsDataSourceLibrary::SetMultipleOperation(m_rows, wasMultiple);
-    } catch (const com::ComError &e) {
-        const auto failure = datasource::takeFailure(e);
+    } catch (...) {
+        const auto failure = datasource::takeFailure(kestrel::caughtFailure());
         kestrel::SavedErrorScope cleanup;
         progressScope.giveBack();
         switches.restore();

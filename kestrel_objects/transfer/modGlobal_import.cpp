@@ -48,10 +48,11 @@ bool CopyRowsInOneTransaction(clsDataSource &rows, clsDataSource &destination,
     try {
         copied = rows.CopySelectedRows(destination, true, com::Variant(true), nullptr, false, progress, true, nullptr,
                                        {}, true);
-    } catch (const com::ComError &) {
+    } catch (...) {
         // The copy's failure is the one to tell.
+        const com::ComError failure = kestrel::caughtFailure();
         if (begun) kestrel::SavedErrorScope().run([&] { target->RollbackTrans(false); });
-        throw;
+        throw failure;
     }
     if (begun) {
         if (copied) target->CommitTrans(false);

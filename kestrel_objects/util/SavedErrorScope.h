@@ -22,6 +22,7 @@
 // instead of putting it back (Earlier::Dropped; raiseFailureOf and
 // runIgnoringFailure below open such scopes).
 
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 
 #include <exception>
@@ -141,5 +142,13 @@ bool runSavingAnyFailure(Step &&step) noexcept
     }
     return false;
 }
+
+/// The failure being handled, whatever its kind, as a component error
+/// (call it inside a catch-all). An operation that must leave nothing half
+/// done (a transaction of its own, switches it turned off) catches every
+/// failure with it: running out of memory in a table class's rule, or any
+/// other exception, is undone as a refusal is, and reaches the caller as
+/// the component error the library raises for a refusal.
+inline com::ComError caughtFailure() { return com::caughtError(QStringLiteral("KestrelObjects")); }
 
 } // namespace kestrel

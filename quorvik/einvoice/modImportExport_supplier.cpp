@@ -21,6 +21,7 @@
 #include "util/modGlobal_errors.h"
 
 #include "ado/Connection.h"
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 
 namespace quorvik {
@@ -256,7 +257,7 @@ void cleanUp(const std::shared_ptr<clsDataSource> &supplies)
             if (supplies->RowAdding()) supplies->CancelRow();
             supplies->LockFunctionEnd(kImporting);
         }
-    } catch (const com::ComError &) {
+    } catch (...) {
         // The clean-up of a failed run never hides the failure.
     }
 }
@@ -266,10 +267,20 @@ void cleanUp(const std::shared_ptr<clsDataSource> &supplies)
 /// transactions off too: a run given up leaves nothing of it behind), it
 /// ends with that row. Written, it is committed once the write has written
 /// all that goes with the row; cancelled, deleted, or left behind by its
-/// data source, it is rolled back. Inside a transaction of the caller's
-/// the import is part of it, and the caller ends it.
+/// data source, it is rolled back; so is one the run leaves without a row
+/// to offer, whatever stopped it. Inside a transaction of the caller's the
+/// import is part of it, and the caller ends it.
 class RunTransaction final : public std::enable_shared_from_this<RunTransaction> {
 public:
+    ~RunTransaction()
+    {
+        if (!m_open) return;
+        try {
+            if (m_cn->TransStarted()) m_cn->RollbackTrans(false);
+        } catch (...) {
+            // What stopped the run is what the user hears of.
+        }
+    }
     /// Null when the caller's transaction holds the run.
     static std::shared_ptr<RunTransaction> begin(const std::shared_ptr<clsConnection> &cn)
     {
@@ -283,8 +294,15 @@ public:
         if (const auto ado = cn->ADOConnection()) ado->TakeWriteLock();
         return run;
     }
-    /// The run ended without a row to offer.
-    void giveUp() { end(false); }
+    /// The run ended without a row to offer; never throws, the run's own
+    /// failure being the one to tell.
+    void giveUp()
+    {
+        try {
+            end(false);
+        } catch (...) {
+        }
+    }
     /// The run offered `row`: its write or its end ends the transaction.
     void endWithRow(const std::shared_ptr<clsDataSource> &rows)
     {
@@ -333,14 +351,15 @@ private:
         }
         try {
             m_cn->CommitTrans(false);
-        } catch (const com::ComError &) {
+        } catch (...) {
             // A commit refused leaves nothing half written behind; the
-            // refusal is what the write reports.
+            // refusal, as a component error, is what the write reports.
+            const com::ComError refusal = com::caughtError(QStringLiteral("modImportExport"));
             try {
                 if (m_cn->TransStarted()) m_cn->RollbackTrans(false);
-            } catch (const com::ComError &) {
+            } catch (...) {
             }
-            throw;
+            throw refusal;
         }
     }
 
@@ -492,12 +511,6 @@ int CountInvoiceBodies(const QString &fileName)
 bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const QString &fileName,
                                 const std::shared_ptr<itfProgress> &progress, bool silent, int body)
 {
-    xml::DomDocument doc;
-    const QString refusal = doc.load(fileName) ? notAnInvoice(doc) : doc.parseError();
-    if (!refusal.isEmpty()) {
-        box(QStringLiteral("FILE XML NON CARICATO:\r") + fileName + QStringLiteral("\r\r") + refusal, 48);
-        return false;
-    }
     SupplierImport run;
     run.progress = progress;
     std::shared_ptr<RunTransaction> transaction;
@@ -506,6 +519,12 @@ bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const 
         if (transaction) transaction->giveUp();
     };
     try {
+        xml::DomDocument doc;
+        const QString refusal = doc.load(fileName) ? notAnInvoice(doc) : doc.parseError();
+        if (!refusal.isEmpty()) {
+            box(QStringLiteral("FILE XML NON CARICATO:\r") + fileName + QStringLiteral("\r\r") + refusal, 48);
+            return false;
+        }
         if (!supplies)
             supplies = modZentoFormUtility::GetTable(com::Variant(QStringLiteral("Forniture")))
                            ->GetDataSource(program().connection, oqoComplete);
@@ -529,10 +548,17 @@ bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const 
         supplies->LockFunctionEnd(kImporting);
         if (transaction) transaction->endWithRow(supplies);
         return true;
-    } catch (const com::ComError &e) {
-        if (auto *w = einvoice::supplierWindows()) w->ShowError(e);
-        else box(e.description(), 16);
+    } catch (...) {
+        // Whatever stopped the run (a refusal, memory run out, any other
+        // failure) undoes it whole and is told as the run's error.
+        const com::ComError e = com::caughtError(QStringLiteral("modImportExport"));
         giveUp();
+        try {
+            if (auto *w = einvoice::supplierWindows()) w->ShowError(e);
+            else box(e.description(), 16);
+        } catch (...) {
+            // The error box is where failures end.
+        }
         return false;
     }
 }

@@ -18,6 +18,7 @@
 #include "ado/Recordset.h"
 #include "os/modOSWinUtil.h"
 
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
@@ -386,8 +387,8 @@ bool RecalcAllArticleQuantities(BatchHost &host)
         return false;
     try {
         rebuildWarehouse(host, nullptr);
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
+    } catch (...) {
+        com::Err().set(com::caughtError(QStringLiteral("ArticleRecalculation")));
         host.closeProgress();
         host.showError({});
         return false;

@@ -22,6 +22,7 @@
 #include "util/modGlobal_types.h"
 
 #include "ado/engine/Engine.h"
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 #include "os/modOSWinUtil.h"
 
@@ -771,7 +772,8 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
         host.closeProgress();
         host.setStatus(u"OPERAZIONE COMPLETATA."_s);
         host.msgBox(u"OPERAZIONE COMPLETATA."_s, vbInformation, {});
-    } catch (const com::ComError &e) {
+    } catch (...) {
+        const com::ComError e = com::caughtError(u"BackupRestore"_s);
         com::Err().set(e);
         host.showError(u"Si e' verificato un errore:"_s + CR + CR + e.description() + CR + CR
                        + u"CHIUDERE COMPLETAMENTE IL PROGRAMMA E RIPROVARE."_s);

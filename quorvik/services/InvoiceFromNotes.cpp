@@ -13,6 +13,7 @@
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 #include "com/Runtime.h"
 #include "os/modOSWinUtil.h"
@@ -117,8 +118,8 @@ InvoicingOutcome Run::go()
     try {
         if (!questions()) return m_out;
         generate();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
+    } catch (...) {
+        com::Err().set(com::caughtError(QStringLiteral("InvoiceFromNotes")));
         m_host.closeProgress();
         m_host.showError({});
         return m_out;

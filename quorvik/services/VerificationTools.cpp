@@ -17,6 +17,7 @@
 
 #include "ado/Recordset.h"
 
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 
 namespace quorvik::batch {
@@ -40,6 +41,9 @@ QString quoted(const QString &name)
 
 /// An OID read from the archive, as a number in a statement.
 QString oidText(const com::Variant &oid) { return QString::number(qint64(oid.toDouble())); }
+
+/// The failure being handled, of whatever kind, as the tools tell it.
+com::ComError caught() { return com::caughtError(QStringLiteral("VerificationTools")); }
 
 void failed(const com::ComError &e, BatchHost &host)
 {
@@ -91,8 +95,8 @@ void CorrectDuplicateReferences(const QString &tableName, BatchHost &host)
                 }
             }
         }
-    } catch (const com::ComError &e) {
-        failed(e, host);
+    } catch (...) {
+        failed(caught(), host);
         return;
     }
     host.closeProgress();
@@ -131,11 +135,13 @@ void VerifyFulfilment(BatchHost &host)
             cn->ExecuteQueryDirect(QString::fromUtf8(statement));
         }
         cn->CommitTrans(false);
-    } catch (const com::ComError &e) {
+    } catch (...) {
+        // Whatever stopped the statements, none of them stays.
+        const com::ComError e = caught();
         if (begun) {
             try {
                 cn->RollbackTrans(false);
-            } catch (const com::ComError &) {
+            } catch (...) {
                 // The error box says what went wrong first.
             }
         }
@@ -209,8 +215,8 @@ void VerifyPayments(BatchHost &host)
             host.closeProgress();
             return;
         }
-    } catch (const com::ComError &e) {
-        failed(e, host);
+    } catch (...) {
+        failed(caught(), host);
         return;
     }
     host.closeProgress();
@@ -245,7 +251,8 @@ void RecalcCurrentItemReferences(const std::shared_ptr<clsDataSource> &current, 
         confirmAll(true);
         current->RebuildReferenceEvents();
         confirmAll(false);
-    } catch (const com::ComError &e) {
+    } catch (...) {
+        const com::ComError e = caught();
         confirmAll(false);
         failed(e, host);
         return;

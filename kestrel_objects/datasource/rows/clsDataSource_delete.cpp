@@ -429,8 +429,8 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         DSI::ReleaseTableLockIfHeld(ds);
         files.succeeded();
         return childrenGone;
-    } catch (const com::ComError &e) {
-        auto failure = datasource::takeFailure(e);
+    } catch (...) {
+        auto failure = datasource::takeFailure(kestrel::caughtFailure());
         kestrel::SavedErrorScope cleanup;
         if (ignoring && d.links.ignoreContainerRowOID().isNullish() == false
             && modGlobal::IsSameValue(d.links.ignoreContainerRowOID(), oid))
@@ -547,8 +547,8 @@ bool clsDataSource::DeleteRow(const com::Variant &oid, bool deleteChild, const s
         const bool result = datasource::deleteRowInternal(*this, options, false);
         phase = 10;
         return result;
-    } catch (const com::ComError &e) {
-        auto failure = datasource::takeFailure(e);
+    } catch (...) {
+        auto failure = datasource::takeFailure(kestrel::caughtFailure());
         if (failure.Description.contains(QStringLiteral("With"), Qt::CaseInsensitive))
             failure.Description += QStringLiteral("\r(DeleteRow Phase: ") + QString::number(phase) + QLatin1Char(')');
         progressScope.giveBack();

@@ -198,8 +198,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
     try {
         // Untouched, the row's notice reaches nobody.
         if (changingOwn && !ignoreClassNotification && !untouched) RaiseOnUpdateRow(ds);
-    } catch (const com::ComError &e) {
-        fail(e);
+    } catch (...) {
+        fail(kestrel::caughtFailure());
     }
 
     // The linked parent row is written before its child.
@@ -382,8 +382,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         own.commit();
         if (readBack) d.rowChanges.readBackCommitted(ConnectionGeneration(ds));
         else d.rowChanges.forgetReadBack();
-    } catch (const com::ComError &e) {
-        fail(e);
+    } catch (...) {
+        fail(kestrel::caughtFailure());
     }
     return result;
 }

@@ -17,6 +17,7 @@
 
 #include "ado/AdoEnums.h"
 #include "ado/Connection.h"
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 #include "com/Runtime.h"
 #include "script/ScriptControl.h"
@@ -274,8 +275,8 @@ bool RunMigration(RunHost &host, const MigrationRequest &request)
     Run run(host, request);
     try {
         return run.run();
-    } catch (const com::ComError &e) {
-        run.fail(e);
+    } catch (...) {
+        run.fail(com::caughtError(u"MigrazioneDati"_s));
         return false;
     }
 }

@@ -15,6 +15,10 @@
 
 #include "com/TextValues.h"
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -113,6 +117,40 @@ TEST_P(VerificationTools, TheFulfilmentCheckFollowsTheDatesAndAStopRollsBack)
     EXPECT_EQ(host.told, QStringList{u"OPERAZIONE COMPLETATA."_s});
     EXPECT_TRUE(fulfilled("OrdiniClienti", order));
     EXPECT_FALSE(fulfilled("TrasportiClienti", note));
+}
+
+// The fulfilment check failing before its last statement for a reason of
+// any kind (memory run out, any other failure) leaves none of the five
+// statements before done and no transaction open, and its error box says
+// why: a note with a fulfilment date stays open.
+TEST_P(VerificationTools, AFailureOfAnyKindInTheFulfilmentCheckUndoesItAndIsTold)
+{
+    const com::Variant note = deliver(1, 1);
+    spoil("TrasportiClienti", note,
+          {{"Evaso", false}, {"DataEvasione", com::Variant(com::fromQDateTime(QDateTime(QDate(2026, 3, 10), QTime())))}});
+    struct Case {
+        const char *name;
+        std::function<void()> failure;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"memoria", [] { throw std::bad_alloc(); }, "Memoria esaurita"},
+        {"altro", [] { throw std::runtime_error("archivio non raggiungibile"); }, "archivio non raggiungibile"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::RecordedBatchHost host;
+        host.answers = {true};
+        host.failAt = 6;
+        host.failure = c.failure;
+
+        quorvik::batch::VerifyFulfilment(host);
+
+        EXPECT_EQ(host.errors, QStringList{QString::fromUtf8(c.told)});
+        EXPECT_TRUE(host.told.isEmpty()) << host.told.join(u'|').toStdString();
+        EXPECT_EQ(cn->TransStartedCount(), 0);
+        EXPECT_FALSE(fulfilled("TrasportiClienti", note)) << "the fifth statement, on the notes, is undone";
+    }
 }
 
 // A payment of invoice 15 booked in the cash book, its link to the

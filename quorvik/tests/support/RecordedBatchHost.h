@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace qvtest {
@@ -25,6 +26,10 @@ public:
     QString proposal;
     /// Stop is pressed at this advance (1 the first); 0 never.
     int stopAt = 0;
+    /// Runs at this advance (1 the first), where it may fail the run as
+    /// any code beneath it may; 0 never.
+    int failAt = 0;
+    std::function<void()> failure;
     int advances = 0;
     bool flagSeenWhileRunning = false;
 
@@ -55,7 +60,8 @@ public:
     bool advance() override
     {
         flagSeenWhileRunning = flagSeenWhileRunning || quorvik::modGlobal::g_blnAutomaticProcessing;
-        return ++advances != stopAt;
+        if (++advances == failAt && failure) failure();
+        return advances != stopAt;
     }
     void closeProgress() override {}
     void showError(const QString &) override { errors << com::Err().description; }

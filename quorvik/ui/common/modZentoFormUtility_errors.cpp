@@ -11,6 +11,7 @@
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
 
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 
 
@@ -97,14 +98,23 @@ void ShowError(const QString &message, const QString &title)
     }
 }
 
+void ShowCaughtError(const QString &message, const QString &title)
+{
+    try {
+        com::Err().set(com::caughtError(quorvik::kExecutableName));
+    } catch (...) {
+        // Even without memory for the text, the box below still tells.
+    }
+    ShowError(message, title);
+}
+
 bool RunReported(const std::function<void()> &work)
 {
     try {
         work();
         return true;
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        ShowError({}, {});
+    } catch (...) {
+        ShowCaughtError({}, {});
         return false;
     }
 }

@@ -45,6 +45,11 @@ namespace modZentoFormUtility {
 /// error's code and full text in the exception viewer, clearing the pending
 /// error. An empty title is the program's name. Never raises.
 void ShowError(const QString &message, const QString &title);
+/// ShowError for the failure being handled, whatever its kind (call it
+/// inside a catch-all): it becomes the pending error first, running out of
+/// memory as error 7 and any other failure as error 51 with its own text.
+/// Never raises.
+void ShowCaughtError(const QString &message, const QString &title);
 
 // ---- keys and typing
 

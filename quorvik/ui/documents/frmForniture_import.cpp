@@ -141,9 +141,8 @@ void frmForniture::LoadFrom_Ordine()
         rememberSource(m_colDocumentiImportati, *orders);
         Refresh_Articoli();
         done();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da Ordine / Preventivo"), {});
+    } catch (...) {
+        modZentoFormUtility::ShowCaughtError(QStringLiteral("Impossibile importare da Ordine / Preventivo"), {});
         message.Unload();
         Set_FocusArticolo();
         done();
@@ -215,9 +214,8 @@ void frmForniture::LoadFrom_Trasporto(bool all)
             rememberSource(m_colDocumentiImportati, *notes);
         } while (all && notes->RowNext() && !notes->EOF_());
         done();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da documento di trasporto / bolla"), {});
+    } catch (...) {
+        modZentoFormUtility::ShowCaughtError(QStringLiteral("Impossibile importare da documento di trasporto / bolla"), {});
         message.Unload();
         Set_FocusArticolo();
         ui::Screen::setMousePointer(ui::vbDefault);

@@ -214,9 +214,8 @@ void frmTrasportiClienti::LoadFrom_Ordine()
                 // The document is recorded once; a panel group not shown changes nothing.
             }
         }
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da Ordine / Preventivo"), {});
+    } catch (...) {
+        modZentoFormUtility::ShowCaughtError(QStringLiteral("Impossibile importare da Ordine / Preventivo"), {});
         message.Unload();
         bindRowsGrid();
         Set_FocusArticolo();
@@ -333,9 +332,8 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
             if (!m_colDettagliResi) m_colDettagliResi = std::make_unique<SourceDocuments>();
             m_colDettagliResi->emplace(sourceKey(source), notes->CloneCurrent());
         }
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da documento di trasporto / bolla"), {});
+    } catch (...) {
+        modZentoFormUtility::ShowCaughtError(QStringLiteral("Impossibile importare da documento di trasporto / bolla"), {});
         message.Unload();
         bindRowsGrid();
         Set_FocusArticolo();

@@ -156,9 +156,8 @@ void frmTrasportiFornitori::LoadFrom_Ordine()
         }
         Refresh_Articoli();
         done();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError({}, {});
+    } catch (...) {
+        modZentoFormUtility::ShowCaughtError({}, {});
         message.Unload();
         Set_FocusArticolo();
         done();
@@ -210,9 +209,8 @@ void frmTrasportiFornitori::LoadFrom_Trasporto(bool reentry)
         if (imported) rememberSource(m_colDocumentiResi, *notes);
         Refresh_Articoli();
         ui::Screen::setMousePointer(ui::vbDefault);
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da documento di trasporto / bolla"), {});
+    } catch (...) {
+        modZentoFormUtility::ShowCaughtError(QStringLiteral("Impossibile importare da documento di trasporto / bolla"), {});
         message.Unload();
         Set_FocusArticolo();
         ui::Screen::setMousePointer(ui::vbDefault);

@@ -84,10 +84,9 @@ void frmVendite::LoadFrom_Trasporto(bool p_blnAll)
         }
         Refresh_Articoli();
         ui::Screen::setMousePointer(ui::vbDefault);
-    } catch (const com::ComError &e) {
+    } catch (...) {
         if (!ownFailurePath) throw;
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da documento di trasporto / bolla"), {});
+        modZentoFormUtility::ShowCaughtError(QStringLiteral("Impossibile importare da documento di trasporto / bolla"), {});
         message.Unload();
         Set_FocusArticolo();
         ui::Screen::setMousePointer(ui::vbDefault);

@@ -111,9 +111,8 @@ void frmVendite::LoadFromWeb_Ordine()
             m_objVendite->setColValue(QStringLiteral("Note"), note + QStringLiteral(" - ") + reference);
         Refresh_Articoli();
         closeOrders();
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(QStringLiteral("Impossibile importare da Ordine di Vendita Web"), {});
+    } catch (...) {
+        modZentoFormUtility::ShowCaughtError(QStringLiteral("Impossibile importare da Ordine di Vendita Web"), {});
         message.Unload();
         Set_FocusArticolo();
         ui::Screen::setMousePointer(ui::vbDefault);

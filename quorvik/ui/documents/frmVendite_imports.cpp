@@ -235,9 +235,8 @@ void frmVendite::importDocument(const DocumentImport &how)
         }
         Refresh_Articoli();
         ui::Screen::setMousePointer(ui::vbDefault);
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(how.failure, {});
+    } catch (...) {
+        modZentoFormUtility::ShowCaughtError(how.failure, {});
         message.Unload();
         Set_FocusArticolo();
         ui::Screen::setMousePointer(ui::vbDefault);

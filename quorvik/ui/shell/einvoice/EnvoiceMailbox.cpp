@@ -202,9 +202,8 @@ bool ReadEnvoiceSendResults(itfProgress *progress, std::shared_ptr<clsDataSource
             }
         }
         return true;
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(QString(), kTitle);
+    } catch (...) {
+        modZentoFormUtility::ShowCaughtError(QString(), kTitle);
         return false;
     }
 }
@@ -283,9 +282,8 @@ bool ImportReceivedEnvoices(QDate &since, itfProgress *progress, int16_t &import
         }
         if (count == 0) since = com::toQDateTime(clock::today()).date();
         return true;
-    } catch (const com::ComError &e) {
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(QString(), kTitle);
+    } catch (...) {
+        modZentoFormUtility::ShowCaughtError(QString(), kTitle);
         return false;
     }
 }
