@@ -68,7 +68,11 @@ void readSupplierValues(SupplierImport &run, const xml::DomNode &node)
     const xml::DomNode vat = data.firstChildElement(QStringLiteral("IdFiscaleIVA"));
     run.vatCountry = childText(vat, QStringLiteral("IdPaese"));
     run.vatCode = childText(vat, QStringLiteral("IdCodice"));
-    run.companyName = childText(data.firstChildElement(QStringLiteral("Anagrafica")), QStringLiteral("Denominazione"));
+    const xml::DomNode registry = data.firstChildElement(QStringLiteral("Anagrafica"));
+    run.firstName = childText(registry, QStringLiteral("Nome"));
+    run.surname = childText(registry, QStringLiteral("Cognome"));
+    run.companyName = modXMLSDIUtility::PartyName(childText(registry, QStringLiteral("Denominazione")),
+                                                  childText(registry, QStringLiteral("Titolo")), run.surname, run.firstName);
     run.fiscalCode = childText(data, QStringLiteral("CodiceFiscale"));
     run.taxRegime = childText(data, QStringLiteral("RegimeFiscale"));
     const xml::DomNode seat = node.firstChildElement(QStringLiteral("Sede"));
@@ -126,6 +130,11 @@ void supplierStep(SupplierImport &run)
         if (!rtrim(run.email).isEmpty()) values.emplace_back(QStringLiteral("EMail"), run.email);
         if (!rtrim(run.fiscalCode).isEmpty()) values.emplace_back(QStringLiteral("CodiceFiscale"), run.fiscalCode);
         if (!rtrim(run.taxRegime).isEmpty()) values.emplace_back(QStringLiteral("RegimeFiscaleSDI"), run.taxRegime);
+        // A person is the program's subject of that name and surname.
+        if (!rtrim(run.surname).isEmpty() || !rtrim(run.firstName).isEmpty()) {
+            values.emplace_back(QStringLiteral("Nome"), run.firstName.trimmed().left(sizeOf(s, "Nome")));
+            values.emplace_back(QStringLiteral("Cognome"), run.surname.trimmed().left(sizeOf(s, "Cognome")));
+        }
         s.SetValues(values);
         setTown(run);
         if (!einvoice::checkRow(s, run.suppliers, QStringLiteral("del fornitore"), name)) break;

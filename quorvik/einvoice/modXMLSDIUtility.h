@@ -159,7 +159,14 @@ inline bool SendEnvoiceByMailProgram(clsDataSource &document, const QString &sen
 
 // ---- reading a received invoice (modXMLSDIUtility_header.cpp)
 
-/// The texts of an invoice's header as written in the XML.
+/// The name of a party of an invoice (its Anagrafica): the Denominazione as
+/// written; for a person without one, "Titolo Cognome Nome", each part
+/// without its blanks and the missing ones left out, as the program names
+/// its own subjects who are persons.
+QString PartyName(const QString &denominazione, const QString &titolo, const QString &cognome, const QString &nome);
+
+/// The texts of an invoice's header as written in the XML (the parties'
+/// names as PartyName gives them).
 struct EnvoiceHeader {
     QString numero, data, progressivo, sellerId, sellerCf, sellerName, recipientPec, recipientCode, buyerId, buyerCf,
         buyerName, total;

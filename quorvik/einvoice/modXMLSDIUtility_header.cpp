@@ -3,9 +3,20 @@
 
 #include "com/Variant.h"
 
+#include <QStringList>
+
 namespace quorvik::modXMLSDIUtility {
 
 namespace mk = modMailKitTools;
+
+QString PartyName(const QString &denominazione, const QString &titolo, const QString &cognome, const QString &nome)
+{
+    if (!denominazione.trimmed().isEmpty()) return denominazione;
+    QStringList parts;
+    for (const QString &part : {titolo, cognome, nome})
+        if (!part.trimmed().isEmpty()) parts << part.trimmed();
+    return parts.join(u' ');
+}
 
 bool ReadEnvoiceHeader(const com::Variant &invoice, EnvoiceHeader &h)
 {
@@ -33,14 +44,19 @@ bool ReadEnvoiceHeader(const com::Variant &invoice, EnvoiceHeader &h)
     h.progressivo = trimmed(transmission, "ProgressivoInvio");
     h.recipientPec = trimmed(transmission, "PECDestinatario");
     h.recipientCode = trimmed(transmission, "CodiceDestinatario");
+    const auto name = [&](const com::Variant &party) {
+        const com::Variant registry = first(party, "Anagrafica");
+        return PartyName(value(registry, "Denominazione"), value(registry, "Titolo"), value(registry, "Cognome"),
+                         value(registry, "Nome"));
+    };
     const com::Variant seller = first(invoice, "CedentePrestatore");
     h.sellerId = value(first(seller, "IdFiscaleIVA"), "IdCodice");
     h.sellerCf = value(seller, "CodiceFiscale");
-    h.sellerName = value(first(seller, "Anagrafica"), "Denominazione");
+    h.sellerName = name(seller);
     const com::Variant buyer = first(invoice, "CessionarioCommittente");
     h.buyerId = value(first(buyer, "IdFiscaleIVA"), "IdCodice");
     h.buyerCf = value(buyer, "CodiceFiscale");
-    h.buyerName = value(first(buyer, "Anagrafica"), "Denominazione");
+    h.buyerName = name(buyer);
     const QDate day = ParseSDIDate(h.data);
     return !h.progressivo.isEmpty() && !h.numero.isEmpty() && day.isValid() && day != QDate(1899, 12, 30);
 }

@@ -28,6 +28,8 @@ struct SupplierImport {
     std::shared_ptr<clsDataSource> supplies, articles, freeArticles, related, rows, freeRows, suppliers;
     std::shared_ptr<itfProgress> progress;
     QString vatCountry, vatCode, companyName, fiscalCode, taxRegime, address, postalCode, town, province, nation, email;
+    /// The supplier's Nome and Cognome, when the file names a person.
+    QString firstName, surname;
     QString progressive;
     QString documentType, documentDate, documentNumber, causale;
     int sign = 1;

@@ -134,6 +134,16 @@ protected:
         f.write(content);
         return path;
     }
+    /// The file written, the official schemas having found it valid (a
+    /// test failure says what they refuse).
+    QString validFile(const char *name, const QByteArray &content)
+    {
+        const QString path = file(name, content);
+        xml::DomDocument check;
+        if (!check.load(path)) ADD_FAILURE() << name << ": " << check.parseError().toStdString();
+        else EXPECT_EQ(qvtest::schemaProblems(check).toStdString(), "") << name;
+        return path;
+    }
     /// The invoice of version 1.2.2 written as its file, the shop having a
     /// document type for its TD24.
     QString invoice122()

@@ -58,4 +58,25 @@ TEST(InvoiceIdentity, CompleteWhenProgressiveNumberAndARealDateAreThere)
     }
 }
 
+// A party who is a person has no Denominazione: the seller and the buyer
+// are named surname first, after a title, as the program names persons.
+TEST(InvoiceIdentity, APartyWhoIsAPersonIsNamedBySurnameAndName)
+{
+    wrappertools::registerFactories();
+    const QString text = QStringLiteral(
+        "<p:FatturaElettronica xmlns:p=\"urn:x\"><FatturaElettronicaHeader><DatiTrasmissione><ProgressivoInvio>0000A"
+        "</ProgressivoInvio></DatiTrasmissione><CedentePrestatore><DatiAnagrafici><Anagrafica><Nome>Mario</Nome>"
+        "<Cognome>Rossi</Cognome><Titolo>AVV.</Titolo></Anagrafica></DatiAnagrafici></CedentePrestatore>"
+        "<CessionarioCommittente><DatiAnagrafici><Anagrafica><Nome>Luca </Nome><Cognome>Bianchi</Cognome></Anagrafica>"
+        "</DatiAnagrafici></CessionarioCommittente></FatturaElettronicaHeader><FatturaElettronicaBody><DatiGenerali>"
+        "<DatiGeneraliDocumento><Data>2026-03-10</Data><Numero>7</Numero></DatiGeneraliDocumento></DatiGenerali>"
+        "</FatturaElettronicaBody></p:FatturaElettronica>");
+    EnvoiceHeader h;
+
+    EXPECT_TRUE(ReadEnvoiceHeader(invoiceNode(text), h));
+
+    EXPECT_EQ(h.sellerName, u"AVV. Rossi Mario");
+    EXPECT_EQ(h.buyerName, u"Bianchi Luca");
+}
+
 } // namespace

@@ -157,6 +157,44 @@ TEST_P(SupplierImport, AnInvoiceOfVersion122GivesRowsOfKnownNewAndFreeArticlesIt
     EXPECT_EQ(pdf.readAll(), "%PDF-1.4\n%%EOF\n");
 }
 
+// A supplier who is a person (a lawyer, a private host) is named as the
+// program names its persons, surname before name, a title kept before
+// them, and the supplier holds its name and surname; the file stays valid.
+TEST_P(SupplierImport, ASupplierWhoIsAPersonIsNamedBySurnameAndName)
+{
+    struct Case {
+        const char *registry;
+        const char *name;
+    };
+    const Case cases[] = {
+        {"<Nome>MARIO</Nome><Cognome>ROSSI</Cognome>", "ROSSI MARIO"},
+        {"<Nome>Anna Maria</Nome><Cognome>De Luca</Cognome><Titolo>AVV.</Titolo>", "AVV. De Luca Anna Maria"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            validFile("persona.xml", fpr01({{"<Denominazione>SOCIETA' ALPHA SRL</Denominazione>", c.registry}}));
+        qvtest::AnsweredBoxes boxes;
+        boxes.answers = std::deque<int>(8, kYes);
+        answers->answers = std::deque<bool>(8, true);
+        std::shared_ptr<clsDataSource> supply;
+
+        ASSERT_TRUE(import(supply, path)) << windows->asked.join(u'\n').toStdString();
+
+        auto supplier = supply->GetReference(QStringLiteral("Fornitore"));
+        const QString registry = QString::fromUtf8(c.registry);
+        const auto between = [&](const char *tag) {
+            const QString open = u'<' + QString::fromLatin1(tag) + u'>';
+            const qsizetype at = registry.indexOf(open) + open.size();
+            return registry.mid(at, registry.indexOf(u'<', at) - at);
+        };
+        EXPECT_EQ(supplier->ColValueStr(QStringLiteral("RagioneSociale")), QString::fromUtf8(c.name));
+        EXPECT_EQ(supplier->ColValueStr(QStringLiteral("Nome")) + u'|' + supplier->ColValueStr(QStringLiteral("Cognome")),
+                  between("Nome") + u'|' + between("Cognome"));
+        supply->CancelRow();
+    }
+}
+
 TEST_P(SupplierImport, TheSameInvoiceStoredIsRefusedSilentlyFromTheMailboxAndWithItsTextFromTheMenu)
 {
     const QString path = file("IT01234567890_FPR01.xml", exampleText("IT01234567890_FPR01.xml"));
@@ -248,10 +286,7 @@ TEST_P(SupplierImport, FilesThatAreNoInvoiceAreRefusedWithTheirReason)
 TEST_P(SupplierImport, AnInstalmentWithoutItsDueDateFallsDueOnTheDocumentsDate)
 {
     const QString path =
-        file("IT01234567890_FPR01.xml", fpr01({{"<DataScadenzaPagamento>2015-01-30</DataScadenzaPagamento>", ""}}));
-    xml::DomDocument check;
-    ASSERT_TRUE(check.load(path));
-    ASSERT_EQ(qvtest::schemaProblems(check).toStdString(), "");
+        validFile("IT01234567890_FPR01.xml", fpr01({{"<DataScadenzaPagamento>2015-01-30</DataScadenzaPagamento>", ""}}));
     qvtest::AnsweredBoxes boxes;
     boxes.answers = std::deque<int>(8, kYes);
     answers->answers = std::deque<bool>(8, true);
