@@ -249,6 +249,16 @@ void confirmTotals(SupplierImport &run)
         lines += QStringLiteral("\rTotale documento nel file: ") + money(run.documentTotal);
     if (run.summaryRead && differs(run.summaryTotal))
         lines += QStringLiteral("\rTotale del riepilogo IVA nel file: ") + money(run.summaryTotal);
+    // The instalments against the document's own total: the one it states,
+    // else its VAT summary's, else the supply's.
+    if (run.paymentRead) {
+        double payments = 0;
+        for (const XMLSDI_DatiRate &rate : run.instalments) payments += rate.ImportoPagamento;
+        const bool apart = run.documentTotalRead ? money(payments) != money(run.documentTotal)
+                           : run.summaryRead    ? money(payments) != money(run.summaryTotal)
+                                                : differs(payments);
+        if (apart) lines += QStringLiteral("\rTotale dei pagamenti nel file: ") + money(payments);
+    }
     if (lines.isEmpty()) return;
     if (box(QStringLiteral("Gli importi della fattura differiscono da quelli della fornitura...\r") + lines
                 + QStringLiteral("\rTotale della fornitura: ") + money(held)
@@ -399,6 +409,7 @@ bool walk(SupplierImport &run, const xml::DomDocument &doc, const QString &fileN
                     if (!generalStep(run, child, silent)) return false;
                 } else if (named(child, "DatiBeniServizi")) {
                     einvoice::readGoods(run, child);
+                    einvoice::roundVatByRate(run);
                     closingWrites(run, fileName);
                 } else if (named(child, "DatiPagamento")) {
                     einvoice::readPayment(run, child);
@@ -406,6 +417,7 @@ bool walk(SupplierImport &run, const xml::DomDocument &doc, const QString &fileN
                     einvoice::readAttachment(run, child);
                 }
             }
+            einvoice::writePayment(run);
         }
     }
     return true;

@@ -21,6 +21,10 @@
 #include <QFile>
 #include <QMap>
 
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
 namespace quorvik::einvoice {
 
 namespace {
@@ -284,21 +288,29 @@ void readGoods(SupplierImport &run, const xml::DomNode &section)
 
 void readPayment(SupplierImport &run, const xml::DomNode &section)
 {
-    InstalmentList instalments;
-    double total = 0;
-    QString mode;
+    // An advance and a balance come as two sections: both are the payment's
+    // instalments, in the file's order.
+    run.paymentRead = true;
     for (const xml::DomNode &detail : section.childElements()) {
         if (detail.nodeName() != u"DettaglioPagamento") continue;
         // An instalment without its own due date falls due on the document's date.
         XMLSDI_DatiRate rate{modXMLSDIUtility::ParseSDIDate(run.documentDate), 0};
         for (const xml::DomNode &c : detail.childElements()) {
-            if (c.nodeName() == u"ModalitaPagamento" && mode.isEmpty()) mode = rtrim(c.text());
+            if (c.nodeName() == u"ModalitaPagamento" && run.paymentMode.isEmpty()) run.paymentMode = rtrim(c.text());
             else if (c.nodeName() == u"DataScadenzaPagamento") rate.DataScadenzaPagamento = modXMLSDIUtility::ParseSDIDate(c.text());
             else if (c.nodeName() == u"ImportoPagamento") rate.ImportoPagamento = number(c.text());
         }
-        total += rate.ImportoPagamento;
-        instalments.push_back(rate);
+        run.instalments.push_back(rate);
     }
+}
+
+void writePayment(SupplierImport &run)
+{
+    if (!run.paymentRead) return;
+    const InstalmentList &instalments = run.instalments;
+    const QString &mode = run.paymentMode;
+    double total = 0;
+    for (const XMLSDI_DatiRate &rate : instalments) total += rate.ImportoPagamento;
     if (run.sign == -1 && total > 0) total = -total;
 
     auto types = run.supplies->GetDataSource(QStringLiteral("TipiPagamento"), oqoComplete);
@@ -361,6 +373,65 @@ void readPayment(SupplierImport &run, const xml::DomNode &section)
         rows->UpdateRow();
     }
     payment->UpdateRow();
+}
+
+namespace {
+
+/// The VAT of a taxable amount at a rate of at most two decimals, to the
+/// cent, a half away from zero: worked in whole numbers, as 25.475 is not
+/// a double.
+com::Currency vatToTheCent(com::Currency taxable, double ratePercent)
+{
+    const int64_t rate = std::llround(ratePercent * 100);
+    // Ten-thousandths times hundredths of a percent are millionths of a
+    // cent; a taxable amount below a hundred million euros keeps them
+    // inside 64 bits.
+    const int64_t millionths = taxable.scaled * rate;
+    const int64_t cents = (millionths + (millionths < 0 ? -500000 : 500000)) / 1000000;
+    return com::Currency::fromScaled(cents * 100);
+}
+
+/// The new rows of one rate: their taxable total and VAT, and the one
+/// whose VAT takes up the difference (the largest amount).
+struct RateRows {
+    com::Currency taxable{}, vat{}, largest{};
+    clsDataSource *rows = nullptr;
+    com::Variant largestRow;
+};
+
+} // namespace
+
+void roundVatByRate(SupplierImport &run)
+{
+    std::map<int64_t, RateRows> rates;
+    for (clsDataSource *rows : {run.rows.get(), run.freeRows.get()}) {
+        if (!rows || rows->DataEmpty()) continue;
+        for (bool more = rows->RowFirst(); more && !rows->EOF_(); more = rows->RowNext()) {
+            if (rows->ColValueBool(QStringLiteral("IVAEsente"))) continue;
+            const double rate = rows->ColValueNum(QStringLiteral("AliquotaIVA")).toDouble();
+            if (rate == 0) continue;
+            RateRows &r = rates[std::llround(rate * 100)];
+            const com::Currency amount = rows->ColValueNum(QStringLiteral("Importo")).toCurrency();
+            r.taxable = r.taxable + amount;
+            r.vat = r.vat + rows->ColValueNum(QStringLiteral("ImportoIVA")).toCurrency();
+            const com::Currency size = amount.scaled < 0 ? -amount : amount;
+            if (!r.rows || size > r.largest) {
+                r.largest = size;
+                r.rows = rows;
+                r.largestRow = rows->RowOID();
+            }
+        }
+    }
+    for (auto &[hundredths, r] : rates) {
+        const com::Currency difference = vatToTheCent(r.taxable, hundredths / 100.0) - r.vat;
+        // Only a rounding is taken up: rows whose VAT follows another rate
+        // (the document's own code) keep it, and the totals question shows it.
+        if (difference.scaled == 0 || std::abs(difference.scaled) >= 100) continue;
+        if (!r.rows->FindRowOID(r.largestRow, false)) continue;
+        r.rows->setColValue(QStringLiteral("ImportoIVA"),
+                            r.rows->ColValueNum(QStringLiteral("ImportoIVA")).toCurrency() + difference);
+        r.rows->UpdateRow();
+    }
 }
 
 void readAttachment(SupplierImport &run, const xml::DomNode &section)

@@ -40,6 +40,12 @@ struct SupplierImport {
     /// summary's taxable amounts and taxes added up.
     double documentTotal = 0, summaryTotal = 0;
     bool documentTotalRead = false, summaryRead = false;
+    /// The instalments of every DatiPagamento of the body, in the file's
+    /// order, and the first payment mode among them: the supply's one
+    /// payment is written from them once the body is read.
+    InstalmentList instalments;
+    QString paymentMode;
+    bool paymentRead = false;
 };
 
 /// The supplier's data form, the list of document types and the
@@ -66,7 +72,15 @@ bool checkRow(clsDataSource &ds, const std::shared_ptr<clsDataSource> &form, con
 bool storedMeanwhile(const com::ComError &failure, clsDataSource &ds, const std::function<bool()> &findStored);
 
 void readGoods(SupplierImport &run, const xml::DomNode &section);
+/// Takes the section's instalments after those of the sections before.
 void readPayment(SupplierImport &run, const xml::DomNode &section);
+/// The supply's payment of all the instalments read; nothing without any
+/// DatiPagamento.
+void writePayment(SupplierImport &run);
+/// The VAT of the new rows at each rate made the rate's taxable total's
+/// VAT to the cent, as the file's summary works it out: the rows' own VAT,
+/// each worked out alone, may be a few ten-thousandths apart from it.
+void roundVatByRate(SupplierImport &run);
 void readAttachment(SupplierImport &run, const xml::DomNode &section);
 
 } // namespace quorvik::einvoice

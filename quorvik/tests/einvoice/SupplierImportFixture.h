@@ -211,6 +211,18 @@ protected:
         ADD_FAILURE() << "not the refusal of " << path.toStdString() << ": " << boxes.prompts.join(u'\n').toStdString();
         return {};
     }
+    /// The question about the totals that differ was asked once with these
+    /// amounts in it; `amounts` null: it was not asked.
+    static void expectTotalsQuestion(const qvtest::AnsweredBoxes &boxes, const char *amounts)
+    {
+        const QStringList asked = boxes.prompts.filter(QStringLiteral("Gli importi della fattura differiscono"));
+        if (!amounts) {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+            return;
+        }
+        ASSERT_EQ(asked.size(), 1) << boxes.prompts.join(u'\n').toStdString();
+        EXPECT_TRUE(asked[0].contains(QString::fromUtf8(amounts))) << asked[0].toStdString();
+    }
     bool import(std::shared_ptr<clsDataSource> &supply, const QString &path, bool silent = false, int body = 0)
     {
         return quorvik::modImportExport::ImportElectronicInvoiceXML(supply, path, nullptr, silent, body);

@@ -67,13 +67,7 @@ TEST_P(SupplierImport, TheAgencysExamplesBecomeSupplyDocumentsOfANewSupplier)
         EXPECT_EQ(fixed2(com::Variant(supply->ColValueNum(QStringLiteral("ImportoTotale")).toDouble()
                                       + supply->ColValueNum(QStringLiteral("ImportoTotaleIVA")).toDouble())),
                   QString::fromUtf8(c.held));
-        const QStringList asked = boxes.prompts.filter(QStringLiteral("Gli importi della fattura differiscono"));
-        if (c.question) {
-            ASSERT_EQ(asked.size(), 1) << boxes.prompts.join(u'\n').toStdString();
-            EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.question))) << asked[0].toStdString();
-        } else {
-            EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
-        }
+        expectTotalsQuestion(boxes, c.question);
         supply->CancelRow();
         EXPECT_EQ(count("Fornitori", "1=1"), 0);
     }
@@ -305,8 +299,8 @@ TEST_P(SupplierImport, AnInstalmentWithoutItsDueDateFallsDueOnTheDocumentsDate)
 // A surcharge raises the price: 1.00 with MG 10 % is 1.10, five of them
 // 5.50, VAT at 22 % 1.21, 6.71 in the supply against the 6.10 of the file's
 // summary (5.00 + 1.10). A stated total of 5.00 (a withholding not read)
-// differs too. Each difference is a question: No gives the supply up;
-// Yes offers it.
+// differs too, and so do the payments of 6.10 from it. Each difference is
+// a question: No gives the supply up; Yes offers it.
 TEST_P(SupplierImport, ASurchargeRaisesThePriceAndTotalsThatDifferAreAQuestion)
 {
     const QByteArray surcharged =
@@ -325,7 +319,7 @@ TEST_P(SupplierImport, ASurchargeRaisesThePriceAndTotalsThatDifferAreAQuestion)
         {"surcharge.xml", surcharged, "1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/-10.00/1.10/5.50/22.00",
          "\rTotale del riepilogo IVA nel file: 6,10\rTotale della fornitura: 6,71"},
         {"stated.xml", stated, "1/DESCRIZIONE DELLA FORNITURA/5.00/1.00/0.00/1.00/5.00/22.00",
-         "\rTotale documento nel file: 5,00\rTotale della fornitura: 6,10"},
+         "\rTotale documento nel file: 5,00\rTotale dei pagamenti nel file: 6,10\rTotale della fornitura: 6,10"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,9 +332,7 @@ TEST_P(SupplierImport, ASurchargeRaisesThePriceAndTotalsThatDifferAreAQuestion)
 
             EXPECT_EQ(import(supply, path), answer == kYes) << windows->asked.join(u'\n').toStdString();
 
-            const QStringList asked = boxes.prompts.filter(QStringLiteral("Gli importi della fattura differiscono"));
-            ASSERT_EQ(asked.size(), 1) << boxes.prompts.join(u'\n').toStdString();
-            EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.lines))) << asked[0].toStdString();
+            expectTotalsQuestion(boxes, c.lines);
             if (answer == kYes) {
                 EXPECT_EQ(rowsOf(*supply), QStringList{QString::fromUtf8(c.row)});
                 supply->CancelRow();
