@@ -8,6 +8,7 @@
 #include "datasource/clsDataSource.h"
 #include "util/modLibTools.h"
 
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 
 namespace quorvik {
@@ -315,7 +316,10 @@ std::optional<xml::DomDocument> ExportElectronicInvoiceXML(const std::shared_ptr
         xml::DomDocument result = writer.write(attachmentPath, progressive);
         fileName = writer.fileName();
         return result;
-    } catch (const com::ComError &e) {
+    } catch (...) {
+        // Whatever stopped the writer, no file comes out and no progressive
+        // is spent; the box says why.
+        const com::ComError e = com::caughtError(QStringLiteral("modImportExport"));
         const QString message = QStringLiteral("Generazione Fattura Elettronica non riuscita");
         if (const auto &windows = correctionWindows()) windows->ShowError(message, e);
         else modXMLSDIUtility::MsgBox(message + QStringLiteral("\r\r") + e.description(), modLibTools::vbCritical, kTitle);

@@ -15,6 +15,8 @@
 
 #include "com/ComError.h"
 
+#include <utility>
+
 namespace quorvik {
 
 XMLSDI_DatiRiepilogo *RiepilogoCollection::find(const QString &key)
@@ -36,10 +38,34 @@ struct DocumentVat {
     bool perRow = false;
     QString nature;
     QString legalReference;
-    /// The nature and legal reference of the rows at 0 % among taxed rows:
-    /// the document's exemption, else the document's own fallback.
+    /// The nature and legal reference of the rows at 0 % among taxed rows
+    /// that their VAT code does not give: the document's exemption, else
+    /// the document's own fallback.
     QString zeroNature, zeroLegalReference;
+    /// The document names an exemption of its own.
+    bool namedExemption = false;
 };
+
+/// The error of a VAT code of 0 % that names no exemption.
+constexpr int32_t kCodeWithoutNature = 514;
+
+/// The nature that the VAT code reached through `code` (a reference to
+/// CodiciIva) gives its operations; empty when it gives none.
+QString codeNature(const clsDataSource &ds, const QString &code)
+{
+    return text(ds, code + QStringLiteral(".NaturaSDI"));
+}
+
+/// A row at a code of 0 % goes out with a nature, or not at all: the
+/// exchange system refuses it without one. Refused before anything is
+/// written, naming the code to complete.
+[[noreturn]] void refuseCodeWithoutNature(const clsDataSource &ds, const QString &code)
+{
+    throw com::ComError(kCodeWithoutNature, QStringLiteral("modXMLSDIUtility"),
+                        QStringLiteral("Il codice IVA [") + text(ds, code + QStringLiteral(".Codice"))
+                            + QStringLiteral("] è allo 0% ma non indica la natura (SDI) delle sue operazioni: "
+                                             "impostarla nel codice IVA prima di generare la fattura elettronica"));
+}
 
 /// An amount as the file writes it, to the cent (half away from zero).
 double cents(double value) { return FormatSDINumber(value).toDouble(); }
@@ -67,11 +93,23 @@ DocumentVat documentVat(clsDataSource &invoice)
         exemptionReference = text(invoice, reference + QStringLiteral(".Dettagli"));
         break;
     }
+    vat.namedExemption = !exemptionNature.isEmpty();
     if (invoice.ColValueBool(QStringLiteral("IVAEsente"))) {
         vat.nature = exemptionNature;
         vat.legalReference = exemptionReference;
     } else if (!invoice.ReferenceEmpty(QStringLiteral("IVAPredefinita"))) {
         vat.rate = number(invoice, "IVAPredefinita.Percentuale");
+        // Every row at the document's code of 0 %: the code's nature, else
+        // the one of the exemption the document names.
+        if (vat.rate == 0) {
+            vat.nature = codeNature(invoice, QStringLiteral("IVAPredefinita"));
+            if (vat.nature.isEmpty() && !vat.namedExemption)
+                refuseCodeWithoutNature(invoice, QStringLiteral("IVAPredefinita"));
+            if (vat.nature.isEmpty()) {
+                vat.nature = exemptionNature;
+                vat.legalReference = exemptionReference;
+            }
+        }
     } else {
         vat.perRow = true;
         const auto standard = modGlobal::GetDefaultCodiceIVA();
@@ -156,18 +194,34 @@ private:
         return row.ColValueBool(QStringLiteral("IVAEsente")) ? 0 : number(row, "IVA.Percentuale");
     }
 
+    /// The nature and legal reference of a row at 0 %: among taxed rows, a
+    /// row at a code of 0 % takes its code's nature, else that of the
+    /// exemption the document names; an exempt row, or one without a code,
+    /// the document's.
+    std::pair<QString, QString> zeroRateNature(clsDataSource &row) const
+    {
+        const QString code = QStringLiteral("IVA");
+        if (!m_vat.perRow || row.ColValueBool(QStringLiteral("IVAEsente")) || row.ReferenceEmpty(code))
+            return {m_vat.zeroNature, m_vat.zeroLegalReference};
+        const QString own = codeNature(row, code);
+        if (!own.isEmpty()) return {own, natureDescription(m_invoice, own)};
+        if (!m_vat.namedExemption) refuseCodeWithoutNature(row, code);
+        return {m_vat.zeroNature, m_vat.zeroLegalReference};
+    }
+
     void row(clsDataSource &row, bool free)
     {
         xml::DomNode line = AddElement(m_parent, QStringLiteral("DettaglioLinee"));
         AddElement(line, QStringLiteral("NumeroLinea"), QString::number(m_line));
         XMLSDI_DatiRiepilogo entry;
         entry.AliquotaIVA = rowRate(row);
-        const QString nature = entry.AliquotaIVA == 0 ? m_vat.zeroNature : m_vat.nature;
+        const auto [nature, legalReference] =
+            entry.AliquotaIVA == 0 ? zeroRateNature(row) : std::pair{m_vat.nature, m_vat.legalReference};
         const QString description = text(row, QStringLiteral("Descrizione"));
         if (free) {
             if (row.ColValueNum(QStringLiteral("Tipologia")).toLong() == 2)
                 AddElement(line, QStringLiteral("TipoCessionePrestazione"), QStringLiteral("AC"));
-            entry.RiferimentoNormativo = entry.AliquotaIVA == 0 ? m_vat.zeroLegalReference : m_vat.legalReference;
+            entry.RiferimentoNormativo = legalReference;
         } else {
             xml::DomNode code = AddElement(line, QStringLiteral("CodiceArticolo"));
             AddElement(code, QStringLiteral("CodiceTipo"), QStringLiteral("ArtCode"));

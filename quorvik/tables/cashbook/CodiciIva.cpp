@@ -1,6 +1,7 @@
 #include "quorvik/tables/cashbook/CodiciIva.h"
 
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/common/EInvoiceCodes.h"
 #include "quorvik/tables/common/TableDesign.h"
 
 #include "database/clsDatabase.h"
@@ -14,13 +15,21 @@ namespace {
 
 using namespace tables;
 
-const IdentityDesign kIdentity = {.Version = 1.5, .Description = "Codici Iva"};
+// 1.6: a code of 0 % names the nature of its operations.
+const IdentityDesign kIdentity = {.Version = 1.6, .Description = "Codici Iva"};
 
 const ColumnDesign kColumns[] = {
     {"Codice", krxdText, 16},
     {"Descrizione", krxdText, 255},
     {"Percentuale", krxdDouble, 0, {.Edit = krulUserAdmin, .Add = krulUserAdmin}},
     {"CodiceCassaPredefinito", krxdInteger, 0, {.Info = "Codice del reparto predefinito nel registratore di cassa"}},
+    // What a row at this code's 0 % carries in an e-invoice beside taxed
+    // rows: the exchange system refuses a rate of 0 without its nature.
+    {"NaturaSDI", krxdUCaseText, 4,
+     {.Required = false,
+      .Info = "Natura delle operazioni allo 0% con questo codice (esenzione IVA) " QV_SDI_CONFORMITY,
+      .Edit = krulUserAdmin,
+      .Choices = kNaturaSDIChoices}},
 };
 
 const IndexDesign kIndexes[] = {{"Codice", true}, {"Descrizione", false}, {"Percentuale", false}};

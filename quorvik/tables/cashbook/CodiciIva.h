@@ -1,7 +1,7 @@
 #pragma once
 
-// VAT codes: code, description, rate and the cash-register department that
-// sales at that rate use by default. A changed default department is
+// VAT codes: code, description, rate, the cash-register department that
+// sales at that rate use by default, and the nature of a code of 0 %. A changed default department is
 // offered to every department of the code when the code is saved.
 // How a table class is written: see subjects/Comuni.h.
 

@@ -390,6 +390,45 @@ TEST_P(InvoiceWriter, AZeroRateRowAmongTaxedRowsCarriesTheNatureOfTheDocumentsEx
               (QStringList{QStringLiteral("22.00/10.00/02.20"), QStringLiteral("00.00/N2.2/05.00/00.00/Art. 2 DPR 633/72")}));
 }
 
+// A row at a code of 0 % beside a taxed row, on a document that names no
+// exemption, carries its code's nature: "00" of nature N2.2. By hand:
+// 10.00 at 22 % (2.20) and 5.00 at 0 %, 17.20 in all. Without a nature on
+// the code the invoice is refused before anything is written, naming the
+// code, and spends no progressive.
+TEST_P(InvoiceWriter, AZeroRateRowTakesItsCodesNatureAndACodeWithoutOneIsRefused)
+{
+    const com::Variant z00 = articleAt("Z00", "00");
+    auto s = sale("ALFA", "FATTURA");
+    s->add({articles[0], 1, 10});
+    s->add({z00, 1, 5});
+    s->pay(QStringLiteral("CONTANTI"));
+    const com::Variant oid = s->confirm();
+
+    const Written refused = write(oid);
+
+    EXPECT_FALSE(refused.doc.has_value());
+    EXPECT_EQ(corrections->asked,
+              QStringList{QStringLiteral("error Generazione Fattura Elettronica non riuscita: Il codice IVA [00] è allo 0% "
+                                         "ma non indica la natura (SDI) delle sue operazioni: impostarla nel codice IVA "
+                                         "prima di generare la fattura elettronica")});
+    EXPECT_EQ(parameter("SYS_SDI_ProgressivoInvio"), QString());
+    EXPECT_EQ(invoice(oid)->ColValueStr(QStringLiteral("ProgressivoInvio")), QString());
+
+    auto code = complete(QStringLiteral("CodiciIva"), QStringLiteral("Codice='00'"));
+    ASSERT_TRUE(code->RowFirst());
+    code->setColValue(QStringLiteral("NaturaSDI"), QStringLiteral("N2.2"));
+    code->UpdateRow();
+    const Written w = write(oid);
+
+    ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+    EXPECT_FALSE(qvtest::schemaProblems(*w.doc).contains(u"1.2.2:")) << qvtest::schemaProblems(*w.doc).toStdString();
+    EXPECT_EQ(each(*w.doc, "DettaglioLinee"), (QStringList{QStringLiteral("1/ArtCode/A1/A1/01.00/10.00/10.00/22.00"),
+                                                            QStringLiteral("2/ArtCode/Z00/Z00/01.00/05.00/05.00/00.00/N2.2")}));
+    EXPECT_EQ(each(*w.doc, "DatiRiepilogo"),
+              (QStringList{QStringLiteral("22.00/10.00/02.20"), QStringLiteral("00.00/N2.2/05.00/00.00")}));
+    EXPECT_EQ(first(*w.doc, "ImportoTotaleDocumento"), u"17.20");
+}
+
 // A file the schema refuses (an address of 61 characters, where the format
 // allows 60) is not returned: the error says why, and no progressive is
 // spent, neither in the parameter nor in the invoice; mended, the invoice is

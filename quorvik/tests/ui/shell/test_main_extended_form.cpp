@@ -27,7 +27,9 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <algorithm>
 
@@ -120,6 +122,38 @@ TEST_P(MainExtendedForm, LeavingAfterAChangeAsksAndYesLeavesTheArticleAsItWas)
     EXPECT_EQ(stored("Articoli", "Descrizione", "A2"), before);
     EXPECT_TRUE(shown("Descrizione").contains(before));
     EXPECT_FALSE(shown("Descrizione").contains(u"Descrizione cambiata"_s));
+}
+
+// The VAT code of 0 % is given the nature its operations go out with in an
+// e-invoice, from its own form, by the administrator (who sets the rates
+// too), as a person chooses it.
+TEST_P(MainExtendedForm, AVatCodeOfZeroTakesItsNatureInItsForm)
+{
+    const Kestrel_UserAccessLevel level = quorvik::program().database->UALevel();
+    quorvik::program().database->setUALevel(krulUserAdmin);
+    const auto back = qScopeGuard([level] { quorvik::program().database->setUALevel(level); });
+    show(u"CodiciIva"_s);
+    goTo("Codice", "00");
+    bool natureShown = false;
+    qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+        auto *natures = qobject_cast<QComboBox *>(form.impl().cdpControls->GetFieldControl(u"NaturaSDI"_s));
+        natureShown = natures && natures->isVisible() && natures->isEnabled();
+        if (!natureShown) return;
+        // Down the list with the arrow key, to the nature.
+        natures->setFocus();
+        for (int presses = 0; presses < natures->count() && !natures->currentText().startsWith(u"[N2.2]"_s); ++presses) {
+            QTest::keyClick(natures, Qt::Key_Down);
+            ui::testing::settle();
+        }
+        ui::testing::saveWindowArtifact(&form, u"VatCodeNature.png"_s);
+        form.impl().cmdOk_Click();
+    });
+    emit view().dgView->DblClick();
+    ui::testing::settle();
+
+    EXPECT_TRUE(natureShown);
+    EXPECT_EQ(stored("CodiciIva", "NaturaSDI", "00"), u"N2.2"_s);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
 // A new supplier whose VAT number the question refused, the number then
