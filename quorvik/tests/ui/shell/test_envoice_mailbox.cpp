@@ -27,20 +27,31 @@ namespace fm = quorvik::envoice;
 
 const QString kDate = QStringLiteral("Sat, 14 Mar 2026 12:00:00 +0100");
 
-// A rejection notice as version 1.1 of the exchange system's messages
-// writes it (its signature is the schema's shape, not a real one).
-QByteArray rejection(const QString &file, const char *code, const char *text)
+// A message of the exchange system as version 1.1 of its messages writes
+// it: the root, its elements, and the signature (of the schema's shape,
+// not a real one) that ends it.
+QByteArray sdiMessage(const char *root, const QString &elements)
 {
-    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<types:NotificaScarto xmlns:types="http://www.fatturapa.gov.it/sdi/messaggi/v1.0" xmlns:ds="http://www.w3.org/2000/09/xmldsig#" versione="1.0">
-<IdentificativoSdI>111</IdentificativoSdI><NomeFile>%1</NomeFile><DataOraRicezione>2026-03-14T10:30:00</DataOraRicezione>
-<ListaErrori><Errore><Codice>%2</Codice><Descrizione>%3</Descrizione></Errore></ListaErrori><MessageId>42</MessageId>
-<ds:Signature><ds:SignedInfo><ds:CanonicalizationMethod Algorithm="http://www.w3.org/TR/2001/REC-xml-c14n-20010315"/>
+    return (QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<types:%1 xmlns:types="http://www.fatturapa.gov.it/sdi/messaggi/v1.0" xmlns:ds="http://www.w3.org/2000/09/xmldsig#" versione="1.0">)")
+                .arg(QString::fromLatin1(root))
+            + elements
+            + QStringLiteral(R"(<ds:Signature><ds:SignedInfo><ds:CanonicalizationMethod Algorithm="http://www.w3.org/TR/2001/REC-xml-c14n-20010315"/>
 <ds:SignatureMethod Algorithm="http://www.w3.org/2000/09/xmldsig#rsa-sha1"/><ds:Reference URI="">
 <ds:DigestMethod Algorithm="http://www.w3.org/2000/09/xmldsig#sha1"/><ds:DigestValue>AAAA</ds:DigestValue></ds:Reference>
-</ds:SignedInfo><ds:SignatureValue>AAAA</ds:SignatureValue></ds:Signature></types:NotificaScarto>)")
-        .arg(file, QString::fromLatin1(code), QString::fromUtf8(text))
+</ds:SignedInfo><ds:SignatureValue>AAAA</ds:SignatureValue></ds:Signature></types:)")
+            + QString::fromLatin1(root) + u'>')
         .toUtf8();
+}
+
+// A rejection notice.
+QByteArray rejection(const QString &file, const char *code, const char *text)
+{
+    return sdiMessage("NotificaScarto",
+                      QStringLiteral("<IdentificativoSdI>111</IdentificativoSdI><NomeFile>%1</NomeFile><DataOraRicezione>"
+                                     "2026-03-14T10:30:00</DataOraRicezione><ListaErrori><Errore><Codice>%2</Codice>"
+                                     "<Descrizione>%3</Descrizione></Errore></ListaErrori><MessageId>42</MessageId>")
+                          .arg(file, QString::fromLatin1(code), QString::fromUtf8(text)));
 }
 
 class EnvoiceMailbox : public qvtest::MailShop {
@@ -142,6 +153,99 @@ TEST_P(EnvoiceMailbox, NoticesAndCopiesSetTheStateOfTheInvoicesTheyNameAndSuppli
     EXPECT_EQ(state(invoices[0]), u"3|00404: Fattura duplicata|");
     EXPECT_EQ(state(invoices[1]), u"2|POSTA CERTIFICATA: Consegna: IT01234567897_00002|");
     EXPECT_EQ(state(invoices[2]), u"3|00305: IdFiscaleIVA del cessionario non valido|Verificare la partita IVA");
+    for (const auto &b : prompts->msgBoxes()) ADD_FAILURE() << b.prompt.toStdString();
+}
+
+// Each receipt the exchange system sends moves the invoice whose file it
+// names: a delivery, a failed delivery (in both versions' names: the
+// invoice is issued, the customer must be told where to find it), the
+// buyer's acceptance and refusal, the terms lapsed and the certified
+// transmission. A file for receivers (the metadata) changes nothing.
+TEST_P(EnvoiceMailbox, EveryReceiptKindMovesTheInvoiceItNamesAsItsNameSays)
+{
+    xml::XmlSchema messages;
+    ASSERT_TRUE(messages.load(qvtest::fatturaPAFolder() + QStringLiteral("/schema/MessaggiTypes_v1.1.xsd")));
+    const QString sdi = QStringLiteral("<IdentificativoSdI>222</IdentificativoSdI><NomeFile>IT01234567897_%1.xml</NomeFile>");
+    const QString received = QStringLiteral("<DataOraRicezione>2026-03-14T10:30:00</DataOraRicezione>");
+    const QString recipient = QStringLiteral("<Destinatario><Codice>ABC1234</Codice><Descrizione>ALFA S.P.A.</Descrizione>"
+                                             "</Destinatario>");
+    const QString message = QStringLiteral("<MessageId>43</MessageId>");
+    const QString reachTheBuyer = QStringLiteral("Comunicare al cliente che l'originale della fattura è a sua disposizione "
+                                                 "nell'area riservata del sito dell'Agenzia delle Entrate");
+    struct Case {
+        const char *kind;  ///< the file's code and the root
+        const char *root;
+        QString content;   ///< with %1 for the invoice's progressive
+        bool validated;    ///< a message of version 1.1 of the schema
+        QString state;
+    };
+    const Case cases[] = {
+        {"RC", "RicevutaConsegna",
+         sdi + received + QStringLiteral("<DataOraConsegna>2026-03-14T10:35:00.000+01:00</DataOraConsegna>") + recipient
+             + message,
+         true, QStringLiteral("2|Ricevuta di consegna: fattura consegnata al destinatario il 14/03/2026 10:35|")},
+        {"MC", "NotificaMancataConsegna", sdi + received + QStringLiteral("<Descrizione>Casella PEC piena</Descrizione>") + message,
+         true,
+         QStringLiteral("2|Impossibilità di recapito: fattura emessa ma non consegnata (Casella PEC piena)|") + reachTheBuyer},
+        {"MC", "RicevutaImpossibilitaRecapito", sdi + received + message, false,
+         QStringLiteral("2|Impossibilità di recapito: fattura emessa ma non consegnata|") + reachTheBuyer},
+        {"NE", "NotificaEsito",
+         sdi + QStringLiteral("<EsitoCommittente versione=\"1.0\"><IdentificativoSdI>222</IdentificativoSdI><Esito>EC02</Esito>"
+                              "<Descrizione>Importi errati</Descrizione></EsitoCommittente>")
+             + message,
+         true, QStringLiteral("3|Esito del committente EC02: fattura rifiutata: Importi errati|")},
+        {"NE", "NotificaEsito",
+         sdi + QStringLiteral("<EsitoCommittente versione=\"1.0\"><IdentificativoSdI>222</IdentificativoSdI><Esito>EC01</Esito>"
+                              "</EsitoCommittente>")
+             + message,
+         true, QStringLiteral("2|Esito del committente EC01: fattura accettata|")},
+        {"DT", "NotificaDecorrenzaTermini", sdi + message, true,
+         QStringLiteral("2|Decorrenza termini: nessun esito del committente nei termini previsti|")},
+        {"AT", "AttestazioneTrasmissioneFattura",
+         sdi + received + recipient + message + QStringLiteral("<HashFileOriginale>AAAA</HashFileOriginale>"), true,
+         QStringLiteral("2|Attestazione di avvenuta trasmissione della fattura con impossibilità di recapito|")
+             + reachTheBuyer},
+        {"MT", "MetadatiInvioFile",
+         sdi + QStringLiteral("<CodiceDestinatario>ABC1234</CodiceDestinatario><Formato>FPR12</Formato>"
+                              "<TentativiInvio>1</TentativiInvio>")
+             + message,
+         false, QStringLiteral("1||")},
+    };
+    std::vector<com::Variant> sent;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        auto s = sale("ALFA", "FATTURA");
+        s->add({articles[0], 1, 10});
+        s->pay(QStringLiteral("CONTANTI"));
+        sent.push_back(s->confirm());
+        const QString p = QStringLiteral("001") + QString::number(i).rightJustified(2, u'0');
+        setStored(sent.back(), QStringLiteral("StatoInvio=1, DataInvio='2026-03-14 00:00:00', ProgressivoInvio='") + p
+                                   + QStringLiteral("', FileXML='IT01234567897_") + p + QStringLiteral(".xml'"));
+        const QByteArray receipt = sdiMessage(cases[i].root, cases[i].content.arg(p));
+        if (cases[i].validated) {
+            xml::DomDocument check;
+            ASSERT_TRUE(check.loadXML(QString::fromUtf8(receipt)));
+            EXPECT_EQ(messages.validate(check).join(u'\n').toStdString(), "") << cases[i].root;
+        }
+        deliver(QStringLiteral("POSTA CERTIFICATA: ") + QString::fromLatin1(cases[i].root),
+                {{QStringLiteral("IT01234567897_") + p + u'_' + QString::fromLatin1(cases[i].kind) + QStringLiteral("_001.xml"),
+                  receipt}});
+    }
+    // A delivery of a file no invoice of the shop has.
+    deliver(QStringLiteral("POSTA CERTIFICATA: RicevutaConsegna"),
+            {{QStringLiteral("IT01234567897_99999_RC_001.xml"),
+              sdiMessage("RicevutaConsegna", sdi.arg(QStringLiteral("99999")) + received
+                                                 + QStringLiteral("<DataOraConsegna>2026-03-14T10:35:00</DataOraConsegna>")
+                                                 + recipient + message)}});
+    int16_t rejected = -1, delivered = -1, toImport = -1;
+
+    EXPECT_TRUE(fm::ReadEnvoiceSendResults(nullptr, nullptr, rejected, delivered, toImport));
+
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].root);
+        EXPECT_EQ(state(sent[size_t(i)]), cases[i].state);
+    }
+    EXPECT_EQ(QList<int>({rejected, delivered, toImport}), QList<int>({1, 6, 0}));
+    for (const com::Variant &other : invoices) EXPECT_EQ(state(other), u"1||");
     for (const auto &b : prompts->msgBoxes()) ADD_FAILURE() << b.prompt.toStdString();
 }
 

@@ -21,6 +21,7 @@
 #include "com/Runtime.h"
 #include "com/TextValues.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -85,6 +86,133 @@ QDate dayOf(const Variant &v) { return v.isNullish() || v.isEmpty() ? QDate() : 
 void report(itfProgress *progress, int32_t total, int32_t at, const std::shared_ptr<clsDataSource> &ds)
 {
     if (progress && !progress->OnProgress(krxeImportData, total, at, ds, nullptr)) ds->RaiseCancel();
+}
+
+/// What a receipt of the exchange system says of the invoice it names.
+struct Outcome {
+    QString file;
+    int16_t state = 0;
+    QString details;
+    Variant suggestion = Variant::null();
+};
+
+QString value(const Variant &node, const char *name)
+{
+    return rtrim(mk::GetAttachDocNodeValue(node, QString::fromLatin1(name)).trimmed());
+}
+
+/// A date and time of a receipt as the program shows one.
+QString shownWhen(const QString &isoText)
+{
+    QDateTime when = QDateTime::fromString(isoText, Qt::ISODateWithMs);
+    if (!when.isValid()) when = QDateTime::fromString(isoText, Qt::ISODate);
+    return when.isValid() ? when.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : isoText;
+}
+
+const QString kReachTheBuyer = QStringLiteral(
+    "Comunicare al cliente che l'originale della fattura è a sua disposizione nell'area riservata del sito "
+    "dell'Agenzia delle Entrate");
+
+/// A receipt's reading: false when the node says nothing of an invoice.
+using ReceiptReader = bool (*)(const Variant &node, Outcome &o);
+
+bool rejection(const Variant &node, Outcome &o)
+{
+    QString code, description, suggestion;
+    if (!modZentoFormUtility::GetNotificationError(node, o.file, code, description, suggestion)) return false;
+    o.state = 3;
+    o.details = code + QStringLiteral(": ") + description;
+    o.suggestion = suggestion.left(255);
+    return true;
+}
+
+bool delivery(const Variant &node, Outcome &o)
+{
+    o.state = 2;
+    o.details = QStringLiteral("Ricevuta di consegna: fattura consegnata al destinatario il ")
+                + shownWhen(value(node, "DataOraConsegna"));
+    return true;
+}
+
+bool failedDelivery(const Variant &node, Outcome &o)
+{
+    // The exchange system has accepted the invoice, which counts as issued:
+    // sending it again would be refused as a duplicate. The customer is
+    // told where to find it.
+    o.state = 2;
+    const QString why = value(node, "Descrizione");
+    o.details = QStringLiteral("Impossibilità di recapito: fattura emessa ma non consegnata")
+                + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')');
+    o.suggestion = kReachTheBuyer;
+    return true;
+}
+
+bool buyersOutcome(const Variant &node, Outcome &o)
+{
+    const QString outcome = value(node, "Esito").toUpper();
+    const QString why = value(node, "Descrizione");
+    if (outcome == u"EC01") {
+        o.state = 2;
+        o.details = QStringLiteral("Esito del committente EC01: fattura accettata");
+    } else if (outcome == u"EC02") {
+        o.state = 3;
+        o.details = QStringLiteral("Esito del committente EC02: fattura rifiutata")
+                    + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool termsLapsed(const Variant &, Outcome &o)
+{
+    o.state = 2;
+    o.details = QStringLiteral("Decorrenza termini: nessun esito del committente nei termini previsti");
+    return true;
+}
+
+bool transmissionCertified(const Variant &, Outcome &o)
+{
+    o.state = 2;
+    o.details = QStringLiteral("Attestazione di avvenuta trasmissione della fattura con impossibilità di recapito");
+    o.suggestion = kReachTheBuyer;
+    return true;
+}
+
+/// The receipts the exchange system sends about an invoice, by the name of
+/// their root (each with the name of both versions of its messages).
+ReceiptReader receiptReader(const QString &kind)
+{
+    static const struct {
+        const char *name;
+        ReceiptReader read;
+    } kReceipts[] = {
+        {"RicevutaScarto", rejection},
+        {"NotificaScarto", rejection},
+        {"RicevutaConsegna", delivery},
+        {"RicevutaImpossibilitaRecapito", failedDelivery},
+        {"NotificaMancataConsegna", failedDelivery},
+        {"NotificaEsito", buyersOutcome},
+        {"NotificaDecorrenzaTermini", termsLapsed},
+        {"AttestazioneTrasmissioneFattura", transmissionCertified},
+    };
+    for (const auto &r : kReceipts)
+        if (kind.compare(QString::fromLatin1(r.name), Qt::CaseInsensitive) == 0) return r.read;
+    return nullptr;
+}
+
+/// The invoice's send state as the receipt or the copy says, unless it
+/// already holds it (a delivery told twice counts once).
+bool setOutcome(clsDataSource &ds, const Variant &message, const Outcome &o, int16_t &rejected, int16_t &delivered)
+{
+    if (o.state == 2 && ds.ColValueNum(QStringLiteral("StatoInvio")).toLong() == 2) return false;
+    ds.SetValues({{QStringLiteral("StatoInvio"), Variant(o.state)},
+                  {QStringLiteral("DataEsitoInvio"), mk::GetMessagePropertyValue(message, QStringLiteral("Date"))},
+                  {QStringLiteral("DettagliEsitoInvio"), o.details.left(255)},
+                  {QStringLiteral("SuggerimentoEsitoInvio"), o.suggestion}});
+    ds.UpdateRow();
+    ++(o.state == 3 ? rejected : delivered);
+    return true;
 }
 
 } // namespace
@@ -156,25 +284,18 @@ bool ReadEnvoiceSendResults(itfProgress *progress, std::shared_ptr<clsDataSource
                 const Variant nodes = mk::FindAttachDocNodes(mk::GetAttachmentDocument(mk::Item(files, f)), QString());
                 if (mk::Count(nodes) == 0) continue;
                 const QString kind = mk::GetAttachDocNodeName(mk::Item(nodes, 0));
-                // "NotificaScarto" is the same notice as version 1.1 of the
-                // exchange system's messages names it.
-                const bool notice = kind.compare(u"RicevutaScarto", Qt::CaseInsensitive) == 0
-                                    || kind.compare(u"NotificaScarto", Qt::CaseInsensitive) == 0;
-                if (notice && !empty) {
+                if (const ReceiptReader read = receiptReader(kind)) {
+                    if (empty) continue;
+                    // Every receipt names the invoice by the name of its file.
                     for (int32_t n = 0; n < mk::Count(nodes); ++n) {
-                        QString file, code, description, suggestion;
-                        if (!modZentoFormUtility::GetNotificationError(mk::Item(nodes, n), file, code, description, suggestion))
-                            continue;
-                        if (!ds.FindRow(ds.ColFilterString(QStringLiteral("FileXML"), Variant(file), omcStrMatchInternal,
+                        const Variant node = mk::Item(nodes, n);
+                        Outcome o;
+                        o.file = value(node, "NomeFile");
+                        if (!read(node, o) || o.file.isEmpty()) continue;
+                        if (!ds.FindRow(ds.ColFilterString(QStringLiteral("FileXML"), Variant(o.file), omcStrMatchInternal,
                                                            Variant::missing(), QStringLiteral("*"))))
                             continue;
-                        ds.SetValues({{QStringLiteral("StatoInvio"), Variant(int16_t(3))},
-                                      {QStringLiteral("DataEsitoInvio"), mk::GetMessagePropertyValue(message, QStringLiteral("Date"))},
-                                      {QStringLiteral("DettagliEsitoInvio"), (code + QStringLiteral(": ") + description).left(255)},
-                                      {QStringLiteral("SuggerimentoEsitoInvio"), suggestion.left(255)}});
-                        ds.UpdateRow();
-                        ++rejected;
-                        if (one) return true;
+                        if (setOutcome(ds, message, o, rejected, delivered) && one) return true;
                     }
                 } else if (kind.compare(u"FatturaElettronica", Qt::CaseInsensitive) == 0) {
                     for (int32_t n = 0; n < mk::Count(nodes); ++n) {
@@ -190,13 +311,10 @@ bool ReadEnvoiceSendResults(itfProgress *progress, std::shared_ptr<clsDataSource
                         if (dayOf(ds.ColValue(QStringLiteral("Data"))) != modXMLSDIUtility::ParseSDIDate(h.data)
                             || ds.ColValueStr(QStringLiteral("Numero")) != h.numero)
                             continue;
-                        ds.SetValues({{QStringLiteral("StatoInvio"), Variant(int16_t(2))},
-                                      {QStringLiteral("DataEsitoInvio"), mk::GetMessagePropertyValue(message, QStringLiteral("Date"))},
-                                      {QStringLiteral("DettagliEsitoInvio"), mk::GetMessagePropertyValue(message, QStringLiteral("Subject"))},
-                                      {QStringLiteral("SuggerimentoEsitoInvio"), Variant::null()}});
-                        ds.UpdateRow();
-                        ++delivered;
-                        if (one) return true;
+                        Outcome o;
+                        o.state = 2;
+                        o.details = mk::GetMessagePropertyValue(message, QStringLiteral("Subject")).toString();
+                        if (setOutcome(ds, message, o, rejected, delivered) && one) return true;
                     }
                 }
             }
