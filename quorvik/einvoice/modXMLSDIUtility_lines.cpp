@@ -15,6 +15,10 @@
 
 #include "com/ComError.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace quorvik {
 
 XMLSDI_DatiRiepilogo *RiepilogoCollection::find(const QString &key)
@@ -145,8 +149,17 @@ public:
             AddElement(line, QStringLiteral("AliquotaIVA"), FormatSDINumber(entry.AliquotaIVA));
             AddElement(line, QStringLiteral("Natura"), m_vat.nature, false);
             ++m_line;
-            AddRiepilogoItem(m_summary, entry);
+            add(entry);
         }
+    }
+
+    /// Each rate's rounding: its taxable amount, to the cent, less what its
+    /// lines say.
+    void roundings()
+    {
+        for (const auto &[key, written] : m_written)
+            if (XMLSDI_DatiRiepilogo *entry = m_summary.find(key))
+                entry->Arrotondamento = cents(cents(entry->ImponibileImporto) - written);
     }
 
 private:
@@ -174,9 +187,9 @@ private:
             AddElement(code, QStringLiteral("CodiceValore"), text(row, QStringLiteral("Codice")));
             entry.Descrizione = description;
         }
-        // The line's total as the file writes it: the summary adds what the
-        // lines say.
-        entry.ImponibileImporto = cents(number(row, "Importo") * m_factor);
+        // The summary adds the rows' own amounts, as the document's totals
+        // do; the line says its amount to the cent.
+        entry.ImponibileImporto = number(row, "Importo") * m_factor;
         entry.Imposta = number(row, "ImportoIVA") * m_factor;
         entry.Natura = nature;
         AddElement(line, QStringLiteral("Descrizione"), description);
@@ -197,7 +210,18 @@ private:
         AddElement(line, QStringLiteral("AliquotaIVA"), FormatSDINumber(entry.AliquotaIVA));
         AddElement(line, QStringLiteral("Natura"), nature, false);
         ++m_line;
+        add(entry);
+    }
+
+    /// The entry into the summary, and its line's total as written beside it.
+    void add(const XMLSDI_DatiRiepilogo &entry)
+    {
         AddRiepilogoItem(m_summary, entry);
+        const QString key = RiepilogoKey(entry);
+        const auto same = [&](const auto &written) { return written.first.compare(key, Qt::CaseInsensitive) == 0; };
+        auto it = std::find_if(m_written.begin(), m_written.end(), same);
+        if (it == m_written.end()) it = m_written.insert(m_written.end(), {key, 0.0});
+        it->second += cents(entry.ImponibileImporto);
     }
 
     clsDataSource &m_invoice;
@@ -206,6 +230,8 @@ private:
     RiepilogoCollection &m_summary;
     DocumentVat m_vat;
     int m_line = 1;
+    /// Per summary key, the lines' PrezzoTotale as written.
+    std::vector<std::pair<QString, double>> m_written;
 };
 
 } // namespace
@@ -216,6 +242,7 @@ void AddDatiBeniServizi(clsDataSource &invoice, double factor, xml::DomNode &dat
     lines.rows(false);
     lines.rows(true);
     lines.charges();
+    lines.roundings();
     AddDatiRiepilogo(summary, datiBeniServizi);
 }
 
@@ -244,6 +271,10 @@ xml::DomNode AddDatiRiepilogo(const RiepilogoCollection &summary, xml::DomNode &
         last = AddElement(parent, QStringLiteral("DatiRiepilogo"));
         AddElement(last, QStringLiteral("AliquotaIVA"), FormatSDINumber(entry.AliquotaIVA));
         AddElement(last, QStringLiteral("Natura"), entry.Natura, false);
+        // The taxable amount is the document's, to the cent; the cents its
+        // lines say more or less than it are the rate's rounding.
+        if (cents(entry.Arrotondamento) != 0)
+            AddElement(last, QStringLiteral("Arrotondamento"), FormatSDINumber(entry.Arrotondamento));
         AddElement(last, QStringLiteral("ImponibileImporto"), FormatSDINumber(entry.ImponibileImporto));
         AddElement(last, QStringLiteral("Imposta"), FormatSDINumber(entry.Imposta));
         if (!entry.Natura.isEmpty()) {
