@@ -103,6 +103,33 @@ TEST_P(StarterProfiles, AnInvoiceShowsItsRowsTheVatOfEachRateAndItsTotals)
     EXPECT_FALSE(text.contains(u"DATI DI TRASPORTO"_s));
 }
 
+// 4 x 4,90 + 3 x 3,33, prices with VAT at 22 % (kept as 4,0164 and
+// 2,7295), by hand: 19,60 is 16,0656 + 3,5344 and 9,99 is 8,1885 + 1,8015,
+// so the invoice is 24,2541 + 5,3359 = 29,59. Its rows print their prices
+// with the decimals kept and their amounts to the cent, 16,07 + 8,19 =
+// 24,26; the summary prints the rate's 24,25 and 5,34 with the rounding
+// 24,25 - 24,26 = -0,01, as its e-invoice says them.
+TEST_P(StarterProfiles, PricesWithVatPrintTheirDecimalsAndTheRateItsRounding)
+{
+    auto s = sale("C1", "FATTURA");
+    for (const auto &[code, price, quantity] : {std::tuple{"CACC02", 4.90, 4.0}, std::tuple{"COLLA250", 3.33, 3.0}}) {
+        auto article = newArticle();
+        article->SetReference(u"Settore"_s, oidOf("Settori", "Descrizione", ""));
+        type(*article, {{"Codice", code}, {"Descrizione", code}, {"PercentualeRicarico", 30.0}, {"PrezzoFinale", price}});
+        ASSERT_EQ(qvtest::saveAsAForm(*article).toStdString(), "") << code;
+        s->add({article->RowOID(), quantity});
+    }
+    s->pay(u"CONTANTI"_s);
+    const com::Variant invoice = s->confirm();
+
+    const QString text = printed("Vendite", invoice, u"StarterProfileRounding"_s);
+
+    for (const QString &shown : {u"CACC02 CACC02 4 4,0164 16,07 22"_s, u"COLLA250 COLLA250 3 2,7295 8,19 22"_s,
+                                 u"Aliquota Arrotond. Imponibile Imposta"_s, u"22 % -0,01 24,25 5,34"_s,
+                                 u"Imponibile 24,25"_s, u"IVA 5,34"_s, u"TOTALE EURO 29,59"_s})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
+}
+
 TEST_P(StarterProfiles, AReceiptAndAnAccompanyingInvoicePrintThroughTheSalesProfile)
 {
     const com::Variant receipt = sold("Vendite", "SCONTRINO FISCALE", false);
