@@ -100,7 +100,9 @@ public:
         // The summary carries the document's own taxable amounts and VAT,
         // and the total and the payment are the document's: the file tells
         // the amounts the invoice, its print and its payment tell.
-        u::AddDatiBeniServizi(*m_invoice, m_factor, goods, summary);
+        modXMLSDIUtility::LineReferences references;
+        u::AddDatiBeniServizi(*m_invoice, m_factor, goods, summary, &references);
+        u::AddDatiDDT(*m_invoice, general, references);
         u::AddDatiPagamento(m_record, summary, body, m_instalments ? &*m_instalments : nullptr);
         if (!attachmentPath.isEmpty()) u::AddAllegati(attachmentPath, body);
 

@@ -101,8 +101,10 @@ DocumentVat documentVat(clsDataSource &invoice)
 
 class LinesWriter {
 public:
-    LinesWriter(clsDataSource &invoice, double factor, xml::DomNode &parent, RiepilogoCollection &summary)
-        : m_invoice(invoice), m_factor(factor), m_parent(parent), m_summary(summary), m_vat(documentVat(invoice))
+    LinesWriter(clsDataSource &invoice, double factor, xml::DomNode &parent, RiepilogoCollection &summary,
+                LineReferences *references)
+        : m_invoice(invoice), m_factor(factor), m_parent(parent), m_summary(summary), m_references(references),
+          m_vat(documentVat(invoice))
     {
     }
 
@@ -209,6 +211,7 @@ private:
         AddElement(line, QStringLiteral("PrezzoTotale"), FormatSDINumber(entry.ImponibileImporto));
         AddElement(line, QStringLiteral("AliquotaIVA"), FormatSDINumber(entry.AliquotaIVA));
         AddElement(line, QStringLiteral("Natura"), nature, false);
+        if (m_references) m_references->emplace_back(m_line, row.ColValueStr(QStringLiteral("Riferimento")));
         ++m_line;
         add(entry);
     }
@@ -228,6 +231,7 @@ private:
     double m_factor;
     xml::DomNode &m_parent;
     RiepilogoCollection &m_summary;
+    LineReferences *m_references;
     DocumentVat m_vat;
     int m_line = 1;
     /// Per summary key, the lines' PrezzoTotale as written.
@@ -236,14 +240,55 @@ private:
 
 } // namespace
 
-void AddDatiBeniServizi(clsDataSource &invoice, double factor, xml::DomNode &datiBeniServizi, RiepilogoCollection &summary)
+void AddDatiBeniServizi(clsDataSource &invoice, double factor, xml::DomNode &datiBeniServizi, RiepilogoCollection &summary,
+                        LineReferences *references)
 {
-    LinesWriter lines(invoice, factor, datiBeniServizi, summary);
+    LinesWriter lines(invoice, factor, datiBeniServizi, summary, references);
     lines.rows(false);
     lines.rows(true);
     lines.charges();
     lines.roundings();
     AddDatiRiepilogo(summary, datiBeniServizi);
+}
+
+namespace {
+
+// A reference text without its blanks: the rows made from a note name it
+// with its number padded one way or the other.
+QString withoutBlanks(QString text)
+{
+    text.remove(u' ');
+    return text;
+}
+
+} // namespace
+
+void AddDatiDDT(clsDataSource &invoice, xml::DomNode &datiGenerali, const LineReferences &lines)
+{
+    auto notes = invoice.GetContainer(QStringLiteral("TrasportiClienti.VenditeAssociate"));
+    if (!notes || notes->DataEmpty()) return;
+    struct Note {
+        QDate date;
+        QString number, named;
+    };
+    std::vector<Note> found;
+    for (bool more = notes->RowFirst(); more; more = notes->RowNext()) {
+        Note n{einvoice::dateOf(notes->ColValue(QStringLiteral("Data"))), text(*notes, QStringLiteral("Numero")), {}};
+        n.named = withoutBlanks(text(*notes, QStringLiteral("TipoTrasporto.Abbreviazione")) + QStringLiteral("N.") + n.number
+                                + QStringLiteral("Del:") + notes->FormattedColValue(QStringLiteral("Data")));
+        found.push_back(n);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Note &a, const Note &b) {
+        if (a.date != b.date) return a.date < b.date;
+        return a.number.rightJustified(20, u'0') < b.number.rightJustified(20, u'0');
+    });
+    for (const Note &n : found) {
+        xml::DomNode ddt = AddElement(datiGenerali, QStringLiteral("DatiDDT"));
+        AddElement(ddt, QStringLiteral("NumeroDDT"), n.number);
+        AddElement(ddt, QStringLiteral("DataDDT"), FormatSDIDate(n.date));
+        for (const auto &[line, reference] : lines)
+            if (withoutBlanks(reference) == n.named) AddElement(ddt, QStringLiteral("RiferimentoNumeroLinea"), QString::number(line));
+    }
 }
 
 QString RiepilogoKey(const XMLSDI_DatiRiepilogo &entry)

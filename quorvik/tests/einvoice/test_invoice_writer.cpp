@@ -20,7 +20,15 @@
 
 #include "EInvoiceFixture.h"
 
+#include "../support/PurchaseSequence.h"
+#include "../support/RecordedBatchHost.h"
+
 #include "quorvik/einvoice/modXMLSDIUtility.h"
+#include "quorvik/services/InvoiceFromNotes.h"
+
+#include "com/TextValues.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -405,6 +413,46 @@ TEST_P(InvoiceWriter, TheFileTellsTheInvoicesAmountsWithTheRoundingOfEachRate)
     EXPECT_NEAR(number("ImponibileImporto") * 0.22, number("Imposta"), 0.01);
     for (int i = 0; i < 2; ++i)
         EXPECT_NEAR(number("Quantita", i) * number("PrezzoUnitario", i), number("PrezzoTotale", i), 0.01) << i;
+}
+
+// The March invoice of ALFA made from its two delivery notes: note 1 of 2
+// March (A1 x2 and B10 x1, lines 1 and 2) and note 2 of 5 March (A1 x3,
+// line 3). Each note is cited with its number, its date and its lines.
+TEST_P(InvoiceWriter, AnInvoiceMadeFromDeliveryNotesCitesEachNoteWithItsLines)
+{
+    const com::Variant b10 = articleAt("B10", "IVA10");
+    const auto deliver = [&](int day, std::initializer_list<std::pair<com::Variant, double>> rows) {
+        qvtest::PurchaseSequence note(cn, table(QStringLiteral("TrasportiClienti")));
+        note.document().SetReference(QStringLiteral("Cliente"), QStringLiteral("ALFA"));
+        note.document().SetReference(QStringLiteral("TipoTrasporto"), QStringLiteral("D.d.T."));
+        note.document().SetReference(QStringLiteral("Causale"), QStringLiteral("VENDITA"));
+        note.document().setColValue(QStringLiteral("Data"), com::fromQDateTime(QDateTime(QDate(2026, 3, day), QTime())));
+        auto lines = note.document().GetReference(QStringLiteral("Dettagli"));
+        for (const auto &[article, quantity] : rows) {
+            lines->NewRow({{QStringLiteral("OID_vyParent_Articoli"), article}});
+            lines->setColValue(QStringLiteral("QuantitàTrasporto"), quantity);
+            lines->UpdateRow();
+        }
+        note.confirm();
+    };
+    deliver(2, {{articles[0], 2}, {b10, 1}});
+    deliver(5, {{articles[0], 3}});
+    qvtest::RecordedBatchHost host;
+    host.inputs = {QStringLiteral("1")};
+    quorvik::batch::InvoicingParameters p;
+    p.date = com::fromQDateTime(QDateTime(QDate(2026, 3, 31), QTime()));
+    p.documentType = row(QStringLiteral("TipiDocumento"), QStringLiteral("Descrizione"), QStringLiteral("FATTURA"))->RowOID();
+    p.causale = row(QStringLiteral("Causali"), QStringLiteral("Descrizione"), QStringLiteral("VENDITA"))->RowOID();
+    p.customer = customers[0];
+    ASSERT_EQ(quorvik::batch::InvoiceFromDeliveryNotes(p, host).generated, 1) << host.errors.join(u'|').toStdString();
+    const com::Variant oid = complete(QStringLiteral("Vendite"), QStringLiteral("OID_TipoDocumento=") + p.documentType.toString())->RowOID();
+
+    const Written w = write(oid);
+
+    ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+    EXPECT_EQ(qvtest::schemaProblems(*w.doc).toStdString(), "");
+    EXPECT_EQ(each(*w.doc, "DatiDDT"), (QStringList{QStringLiteral("1/2026-03-02/1/2"), QStringLiteral("2/2026-03-05/3")}));
+    EXPECT_EQ(each(*w.doc, "NumeroLinea"), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 // A row at 0 % among taxed rows takes the nature of the document's

@@ -170,9 +170,20 @@ End Function
 
 ' Una riga di articolo; il riepilogo IVA raccoglie imponibile e imposta di
 ' ogni aliquota nelle variabili del report, e gli importi delle righe come
-' stampati, per l'arrotondamento dell'aliquota.
+' stampati, per l'arrotondamento dell'aliquota. Le righe riprese da un altro
+' documento (un D.d.T., un ordine) lo citano in una riga loro prima della
+' prima di esse.
 Sub StampaRiga(dsRow, prn, sQuantita)
-  Dim sAliquota
+  Dim sAliquota, sRiferimento
+  If dsRow.ColExist("Riferimento") Then
+    sRiferimento = Testo(dsRow.ColValue("Riferimento"))
+    If sRiferimento <> "" And sRiferimento <> prn.Strs("Riferimento") Then
+      prn.SetFont 8, False, True, "Arial", False
+      prn.TxtOut 0, 30, sRiferimento, 72, False, 4
+      prn.Vars("Riferimento") = sRiferimento
+      prn.NewReportRow
+    End If
+  End If
   prn.SetFont 8, False, False, "Arial", False
   prn.TxtOut 0, 1, Testo(dsRow.ColValue("Codice"))
   prn.TxtOut 0, 30, Testo(dsRow.ColValue("Descrizione")), 72, False, 4

@@ -7,9 +7,11 @@
 
 #include "PdfOutputFixture.h"
 
+#include "../../support/RecordedBatchHost.h"
 #include "../../support/SharedChecks.h"
 #include "../../tables/delivery/CustomerShop.h"
 
+#include "quorvik/services/InvoiceFromNotes.h"
 #include "quorvik/ui/rules/modGlobal_printPDF.h"
 
 #include "ui/testing/UiTestSupport.h"
@@ -99,7 +101,7 @@ TEST_P(StarterProfiles, AnInvoiceShowsItsRowsTheVatOfEachRateAndItsTotals)
     EXPECT_TRUE(text.contains(u"Imponibile 30,00"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"IVA 5,40"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"TOTALE EURO 35,40"_s)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"Pagamento: CONTANTI"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Pagamento: CONTANTI Importo 35,40"_s)) << text.toStdString();
     EXPECT_FALSE(text.contains(u"DATI DI TRASPORTO"_s));
 }
 
@@ -127,6 +129,29 @@ TEST_P(StarterProfiles, PricesWithVatPrintTheirDecimalsAndTheRateItsRounding)
     for (const QString &shown : {u"CACC02 CACC02 4 4,0164 16,07 22"_s, u"COLLA250 COLLA250 3 2,7295 8,19 22"_s,
                                  u"Aliquota Arrotond. Imponibile Imposta"_s, u"22 % -0,01 24,25 5,34"_s,
                                  u"Imponibile 24,25"_s, u"IVA 5,34"_s, u"TOTALE EURO 29,59"_s})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
+}
+
+// The March invoice made from the delivery note of 2 March (A1 twice at
+// 10,00: 20,00 + 4,40 = 24,40) cites the note above its row and prints its
+// payment, of no type (the customer has no usual one): 24,40.
+TEST_P(StarterProfiles, AnInvoiceMadeFromADeliveryNoteCitesItAndItsPayment)
+{
+    const com::Variant note = deliver(0, 2, "D.d.T.", "VENDITA", QDate(2026, 3, 2));
+    qvtest::RecordedBatchHost host;
+    host.inputs = {u"1"_s};
+    quorvik::batch::InvoicingParameters p;
+    p.date = com::fromQDateTime(QDateTime(QDate(2026, 3, 31), QTime()));
+    p.documentType = row(u"TipiDocumento"_s, u"Descrizione"_s, u"FATTURA"_s)->RowOID();
+    p.causale = row(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s)->RowOID();
+    p.customer = row(u"Clienti"_s, u"Codice"_s, u"C1"_s)->RowOID();
+    ASSERT_EQ(quorvik::batch::InvoiceFromDeliveryNotes(p, host).generated, 1) << host.errors.join(u'|').toStdString();
+    const com::Variant invoice = complete(u"Vendite"_s, u"OID_TipoDocumento="_s + p.documentType.toString())->RowOID();
+
+    const QString text = printed("Vendite", invoice, u"StarterProfileFromNote"_s);
+
+    const QString cited = u"D.d.T. N. "_s + storedNote(note)->ColValueStr(u"Numero"_s) + u" Del : 02/03/2026 A1 A1 2 10,00 20,00 22"_s;
+    for (const QString &shown : {cited, u"TOTALE EURO 24,40"_s, u"Pagamento: Importo 24,40"_s})
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
 }
 
