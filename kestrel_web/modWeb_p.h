@@ -36,6 +36,11 @@ void CancelTransfer(QObject *inetControl);
 /// CancelTransfer when the control still runs a request or its last one
 /// broke the connection, so that the next request starts a clean session.
 void CancelUnfinished(QObject *inetControl);
+/// Gives the control the login of the pages at `pagesURL`: it goes to that
+/// server only, and an empty user leaves that server none, whatever login the
+/// control kept for it. A control lent to several connections keeps each
+/// server's login apart.
+void LendLogin(net::InetControl &control, const QString &pagesURL, const QString &user, const QString &password);
 /// "Inet" of the library's hidden support object ("Controls Support Form"),
 /// made on first use; the control of callers that give none.
 std::shared_ptr<net::InetControl> LibraryControl();

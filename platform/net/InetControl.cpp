@@ -28,6 +28,18 @@ void globalInit()
 
 QString shownAddress(const QUrl &url) { return url.toDisplayString(QUrl::RemovePassword); }
 
+// The server a login belongs to: scheme, host and port, the port written
+// even when the address leaves it to the scheme. Empty for an address that
+// names no server.
+QString originOf(const QString &address)
+{
+    const QUrl u(address.trimmed());
+    if (!u.isValid() || u.host().isEmpty()) return {};
+    const QString scheme = u.scheme().toLower();
+    const int port = u.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("ftp") ? 21 : 80);
+    return scheme + QStringLiteral("://") + u.host().toLower() + QLatin1Char(':') + QString::number(port);
+}
+
 // What a failed transfer leaves in ResponseCode: the numbers of the
 // original platform's transfer errors, which callers test.
 int responseCodeOf(CURLcode code)
@@ -69,6 +81,10 @@ QString responseInfoOf(CURLcode code, const char *errorBuffer)
 
 class InetControl::Impl {
 public:
+    struct Login {
+        QString user, password;
+    };
+
     explicit Impl(InetControl *owner) : q(owner)
     {
         globalInit();
@@ -111,8 +127,11 @@ public:
         auto *d = static_cast<Impl *>(userp);
         const QByteArray line(data, qsizetype(size * count));
         if (line.startsWith("HTTP/")) {
-            // A new response (after an interim 100 or a redirect) replaces the headers.
+            // A new response (after an interim 100, or the server's challenge
+            // answered with the login) replaces the headers and the body.
             d->headerLines.clear();
+            d->body.clear();
+            d->readPos = 0;
             if (!d->responseStarted) {
                 d->responseStarted = true;
                 d->pending.push_back(icRequestSent);
@@ -164,6 +183,9 @@ public:
         finish(CURLE_OPERATION_TIMEDOUT);
         tell();
     }
+    /// The login kept for the server of `address`; a login given while the
+    /// control named no server is the one of the first server it talks to.
+    const Login *loginFor(const QString &address);
     void watch(curl_socket_t s, int what);
     void drive(curl_socket_t s, int events);
     void finish(CURLcode result);
@@ -176,8 +198,12 @@ public:
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     int protocol = icHTTP;
-    QString url, remoteHost, user, password;
+    QString url, remoteHost;
     int requestTimeout = 60;
+    // Logins by the server they were given for (originOf), so that a login
+    // never reaches another server whoever else the control talks to later.
+    std::map<QString, Login> logins;
+    QString loginKey() const { return originOf(url); }
 
     bool executing = false;
     bool finished = false;
@@ -203,8 +229,8 @@ public:
     } ftp;
     bool ftpRequest = false;
     void startFtp(const QString &address, const QString &operation);
-    /// The callbacks, the time-out and the credentials of every request.
-    void setCommonOptions();
+    /// The callbacks, the time-out and the login of every request.
+    void setCommonOptions(const Login *login);
     /// The previous request dropped and its reply forgotten.
     void beginRequest();
     QByteArray ftpAddress(const QString &base, const QString &path, bool folder) const;
@@ -379,15 +405,18 @@ void InetControl::Impl::start(const QString &address, const QString &operation, 
     remoteHost = target.host();
 
     beginRequest();
+    const Login *login = loginFor(address);
 
     easy = curl_easy_init();
     const QByteArray wire = target.toEncoded();
     curl_easy_setopt(easy, CURLOPT_URL, wire.constData());
-    setCommonOptions();
+    setCommonOptions(login);
     // The body exactly as sent: the reader undoes chunks and compression itself.
     curl_easy_setopt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 0L);
     curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    if (!user.isEmpty()) curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+    // More than one method allowed: libcurl asks first without the login
+    // and sends it only when the server challenges (401) with one of them.
+    if (login) curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
 
     bool callerContentType = false;
     for (const QString &line : headerText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
@@ -425,7 +454,7 @@ void InetControl::Impl::beginRequest()
     errorBuffer[0] = 0;
 }
 
-void InetControl::Impl::setCommonOptions()
+void InetControl::Impl::setCommonOptions(const Login *login)
 {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -436,10 +465,22 @@ void InetControl::Impl::setCommonOptions()
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Impl::prereqCallback);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
     if (requestTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(requestTimeout));
-    if (!user.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_USERNAME, user.toUtf8().constData());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, password.toUtf8().constData());
+    if (login) {
+        curl_easy_setopt(easy, CURLOPT_USERNAME, login->user.toUtf8().constData());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, login->password.toUtf8().constData());
     }
+}
+
+const InetControl::Impl::Login *InetControl::Impl::loginFor(const QString &address)
+{
+    const QString origin = originOf(address);
+    if (origin.isEmpty()) return nullptr;
+    if (const auto loose = logins.find(QString()); loose != logins.end()) {
+        logins[origin] = loose->second;
+        logins.erase(QString());
+    }
+    const auto it = logins.find(origin);
+    return it == logins.end() || it->second.user.isEmpty() ? nullptr : &it->second;
 }
 
 // ---------------------------------------------------------------- FTP
@@ -605,7 +646,8 @@ void InetControl::Impl::startFtp(const QString &address, const QString &operatio
     // in its buffer.
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    setCommonOptions();
+    // An FTP server takes the login before any command.
+    setCommonOptions(loginFor(base));
     executing = true;
     heard();
     curl_multi_add_handle(multi, easy);
@@ -626,10 +668,28 @@ void InetControl::setURL(const QString &url)
 }
 QString InetControl::RemoteHost() const { return d->remoteHost; }
 void InetControl::setRemoteHost(const QString &host) { d->remoteHost = host; }
-QString InetControl::UserName() const { return d->user; }
-void InetControl::setUserName(const QString &user) { d->user = user; }
-QString InetControl::Password() const { return d->password; }
-void InetControl::setPassword(const QString &password) { d->password = password; }
+QString InetControl::UserName() const
+{
+    const auto it = d->logins.find(d->loginKey());
+    return it == d->logins.end() ? QString() : it->second.user;
+}
+void InetControl::setUserName(const QString &user)
+{
+    // An empty user forgets the server's login, its password included.
+    if (user.isEmpty()) d->logins.erase(d->loginKey());
+    else d->logins[d->loginKey()].user = user;
+}
+QString InetControl::Password() const
+{
+    const auto it = d->logins.find(d->loginKey());
+    return it == d->logins.end() ? QString() : it->second.password;
+}
+void InetControl::setPassword(const QString &password)
+{
+    const auto it = d->logins.find(d->loginKey());
+    if (it != d->logins.end()) it->second.password = password;
+    else if (!password.isEmpty()) d->logins[d->loginKey()].password = password;
+}
 int InetControl::RequestTimeout() const { return d->requestTimeout; }
 void InetControl::setRequestTimeout(int seconds) { d->requestTimeout = std::max(0, seconds); }
 

@@ -27,6 +27,12 @@
 // no Accept-Encoding asked. Texts go out and come in as Windows-1252, one
 // character per byte. HTTPS keeps libcurl's certificate checks on.
 //
+// A login (UserName, Password) belongs to the server the control's URL
+// names when it is given (scheme, host and port), or, given while the URL
+// names none, to the server of the next request; it never goes to another
+// server. HTTP sends it only when its server asks for it (a 401 challenge,
+// Basic or Digest); FTP logs in with it, as that protocol needs.
+//
 // With Protocol 2 (FTP), or an "ftp://" address, Execute's operation is an
 // FTP command on the server of URL (credentials from UserName and
 // Password): "CD folder", "LS " (the names of the folder, one a line ending
@@ -96,8 +102,8 @@ public:
     void setURL(const QString &url);
     QString RemoteHost() const;
     void setRemoteHost(const QString &host);
-    /// Credentials sent to the server (HTTP basic authentication) when the
-    /// user name is not empty.
+    /// The login of the server the URL names. An empty user forgets that
+    /// server's login, its password included.
     QString UserName() const;
     void setUserName(const QString &user);
     QString Password() const;
