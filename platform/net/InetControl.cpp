@@ -1,8 +1,11 @@
 #include "net/InetControl.h"
 
+#include "net/ftpPaths_p.h"
+
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +42,11 @@ QString originOf(const QString &address)
     const int port = u.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("ftp") ? 21 : 80);
     return scheme + QStringLiteral("://") + u.host().toLower() + QLatin1Char(':') + QString::number(port);
 }
+
+// The unread part of a reply the control holds before it stops taking more
+// from the server: a body larger than this waits on the socket, not in
+// memory, until its reader takes what is held.
+constexpr qsizetype kHeldBody = 1024 * 1024;
 
 // What a failed transfer leaves in ResponseCode: the numbers of the
 // original platform's transfer errors, which callers test.
@@ -130,8 +138,10 @@ public:
             // A new response (after an interim 100, or the server's challenge
             // answered with the login) replaces the headers and the body.
             d->headerLines.clear();
-            d->body.clear();
-            d->readPos = 0;
+            if (!d->completionTold) {
+                d->body.clear();
+                d->readPos = 0;
+            }
             if (!d->responseStarted) {
                 d->responseStarted = true;
                 d->pending.push_back(icRequestSent);
@@ -153,6 +163,15 @@ public:
         auto *d = static_cast<Impl *>(userp);
         d->heard();
         if (d->ftp.download) return size_t(std::max<qint64>(0, d->ftp.download->write(data, qint64(size * count))));
+        if (d->dropping) return size * count;
+        if (!d->ftpRequest && d->unread() >= std::max(kHeldBody, d->wanted)) {
+            // The reader has not caught up: libcurl keeps this piece and stops
+            // reading the socket until GetChunk has taken some. A body this
+            // large is handed out while it comes.
+            d->completeEarly();
+            d->paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
         d->body.append(data, qsizetype(size * count));
         return size * count;
     }
@@ -183,6 +202,26 @@ public:
         finish(CURLE_OPERATION_TIMEDOUT);
         tell();
     }
+    qsizetype unread() const { return body.size() - readPos; }
+    /// The reply is told complete while its body still comes: the reader of
+    /// state 12 takes the rest through GetChunk, which waits for it.
+    void completeEarly()
+    {
+        if (completionTold) return;
+        completionTold = true;
+        pending.push_back(icResponseReceived);
+        pending.push_back(icResponseCompleted);
+    }
+    void resume()
+    {
+        if (!paused || !easy) return;
+        paused = false;
+        curl_easy_pause(easy, CURLPAUSE_CONT);
+    }
+    /// Until `size` unread bytes are held or the body has ended.
+    void awaitBody(qsizetype size);
+    /// What has been read leaves the buffer.
+    void release();
     /// The login kept for the server of `address`; a login given while the
     /// control named no server is the one of the first server it talks to.
     const Login *loginFor(const QString &address);
@@ -214,6 +253,10 @@ public:
     QList<QByteArray> headerLines;
     QByteArray body;
     qsizetype readPos = 0;
+    bool completionTold = false;  // states 8 and 12 told before the body ended
+    bool paused = false;          // libcurl holds a piece until the reader takes some
+    bool dropping = false;        // the reader is done: the rest of the body is not kept
+    qsizetype wanted = 0;         // the piece GetChunk waits for
     uint64_t generation = 0;
     std::deque<int> pending;
 
@@ -233,8 +276,8 @@ public:
     void setCommonOptions(const Login *login);
     /// The previous request dropped and its reply forgotten.
     void beginRequest();
-    QByteArray ftpAddress(const QString &base, const QString &path, bool folder) const;
-    QString ftpPath(const QString &path) const;
+    /// A path of a command, from the session's folder.
+    QString ftpPath(const QString &path) const { return net::ftpPath(ftp.folder, path); }
     void endFtp();
 
     struct Watch {
@@ -312,21 +355,20 @@ void InetControl::Impl::finish(CURLcode result)
     case CURLE_OK:
         responseCode = 0;
         responseInfo.clear();
-        pending.push_back(icResponseReceived);
-        pending.push_back(icResponseCompleted);
+        completeEarly();
         break;
     case CURLE_PARTIAL_FILE:
         // The body the server cut short is handed over as it came: the
         // caller compares what it received with what was announced.
         responseCode = kInetConnectionAborted;
         responseInfo = responseInfoOf(result, errorBuffer);
-        pending.push_back(icResponseReceived);
-        pending.push_back(icResponseCompleted);
+        completeEarly();
         break;
     case CURLE_OPERATION_TIMEDOUT:
         responseCode = kInetTimeout;
         responseInfo = responseInfoOf(result, errorBuffer);
-        pending.push_back(icDisconnected);
+        // A reply already being read that stops coming is a failed reply.
+        pending.push_back(completionTold ? icError : icDisconnected);
         break;
     default:
         responseCode = responseCodeOf(result);
@@ -356,6 +398,14 @@ void InetControl::Impl::tell()
         if (generation != request) {
             telling = false;
             return;
+        }
+        if (state == icResponseCompleted && easy) {
+            // The reader has taken what it wanted of a body still coming:
+            // the rest is taken and dropped, so that the request can end.
+            dropping = true;
+            body.clear();
+            readPos = 0;
+            resume();
         }
     }
     if (finished) {
@@ -447,6 +497,8 @@ void InetControl::Impl::beginRequest()
     ++generation;
     body.clear();
     readPos = 0;
+    completionTold = paused = dropping = false;
+    wanted = 0;
     headerLines.clear();
     responseCode = 0;
     responseInfo.clear();
@@ -483,6 +535,30 @@ const InetControl::Impl::Login *InetControl::Impl::loginFor(const QString &addre
     return it == logins.end() || it->second.user.isEmpty() ? nullptr : &it->second;
 }
 
+void InetControl::Impl::awaitBody(qsizetype size)
+{
+    const uint64_t request = generation;
+    wanted = size;
+    while (completionTold && easy && !dropping && generation == request && unread() < size) {
+        resume();
+        if (!easy || unread() >= size) break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    wanted = 0;
+}
+
+void InetControl::Impl::release()
+{
+    if (readPos >= kHeldBody / 4) {
+        body.remove(0, readPos);
+        readPos = 0;
+    }
+    if (easy) {
+        heard();
+        if (unread() < kHeldBody / 2) resume();
+    }
+}
+
 // ---------------------------------------------------------------- FTP
 
 void InetControl::Impl::endFtp()
@@ -494,56 +570,6 @@ void InetControl::Impl::endFtp()
     ftp.quote = nullptr;
     ftp.changesFolder = ftp.wantsSize = ftp.listing = false;
 }
-
-QString InetControl::Impl::ftpPath(const QString &path) const
-{
-    QString p = path.trimmed();
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (p.isEmpty() || p == QLatin1String(".")) return ftp.folder;
-    if (p.startsWith(QLatin1Char('/')) || ftp.folder.isEmpty()) return p;
-    return ftp.folder.endsWith(QLatin1Char('/')) ? ftp.folder + p : ftp.folder + QLatin1Char('/') + p;
-}
-
-QByteArray InetControl::Impl::ftpAddress(const QString &base, const QString &path, bool folder) const
-{
-    // libcurl reads a URL's path from the login's folder; a path from the
-    // server's root is written with its "/" encoded.
-    QByteArray out = base.toUtf8();
-    while (out.endsWith('/')) out.chop(1);
-    out += '/';
-    QString rest = path;
-    if (rest.startsWith(QLatin1Char('/'))) {
-        out += "%2F";
-        rest = rest.mid(1);
-    }
-    for (const QString &segment : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-        out += QUrl::toPercentEncoding(segment) + '/';
-    if (!folder && out.endsWith('/') && !rest.isEmpty()) out.chop(1);
-    return out;
-}
-
-namespace {
-
-// "SEND" and "RECV" name two paths separated by a blank, either of which may
-// hold blanks: the local one is the part that names an existing file (to
-// send) or an existing folder (to receive into).
-std::pair<QString, QString> splitPaths(const QString &text, bool localFirst)
-{
-    for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
-        QString left = text.left(at), right = text.mid(at + 1);
-        const QString local = localFirst ? left : right;
-        QString native = local;
-        native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QFileInfo info(native);
-        if (localFirst ? info.isFile() : info.dir().exists()) return {left, right};
-    }
-    const qsizetype at = text.indexOf(QLatin1Char(' '));
-    return at < 0 ? std::pair{text, QString()} : std::pair{text.left(at), text.mid(at + 1)};
-}
-
-QString nativePath(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
-
-} // namespace
 
 void InetControl::Impl::startFtp(const QString &address, const QString &operation)
 {
@@ -725,9 +751,12 @@ QString InetControl::GetHeader(const QString &name) const
 
 QByteArray InetControl::GetChunkBytes(int size)
 {
-    if (size <= 0 || d->readPos >= d->body.size()) return {};
+    if (size <= 0) return {};
+    d->awaitBody(size);
+    if (d->readPos >= d->body.size()) return {};
     const QByteArray piece = d->body.mid(d->readPos, size);
     d->readPos += piece.size();
+    d->release();
     return piece;
 }
 

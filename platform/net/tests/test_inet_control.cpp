@@ -7,6 +7,7 @@
 #include "com/ComError.h"
 #include "com/Runtime.h"
 #include "testing/HttpTestServer.h"
+#include "testing/PeakMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -284,5 +285,55 @@ TEST(InetControl, APasswordInTheAddressIsNotShown)
     } catch (const com::ComError &e) {
         EXPECT_FALSE(e.description().contains(QStringLiteral("segreta"))) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QStringLiteral("ftp://mario@127.0.0.1/file")));
+    }
+}
+
+TEST(InetControl, ABodyLargerThanTheControlHoldsReachesItsReaderAsItComesAndEndsHowever)
+{
+    constexpr qint64 kSize = 48 * 1024 * 1024 + 123;
+    HttpTestServer server([&](const HttpTestServer::Request &r) {
+        return r.target == "/tronco" ? Reply::streamed(kSize, kSize + 5000) : Reply::streamed(kSize);
+    });
+    struct Case {
+        const char *path;
+        qint64 readAtMost;  // what the reader of state 12 takes before it returns
+        qint64 read;
+        int responseCode;
+    };
+    const Case cases[] = {
+        {"/intero", kSize, kSize, 0},
+        // Cut short by the server: what came, and the code that says so.
+        {"/tronco", kSize + 5000, kSize, net::kInetConnectionAborted},
+        // A reader that wants no more: the rest is dropped and the request still ends.
+        {"/poco", 100, 100, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        net::InetControl inet;
+        Recorder recorder(inet);
+        qint64 read = 0;
+        qint64 firstWrong = -1;
+        QObject::connect(&inet, &net::InetControl::StateChanged, &inet, [&](int s) {
+            if (s != net::icResponseCompleted) return;
+            while (read < c.readAtMost) {
+                const QByteArray piece = inet.GetChunkBytes(int(std::min<qint64>(16384, c.readAtMost - read)));
+                if (piece.isEmpty()) break;
+                for (qsizetype i = 0; i < piece.size() && firstWrong < 0; ++i)
+                    if (piece[i] != Reply::generatedByte(read + i)) firstWrong = read + i;
+                read += piece.size();
+            }
+        });
+        const quorviktest::PeakMemory memory;
+
+        inet.Execute(server.url(QString::fromLatin1(c.path)));
+        waitFor(inet);
+
+        EXPECT_LT(memory.risenKb(), 8 * 1024) << "the body is not held whole";
+        EXPECT_FALSE(inet.StillExecuting());
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(firstWrong, -1) << "every byte in its place";
+        EXPECT_EQ(inet.ResponseCode(), c.responseCode);
+        EXPECT_EQ(recorder.states.count(net::icResponseCompleted), 1);
+        EXPECT_EQ(recorder.states.last(), int(net::icResponseCompleted));
     }
 }
