@@ -110,10 +110,7 @@ WebConnection connectAspStub(const QString &appName, const std::shared_ptr<clsDa
     d.m_strDataEngineURL = dataEngineURL.endsWith(QLatin1Char('/')) ? dataEngineURL.chopped(1) : dataEngineURL;
     d.m_objDefaultProgress = progress;
     d.takeControl(inetControl);
-    if (!userId.isEmpty() || !password.isEmpty()) {
-        d.control().setUserName(userId);
-        d.control().setPassword(password);
-    }
+    modWeb::LendLogin(d.control(), d.m_strDataEngineURL, userId, password);
     d.m_blnEnableCompression = enableCompression;
     d.m_blnDisableUserRetry = disableUserRetry;
     d.m_strUserID = userId;

@@ -204,10 +204,7 @@ WebConnection connectPhpStub(const QString &appName, const std::shared_ptr<clsDa
     d.m_objInetControl = inetControl;
     QObject::connect(&d.control(), &net::InetControl::StateChanged, &d.m_listener,
                      [&d](int state) { d.OnTransferStateChanged(state); });
-    if (!userId.isEmpty() || !password.isEmpty()) {
-        d.control().setUserName(userId);
-        d.control().setPassword(password);
-    }
+    modWeb::LendLogin(d.control(), d.m_strDataEngineURL, userId, password);
     d.m_blnDisableUserRetry = disableUserRetry;
     auto cn = std::make_shared<clsConnection>();
     if (progress) cn->setDefaultProgress(progress);

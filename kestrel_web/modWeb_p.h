@@ -36,6 +36,11 @@ void CancelTransfer(QObject *inetControl);
 /// CancelTransfer when the control still runs a request or its last one
 /// broke the connection, so that the next request starts a clean session.
 void CancelUnfinished(QObject *inetControl);
+/// Gives the control the login of the pages at `pagesURL`: it goes to that
+/// server only, and an empty user leaves that server none, whatever login the
+/// control kept for it. A control lent to several connections keeps each
+/// server's login apart.
+void LendLogin(net::InetControl &control, const QString &pagesURL, const QString &user, const QString &password);
 /// "Inet" of the library's hidden support object ("Controls Support Form"),
 /// made on first use; the control of callers that give none.
 std::shared_ptr<net::InetControl> LibraryControl();
@@ -53,10 +58,19 @@ void YieldToEvents(int maxMilliseconds = 20);
 
 // ---------------------------------------------------------------- reply reading
 
+/// A compressed reply that inflates to more than kMaxInflateRatio
+/// characters for each byte the server sent, once past kInflateFloor
+/// characters, is refused: zlib reaches about 1000 to 1 on runs of one
+/// byte, while the pages' XML documents and files stay far below 100 to 1.
+inline constexpr qint64 kMaxInflateRatio = 200;
+inline constexpr qint64 kInflateFloor = 8 * 1024 * 1024;
+
 /// Takes the reply off the control after its state 12: de-chunks and
 /// inflates as asked, appends to `reply` or writes to `file` (open for
 /// writing, or null), counts delivered characters, reports progress and
-/// honours a stop (library error 124).
+/// honours a stop (library error 124). A reply past the inflation bound
+/// cancels the transfer and raises library error 500, with nothing of it
+/// kept: `reply` empty, `file` deleted.
 void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, bool decompress,
                        int32_t expectedSize, int32_t &receivedSize, bool &transferError,
                        const std::shared_ptr<itfProgress> &progress, bool showProgress);

@@ -29,6 +29,7 @@ namespace {
 constexpr int kTextPiece = 16384;
 constexpr int kCompressedPiece = 32768;
 constexpr int kFirstTextOfFile = 16384;
+constexpr qsizetype kMakerSlice = 2048;
 
 // The Java machine's objects of the thread's replies, bound on first use.
 struct JavaReader {
@@ -86,6 +87,30 @@ QByteArray readChunk(net::InetControl &control, bool &chunked)
     return line;
 }
 
+// What a compressed reply has come to: the bytes the server sent and the
+// characters they inflated to.
+struct Inflation {
+    qint64 in = 0, out = 0;
+    bool beyond(qint64 more) const
+    {
+        const qint64 total = out + more;
+        return total > kInflateFloor && total > kMaxInflateRatio * in;
+    }
+};
+
+// Nothing of a refused reply stays: the transfer stops, the text is
+// emptied, the file goes.
+[[noreturn]] void refuseInflation(net::InetControl &control, QFile *file, QString &reply)
+{
+    control.Cancel();
+    reply.clear();
+    if (file) file->remove();
+    RaiseLibraryError(QStringLiteral("Inet"), krxrCustomError,
+                      QStringLiteral("Risposta del server rifiutata: decompressa supera di oltre %1 volte i dati "
+                                     "ricevuti (limite di sicurezza della decompressione)")
+                          .arg(kMaxInflateRatio));
+}
+
 } // namespace
 
 void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, bool decompress, int32_t expectedSize,
@@ -116,6 +141,7 @@ void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, b
     const bool byteMode = file || decompress;
     bool ended = false;
     qsizetype n = 0;
+    Inflation inflation;
 
     do {
         if (progress && progress->OnStopped()) RaiseLibraryError(QStringLiteral("Inet"), krxrInternalCancelException);
@@ -131,6 +157,7 @@ void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, b
                 n = bytes.size();
             }
             if (n < 1) ended = true;
+            else inflation.in += n;
         }
 
         QString output;
@@ -138,14 +165,19 @@ void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, b
             if (ended) {
                 output = com::callMethod(zlib, QStringLiteral("StreamDecompressEnd")).toString();
             } else {
+                // The piece goes to the engine in slices, so that a piece that
+                // inflates past the bound is stopped a slice's worth after it.
                 const QString pieceText = vb::fromAnsi(bytes);
-                try {
-                    std::vector<com::Variant> args{com::Variant(pieceText)};
-                    output = com::invoke(zlib, QStringLiteral("StreamDecompress"), com::DispKind::Method, args).toString();
-                } catch (const com::ComError &e) {
-                    SaveError(e);
-                    Saved().description += QStringLiteral("\r\r DETTAGLI: \r") + pieceText;
-                    RaiseSavedError();
+                for (qsizetype at = 0; at < pieceText.size(); at += kMakerSlice) {
+                    try {
+                        std::vector<com::Variant> args{com::Variant(pieceText.mid(at, kMakerSlice))};
+                        output += com::invoke(zlib, QStringLiteral("StreamDecompress"), com::DispKind::Method, args).toString();
+                    } catch (const com::ComError &e) {
+                        SaveError(e);
+                        Saved().description += QStringLiteral("\r\r DETTAGLI: \r") + pieceText;
+                        RaiseSavedError();
+                    }
+                    if (inflation.beyond(output.size())) refuseInflation(control, file, reply);
                 }
             }
         } else if (decompress) {
@@ -161,6 +193,7 @@ void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, b
                                  com::Variant(int32_t(n))});
             }
             QByteArray produced;
+            bool pastBound = false;
             try {
                 for (;;) {
                     std::vector<com::Variant> args{std::move(outBuffer), com::Variant(int32_t(0)),
@@ -169,6 +202,10 @@ void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, b
                     outBuffer = std::move(args[0]);
                     n = k;
                     if (k <= 0) break;
+                    if (inflation.beyond(produced.size() + k)) {
+                        pastBound = true;
+                        break;
+                    }
                     const com::SafeArray &out = outBuffer.array();
                     const int32_t lower = out.lbound();
                     for (int32_t i = 0; i < k; ++i) {
@@ -187,6 +224,7 @@ void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, b
                 control.Cancel();
                 return;
             }
+            if (pastBound) refuseInflation(control, file, reply);
             output = vb::fromAnsi(produced);
         } else if (byteMode) {
             output = vb::fromAnsi(bytes);
@@ -194,6 +232,10 @@ void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, b
             output = text;
         }
 
+        if (decompress) {
+            if (inflation.beyond(output.size())) refuseInflation(control, file, reply);
+            inflation.out += output.size();
+        }
         if (file) {
             if (!output.isEmpty() && file->write(vb::toAnsi(output)) < 0) modOSWinUtil::RaiseFileError(*file, errno);
             if (reply.isEmpty()) reply = output.left(kFirstTextOfFile);

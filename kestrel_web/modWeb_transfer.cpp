@@ -60,6 +60,14 @@ void CancelUnfinished(QObject *inetControl)
         CancelTransfer(inetControl);
 }
 
+void LendLogin(net::InetControl &control, const QString &pagesURL, const QString &user, const QString &password)
+{
+    // The control keeps a login for the server its URL names when it is set.
+    control.setURL(pagesURL);
+    control.setUserName(user);
+    control.setPassword(user.isEmpty() ? QString() : password);
+}
+
 std::shared_ptr<net::InetControl> LibraryControl()
 {
     ThreadState &s = state();

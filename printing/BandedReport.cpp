@@ -48,6 +48,24 @@ QString formatValue(const com::Variant &v, ValueStyle style)
     return v.toString();
 }
 
+// A value as a box of that style shows it, as a number again: the money,
+// percentage and quantity formats round half away from zero at their last
+// decimal, and a total adds what its column shows, so that a printed total
+// is the sum of the printed rows.
+com::Variant asShown(const com::Variant &v, ValueStyle style)
+{
+    int decimals = -1;
+    switch (style) {
+    case ValueStyle::Money:
+    case ValueStyle::Percent: decimals = 2; break;
+    case ValueStyle::Quantity: decimals = 3; break;
+    default: return v;
+    }
+    const com::Variant text = vb::FormatNumber(v, com::Variant(int16_t(decimals)), com::Variant(int16_t(vb::vbTrue)),
+                                               com::Variant(int16_t(vb::vbFalse)), com::Variant(int16_t(vb::vbFalse)));
+    return v.kind() == com::Variant::Kind::Currency ? vb::CCur(text) : vb::CDbl(text);
+}
+
 } // namespace
 
 int ReportData::column(const QString &name) const
@@ -208,10 +226,11 @@ void BandedReport::computeTotals()
             } else if (control.kind == ControlKind::Sum) {
                 const int col = data.column(control.dataField);
                 if (col < 0) raiseNoSuchName(m_name, control.dataField);
-                // Exact sums: the values' own types, Null rows skipped.
+                // Exact sums of the values as shown, in their own types,
+                // Null rows skipped.
                 com::Variant sum(int32_t(0));
                 for (const auto &row : data.rows)
-                    if (!row[col].isNullish()) sum = com::opAdd(sum, row[col]);
+                    if (!row[col].isNullish()) sum = com::opAdd(sum, asShown(row[col], control.style));
                 m_totals[s][c] = sum;
             }
         }

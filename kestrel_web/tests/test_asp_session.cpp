@@ -291,7 +291,12 @@ TEST_F(AspLogin, TheLoginsAnswerDecidesAndThePasswordNeverShows)
     ASSERT_EQ(logins.size(), 2);
     EXPECT_TRUE(logins[0].body.startsWith(QStringLiteral("AppName=Negozio&#UserID=mario&#WithoutAccess=True&#")));
     EXPECT_TRUE(logins[1].body.startsWith(QStringLiteral("AppName=Negozio&#UserID=mario&#Password=Segreta.1&#EnableCompression=True&#")));
-    EXPECT_EQ(inet.UserName(), QStringLiteral("mario")) << "the control carries the credentials";
+    // The control keeps the login for the pages' server alone, and the pages,
+    // which never asked for it, never got it in a header.
+    EXPECT_EQ(inet.UserName(), QStringLiteral("mario"));
+    for (const auto &r : server->received()) EXPECT_TRUE(r.authorization.isEmpty()) << r.page.toStdString();
+    inet.setURL(QStringLiteral("http://localhost:%1/dati").arg(server->port()));
+    EXPECT_TRUE(inet.UserName().isEmpty()) << "another server's name has no login";
 
     const com::ComError e = raisedBy([&] { connect(QStringLiteral("mario"), QStringLiteral("Sbagliata.2")); });
     EXPECT_EQ(e.number(), kweb::kCustomErrorNumber);

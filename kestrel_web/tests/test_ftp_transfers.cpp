@@ -9,6 +9,8 @@
 
 #include "kestrel_web/clsKestrelWeb_p.h"
 
+#include "testing/HttpTestServer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -265,4 +267,27 @@ TEST_F(FtpTransfers, AStoppedListingOrSizeGivesTheControlAndTheEntryObjectBack)
         EXPECT_EQ(web.FTP_FileSize(control, url(), {}, QStringLiteral("a.txt"), user, password), 7);
         EXPECT_EQ(inet.RequestTimeout(), 30);
     }
+}
+
+TEST_F(FtpTransfers, TheFtpLoginNeverReachesAnHttpServerOnTheSameControl)
+{
+    using quorvik::testing::HttpTestServer;
+    HttpTestServer site([](const HttpTestServer::Request &r) {
+        return r.header("Authorization").isEmpty() ? HttpTestServer::Reply::loginRequired()
+                                                   : HttpTestServer::Reply::text("listino", "application/octet-stream");
+    });
+    write(out(QStringLiteral("a.txt")), "Listino A");
+    ASSERT_EQ(web.FTP_FileUpload(control, out(), QStringLiteral("a.txt"), url(), {}, user, password), 1)
+        << "the FTP server took the login";
+
+    std::shared_ptr<itfProgress> none;
+    const QString reply = web.HTTP_FileDownload(control, site.url(QStringLiteral("/www")), QStringLiteral("a.txt"),
+                                                in(QStringLiteral("a.txt")), none);
+
+    ASSERT_EQ(site.requests().size(), 1) << "asked for a login, the control had none to give";
+    EXPECT_TRUE(site.requests()[0].header("Authorization").isEmpty());
+    EXPECT_EQ(reply, QStringLiteral("<html>accesso richiesto</html>"));
+    EXPECT_FALSE(QFile::exists(in(QStringLiteral("a.txt"))));
+    EXPECT_EQ(web.FTP_FileExist(control, url(), {}, QStringLiteral("a.txt"), {}, {}), 1)
+        << "an empty user leaves the FTP server's login as it was";
 }

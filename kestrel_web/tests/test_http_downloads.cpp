@@ -8,6 +8,8 @@
 #include "progress_log.h"
 
 #include "com/Runtime.h"
+#include "testing/HttpTestServer.h"
+#include "testing/PeakMemory.h"
 #include "util/modGlobal_errors.h"
 
 #include <QDir>
@@ -311,4 +313,36 @@ TEST_F(HttpDownloads, TheArchiveArrivesInflatedAndTheCompactionAnswers)
     const com::ComError e = raisedBy([&] { web.HTTP_AppArchiveCompact(control, service(), QStringLiteral("Negozio"), progress); });
     EXPECT_EQ(e.number(), kweb::kCustomErrorNumber);
     EXPECT_EQ(e.description(), QStringLiteral("[clsKestrelWeb] - ") + ::modGlobal::GetErrorDescription(krxrCustomError, ollItalian));
+}
+
+TEST(HttpFileDownload, AFileOfHundredsOfMegabytesGoesToDiskAsItComes)
+{
+    using quorvik::testing::HttpTestServer;
+    constexpr qint64 kSize = 300LL * 1024 * 1024;
+    HttpTestServer site([](const HttpTestServer::Request &) { return HttpTestServer::Reply::streamed(kSize); });
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("archivio.zip"));
+    kweb::clsKestrelWeb web;
+    net::InetControl inet;
+    QObject *control = &inet;
+    std::shared_ptr<itfProgress> none;
+    const quorviktest::PeakMemory memory;
+
+    const QString reply = web.HTTP_FileDownload(control, site.url(QStringLiteral("/www")), QStringLiteral("archivio.zip"),
+                                                target, none);
+
+    EXPECT_LT(memory.risenKb(), 6 * 1024) << "resident memory stays where it was";
+    EXPECT_EQ(reply, QString());
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), kSize);
+    qint64 firstWrong = -1;
+    for (qint64 at = 0; at < kSize && firstWrong < 0;) {
+        const QByteArray piece = file.read(1 << 20);
+        if (piece.isEmpty()) break;
+        for (qsizetype i = 0; i < piece.size() && firstWrong < 0; ++i)
+            if (piece[i] != HttpTestServer::Reply::generatedByte(at + i)) firstWrong = at + i;
+        at += piece.size();
+    }
+    EXPECT_EQ(firstWrong, -1) << "every byte in its place";
 }

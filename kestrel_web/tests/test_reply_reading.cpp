@@ -14,6 +14,7 @@
 #include "com/Runtime.h"
 #include "net/InetControl.h"
 #include "testing/HttpTestServer.h"
+#include "testing/PeakMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -118,8 +119,7 @@ protected:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (file) {
             file->close();
-            file->open(QIODevice::ReadOnly);
-            written = file->readAll();
+            written = file->open(QIODevice::ReadOnly) ? file->readAll() : QByteArray();
         }
         return out;
     }
@@ -268,4 +268,41 @@ TEST_F(ReplyReading, ABodyEndingInsideASizeLineIsAnError)
 
     const Read shortChunk = run({.serverReply = looseChunked("9\r\nciao"), .toFile = true});
     EXPECT_TRUE(shortChunk.raised.has_value()) << "a chunk shorter than its size line says";
+}
+
+TEST_F(ReplyReading, ADecompressionBombIsRefusedWithNothingOfItKeptWhileALargeRealReplyComesWhole)
+{
+    const QByteArray bomb = kwtest::zlibOfZeros(200 * 1024 * 1024);
+    // A recordset's rows as the pages send them: large, and as repetitive as real data get.
+    QByteArray rows;
+    for (int i = 0; rows.size() < 12 * 1024 * 1024; ++i)
+        rows += "<z:row OID='" + QByteArray::number(i) + "' Codice='ART" + QByteArray::number(i % 977)
+                + "' Descrizione='Articolo del listino' PrezzoVendita='" + QByteArray::number(i % 50) + ",90'/>\r\n";
+    const QByteArray real = kwtest::zlibStream(rows);
+    const QString refused = QStringLiteral("Risposta del server rifiutata: decompressa supera di oltre %1 volte i dati "
+                                           "ricevuti (limite di sicurezza della decompressione)")
+                                .arg(modWeb::kMaxInflateRatio);
+    const QString fileName = folder.filePath(QStringLiteral("ricevuto.bin"));
+    for (bool maker : {true, false}) {
+        for (bool toFile : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (maker ? "maker" : "Java") << (toFile ? ", to a file" : ", to a text"));
+            modZLibTools::SetUseNetCOMWrapper(maker);
+            QFile::remove(fileName);
+            const quorviktest::PeakMemory memory;
+
+            const Read bombed = run({.serverReply = Reply::text(bomb), .toFile = toFile, .decompress = true});
+
+            ASSERT_TRUE(bombed.raised.has_value());
+            EXPECT_EQ(bombed.raised->number(), kCustomErrorNumber);
+            EXPECT_EQ(bombed.raised->description(), refused);
+            EXPECT_TRUE(bombed.reply.isEmpty());
+            EXPECT_FALSE(QFile::exists(fileName)) << "no file half written";
+            EXPECT_LT(memory.risenKb(), 48 * 1024) << "refused long before its 200 MB";
+
+            const Read whole = run({.serverReply = Reply::text(real), .toFile = toFile, .decompress = true});
+            EXPECT_FALSE(whole.raised.has_value()) << (whole.raised ? whole.raised->description().toStdString() : "");
+            EXPECT_EQ(whole.received, rows.size());
+            EXPECT_EQ(toFile ? written : vb::toAnsi(whole.reply), rows);
+        }
+    }
 }

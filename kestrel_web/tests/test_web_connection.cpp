@@ -10,6 +10,7 @@
 #include "connection/itfWebLibrary.h"
 
 #include "com/Dispatch.h"
+#include "testing/HttpTestServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -109,4 +110,51 @@ TEST_F(WebConnections, AControlStillAtWorkIsFreedBeforeTheStubTakesIt)
     for (const auto &r : server->received()) pages << r.page;
     EXPECT_EQ(pages, (QStringList{QStringLiteral("Pagina"), QStringLiteral("ValidateService"), QStringLiteral("ValidateService")}));
     EXPECT_EQ(cn->GetRecordset(QStringLiteral("SELECT * FROM Categorie"))->RecordCount(), 5);
+}
+
+TEST_F(WebConnections, ALoginGoesToItsPagesOnlyWhenTheyAskAndToNoOtherServerOnTheSameControl)
+{
+    using quorvik::testing::HttpTestServer;
+    // Pages behind their web server's login: with it, every page answers
+    // empty (a session accepted, a store done).
+    const auto behindLogin = [](const HttpTestServer::Request &r) {
+        return r.header("Authorization").isEmpty() ? HttpTestServer::Reply::loginRequired() : HttpTestServer::Reply::text({});
+    };
+    HttpTestServer archive(behindLogin), shop(behindLogin);
+    const auto authorizations = [](const HttpTestServer &s, qsizetype from = 0) {
+        QByteArrayList out;
+        for (qsizetype i = from; i < s.requests().size(); ++i) out << s.requests()[i].header("Authorization");
+        return out;
+    };
+    const QByteArray basic = "Basic " + QByteArray("archivio:SegretaArch1").toBase64();
+    kweb::clsKestrelWeb &web = kweb::clsKestrelWeb::Default();
+    const auto connectTo = [&](const QString &url, const QString &user, const QString &password) {
+        return web.GetWebConnectionEx(QStringLiteral("Negozio"), webDb, url, &inet, user, password, nullptr, krwcASP,
+                                      false, true, true);
+    };
+
+    const auto archiveLink = connectTo(archive.url(QStringLiteral("/dati")), QStringLiteral("archivio"),
+                                       QStringLiteral("SegretaArch1"));
+    EXPECT_EQ(authorizations(archive), (QByteArrayList{{}, basic, {}, basic}))
+        << "the probe and the login, each sent first without it and again when the server asked";
+    EXPECT_EQ(stubOf(archiveLink)->PagesExtension(), QStringLiteral(".ASPX"));
+
+    // A file from another server, then that server's pages without a user:
+    // asked, they get nothing of the archive's login.
+    QObject *control = &inet;
+    std::shared_ptr<itfProgress> none;
+    web.HTTP_FileDownload(control, shop.url(QStringLiteral("/catalogo")), QStringLiteral("listino.txt"),
+                          folder.filePath(QStringLiteral("listino.txt")), none);
+    const auto shopLink = connectTo(shop.url(QStringLiteral("/negozio")), {}, {});
+    ASSERT_EQ(shop.requests().size(), 3) << "the file and the two probes";
+    EXPECT_EQ(authorizations(shop), (QByteArrayList{{}, {}, {}}));
+
+    // The archive's login stayed the archive's: its pages still get it. A
+    // connection to them without a user leaves them none.
+    const qsizetype before = archive.requests().size();
+    EXPECT_NO_THROW(stubOf(archiveLink)->OnTableCheckUpdate(webDb->Tables()->Item(com::Variant("Articoli"))));
+    EXPECT_EQ(authorizations(archive, before), (QByteArrayList{{}, basic}));
+    const qsizetype cleared = archive.requests().size();
+    connectTo(archive.url(QStringLiteral("/dati")), {}, {});
+    EXPECT_EQ(authorizations(archive, cleared), (QByteArrayList{{}, {}})) << "two probes, refused, nothing more";
 }

@@ -74,7 +74,8 @@ QList<WebDataServer::Received> WebDataServer::received() const
                        o.value(QStringLiteral("body")).toString(), o.value(QStringLiteral("fault")).toString(),
                        o.value(QStringLiteral("reply")).toString(), o.value(QStringLiteral("compressed")).toBool(),
                        o.value(QStringLiteral("method")).toString(), o.value(QStringLiteral("query")).toString(),
-                       o.value(QStringLiteral("contentType")).toString()});
+                       o.value(QStringLiteral("contentType")).toString(),
+                       o.value(QStringLiteral("authorization")).toString()});
     }
     return out;
 }

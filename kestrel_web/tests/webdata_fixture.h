@@ -25,6 +25,7 @@ public:
         QString path, page, extension, body, fault, reply;
         bool compressed = false;
         QString method, query, contentType;
+        QString authorization;  ///< the request's Authorization header, empty when it had none
     };
 
     explicit WebDataServer(Options options);

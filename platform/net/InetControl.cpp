@@ -1,8 +1,11 @@
 #include "net/InetControl.h"
 
+#include "net/ftpPaths_p.h"
+
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +30,23 @@ void globalInit()
 }
 
 QString shownAddress(const QUrl &url) { return url.toDisplayString(QUrl::RemovePassword); }
+
+// The server a login belongs to: scheme, host and port, the port written
+// even when the address leaves it to the scheme. Empty for an address that
+// names no server.
+QString originOf(const QString &address)
+{
+    const QUrl u(address.trimmed());
+    if (!u.isValid() || u.host().isEmpty()) return {};
+    const QString scheme = u.scheme().toLower();
+    const int port = u.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("ftp") ? 21 : 80);
+    return scheme + QStringLiteral("://") + u.host().toLower() + QLatin1Char(':') + QString::number(port);
+}
+
+// The unread part of a reply the control holds before it stops taking more
+// from the server: a body larger than this waits on the socket, not in
+// memory, until its reader takes what is held.
+constexpr qsizetype kHeldBody = 1024 * 1024;
 
 // What a failed transfer leaves in ResponseCode: the numbers of the
 // original platform's transfer errors, which callers test.
@@ -69,6 +89,10 @@ QString responseInfoOf(CURLcode code, const char *errorBuffer)
 
 class InetControl::Impl {
 public:
+    struct Login {
+        QString user, password;
+    };
+
     explicit Impl(InetControl *owner) : q(owner)
     {
         globalInit();
@@ -111,8 +135,13 @@ public:
         auto *d = static_cast<Impl *>(userp);
         const QByteArray line(data, qsizetype(size * count));
         if (line.startsWith("HTTP/")) {
-            // A new response (after an interim 100 or a redirect) replaces the headers.
+            // A new response (after an interim 100, or the server's challenge
+            // answered with the login) replaces the headers and the body.
             d->headerLines.clear();
+            if (!d->completionTold) {
+                d->body.clear();
+                d->readPos = 0;
+            }
             if (!d->responseStarted) {
                 d->responseStarted = true;
                 d->pending.push_back(icRequestSent);
@@ -134,6 +163,15 @@ public:
         auto *d = static_cast<Impl *>(userp);
         d->heard();
         if (d->ftp.download) return size_t(std::max<qint64>(0, d->ftp.download->write(data, qint64(size * count))));
+        if (d->dropping) return size * count;
+        if (!d->ftpRequest && d->unread() >= std::max(kHeldBody, d->wanted)) {
+            // The reader has not caught up: libcurl keeps this piece and stops
+            // reading the socket until GetChunk has taken some. A body this
+            // large is handed out while it comes.
+            d->completeEarly();
+            d->paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
         d->body.append(data, qsizetype(size * count));
         return size * count;
     }
@@ -164,6 +202,29 @@ public:
         finish(CURLE_OPERATION_TIMEDOUT);
         tell();
     }
+    qsizetype unread() const { return body.size() - readPos; }
+    /// The reply is told complete while its body still comes: the reader of
+    /// state 12 takes the rest through GetChunk, which waits for it.
+    void completeEarly()
+    {
+        if (completionTold) return;
+        completionTold = true;
+        pending.push_back(icResponseReceived);
+        pending.push_back(icResponseCompleted);
+    }
+    void resume()
+    {
+        if (!paused || !easy) return;
+        paused = false;
+        curl_easy_pause(easy, CURLPAUSE_CONT);
+    }
+    /// Until `size` unread bytes are held or the body has ended.
+    void awaitBody(qsizetype size);
+    /// What has been read leaves the buffer.
+    void release();
+    /// The login kept for the server of `address`; a login given while the
+    /// control named no server is the one of the first server it talks to.
+    const Login *loginFor(const QString &address);
     void watch(curl_socket_t s, int what);
     void drive(curl_socket_t s, int events);
     void finish(CURLcode result);
@@ -176,8 +237,12 @@ public:
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     int protocol = icHTTP;
-    QString url, remoteHost, user, password;
+    QString url, remoteHost;
     int requestTimeout = 60;
+    // Logins by the server they were given for (originOf), so that a login
+    // never reaches another server whoever else the control talks to later.
+    std::map<QString, Login> logins;
+    QString loginKey() const { return originOf(url); }
 
     bool executing = false;
     bool finished = false;
@@ -188,6 +253,10 @@ public:
     QList<QByteArray> headerLines;
     QByteArray body;
     qsizetype readPos = 0;
+    bool completionTold = false;  // states 8 and 12 told before the body ended
+    bool paused = false;          // libcurl holds a piece until the reader takes some
+    bool dropping = false;        // the reader is done: the rest of the body is not kept
+    qsizetype wanted = 0;         // the piece GetChunk waits for
     uint64_t generation = 0;
     std::deque<int> pending;
 
@@ -203,12 +272,12 @@ public:
     } ftp;
     bool ftpRequest = false;
     void startFtp(const QString &address, const QString &operation);
-    /// The callbacks, the time-out and the credentials of every request.
-    void setCommonOptions();
+    /// The callbacks, the time-out and the login of every request.
+    void setCommonOptions(const Login *login);
     /// The previous request dropped and its reply forgotten.
     void beginRequest();
-    QByteArray ftpAddress(const QString &base, const QString &path, bool folder) const;
-    QString ftpPath(const QString &path) const;
+    /// A path of a command, from the session's folder.
+    QString ftpPath(const QString &path) const { return net::ftpPath(ftp.folder, path); }
     void endFtp();
 
     struct Watch {
@@ -286,21 +355,20 @@ void InetControl::Impl::finish(CURLcode result)
     case CURLE_OK:
         responseCode = 0;
         responseInfo.clear();
-        pending.push_back(icResponseReceived);
-        pending.push_back(icResponseCompleted);
+        completeEarly();
         break;
     case CURLE_PARTIAL_FILE:
         // The body the server cut short is handed over as it came: the
         // caller compares what it received with what was announced.
         responseCode = kInetConnectionAborted;
         responseInfo = responseInfoOf(result, errorBuffer);
-        pending.push_back(icResponseReceived);
-        pending.push_back(icResponseCompleted);
+        completeEarly();
         break;
     case CURLE_OPERATION_TIMEDOUT:
         responseCode = kInetTimeout;
         responseInfo = responseInfoOf(result, errorBuffer);
-        pending.push_back(icDisconnected);
+        // A reply already being read that stops coming is a failed reply.
+        pending.push_back(completionTold ? icError : icDisconnected);
         break;
     default:
         responseCode = responseCodeOf(result);
@@ -330,6 +398,14 @@ void InetControl::Impl::tell()
         if (generation != request) {
             telling = false;
             return;
+        }
+        if (state == icResponseCompleted && easy) {
+            // The reader has taken what it wanted of a body still coming:
+            // the rest is taken and dropped, so that the request can end.
+            dropping = true;
+            body.clear();
+            readPos = 0;
+            resume();
         }
     }
     if (finished) {
@@ -379,15 +455,18 @@ void InetControl::Impl::start(const QString &address, const QString &operation, 
     remoteHost = target.host();
 
     beginRequest();
+    const Login *login = loginFor(address);
 
     easy = curl_easy_init();
     const QByteArray wire = target.toEncoded();
     curl_easy_setopt(easy, CURLOPT_URL, wire.constData());
-    setCommonOptions();
+    setCommonOptions(login);
     // The body exactly as sent: the reader undoes chunks and compression itself.
     curl_easy_setopt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 0L);
     curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    if (!user.isEmpty()) curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+    // More than one method allowed: libcurl asks first without the login
+    // and sends it only when the server challenges (401) with one of them.
+    if (login) curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
 
     bool callerContentType = false;
     for (const QString &line : headerText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
@@ -418,6 +497,8 @@ void InetControl::Impl::beginRequest()
     ++generation;
     body.clear();
     readPos = 0;
+    completionTold = paused = dropping = false;
+    wanted = 0;
     headerLines.clear();
     responseCode = 0;
     responseInfo.clear();
@@ -425,7 +506,7 @@ void InetControl::Impl::beginRequest()
     errorBuffer[0] = 0;
 }
 
-void InetControl::Impl::setCommonOptions()
+void InetControl::Impl::setCommonOptions(const Login *login)
 {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -436,9 +517,45 @@ void InetControl::Impl::setCommonOptions()
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Impl::prereqCallback);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
     if (requestTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(requestTimeout));
-    if (!user.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_USERNAME, user.toUtf8().constData());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, password.toUtf8().constData());
+    if (login) {
+        curl_easy_setopt(easy, CURLOPT_USERNAME, login->user.toUtf8().constData());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, login->password.toUtf8().constData());
+    }
+}
+
+const InetControl::Impl::Login *InetControl::Impl::loginFor(const QString &address)
+{
+    const QString origin = originOf(address);
+    if (origin.isEmpty()) return nullptr;
+    if (const auto loose = logins.find(QString()); loose != logins.end()) {
+        logins[origin] = loose->second;
+        logins.erase(QString());
+    }
+    const auto it = logins.find(origin);
+    return it == logins.end() || it->second.user.isEmpty() ? nullptr : &it->second;
+}
+
+void InetControl::Impl::awaitBody(qsizetype size)
+{
+    const uint64_t request = generation;
+    wanted = size;
+    while (completionTold && easy && !dropping && generation == request && unread() < size) {
+        resume();
+        if (!easy || unread() >= size) break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    wanted = 0;
+}
+
+void InetControl::Impl::release()
+{
+    if (readPos >= kHeldBody / 4) {
+        body.remove(0, readPos);
+        readPos = 0;
+    }
+    if (easy) {
+        heard();
+        if (unread() < kHeldBody / 2) resume();
     }
 }
 
@@ -453,56 +570,6 @@ void InetControl::Impl::endFtp()
     ftp.quote = nullptr;
     ftp.changesFolder = ftp.wantsSize = ftp.listing = false;
 }
-
-QString InetControl::Impl::ftpPath(const QString &path) const
-{
-    QString p = path.trimmed();
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (p.isEmpty() || p == QLatin1String(".")) return ftp.folder;
-    if (p.startsWith(QLatin1Char('/')) || ftp.folder.isEmpty()) return p;
-    return ftp.folder.endsWith(QLatin1Char('/')) ? ftp.folder + p : ftp.folder + QLatin1Char('/') + p;
-}
-
-QByteArray InetControl::Impl::ftpAddress(const QString &base, const QString &path, bool folder) const
-{
-    // libcurl reads a URL's path from the login's folder; a path from the
-    // server's root is written with its "/" encoded.
-    QByteArray out = base.toUtf8();
-    while (out.endsWith('/')) out.chop(1);
-    out += '/';
-    QString rest = path;
-    if (rest.startsWith(QLatin1Char('/'))) {
-        out += "%2F";
-        rest = rest.mid(1);
-    }
-    for (const QString &segment : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-        out += QUrl::toPercentEncoding(segment) + '/';
-    if (!folder && out.endsWith('/') && !rest.isEmpty()) out.chop(1);
-    return out;
-}
-
-namespace {
-
-// "SEND" and "RECV" name two paths separated by a blank, either of which may
-// hold blanks: the local one is the part that names an existing file (to
-// send) or an existing folder (to receive into).
-std::pair<QString, QString> splitPaths(const QString &text, bool localFirst)
-{
-    for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
-        QString left = text.left(at), right = text.mid(at + 1);
-        const QString local = localFirst ? left : right;
-        QString native = local;
-        native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QFileInfo info(native);
-        if (localFirst ? info.isFile() : info.dir().exists()) return {left, right};
-    }
-    const qsizetype at = text.indexOf(QLatin1Char(' '));
-    return at < 0 ? std::pair{text, QString()} : std::pair{text.left(at), text.mid(at + 1)};
-}
-
-QString nativePath(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
-
-} // namespace
 
 void InetControl::Impl::startFtp(const QString &address, const QString &operation)
 {
@@ -605,7 +672,8 @@ void InetControl::Impl::startFtp(const QString &address, const QString &operatio
     // in its buffer.
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    setCommonOptions();
+    // An FTP server takes the login before any command.
+    setCommonOptions(loginFor(base));
     executing = true;
     heard();
     curl_multi_add_handle(multi, easy);
@@ -626,10 +694,28 @@ void InetControl::setURL(const QString &url)
 }
 QString InetControl::RemoteHost() const { return d->remoteHost; }
 void InetControl::setRemoteHost(const QString &host) { d->remoteHost = host; }
-QString InetControl::UserName() const { return d->user; }
-void InetControl::setUserName(const QString &user) { d->user = user; }
-QString InetControl::Password() const { return d->password; }
-void InetControl::setPassword(const QString &password) { d->password = password; }
+QString InetControl::UserName() const
+{
+    const auto it = d->logins.find(d->loginKey());
+    return it == d->logins.end() ? QString() : it->second.user;
+}
+void InetControl::setUserName(const QString &user)
+{
+    // An empty user forgets the server's login, its password included.
+    if (user.isEmpty()) d->logins.erase(d->loginKey());
+    else d->logins[d->loginKey()].user = user;
+}
+QString InetControl::Password() const
+{
+    const auto it = d->logins.find(d->loginKey());
+    return it == d->logins.end() ? QString() : it->second.password;
+}
+void InetControl::setPassword(const QString &password)
+{
+    const auto it = d->logins.find(d->loginKey());
+    if (it != d->logins.end()) it->second.password = password;
+    else if (!password.isEmpty()) d->logins[d->loginKey()].password = password;
+}
 int InetControl::RequestTimeout() const { return d->requestTimeout; }
 void InetControl::setRequestTimeout(int seconds) { d->requestTimeout = std::max(0, seconds); }
 
@@ -665,9 +751,12 @@ QString InetControl::GetHeader(const QString &name) const
 
 QByteArray InetControl::GetChunkBytes(int size)
 {
-    if (size <= 0 || d->readPos >= d->body.size()) return {};
+    if (size <= 0) return {};
+    d->awaitBody(size);
+    if (d->readPos >= d->body.size()) return {};
     const QByteArray piece = d->body.mid(d->readPos, size);
     d->readPos += piece.size();
+    d->release();
     return piece;
 }
 

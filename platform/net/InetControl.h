@@ -25,7 +25,17 @@
 // The body is handed out exactly as the server sent it: no transfer
 // decoding (a chunked body keeps its size lines), no content decoding and
 // no Accept-Encoding asked. Texts go out and come in as Windows-1252, one
-// character per byte. HTTPS keeps libcurl's certificate checks on.
+// character per byte. HTTPS keeps libcurl's certificate checks on. A body
+// of more than about a megabyte is not held whole: states 8 and 12 are told
+// once that much is in, and the listener of state 12 reads the rest there,
+// GetChunk waiting for each piece as it comes; what it leaves unread when it
+// returns is dropped, and a transfer that then fails is told as state 11.
+//
+// A login (UserName, Password) belongs to the server the control's URL
+// names when it is given (scheme, host and port), or, given while the URL
+// names none, to the server of the next request; it never goes to another
+// server. HTTP sends it only when its server asks for it (a 401 challenge,
+// Basic or Digest); FTP logs in with it, as that protocol needs.
 //
 // With Protocol 2 (FTP), or an "ftp://" address, Execute's operation is an
 // FTP command on the server of URL (credentials from UserName and
@@ -96,8 +106,8 @@ public:
     void setURL(const QString &url);
     QString RemoteHost() const;
     void setRemoteHost(const QString &host);
-    /// Credentials sent to the server (HTTP basic authentication) when the
-    /// user name is not empty.
+    /// The login of the server the URL names. An empty user forgets that
+    /// server's login, its password included.
     QString UserName() const;
     void setUserName(const QString &user);
     QString Password() const;
@@ -122,8 +132,9 @@ public:
     /// with a name that header's value (the first, compared without regard
     /// to case), empty when the reply has none.
     QString GetHeader(const QString &name = {}) const;
-    /// The next piece of the body, at most `size` bytes as text (one
-    /// character per byte); empty when none is left.
+    /// The next piece of the body, `size` bytes as text (one character per
+    /// byte), fewer only at its end; empty when none is left. While a large
+    /// body still comes, waits (yielding to the event loop) for the piece.
     QString GetChunk(int size);
     /// The same as bytes (the data type 1 of the original control).
     QByteArray GetChunkBytes(int size);

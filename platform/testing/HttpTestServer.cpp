@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace quorvik::testing {
@@ -42,6 +44,58 @@ HttpTestServer::Reply HttpTestServer::Reply::shortBody(const QByteArray &body, i
     return r;
 }
 
+HttpTestServer::Reply HttpTestServer::Reply::loginRequired()
+{
+    const QByteArray page = "<html>accesso richiesto</html>";
+    Reply r;
+    r.raw = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"negozio\"\r\nContent-Type: text/html\r\n"
+            "Content-Length: "
+            + QByteArray::number(page.size()) + "\r\n\r\n" + page;
+    return r;
+}
+
+HttpTestServer::Reply HttpTestServer::Reply::streamed(qint64 size, qint64 announced, const QByteArray &contentType)
+{
+    Reply r;
+    r.raw = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: "
+            + QByteArray::number(announced < 0 ? size : announced) + "\r\n\r\n";
+    r.generated = size;
+    r.close = announced > size;
+    return r;
+}
+
+namespace {
+
+// Writes the generated body a piece at a time, each when the socket has
+// sent most of the last: the body never sits whole in the server's buffer.
+constexpr qint64 kPiece = 64 * 1024;
+
+void pump(QTcpSocket *socket, qint64 size, bool closeAtEnd)
+{
+    auto sent = std::make_shared<qint64>(0);
+    auto more = std::make_shared<QMetaObject::Connection>();
+    auto write = [socket, sent, size, closeAtEnd, more] {
+        while (*sent < size && socket->bytesToWrite() < 2 * kPiece) {
+            const qint64 n = std::min(kPiece, size - *sent);
+            QByteArray piece(n, Qt::Uninitialized);
+            for (qint64 i = 0; i < n; ++i) piece[i] = HttpTestServer::Reply::generatedByte(*sent + i);
+            socket->write(piece);
+            *sent += n;
+        }
+        if (*sent >= size) {
+            QObject::disconnect(*more);
+            if (closeAtEnd) {
+                socket->flush();
+                socket->disconnectFromHost();
+            }
+        }
+    };
+    *more = QObject::connect(socket, &QTcpSocket::bytesWritten, socket, write);
+    write();
+}
+
+} // namespace
+
 class HttpTestServer::Impl {
 public:
     QTcpServer server;
@@ -72,6 +126,10 @@ public:
                 return;
             }
             socket->write(reply.raw);
+            if (reply.generated > 0) {
+                pump(socket, reply.generated, reply.close);
+                return;
+            }
             if (reply.close) {
                 socket->flush();
                 socket->disconnectFromHost();

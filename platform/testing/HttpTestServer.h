@@ -35,6 +35,7 @@ public:
         QByteArray raw;          ///< the bytes sent back: status line, headers and body
         bool stall = false;      ///< answer nothing and keep the connection open
         bool close = false;      ///< close the connection at once, answering nothing
+        qint64 generated = 0;    ///< after `raw` (the headers), this many bytes of generatedByte
         /// A complete reply with Content-Length.
         static Reply text(const QByteArray &body, const QByteArray &contentType = "text/plain",
                           int status = 200);
@@ -44,6 +45,16 @@ public:
         /// A reply that announces `announced` bytes and sends `body` (fewer),
         /// then closes the connection.
         static Reply shortBody(const QByteArray &body, int announced, const QByteArray &contentType = "text/plain");
+        /// The server's demand for a login: a 401 with a Basic challenge and a small page.
+        static Reply loginRequired();
+        /// A body of `size` bytes made as it is sent (generatedByte), written
+        /// only as fast as the client reads it, so that the server holds no
+        /// more than a few pieces of it; with `announced` above `size` the
+        /// connection closes after `size` bytes, a body cut short.
+        static Reply streamed(qint64 size, qint64 announced = -1,
+                              const QByteArray &contentType = "application/octet-stream");
+        /// The byte at `offset` of a streamed body.
+        static char generatedByte(qint64 offset) { return char((offset * 7 + offset / 4093) % 251); }
     };
     using Handler = std::function<Reply(const Request &)>;
 

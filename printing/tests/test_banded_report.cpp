@@ -141,6 +141,32 @@ TEST_F(BandedReportTest, TextsArePlacedByTheirAlignmentAndCutAtTheirBox)
     EXPECT_FALSE(texts(*draw(*r)[0]).contains(u"0,10"_s));
 }
 
+// Three sales of 28.2459, 21.2705 and 16.0656 print 28,25, 21,27 and
+// 16,07, and under them 28,25 + 21,27 + 16,07 = 65,59, not their stored sum
+// 65.582 (65,58); 0.125 twice prints 0,13 + 0,13 = 0,26 (not 0,25), and the
+// same below zero -0,26.
+TEST_F(BandedReportTest, APrintedTotalIsTheSumOfThePrintedRows)
+{
+    struct Case {
+        std::vector<int64_t> scaled;
+        const char16_t *total, *storedSum;
+    } const cases[] = {
+        {{282459, 212705, 160656}, u"65,59", u"65,58"},
+        {{1250, 1250}, u"0,26", u"0,25"},
+        {{-1250, -1250}, u"-0,26", u"-0,25"},
+    };
+    for (const Case &c : cases) {
+        auto r = report(int(c.scaled.size()));
+        auto &data = const_cast<p::ReportData &>(r->dataSource());
+        for (size_t i = 0; i < c.scaled.size(); ++i) data.rows[i][1] = com::Variant(com::Currency::fromScaled(c.scaled[i]));
+
+        const QStringList shown = texts(*draw(*r).back());
+
+        EXPECT_TRUE(shown.contains(QString::fromUtf16(c.total))) << shown.join(u'|').toStdString();
+        EXPECT_FALSE(shown.contains(QString::fromUtf16(c.storedSum))) << shown.join(u'|').toStdString();
+    }
+}
+
 TEST_F(BandedReportTest, NamesThatDoNotExistAreRefused)
 {
     auto r = report(1);

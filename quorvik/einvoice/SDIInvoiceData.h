@@ -69,8 +69,11 @@ using InstalmentList = std::vector<XMLSDI_DatiRate>;
 struct XMLSDI_DatiRiepilogo {
     QString Descrizione;
     double AliquotaIVA = 0;  ///< percent
-    double ImponibileImporto = 0;
+    double ImponibileImporto = 0;  ///< the rows' own amounts, as the document adds them
     double Imposta = 0;
+    /// The taxable amount to the cent less the lines' PrezzoTotale as the
+    /// file writes them; 0: none.
+    double Arrotondamento = 0;
     QString Natura;  ///< N1 to N7, or empty
     QString EsigibilitaIVA;
     QString RiferimentoNormativo;

@@ -92,31 +92,18 @@ public:
         u::AddElement(document, QStringLiteral("Divisa"), m_record.Divisa);
         u::AddElement(document, QStringLiteral("Data"), u::FormatSDIDate(m_record.Data));
         u::AddElement(document, QStringLiteral("Numero"), m_record.Numero);
-        xml::DomNode total = m_record.ImportoTotaleDocumento != 0
-                                 ? u::AddElement(document, QStringLiteral("ImportoTotaleDocumento"))
-                                 : xml::DomNode();
+        if (m_record.ImportoTotaleDocumento != 0)
+            u::AddElement(document, QStringLiteral("ImportoTotaleDocumento"), u::FormatSDINumber(m_record.ImportoTotaleDocumento));
         u::AddElement(document, QStringLiteral("Causale"), m_record.Causale.trimmed(), false);
 
         xml::DomNode goods = u::AddElement(body, QStringLiteral("DatiBeniServizi"));
         RiepilogoCollection summary;
-        u::AddDatiBeniServizi(*m_invoice, m_factor, goods, summary);
-        // The document's total is what its summary says, to the cent, and so
-        // is a single payment of the whole document.
-        double written = 0;
-        for (const auto &[key, entry] : summary.entries())
-            written += u::FormatSDINumber(entry.ImponibileImporto).toDouble() + u::FormatSDINumber(entry.Imposta).toDouble();
-        const QString stored = u::FormatSDINumber(m_record.ImportoTotaleDocumento);
-        if (u::FormatSDINumber(m_record.ImportoPagamento) == stored) m_record.ImportoPagamento = written;
-        if (m_instalments && !m_instalments->empty()) {
-            // Instalments that pay the whole document pay what the file
-            // says: the last one takes the cents of the rounding.
-            double paid = 0;
-            for (const XMLSDI_DatiRate &rate : *m_instalments) paid += u::FormatSDINumber(rate.ImportoPagamento).toDouble();
-            if (u::FormatSDINumber(paid) == stored)
-                m_instalments->back().ImportoPagamento += written - paid;
-        }
-        m_record.ImportoTotaleDocumento = written;
-        if (!total.isNull()) total.setText(u::FormatSDINumber(written));
+        // The summary carries the document's own taxable amounts and VAT,
+        // and the total and the payment are the document's: the file tells
+        // the amounts the invoice, its print and its payment tell.
+        modXMLSDIUtility::LineReferences references;
+        u::AddDatiBeniServizi(*m_invoice, m_factor, goods, summary, &references);
+        u::AddDatiDDT(*m_invoice, general, references);
         u::AddDatiPagamento(m_record, summary, body, m_instalments ? &*m_instalments : nullptr);
         if (!attachmentPath.isEmpty()) u::AddAllegati(attachmentPath, body);
 

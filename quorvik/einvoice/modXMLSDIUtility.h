@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class clsDataSource;
@@ -232,11 +233,19 @@ double ParseSDINumber(const QString &text);
 
 // ---- lines and VAT summary
 
+/// The number of each line written for a row, and the row's Riferimento
+/// (the text that names the document the row came from).
+using LineReferences = std::vector<std::pair<int, QString>>;
 /// The warehouse rows, the free rows and the charges of the invoice as
 /// DettaglioLinee under DatiBeniServizi, then its DatiRiepilogo; every
-/// amount multiplied by `factor`. The VAT summary goes to `summary`.
+/// amount multiplied by `factor`. The VAT summary goes to `summary`, the
+/// rows' references to `references` when given.
 void AddDatiBeniServizi(clsDataSource &invoice, double factor, xml::DomNode &datiBeniServizi,
-                        RiepilogoCollection &summary);
+                        RiepilogoCollection &summary, LineReferences *references = nullptr);
+/// One DatiDDT under DatiGenerali per delivery note the invoice was made
+/// from (the notes linked to it), by date and number: the note's number,
+/// its date and the lines whose rows name it.
+void AddDatiDDT(clsDataSource &invoice, xml::DomNode &datiGenerali, const LineReferences &lines);
 /// The key of an entry: the rate as the default number text ("22", "0",
 /// "10,5") followed by the nature ("0N2").
 QString RiepilogoKey(const XMLSDI_DatiRiepilogo &entry);

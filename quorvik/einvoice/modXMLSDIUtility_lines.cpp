@@ -15,7 +15,9 @@
 
 #include "com/ComError.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace quorvik {
 
@@ -135,8 +137,10 @@ DocumentVat documentVat(clsDataSource &invoice)
 
 class LinesWriter {
 public:
-    LinesWriter(clsDataSource &invoice, double factor, xml::DomNode &parent, RiepilogoCollection &summary)
-        : m_invoice(invoice), m_factor(factor), m_parent(parent), m_summary(summary), m_vat(documentVat(invoice))
+    LinesWriter(clsDataSource &invoice, double factor, xml::DomNode &parent, RiepilogoCollection &summary,
+                LineReferences *references)
+        : m_invoice(invoice), m_factor(factor), m_parent(parent), m_summary(summary), m_references(references),
+          m_vat(documentVat(invoice))
     {
     }
 
@@ -183,8 +187,17 @@ public:
             AddElement(line, QStringLiteral("AliquotaIVA"), FormatSDINumber(entry.AliquotaIVA));
             AddElement(line, QStringLiteral("Natura"), m_vat.nature, false);
             ++m_line;
-            AddRiepilogoItem(m_summary, entry);
+            add(entry);
         }
+    }
+
+    /// Each rate's rounding: its taxable amount, to the cent, less what its
+    /// lines say.
+    void roundings()
+    {
+        for (const auto &[key, written] : m_written)
+            if (XMLSDI_DatiRiepilogo *entry = m_summary.find(key))
+                entry->Arrotondamento = cents(cents(entry->ImponibileImporto) - written);
     }
 
 private:
@@ -228,9 +241,9 @@ private:
             AddElement(code, QStringLiteral("CodiceValore"), text(row, QStringLiteral("Codice")));
             entry.Descrizione = description;
         }
-        // The line's total as the file writes it: the summary adds what the
-        // lines say.
-        entry.ImponibileImporto = cents(number(row, "Importo") * m_factor);
+        // The summary adds the rows' own amounts, as the document's totals
+        // do; the line says its amount to the cent.
+        entry.ImponibileImporto = number(row, "Importo") * m_factor;
         entry.Imposta = number(row, "ImportoIVA") * m_factor;
         entry.Natura = nature;
         AddElement(line, QStringLiteral("Descrizione"), description);
@@ -250,27 +263,84 @@ private:
         AddElement(line, QStringLiteral("PrezzoTotale"), FormatSDINumber(entry.ImponibileImporto));
         AddElement(line, QStringLiteral("AliquotaIVA"), FormatSDINumber(entry.AliquotaIVA));
         AddElement(line, QStringLiteral("Natura"), nature, false);
+        if (m_references) m_references->emplace_back(m_line, row.ColValueStr(QStringLiteral("Riferimento")));
         ++m_line;
+        add(entry);
+    }
+
+    /// The entry into the summary, and its line's total as written beside it.
+    void add(const XMLSDI_DatiRiepilogo &entry)
+    {
         AddRiepilogoItem(m_summary, entry);
+        const QString key = RiepilogoKey(entry);
+        const auto same = [&](const auto &written) { return written.first.compare(key, Qt::CaseInsensitive) == 0; };
+        auto it = std::find_if(m_written.begin(), m_written.end(), same);
+        if (it == m_written.end()) it = m_written.insert(m_written.end(), {key, 0.0});
+        it->second += cents(entry.ImponibileImporto);
     }
 
     clsDataSource &m_invoice;
     double m_factor;
     xml::DomNode &m_parent;
     RiepilogoCollection &m_summary;
+    LineReferences *m_references;
     DocumentVat m_vat;
     int m_line = 1;
+    /// Per summary key, the lines' PrezzoTotale as written.
+    std::vector<std::pair<QString, double>> m_written;
 };
 
 } // namespace
 
-void AddDatiBeniServizi(clsDataSource &invoice, double factor, xml::DomNode &datiBeniServizi, RiepilogoCollection &summary)
+void AddDatiBeniServizi(clsDataSource &invoice, double factor, xml::DomNode &datiBeniServizi, RiepilogoCollection &summary,
+                        LineReferences *references)
 {
-    LinesWriter lines(invoice, factor, datiBeniServizi, summary);
+    LinesWriter lines(invoice, factor, datiBeniServizi, summary, references);
     lines.rows(false);
     lines.rows(true);
     lines.charges();
+    lines.roundings();
     AddDatiRiepilogo(summary, datiBeniServizi);
+}
+
+namespace {
+
+// A reference text without its blanks: the rows made from a note name it
+// with its number padded one way or the other.
+QString withoutBlanks(QString text)
+{
+    text.remove(u' ');
+    return text;
+}
+
+} // namespace
+
+void AddDatiDDT(clsDataSource &invoice, xml::DomNode &datiGenerali, const LineReferences &lines)
+{
+    auto notes = invoice.GetContainer(QStringLiteral("TrasportiClienti.VenditeAssociate"));
+    if (!notes || notes->DataEmpty()) return;
+    struct Note {
+        QDate date;
+        QString number, named;
+    };
+    std::vector<Note> found;
+    for (bool more = notes->RowFirst(); more; more = notes->RowNext()) {
+        Note n{einvoice::dateOf(notes->ColValue(QStringLiteral("Data"))), text(*notes, QStringLiteral("Numero")), {}};
+        n.named = withoutBlanks(text(*notes, QStringLiteral("TipoTrasporto.Abbreviazione")) + QStringLiteral("N.") + n.number
+                                + QStringLiteral("Del:") + notes->FormattedColValue(QStringLiteral("Data")));
+        found.push_back(n);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Note &a, const Note &b) {
+        if (a.date != b.date) return a.date < b.date;
+        return a.number.rightJustified(20, u'0') < b.number.rightJustified(20, u'0');
+    });
+    for (const Note &n : found) {
+        xml::DomNode ddt = AddElement(datiGenerali, QStringLiteral("DatiDDT"));
+        AddElement(ddt, QStringLiteral("NumeroDDT"), n.number);
+        AddElement(ddt, QStringLiteral("DataDDT"), FormatSDIDate(n.date));
+        for (const auto &[line, reference] : lines)
+            if (withoutBlanks(reference) == n.named) AddElement(ddt, QStringLiteral("RiferimentoNumeroLinea"), QString::number(line));
+    }
 }
 
 QString RiepilogoKey(const XMLSDI_DatiRiepilogo &entry)
@@ -298,6 +368,10 @@ xml::DomNode AddDatiRiepilogo(const RiepilogoCollection &summary, xml::DomNode &
         last = AddElement(parent, QStringLiteral("DatiRiepilogo"));
         AddElement(last, QStringLiteral("AliquotaIVA"), FormatSDINumber(entry.AliquotaIVA));
         AddElement(last, QStringLiteral("Natura"), entry.Natura, false);
+        // The taxable amount is the document's, to the cent; the cents its
+        // lines say more or less than it are the rate's rounding.
+        if (cents(entry.Arrotondamento) != 0)
+            AddElement(last, QStringLiteral("Arrotondamento"), FormatSDINumber(entry.Arrotondamento));
         AddElement(last, QStringLiteral("ImponibileImporto"), FormatSDINumber(entry.ImponibileImporto));
         AddElement(last, QStringLiteral("Imposta"), FormatSDINumber(entry.Imposta));
         if (!entry.Natura.isEmpty()) {

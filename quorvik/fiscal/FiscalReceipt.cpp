@@ -472,9 +472,13 @@ bool SendSaleReceipt(const std::shared_ptr<clsDataSource> &sale, bool showMessag
         FiscalMsgBox(QStringLiteral("Si e' verificato un errore durante l'emissione dello scontrino:\r\r")
                          + e.description() + (leftOpen ? kReceiptMayBeOpen : QString()),
                      kCritical);
+        window.tellStatus(QString());
         closeWindow();
         return false;
     }
+    // A receipt that did not print leaves no word in the status bar that it
+    // is still being issued.
+    if (!printed) window.tellStatus(QString());
     closeWindow();
     return printed;
 }

@@ -94,17 +94,20 @@ private:
             if (buffer.size() < end + 4 + length) return;
             const QByteArray body = buffer.mid(end + 4, length);
             buffer.remove(0, end + 4 + length);
-            QByteArray contentType;
-            for (const QByteArray &line : lines)
+            QByteArray contentType, authorization;
+            for (const QByteArray &line : lines) {
                 if (line.toLower().startsWith("content-type:")) contentType = line.mid(13).trimmed();
-            if (!answer(socket, QString::fromLatin1(first.value(0)), QString::fromLatin1(first.value(1)), contentType, body))
+                if (line.toLower().startsWith("authorization:")) authorization = line.mid(14).trimmed();
+            }
+            if (!answer(socket, QString::fromLatin1(first.value(0)), QString::fromLatin1(first.value(1)), contentType,
+                        authorization, body))
                 return;
         }
     }
 
     // False when the connection is to get no more answers.
     bool answer(QTcpSocket *socket, const QString &method, const QString &target, const QByteArray &contentType,
-                const QByteArray &body)
+                const QByteArray &authorization, const QByteArray &body)
     {
         const QString path = target.section(QLatin1Char('?'), 0, 0);
         const QString query = target.section(QLatin1Char('?'), 1);
@@ -160,6 +163,7 @@ private:
              {QStringLiteral("method"), method},
              {QStringLiteral("query"), query},
              {QStringLiteral("contentType"), QString::fromLatin1(contentType)},
+             {QStringLiteral("authorization"), QString::fromLatin1(authorization)},
              {QStringLiteral("compressed"), compressed},
              {QStringLiteral("fault"), fault},
              {QStringLiteral("body"), decoded},

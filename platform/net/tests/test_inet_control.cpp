@@ -7,6 +7,7 @@
 #include "com/ComError.h"
 #include "com/Runtime.h"
 #include "testing/HttpTestServer.h"
+#include "testing/PeakMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -198,22 +199,141 @@ TEST(InetControl, AListenerThatCancelsStopsTheRequestAndTheNextOneRunsWhole)
     EXPECT_EQ(inet.GetChunk(100), QStringLiteral("risposta"));
 }
 
-TEST(InetControl, CredentialsGoAsBasicAuthenticationAndAPasswordInTheAddressIsNotShown)
+namespace {
+
+// A server that keeps its pages behind a login.
+Reply behindLogin(const HttpTestServer::Request &r)
 {
-    HttpTestServer server([](const HttpTestServer::Request &) { return Reply::text("ok"); });
+    return r.header("Authorization").isEmpty() ? Reply::loginRequired() : Reply::text("dati di " + r.target);
+}
+
+QByteArray authorizations(const HttpTestServer &server)
+{
+    QByteArray out;
+    for (const auto &r : server.requests()) out += r.header("Authorization") + '|';
+    return out;
+}
+
+} // namespace
+
+TEST(InetControl, ALoginGoesOnlyToTheServerItWasGivenForAndOnlyWhenThatServerAsks)
+{
+    HttpTestServer archive(behindLogin), other(behindLogin);
+    const QByteArray basic = "Basic " + QByteArray("archivio:SegretaArch1").toBase64();
     net::InetControl inet;
-    inet.setUserName(QStringLiteral("mario"));
-    inet.setPassword(QStringLiteral("segreta"));
+    inet.setURL(archive.url(QStringLiteral("/dati")));
+    inet.setUserName(QStringLiteral("archivio"));
+    inet.setPassword(QStringLiteral("SegretaArch1"));
 
-    inet.Execute(server.url(QStringLiteral("/p")));
+    inet.Execute(archive.url(QStringLiteral("/dati/GetRecordset.ASP")), QStringLiteral("POST"), QByteArray("Query=x"));
     waitFor(inet);
-    EXPECT_EQ(server.requests().last().header("Authorization"), "Basic " + QByteArray("mario:segreta").toBase64());
+    EXPECT_EQ(authorizations(archive), "|" + basic + "|") << "nothing until the server asks, then the login";
+    EXPECT_EQ(archive.requests().last().body, "Query=x") << "the post goes again whole";
+    EXPECT_EQ(inet.GetChunk(100), QStringLiteral("dati di /dati/GetRecordset.ASP")) << "the challenge's page is no part of the reply";
 
+    // Another server, or the same one under another name or scheme, gets
+    // nothing even when it asks: its own page is the answer.
+    const QString elsewhere[] = {other.url(QStringLiteral("/negozio")),
+                                 QStringLiteral("http://localhost:%1/dati").arg(archive.port())};
+    for (const QString &address : elsewhere) {
+        SCOPED_TRACE(address.toStdString());
+        const qsizetype before = archive.requests().size() + other.requests().size();
+        inet.Execute(address);
+        waitFor(inet);
+        EXPECT_EQ(archive.requests().size() + other.requests().size(), before + 1) << "one request, not answered with the login";
+        EXPECT_EQ(inet.GetChunk(100), QStringLiteral("<html>accesso richiesto</html>"));
+        EXPECT_TRUE(inet.UserName().isEmpty()) << "the control names that server now";
+    }
+    EXPECT_EQ(authorizations(other), "|");
+
+    // An FTP login is the FTP server's: an HTTP request on the same host and port never carries it.
+    inet.setURL(QStringLiteral("ftp://127.0.0.1:%1").arg(archive.port()));
+    inet.setUserName(QStringLiteral("negozio"));
+    inet.setPassword(QStringLiteral("ftpSegreta"));
+    inet.Execute(archive.url(QStringLiteral("/pagina")));
+    waitFor(inet);
+    EXPECT_FALSE(authorizations(archive).contains("Basic " + QByteArray("negozio:ftpSegreta").toBase64()));
+    EXPECT_EQ(inet.UserName(), QStringLiteral("archivio")) << "the archive's login is still the archive's";
+
+    // An empty user forgets the server's login, password included.
+    inet.setUserName({});
+    EXPECT_TRUE(inet.Password().isEmpty());
+    const qsizetype asked = archive.requests().size();
+    inet.Execute(archive.url(QStringLiteral("/dati/GetRecordset.ASP")));
+    waitFor(inet);
+    EXPECT_EQ(archive.requests().size(), asked + 1);
+    EXPECT_TRUE(archive.requests().last().header("Authorization").isEmpty());
+
+    // A login given before the control names a server is the next request's server's.
+    net::InetControl fresh;
+    fresh.setUserName(QStringLiteral("archivio"));
+    fresh.setPassword(QStringLiteral("SegretaArch1"));
+    fresh.Execute(other.url(QStringLiteral("/primo")));
+    waitFor(fresh);
+    EXPECT_EQ(other.requests().last().header("Authorization"), basic);
+    fresh.Execute(archive.url(QStringLiteral("/secondo")));
+    waitFor(fresh);
+    EXPECT_TRUE(archive.requests().last().header("Authorization").isEmpty());
+}
+
+TEST(InetControl, APasswordInTheAddressIsNotShown)
+{
+    net::InetControl inet;
     try {
         inet.Execute(QStringLiteral("ftp://mario:segreta@127.0.0.1/file"));
         ADD_FAILURE() << "an FTP address without a command started a request";
     } catch (const com::ComError &e) {
         EXPECT_FALSE(e.description().contains(QStringLiteral("segreta"))) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QStringLiteral("ftp://mario@127.0.0.1/file")));
+    }
+}
+
+TEST(InetControl, ABodyLargerThanTheControlHoldsReachesItsReaderAsItComesAndEndsHowever)
+{
+    constexpr qint64 kSize = 48 * 1024 * 1024 + 123;
+    HttpTestServer server([&](const HttpTestServer::Request &r) {
+        return r.target == "/tronco" ? Reply::streamed(kSize, kSize + 5000) : Reply::streamed(kSize);
+    });
+    struct Case {
+        const char *path;
+        qint64 readAtMost;  // what the reader of state 12 takes before it returns
+        qint64 read;
+        int responseCode;
+    };
+    const Case cases[] = {
+        {"/intero", kSize, kSize, 0},
+        // Cut short by the server: what came, and the code that says so.
+        {"/tronco", kSize + 5000, kSize, net::kInetConnectionAborted},
+        // A reader that wants no more: the rest is dropped and the request still ends.
+        {"/poco", 100, 100, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        net::InetControl inet;
+        Recorder recorder(inet);
+        qint64 read = 0;
+        qint64 firstWrong = -1;
+        QObject::connect(&inet, &net::InetControl::StateChanged, &inet, [&](int s) {
+            if (s != net::icResponseCompleted) return;
+            while (read < c.readAtMost) {
+                const QByteArray piece = inet.GetChunkBytes(int(std::min<qint64>(16384, c.readAtMost - read)));
+                if (piece.isEmpty()) break;
+                for (qsizetype i = 0; i < piece.size() && firstWrong < 0; ++i)
+                    if (piece[i] != Reply::generatedByte(read + i)) firstWrong = read + i;
+                read += piece.size();
+            }
+        });
+        const quorviktest::PeakMemory memory;
+
+        inet.Execute(server.url(QString::fromLatin1(c.path)));
+        waitFor(inet);
+
+        EXPECT_LT(memory.risenKb(), 8 * 1024) << "the body is not held whole";
+        EXPECT_FALSE(inet.StillExecuting());
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(firstWrong, -1) << "every byte in its place";
+        EXPECT_EQ(inet.ResponseCode(), c.responseCode);
+        EXPECT_EQ(recorder.states.count(net::icResponseCompleted), 1);
+        EXPECT_EQ(recorder.states.last(), int(net::icResponseCompleted));
     }
 }

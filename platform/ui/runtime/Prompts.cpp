@@ -217,7 +217,9 @@ PrinterDialogResult WidgetPrompts::printerDialog(const PrinterDialogRequest &req
     if (!request.printer.isEmpty()) printer.setPrinterName(request.printer);
     printer.setCopyCount(request.copies);
     QPrintDialog dlg(&printer, dialogParent());
-    dlg.setWindowTitle(request.title);
+    // Without a title of the caller's the dialog keeps its own ("Stampa"):
+    // an empty one would show the program's file name instead.
+    if (!request.title.isEmpty()) dlg.setWindowTitle(request.title);
     if (dlg.exec() != QDialog::Accepted) return PrinterDialogResult{false, request.printer, request.copies};
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
     return PrinterDialogResult{true, printer.printerName(), int16_t(printer.copyCount()),

@@ -32,6 +32,38 @@ Currency rowVat(double ratePercent, Currency net, const CurrencyRounding &roundi
     return rounding.toStep0001(asCurrency(ratePercent / 100 * net.toDouble()));
 }
 
+std::optional<Currency> vatInclusivePrice(Currency netUnitPrice, double ratePercent, const CurrencyRounding &rounding)
+{
+    if (ratePercent == 0 || rounding.toCurrency(netUnitPrice) == netUnitPrice) return std::nullopt;
+    const double factor = 1 + ratePercent / 100;
+    const Currency gross = rounding.toCurrency(asCurrency(netUnitPrice.toDouble() * factor));
+    // The net price as the article keeps it (three decimals finer than the
+    // currency), or as a free row's typed price leaves it (the currency
+    // type's four).
+    const Currency net = asCurrency(gross.toDouble() / factor);
+    if (net == netUnitPrice || rounding.toStep0001(net) == netUnitPrice) return gross;
+    return std::nullopt;
+}
+
+Currency grossAmount(double quantity, Currency grossUnitPrice, double discountPercent)
+{
+    return netAmount(listAmount(quantity, grossUnitPrice), discountPercent);
+}
+
+Currency netOfGross(Currency gross, double ratePercent) { return asCurrency(gross.toDouble() / (1 + ratePercent / 100)); }
+
+std::optional<Currency> vatOfGross(Currency net, Currency gross, double ratePercent, const CurrencyRounding &rounding)
+{
+    // Within half a unit of the currency's last decimal: a net amount that
+    // a rule rounded, or one brought in from another document's row, is
+    // still the gross's.
+    int64_t unit = 1;
+    for (int16_t d = rounding.decimals(); d < 4; ++d) unit *= 10;
+    const int64_t apart = (netOfGross(gross, ratePercent) - net).scaled;
+    if (2 * (apart < 0 ? -apart : apart) > unit) return std::nullopt;
+    return gross - net;
+}
+
 double CalcPercentualeSconto(Currency net, Currency list)
 {
     if (net == Currency{} || list == Currency{}) return 0;

@@ -59,6 +59,26 @@ double rowVatRate(const VatRateSources &sources);
 /// 0 for a net amount of 0.
 Currency rowVat(double ratePercent, Currency net, const CurrencyRounding &rounding);
 
+/// The price with VAT that a net unit price stands for: a price typed with
+/// its VAT (an article's final price, a free row's final price) is kept net
+/// with the currency type's decimals, more than the currency has, and the
+/// price in whole units of the currency that gives that net price back at
+/// the rate is the one the customer was quoted. Nothing for a net price
+/// within the currency's decimals, at a rate of 0, or one no such price
+/// gives back.
+std::optional<Currency> vatInclusivePrice(Currency netUnitPrice, double ratePercent, const CurrencyRounding &rounding);
+/// What a row sold at a price with VAT comes to: the quantity at that price
+/// less the discount, so that the gross does not drift with the quantity as
+/// the net price's lost decimals would make it.
+Currency grossAmount(double quantity, Currency grossUnitPrice, double discountPercent);
+/// The net part of a gross amount at the rate, as currency.
+Currency netOfGross(Currency gross, double ratePercent);
+/// The VAT of a row whose net amount was worked out from its gross one (to
+/// the currency's last decimal): what the gross leaves after the net, so
+/// that net and VAT add up to the gross; nothing when the net amount is not
+/// the gross's, as after a net amount typed or brought in on its own.
+std::optional<Currency> vatOfGross(Currency net, Currency gross, double ratePercent, const CurrencyRounding &rounding);
+
 /// The discount that brings the list price to the net one, in percent; 0
 /// when either price is 0.
 double CalcPercentualeSconto(Currency net, Currency list);

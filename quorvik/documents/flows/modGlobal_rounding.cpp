@@ -36,7 +36,7 @@ FinalAmountRule finalAmountRule(clsDataSource &row)
 {
     FinalAmountRule rule;
     rule.rule = row.ColValueNum(QStringLiteral("TipoArrotondamento")).toInteger();
-    rule.vatRate = rows::documentRate(row).value_or(rows::referencedRate(row, QStringLiteral("IVA")).value_or(0));
+    rule.vatRate = rows::splitRate(row);
     rule.exempt = row.ColValueBool(QStringLiteral("IVAEsente"));
     rule.acquisition = program().AcquisitionInProgress;
     return rule;

@@ -84,6 +84,28 @@ double defaultCodeRate(clsDataSource &document)
     return number(*codes, kPercentuale);
 }
 
+VatRateSources vatRateSources(clsDataSource &row)
+{
+    VatRateSources sources;
+    const QString rowRate = QStringLiteral("AliquotaIVA");
+    if (row.ColExist(rowRate)) sources.rowRate = number(row, rowRate);
+    sources.codeRate = rows::referencedRate(row, QStringLiteral("IVA"));
+    sources.documentRate = rows::documentRate(row);
+    sources.exempt = row.ColValueBool(QStringLiteral("IVAEsente"));
+    return sources;
+}
+
+// The price with VAT a selling row's net price stands for, when the row
+// sells at one: its VAT and the split of its final amount at one rate.
+std::optional<Currency> saleGrossPrice(clsDataSource &row, Currency netUnitPrice, double &rate)
+{
+    const VatRateSources sources = vatRateSources(row);
+    if (sources.exempt) return std::nullopt;
+    rate = rowVatRate(sources);
+    if (rate != rows::splitRate(row)) return std::nullopt;
+    return vatInclusivePrice(netUnitPrice, rate, CurrencyRounding::of(row));
+}
+
 } // namespace
 
 void Calculate_ImportoVendita(clsDataSource &row, const QString &quantityColumn)
@@ -93,11 +115,21 @@ void Calculate_ImportoVendita(clsDataSource &row, const QString &quantityColumn)
     if (!lock) return;
     const com::Variant quantity = row.ColValue(quantityColumn);
     if (quantity.isNullish()) return;
-    const Currency list = listAmount(quantity.toDouble(), amount(row, QStringLiteral("PrezzoUnitario")));
+    const Currency price = amount(row, QStringLiteral("PrezzoUnitario"));
+    const Currency list = listAmount(quantity.toDouble(), price);
     row.setColValue(kImportoListino, list);
-    const Currency net = netAmount(list, number(row, kPercentualeSconto));
+    const double discount = number(row, kPercentualeSconto);
     row.setColValue(QStringLiteral("PrezzoUnitarioFinale"), Currency{});
-    row.setColValue(kImporto, net);
+    double rate = 0;
+    if (const auto grossPrice = saleGrossPrice(row, price, rate)) {
+        // Sold at a price with VAT: the gross is the quantity at that price,
+        // and the final amount's split works out net amount and VAT from it,
+        // by the row's rounding rule, as for a final amount typed.
+        row.setColValue(QStringLiteral("ImportoFinale"), grossAmount(quantity.toDouble(), *grossPrice, discount));
+        if (discount == 0) row.setColValue(kImportoListino, amount(row, kImporto));
+        return;
+    }
+    row.setColValue(kImporto, netAmount(list, discount));
 }
 
 void Calculate_ImportoAcquisto(clsDataSource &row, const QString &quantityColumn)
@@ -116,7 +148,7 @@ void Calculate_ImportoAcquisto(clsDataSource &row, const QString &quantityColumn
     row.setColValue(QStringLiteral("PrezzoUnitario"), unitPrice);
 }
 
-void Calculate_IVA(clsDataSource &row, bool, const QString &)
+void Calculate_IVA(clsDataSource &row, bool purchaseRow, const QString &quantityColumn)
 {
     CalculationLock lock(row, locks::Calculate_IVA);
     if (!lock) return;
@@ -124,12 +156,17 @@ void Calculate_IVA(clsDataSource &row, bool, const QString &)
     const bool exempt = row.ColValueBool(QStringLiteral("IVAEsente"));
     Currency vat{};
     if (net != Currency{} && !exempt) {
-        VatRateSources sources;
-        const QString rowRate = QStringLiteral("AliquotaIVA");
-        if (row.ColExist(rowRate)) sources.rowRate = number(row, rowRate);
-        sources.codeRate = rows::referencedRate(row, QStringLiteral("IVA"));
-        sources.documentRate = rows::documentRate(row);
-        vat = rowVat(rowVatRate(sources), net, CurrencyRounding::of(row));
+        const CurrencyRounding rounding = CurrencyRounding::of(row);
+        double rate = rowVatRate(vatRateSources(row));
+        vat = rowVat(rate, net, rounding);
+        // A selling row at a price with VAT whose net amount came in on its
+        // own (copied from the note or order it comes from) keeps the gross
+        // its price gives: the VAT is what that gross leaves after the net.
+        const auto grossPrice = purchaseRow ? std::nullopt : saleGrossPrice(row, amount(row, QStringLiteral("PrezzoUnitario")), rate);
+        if (grossPrice) {
+            const Currency gross = grossAmount(number(row, quantityColumn), *grossPrice, number(row, kPercentualeSconto));
+            if (const auto fromGross = vatOfGross(net, gross, rate, rounding)) vat = *fromGross;
+        }
     }
     row.setColValue(QStringLiteral("ImportoIVA"), vat);
 }

@@ -23,14 +23,17 @@ namespace quorvik::modGlobal {
 /// ImportoListino, PrezzoUnitarioFinale (0) and Importo of a sale row from
 /// its quantity, PrezzoUnitario and PercentualeSconto; nothing while the
 /// row's final amount is being split or its discount refreshed, nor for a
-/// quantity that is Null.
+/// quantity that is Null. A PrezzoUnitario that stands for a price with VAT
+/// (vatInclusivePrice) gives ImportoFinale instead, the quantity at that
+/// price less the discount, whose split gives Importo and ImportoIVA.
 void Calculate_ImportoVendita(clsDataSource &row, const QString &quantityColumn);
 /// ImportoListino, Importo and PrezzoUnitario of a purchase row from its
 /// quantity, PrezzoListino and PercentualeSconto.
 void Calculate_ImportoAcquisto(clsDataSource &row, const QString &quantityColumn);
 /// ImportoIVA of a row: its Importo at the rate of the document's VAT code,
-/// else of its own AliquotaIVA, else of its VAT code; 0 when exempt. The
-/// flag and the quantity column do not change the result.
+/// else of its own AliquotaIVA, else of its VAT code; 0 when exempt. On a
+/// selling row (not `purchaseRow`) at a price with VAT whose Importo is the
+/// net of the quantity at that price, what the gross leaves after Importo.
 void Calculate_IVA(clsDataSource &row, bool purchaseRow, const QString &quantityColumn);
 
 /// The VAT of a document's own amount at the document's VAT code, else at

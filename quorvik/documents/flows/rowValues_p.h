@@ -39,4 +39,11 @@ inline std::optional<double> documentRate(const clsDataSource &row)
     return referencedRate(*document, QStringLiteral("IVAPredefinita"));
 }
 
+/// The rate a row's final amount is split at: the document's own VAT code
+/// over the row's (the row's own AliquotaIVA is not consulted here).
+inline double splitRate(clsDataSource &row)
+{
+    return documentRate(row).value_or(referencedRate(row, QStringLiteral("IVA")).value_or(0));
+}
+
 } // namespace quorvik::modGlobal::rows

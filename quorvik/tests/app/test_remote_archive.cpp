@@ -4,7 +4,8 @@
 // engine. The main window lists the articles over the web connection, an
 // edit lands in the served archive, and a server that stops in the middle
 // of a list is a question and an error box, with nothing written lost and
-// the program still up.
+// the program still up; the archive's login stays the archive's when the
+// web shop's link goes out on the same transfer control.
 
 #include "kestrel_web/tests/webdata_fixture.h"
 
@@ -14,6 +15,7 @@
 #include "quorvik/app/frmMain.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modGlobal_webShop.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 
@@ -32,7 +34,9 @@
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
+#include "net/InetControl.h"
 #include "os/modOSWinUtil.h"
+#include "testing/HttpTestServer.h"
 #include "util/modLibTools.h"
 #include "ui/design/FormDesign.h"
 #include "ui/runtime/Prompts.h"
@@ -210,4 +214,39 @@ TEST_F(RemoteArchive, TheMainWindowListsTheServedArticlesAndAnEditLandsInTheServ
               QStringLiteral("Cacciavite a croce, già in vetrina"))
         << "nothing written is lost";
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Articoli")), QString::number(kArticles));
+}
+
+TEST_F(RemoteArchive, TheWebShopsServerGetsNothingOfTheArchivesLogin)
+{
+    using quorvik::testing::HttpTestServer;
+    server = std::make_unique<kwtest::WebDataServer>(kwtest::WebDataServer::Options{
+        .archive = QStringLiteral("sqlite:") + archiveFile, .folder = webFolder.path(), .aspOnly = true,
+        .user = QStringLiteral("archivio"), .password = QStringLiteral("SegretaArch1")});
+    program().profile.ConnectionString = kforms::clsKestrelForm::Implicit()->ConnectionStringBuild(
+        server->url(), QStringLiteral("archivio"), QStringLiteral("SegretaArch1"), {}, false, krxtCustom);
+    HttpTestServer shop([](const HttpTestServer::Request &) { return HttpTestServer::Reply::text({}); });
+    prompts->answerMsgBox(ui::vbNo);  // the activity data: not now
+    prompts->answerMsgBox(ui::vbNo);  // the default rate: not now
+    ASSERT_TRUE(quorvik::OpenApplicationDatabase());
+    ASSERT_TRUE(program().connection->IsCustom());
+    bool loggedIn = false;
+    for (const auto &r : server->received())
+        loggedIn = loggedIn || r.body.contains(QStringLiteral("UserID=archivio&#Password=SegretaArch1&#"));
+    ASSERT_TRUE(loggedIn) << "the archive's pages took the login";
+    showArticles();
+    program().options.WebServiceURL = shop.url(QStringLiteral("/negozio"));
+
+    const auto link = quorvik::modGlobal::OpenWebDataLink();
+
+    ASSERT_TRUE(link);
+    ASSERT_FALSE(shop.requests().isEmpty()) << "the shop's pages were asked";
+    for (const auto &r : shop.requests()) {
+        EXPECT_TRUE(r.header("Authorization").isEmpty()) << r.target.constData() << ": " << r.header("Authorization").constData();
+        EXPECT_FALSE(r.body.contains("SegretaArch1")) << r.target.constData();
+    }
+    // The shared control still keeps the archive's login, for the archive alone.
+    auto *inet = qobject_cast<net::InetControl *>(kforms::clsKestrelForm::Implicit()->GetInetControl());
+    ASSERT_TRUE(inet);
+    inet->setURL(server->url());
+    EXPECT_EQ(inet->UserName(), QStringLiteral("archivio"));
 }

@@ -20,18 +20,31 @@
 
 #include "EInvoiceFixture.h"
 
+#include "../support/PurchaseSequence.h"
+#include "../support/RecordedBatchHost.h"
+
+#include "quorvik/einvoice/modXMLSDIUtility.h"
+#include "quorvik/services/InvoiceFromNotes.h"
+
+#include "com/TextValues.h"
+
+#include <QDateTime>
+
 namespace {
 
 using qvtest::SaleRow;
 
 class InvoiceWriter : public qvtest::EInvoiceShop {
 protected:
-    com::Variant articleAt(const char *code, const char *vat)
+    /// An article at the VAT code, its price (or, `final`, its price with
+    /// VAT) typed.
+    com::Variant articleAt(const char *code, const char *vat, double price = 5.0, bool final = false)
     {
         auto article = newArticle();
         article->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
-        type(*article, {{"Codice", code}, {"Descrizione", code}, {"PercentualeRicarico", 30.0}, {"PrezzoVendita", 5.0}});
         article->SetReference(QStringLiteral("IVA"), QString::fromUtf8(vat));
+        type(*article, {{"Codice", code}, {"Descrizione", code}, {"PercentualeRicarico", 30.0}});
+        article->setColValue(final ? QStringLiteral("PrezzoFinale") : QStringLiteral("PrezzoVendita"), price);
         EXPECT_EQ(qvtest::saveAsAForm(*article).toStdString(), "") << code;
         return article->RowOID();
     }
@@ -336,11 +349,11 @@ TEST_P(InvoiceWriter, TextsOutsideTheFormatsAlphabetAreWrittenInItsPlainForms)
 }
 
 // 7 x 0.125 at 10 %, by hand: the price keeps its three decimals (00.125,
-// not 00.13), the line's total 0.875 is written 00.88, the summary adds the
-// lines as written (00.88, VAT 0.0875 written 00.09), and the document's
-// total and its single payment are what the summary says: 0.88 + 0.09 =
-// 00.97 (the stored 0.875 + 0.0875 = 0.9625 would be 00.96).
-TEST_P(InvoiceWriter, PricesKeepTheirDecimalsAndEveryTotalIsTheSumOfWhatTheFileSays)
+// not 00.13), the line's total 0.875 is written 00.88, the summary is the
+// document's own taxable amount and VAT (0.875 and 0.0875: 00.88 and 00.09),
+// and the document's total and its single payment are the document's, 0.875
+// + 0.0875 = 0.9625, 00.96, as the invoice and its payment show them.
+TEST_P(InvoiceWriter, PricesKeepTheirDecimalsAndTheTotalsAreTheDocumentsOwn)
 {
     const com::Variant b10 = articleAt("B10", "IVA10");
     auto s = sale("ALFA", "FATTURA");
@@ -354,8 +367,92 @@ TEST_P(InvoiceWriter, PricesKeepTheirDecimalsAndEveryTotalIsTheSumOfWhatTheFileS
     EXPECT_EQ(qvtest::schemaProblems(*w.doc).toStdString(), "");
     EXPECT_EQ(each(*w.doc, "DettaglioLinee"), QStringList{QStringLiteral("1/ArtCode/B10/B10/07.00/00.125/00.88/10.00")});
     EXPECT_EQ(each(*w.doc, "DatiRiepilogo"), QStringList{QStringLiteral("10.00/00.88/00.09")});
-    EXPECT_EQ(first(*w.doc, "ImportoTotaleDocumento"), u"00.97");
-    EXPECT_EQ(first(*w.doc, "DatiPagamento"), QStringLiteral("TP02/MP01/2026-03-14/00.97"));
+    EXPECT_EQ(first(*w.doc, "ImportoTotaleDocumento"), u"00.96");
+    EXPECT_EQ(first(*w.doc, "DatiPagamento"), QStringLiteral("TP02/MP01/2026-03-14/00.96"));
+}
+
+// The invoice of 4 x 4.90 + 3 x 3.33, prices with VAT at 22 % (kept net as
+// 4.0164 and 2.7295), by hand: 19.60 is 16.0656 + 3.5344 and 9.99 is 8.1885
+// + 1.8015, so the invoice is 24.2541 + 5.3359 = 29.59 (24,25, 5,34 and
+// 29,59 as it and its payment show them). The lines say 16.07 and 8.19,
+// 24.26; the summary says the invoice's 24.25 and 5.34 with the rounding
+// 24.25 - 24.26 = -0.01, and the total and the payment 29.59. As the
+// exchange system checks them: 16.07 + 8.19 - 0.01 = 24.25, 22 % of 24.25 =
+// 5.335, 5.34 within its cent, and 4 x 4.0164 = 16.0656, 16.07 within its.
+TEST_P(InvoiceWriter, TheFileTellsTheInvoicesAmountsWithTheRoundingOfEachRate)
+{
+    auto s = sale("ALFA", "FATTURA");
+    s->add({articleAt("CACC02", "IVADEF", 4.90, true), 4});
+    s->add({articleAt("COLLA250", "IVADEF", 3.33, true), 3});
+    s->pay(QStringLiteral("CONTANTI"));
+    const com::Variant oid = s->confirm();
+
+    const Written w = write(oid);
+
+    ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+    EXPECT_EQ(qvtest::schemaProblems(*w.doc).toStdString(), "");
+    EXPECT_EQ(each(*w.doc, "DettaglioLinee"),
+              (QStringList{QStringLiteral("1/ArtCode/CACC02/CACC02/04.00/04.0164/16.07/22.00"),
+                           QStringLiteral("2/ArtCode/COLLA250/COLLA250/03.00/02.7295/08.19/22.00")}));
+    EXPECT_EQ(each(*w.doc, "DatiRiepilogo"), QStringList{QStringLiteral("22.00/-00.01/24.25/05.34")});
+    EXPECT_EQ(first(*w.doc, "ImportoTotaleDocumento"), u"29.59");
+    EXPECT_EQ(first(*w.doc, "DatiPagamento"), QStringLiteral("TP02/MP01/2026-03-14/29.59"));
+
+    // The archive's amounts, to the cent.
+    auto stored = invoice(oid);
+    const auto toCents = [](const com::Variant &v) { return quorvik::modXMLSDIUtility::FormatSDINumber(v.toDouble()); };
+    EXPECT_EQ(toCents(stored->ColValueNum(QStringLiteral("ImportoTotale"))), u"24.25");
+    EXPECT_EQ(toCents(stored->ColValueNum(QStringLiteral("ImportoTotaleIVA"))), u"05.34");
+    EXPECT_EQ(toCents(stored->GetReference(QStringLiteral("Pagamento"))->ColValueNum(QStringLiteral("Importo"))), u"29.59");
+
+    // The file's amounts agree with each other.
+    const auto number = [&](const char *name, int i = 0) {
+        return w.doc->getElementsByTagName(QString::fromUtf8(name)).at(i).text().toDouble();
+    };
+    EXPECT_NEAR(number("PrezzoTotale", 0) + number("PrezzoTotale", 1) + number("Arrotondamento"), number("ImponibileImporto"), 1e-9);
+    EXPECT_NEAR(number("ImponibileImporto") * 0.22, number("Imposta"), 0.01);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(number("Quantita", i) * number("PrezzoUnitario", i), number("PrezzoTotale", i), 0.01) << i;
+}
+
+// The March invoice of ALFA made from its two delivery notes: note 1 of 2
+// March (A1 x2 and B10 x1, lines 1 and 2) and note 2 of 5 March (A1 x3,
+// line 3). Each note is cited with its number, its date and its lines.
+TEST_P(InvoiceWriter, AnInvoiceMadeFromDeliveryNotesCitesEachNoteWithItsLines)
+{
+    const com::Variant b10 = articleAt("B10", "IVA10");
+    const auto deliver = [&](int day, std::initializer_list<std::pair<com::Variant, double>> rows) {
+        qvtest::PurchaseSequence note(cn, table(QStringLiteral("TrasportiClienti")));
+        note.document().SetReference(QStringLiteral("Cliente"), QStringLiteral("ALFA"));
+        note.document().SetReference(QStringLiteral("TipoTrasporto"), QStringLiteral("D.d.T."));
+        note.document().SetReference(QStringLiteral("Causale"), QStringLiteral("VENDITA"));
+        note.document().setColValue(QStringLiteral("Data"), com::fromQDateTime(QDateTime(QDate(2026, 3, day), QTime())));
+        auto lines = note.document().GetReference(QStringLiteral("Dettagli"));
+        for (const auto &[article, quantity] : rows) {
+            lines->NewRow({{QStringLiteral("OID_vyParent_Articoli"), article}});
+            lines->setColValue(QStringLiteral("QuantitàTrasporto"), quantity);
+            lines->UpdateRow();
+        }
+        note.confirm();
+    };
+    deliver(2, {{articles[0], 2}, {b10, 1}});
+    deliver(5, {{articles[0], 3}});
+    qvtest::RecordedBatchHost host;
+    host.inputs = {QStringLiteral("1")};
+    quorvik::batch::InvoicingParameters p;
+    p.date = com::fromQDateTime(QDateTime(QDate(2026, 3, 31), QTime()));
+    p.documentType = row(QStringLiteral("TipiDocumento"), QStringLiteral("Descrizione"), QStringLiteral("FATTURA"))->RowOID();
+    p.causale = row(QStringLiteral("Causali"), QStringLiteral("Descrizione"), QStringLiteral("VENDITA"))->RowOID();
+    p.customer = customers[0];
+    ASSERT_EQ(quorvik::batch::InvoiceFromDeliveryNotes(p, host).generated, 1) << host.errors.join(u'|').toStdString();
+    const com::Variant oid = complete(QStringLiteral("Vendite"), QStringLiteral("OID_TipoDocumento=") + p.documentType.toString())->RowOID();
+
+    const Written w = write(oid);
+
+    ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+    EXPECT_EQ(qvtest::schemaProblems(*w.doc).toStdString(), "");
+    EXPECT_EQ(each(*w.doc, "DatiDDT"), (QStringList{QStringLiteral("1/2026-03-02/1/2"), QStringLiteral("2/2026-03-05/3")}));
+    EXPECT_EQ(each(*w.doc, "NumeroLinea"), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 // A row at 0 % among taxed rows takes the nature of the document's

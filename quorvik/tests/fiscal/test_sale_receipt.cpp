@@ -395,9 +395,12 @@ TEST_P(SaleReceipt, CancellingTheRetryLeavesTheSaleStoredAndUnstamped)
     departments(0);
     auto s = shopping();
     boxAnswers = {1, 2};
+    window.status = [&](const QString &t) { statuses << t; };
 
     EXPECT_FALSE(send(*s));
     const com::Variant oid = s->confirm();
+    // The status bar does not go on saying that a receipt is being issued.
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Emissione scontrino in RCH Print!f..."), QString()}));
 
     EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=a")}));
     EXPECT_EQ(printedAt(oid), QString());
@@ -421,9 +424,11 @@ TEST_P(SaleReceipt, ALineTheRegisterRefusesEndsTheReceiptBeforeAnyLaterRowShows)
     m_payment = s->pay(QStringLiteral("CONTANTI"));
     for (int i = 0; i < 6; ++i) peer.queue(PrintfPeer::ack());
     peer.queue(PrintfPeer::nak());
+    window.status = [&](const QString &t) { statuses << t; };
 
     EXPECT_FALSE(send(*s));
     const com::Variant oid = s->confirm();
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Emissione scontrino in RCH Print!f..."), QString()}));
 
     EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$7930/*1/(A1)"), QStringLiteral("=R2/$6710/*1/(A1)"),
                                           QStringLiteral("=R2/$5490/*1/(A1)"), QStringLiteral("=R2/$4270/*1/(A1)"),

@@ -16,6 +16,24 @@ Function Euro(v)
   Euro = FormatNumber(CCur(v), 2, True, False, True)
 End Function
 
+' Un prezzo con i decimali che conserva (da due a quattro): 4 x 4,0164 fa
+' 16,07 sul modulo come nell'archivio.
+Function Prezzo(v)
+  Dim c, n
+  If IsNull(v) Or IsEmpty(v) Then v = 0
+  c = CCur(v)
+  n = 2
+  If CCur(c * 100) <> Fix(CCur(c * 100)) Then n = 3
+  If CCur(c * 1000) <> Fix(CCur(c * 1000)) Then n = 4
+  Prezzo = FormatNumber(c, n, True, False, True)
+End Function
+
+' Un importo al centesimo come lo stampa Euro (la metà lontano dallo zero).
+Function Centesimi(v)
+  If IsNull(v) Or IsEmpty(v) Then v = 0
+  Centesimi = CCur(Fix(CCur(v) * 100 + Sgn(v) * 0.5)) / 100
+End Function
+
 Function Parametro(ds, sNome)
   Parametro = Testo(ds.GetSysParamDetails(sNome, ""))
 End Function
@@ -151,14 +169,26 @@ Function Aliquota(dsRow)
 End Function
 
 ' Una riga di articolo; il riepilogo IVA raccoglie imponibile e imposta di
-' ogni aliquota nelle variabili del report.
+' ogni aliquota nelle variabili del report, e gli importi delle righe come
+' stampati, per l'arrotondamento dell'aliquota. Le righe riprese da un altro
+' documento (un D.d.T., un ordine) lo citano in una riga loro prima della
+' prima di esse.
 Sub StampaRiga(dsRow, prn, sQuantita)
-  Dim sAliquota
+  Dim sAliquota, sRiferimento
+  If dsRow.ColExist("Riferimento") Then
+    sRiferimento = Testo(dsRow.ColValue("Riferimento"))
+    If sRiferimento <> "" And sRiferimento <> prn.Strs("Riferimento") Then
+      prn.SetFont 8, False, True, "Arial", False
+      prn.TxtOut 0, 30, sRiferimento, 72, False, 4
+      prn.Vars("Riferimento") = sRiferimento
+      prn.NewReportRow
+    End If
+  End If
   prn.SetFont 8, False, False, "Arial", False
   prn.TxtOut 0, 1, Testo(dsRow.ColValue("Codice"))
   prn.TxtOut 0, 30, Testo(dsRow.ColValue("Descrizione")), 72, False, 4
   prn.TxtOutR 0, 115, Testo(dsRow.ColValue(sQuantita))
-  prn.TxtOutR 0, 138, Euro(dsRow.ColValue("PrezzoUnitario"))
+  prn.TxtOutR 0, 138, Prezzo(dsRow.ColValue("PrezzoUnitario"))
   If CDbl(dsRow.ColValueNum("PercentualeSconto")) <> 0 Then prn.TxtOutR 0, 150, Testo(dsRow.ColValue("PercentualeSconto"))
   prn.TxtOutR 0, 175, Euro(dsRow.ColValue("Importo"))
   sAliquota = CStr(Aliquota(dsRow))
@@ -166,23 +196,38 @@ Sub StampaRiga(dsRow, prn, sQuantita)
   If InStr(prn.Strs("Aliquote") & "|", "|" & sAliquota & "|") = 0 Then prn.Vars("Aliquote") = prn.Strs("Aliquote") & "|" & sAliquota
   prn.Vars("Imponibile" & sAliquota) = CCur(prn.Nums("Imponibile" & sAliquota)) + CCur(dsRow.ColValueNum("Importo"))
   prn.Vars("Imposta" & sAliquota) = CCur(prn.Nums("Imposta" & sAliquota)) + CCur(dsRow.ColValueNum("ImportoIVA"))
+  prn.Vars("Righe" & sAliquota) = CCur(prn.Nums("Righe" & sAliquota)) + Centesimi(dsRow.ColValueNum("Importo"))
 End Sub
 
+' L'arrotondamento di un'aliquota: quanto il suo imponibile al centesimo
+' differisce dalla somma delle sue righe stampate.
+Function Arrotondamento(prn, sAliquota)
+  Arrotondamento = Centesimi(prn.Nums("Imponibile" & sAliquota)) - CCur(prn.Nums("Righe" & sAliquota))
+End Function
+
 Sub Totali(ds, prn)
-  Dim aAliquote, i, y, sAliquota
+  Dim aAliquote, i, y, sAliquota, bArrotondamento
+  aAliquote = Split(prn.Strs("Aliquote"), "|")
+  bArrotondamento = False
+  For i = 0 To UBound(aAliquote)
+    If aAliquote(i) <> "" Then
+      If Arrotondamento(prn, aAliquote(i)) <> 0 Then bArrotondamento = True
+    End If
+  Next
   prn.LineOut 184, 0, 184, 190
   prn.SetFont 8, True, False, "Arial", False
   prn.TxtOut 186, 0, "RIEPILOGO IVA"
   prn.TxtOutR 186, 40, "Aliquota"
+  If bArrotondamento Then prn.TxtOutR 186, 57, "Arrotond."
   prn.TxtOutR 186, 75, "Imponibile"
   prn.TxtOutR 186, 105, "Imposta"
   prn.SetFont 8, False, False, "Arial", False
   y = 190
-  aAliquote = Split(prn.Strs("Aliquote"), "|")
   For i = 0 To UBound(aAliquote)
     sAliquota = aAliquote(i)
     If sAliquota <> "" Then
       prn.TxtOutR y, 40, sAliquota & " %"
+      If bArrotondamento Then prn.TxtOutR y, 57, Euro(Arrotondamento(prn, sAliquota))
       prn.TxtOutR y, 75, Euro(prn.Nums("Imponibile" & sAliquota))
       prn.TxtOutR y, 105, Euro(prn.Nums("Imposta" & sAliquota))
       y = y + 4

@@ -19,12 +19,13 @@
 ' accompagnatoria) su un foglio A4; i dati di trasporto per le fatture
 ' accompagnatorie.
 
+' Il pagamento del documento: il suo tipo, quando ne ha uno, e il suo importo.
 Sub Pagamento(ds, prn)
   Dim dsPag
   Set dsPag = Riferimento(ds, "Pagamento")
   If dsPag Is Nothing Then Exit Sub
   prn.SetFont 8, False, False, "Arial", False
-  If Descrizione(dsPag, "TipoPagamento") <> "" Then prn.TxtOut 212, 0, "Pagamento: " & Descrizione(dsPag, "TipoPagamento")
+  prn.TxtOut 212, 0, "Pagamento: " & Riga(Descrizione(dsPag, "TipoPagamento"), "Importo " & Euro(dsPag.ColValue("Importo")))
 End Sub
 
 Function PrintReportMask(ds, prn, bTotal)

@@ -83,6 +83,48 @@ TEST(RowAmounts, VatIsRoundedThreeDecimalsFinerThanTheCurrency)
         EXPECT_EQ(rowVat(c.rate, money(c.net), c.rounding), money(c.vat)) << c.rate << "% of " << c.net;
 }
 
+// A price typed with its VAT is kept net with four decimals (4.90 at 22 %
+// is 4.0164); the net price of a price in cents needs no such price.
+TEST(RowAmounts, ANetPriceFinerThanTheCurrencyStandsForThePriceWithVatThatGivesItBack)
+{
+    struct Case {
+        double net, rate;
+        const CurrencyRounding &rounding;
+        double gross;  ///< -1: none
+    } const cases[] = {
+        {4.0164, 22, kEuro, 4.90},   // 4.90 / 1.22 = 4.016393...
+        {2.7295, 22, kEuro, 3.33},   // 2.729508...
+        {4.0909, 10, kEuro, 4.50},   // 4.090909...
+        {4.098, 22, kLira, 5},       // 5 / 1.22 = 4.0983..., three decimals finer than the lira
+        {4.015, 22, kEuro, -1},      // 4.8983 is 4.90, which gives 4.0164 back
+        {3.33, 22, kEuro, -1},       // a price in cents is a net price
+        {4.0164, 0, kEuro, -1},
+    };
+    for (const Case &c : cases) {
+        const auto gross = vatInclusivePrice(money(c.net), c.rate, c.rounding);
+
+        EXPECT_EQ(gross ? gross->toDouble() : -1, c.gross) << c.net << " at " << c.rate << "%";
+    }
+}
+
+// The VAT of a row sold at 10 x 4.90 = 49.00 at 22 %, whose net 40.1639
+// another rule may have rounded: what the gross leaves, while the net is
+// within half a cent of the gross's.
+TEST(RowAmounts, TheVatOfAGrossIsWhatItLeavesAfterItsNet)
+{
+    struct Case {
+        double net;
+        double vat;  ///< -1: the net is not the gross's
+    } const cases[] = {{40.1639, 8.8361}, {40.16, 8.84}, {40.1589, 8.8411}, {40.1588, -1}, {40.17, -1}};
+    for (const Case &c : cases) {
+        const auto vat = vatOfGross(money(c.net), money(49), 22, kEuro);
+
+        EXPECT_EQ(vat ? vat->toDouble() : -1, c.vat) << c.net;
+    }
+    EXPECT_EQ(grossAmount(10, money(4.90), 0), money(49));
+    EXPECT_EQ(grossAmount(1000, money(4.90), 10), money(4410));
+}
+
 TEST(RowAmounts, DiscountAndMarkupPercentages)
 {
     EXPECT_EQ(CalcPercentualeSconto(money(80), money(100)), 20);

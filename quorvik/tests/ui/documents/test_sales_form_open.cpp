@@ -329,7 +329,9 @@ TEST_P(SalesFormOpen, EnterOnTheReasonsListTakesTheSalesOwnReasonAndTheArticleCo
                            u"SalesReasons-"_s + QString::fromUtf8(c.type).replace(u' ', u'_') + u".png"_s);
 
         ui::testing::personPresses(c.key, c.modifiers);
-        for (int i = 0; i < 100 && !(quorvik::frmVendite::existing() && form().header()); ++i) ui::testing::settle();
+        // The list comes once the form has its header; on a loaded machine
+        // that is later than a fixed count of event rounds.
+        QTest::qWaitFor([&] { return !seen.empty() && quorvik::frmVendite::existing() && form().header(); }, 20000);
 
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].rows, c.offered);

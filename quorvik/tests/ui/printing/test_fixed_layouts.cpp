@@ -214,8 +214,10 @@ TEST_P(FixedLayouts, TheListPrintedToAFileFromThePrintWindowIsWrittenThere)
     ui::setPrompts(std::make_shared<ui::WidgetPrompts>());
     const auto back = qScopeGuard([this] { ui::setPrompts(prompts); });
     QString printerChosen;
+    QString titled;
     kftest::whenShown<QPrintDialog>([&](QPrintDialog &dialog) {
         ui::testing::saveWindowArtifact(&dialog, u"PrintDialog.png"_s);
+        titled = dialog.windowTitle();
         auto *printers = dialog.findChild<QComboBox *>(u"printers"_s);
         auto *name = dialog.findChild<QLineEdit *>(u"filename"_s);
         auto *buttons = dialog.findChild<QDialogButtonBox *>();
@@ -235,6 +237,7 @@ TEST_P(FixedLayouts, TheListPrintedToAFileFromThePrintWindowIsWrittenThere)
     ui::testing::settle();
 
     EXPECT_EQ(printerChosen, QPrintDialog::tr("Print to File (PDF)"));
+    EXPECT_EQ(titled, QCoreApplication::translate("QPrintDialog", "Print")) << "the dialog's own title, not the program's name";
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_TRUE(qvtest::pdfText(file).contains(u"Codice Descrizione Giacenza Vendita Acquisto Acq. Medio"_s));
     EXPECT_EQ(unanswered, 0) << "no save-as window of a printer";

@@ -7,9 +7,11 @@
 
 #include "PdfOutputFixture.h"
 
+#include "../../support/RecordedBatchHost.h"
 #include "../../support/SharedChecks.h"
 #include "../../tables/delivery/CustomerShop.h"
 
+#include "quorvik/services/InvoiceFromNotes.h"
 #include "quorvik/ui/rules/modGlobal_printPDF.h"
 
 #include "ui/testing/UiTestSupport.h"
@@ -99,8 +101,58 @@ TEST_P(StarterProfiles, AnInvoiceShowsItsRowsTheVatOfEachRateAndItsTotals)
     EXPECT_TRUE(text.contains(u"Imponibile 30,00"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"IVA 5,40"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"TOTALE EURO 35,40"_s)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"Pagamento: CONTANTI"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Pagamento: CONTANTI Importo 35,40"_s)) << text.toStdString();
     EXPECT_FALSE(text.contains(u"DATI DI TRASPORTO"_s));
+}
+
+// 4 x 4,90 + 3 x 3,33, prices with VAT at 22 % (kept as 4,0164 and
+// 2,7295), by hand: 19,60 is 16,0656 + 3,5344 and 9,99 is 8,1885 + 1,8015,
+// so the invoice is 24,2541 + 5,3359 = 29,59. Its rows print their prices
+// with the decimals kept and their amounts to the cent, 16,07 + 8,19 =
+// 24,26; the summary prints the rate's 24,25 and 5,34 with the rounding
+// 24,25 - 24,26 = -0,01, as its e-invoice says them.
+TEST_P(StarterProfiles, PricesWithVatPrintTheirDecimalsAndTheRateItsRounding)
+{
+    auto s = sale("C1", "FATTURA");
+    for (const auto &[code, price, quantity] : {std::tuple{"CACC02", 4.90, 4.0}, std::tuple{"COLLA250", 3.33, 3.0}}) {
+        auto article = newArticle();
+        article->SetReference(u"Settore"_s, oidOf("Settori", "Descrizione", ""));
+        type(*article, {{"Codice", code}, {"Descrizione", code}, {"PercentualeRicarico", 30.0}, {"PrezzoFinale", price}});
+        ASSERT_EQ(qvtest::saveAsAForm(*article).toStdString(), "") << code;
+        s->add({article->RowOID(), quantity});
+    }
+    s->pay(u"CONTANTI"_s);
+    const com::Variant invoice = s->confirm();
+
+    const QString text = printed("Vendite", invoice, u"StarterProfileRounding"_s);
+
+    for (const QString &shown : {u"CACC02 CACC02 4 4,0164 16,07 22"_s, u"COLLA250 COLLA250 3 2,7295 8,19 22"_s,
+                                 u"Aliquota Arrotond. Imponibile Imposta"_s, u"22 % -0,01 24,25 5,34"_s,
+                                 u"Imponibile 24,25"_s, u"IVA 5,34"_s, u"TOTALE EURO 29,59"_s})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
+}
+
+// The March invoice made from the delivery note of 2 March (A1 twice at
+// 10,00: 20,00 + 4,40 = 24,40) cites the note above its row and prints its
+// payment, of no type (the customer has no usual one): 24,40.
+TEST_P(StarterProfiles, AnInvoiceMadeFromADeliveryNoteCitesItAndItsPayment)
+{
+    const com::Variant note = deliver(0, 2, "D.d.T.", "VENDITA", QDate(2026, 3, 2));
+    qvtest::RecordedBatchHost host;
+    host.inputs = {u"1"_s};
+    quorvik::batch::InvoicingParameters p;
+    p.date = com::fromQDateTime(QDateTime(QDate(2026, 3, 31), QTime()));
+    p.documentType = row(u"TipiDocumento"_s, u"Descrizione"_s, u"FATTURA"_s)->RowOID();
+    p.causale = row(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s)->RowOID();
+    p.customer = row(u"Clienti"_s, u"Codice"_s, u"C1"_s)->RowOID();
+    ASSERT_EQ(quorvik::batch::InvoiceFromDeliveryNotes(p, host).generated, 1) << host.errors.join(u'|').toStdString();
+    const com::Variant invoice = complete(u"Vendite"_s, u"OID_TipoDocumento="_s + p.documentType.toString())->RowOID();
+
+    const QString text = printed("Vendite", invoice, u"StarterProfileFromNote"_s);
+
+    const QString cited = u"D.d.T. N. "_s + storedNote(note)->ColValueStr(u"Numero"_s) + u" Del : 02/03/2026 A1 A1 2 10,00 20,00 22"_s;
+    for (const QString &shown : {cited, u"TOTALE EURO 24,40"_s, u"Pagamento: Importo 24,40"_s})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
 }
 
 TEST_P(StarterProfiles, AReceiptAndAnAccompanyingInvoicePrintThroughTheSalesProfile)
