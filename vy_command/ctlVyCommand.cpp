@@ -7,6 +7,7 @@
 #include "ui/runtime/PropertyBag.h"
 #include "ui/runtime/Twips.h"
 
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 
 #include <exception>
@@ -29,7 +30,7 @@ void guarded(const char *routine, const std::function<void()> &fn)
         // An error of our own code rather than a component's: shown as the
         // runtime shows any unexpected failure.
         number = 440;
-        description = QString::fromLocal8Bit(e.what());
+        description = com::failureText(e);
     }
     ui::MsgBox(QStringLiteral("%1: (%2) %3").arg(QLatin1String(routine)).arg(number).arg(description), ui::vbOKOnly);
 }

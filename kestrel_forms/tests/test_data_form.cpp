@@ -105,15 +105,18 @@ private:
 
 TEST_P(DataForm, AnyErrorOfTheWindowIsShownAndGivesNothing)
 {
+    // A C++ exception's own text names nothing the user knows: the runtime's
+    // internal error is shown in its place.
     const struct {
         const char *what;
         std::function<void()> fail;
         const char *shown;
+        const char *hidden;
     } cases[] = {
-        {"a failure of the platform", [] { throw std::runtime_error("disco pieno"); }, "disco pieno"},
-        {"memory that ran out", [] { throw std::bad_alloc(); }, "Memoria esaurita"},
+        {"a failure of the platform", [] { throw std::runtime_error("disco pieno"); }, "Errore interno", "disco pieno"},
+        {"memory that ran out", [] { throw std::bad_alloc(); }, "Memoria esaurita", nullptr},
         {"a component error", [] { throw com::ComError(1001, QStringLiteral("Test"), QStringLiteral("riga bloccata")); },
-         "riga bloccata"},
+         "riga bloccata", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,6 +136,9 @@ TEST_P(DataForm, AnyErrorOfTheWindowIsShownAndGivesNothing)
         ASSERT_EQ(prompts->msgBoxes().size(), 2u);
         EXPECT_TRUE(prompts->msgBoxes()[0].prompt.contains(QString::fromUtf8(c.shown)))
             << prompts->msgBoxes()[0].prompt.toStdString();
+        if (c.hidden)
+            EXPECT_FALSE(prompts->msgBoxes()[0].prompt.contains(QString::fromUtf8(c.hidden)))
+                << prompts->msgBoxes()[0].prompt.toStdString();
     }
 }
 

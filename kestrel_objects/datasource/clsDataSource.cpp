@@ -322,13 +322,16 @@ void datasource::DataSourceCore::CloseData(bool forceCloseRecordset) { DSI::Clos
 namespace {
 
 /// "chiusura ..." warnings are composed only when someone can read them.
-void closingWarning(clsDataSource &ds, const QString &title, const QString &middle, const QString &tail)
+/// A data source closed by its destruction is no longer owned by anyone:
+/// what would name its row through it (the key's criteria) is left out.
+void closingWarning(clsDataSource &ds, bool fromDestruction, const QString &title, const QString &middle,
+                    const QString &tail)
 {
     const bool tracing = modLibTools::IsTraceEnabled();
     const bool debugging = modOSWinUtil::IsDebugMode();
     if (!tracing && !debugging) return;
     QString key;
-    if (!ds.RowInvalid()) {
+    if (!fromDestruction && !ds.RowInvalid()) {
         try {
             key = ds.GetUniqueIndexesQueryCriteria(true, vybDefault);
         } catch (const com::ComError &) {
@@ -370,7 +373,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
             if (force || wasClone || (shared == 0 && wasReferenceHolder)
                 || (shared == 1 && wasReferenceHolder && cached)) {
                 if (IsRecordChanging(ds, true))
-                    closingWarning(ds, QStringLiteral("chiusura automatica DataSource"),
+                    closingWarning(ds, fromDestruction, QStringLiteral("chiusura automatica DataSource"),
                                    QStringLiteral("] della tabella ["),
                                    QStringLiteral("] sono stati modificati (o aggiunti) senza una conferma, le "
                                                   "modifiche saranno annullate!"));
@@ -378,7 +381,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
             }
         }
         if (d.editor.rowTransStarted() && (modLibTools::IsTraceEnabled() || modOSWinUtil::IsDebugMode())) {
-            closingWarning(ds, QStringLiteral("chiusura transazione su elemento DataSource"),
+            closingWarning(ds, fromDestruction, QStringLiteral("chiusura transazione su elemento DataSource"),
                            QStringLiteral("] o altri dati della tabella ["),
                            QStringLiteral("] sono stati modificati attivando una transazione che non è stata "
                                           "completata, le modifiche saranno confermate automaticamente (Commit)!"));

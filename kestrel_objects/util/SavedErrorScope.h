@@ -129,16 +129,19 @@ bool runSavingFailure(Step &&step)
 }
 
 /// runSavingFailure for a destructor, which lets nothing out: a failure
-/// of any other kind is saved too, as a component error with its text.
+/// of any other kind is saved too, as the component error the catch-all
+/// handlers make of it (never with the C++ exception's own text).
 template <class Step>
 bool runSavingAnyFailure(Step &&step) noexcept
 {
     try {
         return runSavingFailure(std::forward<Step>(step));
-    } catch (const std::exception &e) {
-        saveFailure(com::ComError(com::vbErrInvalidCall, QStringLiteral("KestrelObjects"), QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        saveFailure(com::ComError(com::vbErrInvalidCall, QStringLiteral("KestrelObjects"), QString()));
+        try {
+            saveFailure(com::caughtError(QStringLiteral("KestrelObjects")));
+        } catch (...) {
+            // Nothing is left to tell it with.
+        }
     }
     return false;
 }

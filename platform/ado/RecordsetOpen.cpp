@@ -8,6 +8,7 @@
 #include "pendingRead_p.h"
 #include "recordset_p.h"
 
+#include "com/CaughtError.h"
 #include "com/Dispatch.h"
 
 #include <QFile>
@@ -413,7 +414,7 @@ void RecordsetCore::openQuery(const QString &sql, std::vector<Variant> params, b
         } catch (const ComError &e) {
             job->error = e;
         } catch (const std::exception &e) {
-            job->error = ComError(AdoErrors::kGeneric, RecordsetCore::kSource, QString::fromUtf8(e.what()));
+            job->error = ComError(AdoErrors::kGeneric, RecordsetCore::kSource, com::failureText(e));
         }
         std::lock_guard<std::mutex> lock(job->mutex);
         job->done = true;

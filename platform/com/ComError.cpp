@@ -1,6 +1,8 @@
 #include "ComError.h"
 #include "CaughtError.h"
 
+#include <QtGlobal>
+
 #include <atomic>
 #include <new>
 #include <ostream>
@@ -152,10 +154,19 @@ ComError caughtError(const QString &source)
     } catch (const std::bad_alloc &) {
         return ComError::runtime(vbErrOutOfMemory, source);
     } catch (const std::exception &e) {
-        return ComError(kInternalError, source, QString::fromLocal8Bit(e.what()));
+        qWarning("%s: %s", qUtf8Printable(source), e.what());
+        return ComError::runtime(kInternalError, source);
     } catch (...) {
         return ComError::runtime(kInternalError, source);
     }
+}
+
+QString failureText(const std::exception &e)
+{
+    if (const auto *component = dynamic_cast<const ComError *>(&e)) return component->description();
+    if (dynamic_cast<const std::bad_alloc *>(&e)) return errorText(vbErrOutOfMemory);
+    qWarning("%s", e.what());
+    return errorText(kInternalError);
 }
 
 void raiseError(int32_t runtimeNumber) { throw ComError::runtime(runtimeNumber); }

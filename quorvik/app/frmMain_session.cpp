@@ -11,6 +11,7 @@
 #include "quorvik/app/SessionNotices.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/services/RestoreUnderWay.h"
 #include "quorvik/services/modZentoFormUtility.h"
 #include "quorvik/tables/subjects/Valute.h"
 #include "quorvik/ui/common/HelpFile.h"
@@ -131,6 +132,10 @@ void frmMain::openSession(bool &failuresIgnored)
 {
     ProgramState &state = program();
     kforms::clsKestrelForm::Implicit()->setUseExendedForms(true);
+    // A restore this program was running when it ended left the archive as
+    // it was before the restore: the user hears of it before anything else.
+    if (const QString stopped = StoppedRestoreNotice(); !stopped.isEmpty())
+        ui::MsgBox(stopped, ui::vbExclamation, u"Ripristino dei dati"_s);
     if (!OpenApplicationDatabase()) {
         m_sessionGuard = false;
         Unload();

@@ -6,18 +6,17 @@
 #include "quorvik/services/BatchHost.h"
 #include "quorvik/services/CardTotals.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/services/RestoreUnderWay.h"
 #include "quorvik/services/SavedNumbers.h"
+#include "quorvik/services/WholeArchiveCopy_p.h"
 
+#include "connection/ScopedTransaction.h"
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 #include "database/clsTables.h"
 #include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
-#include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumns.h"
-#include "definitions/clsDefReference.h"
-#include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_types.h"
 
@@ -32,7 +31,7 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <algorithm>
+#include <optional>
 
 namespace quorvik {
 
@@ -42,40 +41,27 @@ namespace {
 
 using namespace backupbox;
 
-const QString kMovementTables = u",PrimaNota,PagamentiCliente,AcquistoFornitori,StoriaArticolo,"_s;
-const QString kArticleTables = u",Articoli,ArticoliLiberi,DettagliListinoArticoli,DettagliPrezziFornitori,StoriaArticolo,"_s;
-const char16_t *const kMovementPrefixes[] = {u"Dettagli", u"Ordini", u"Trasporti", u"Vendite", u"Forniture", u"Inventari"};
-
-bool leftOut(const QString &name, const BackupRestoreChoices &c)
-{
-    if (c.AllExclude_Movimenti) {
-        for (const char16_t *prefix : kMovementPrefixes)
-            if (name.startsWith(QString::fromUtf16(prefix))) return true;
-        if (kMovementTables.contains(u","_s + name + u","_s)) return true;
-    }
-    return c.AllExclude_Articoli && kArticleTables.contains(u","_s + name + u","_s);
-}
-
 /// Whether a whole-archive run leaves out or changes anything.
 bool anyExclusion(const BackupRestoreChoices &c)
 {
     return c.AllExclude_Movimenti || c.AllExclude_Articoli || c.AllOnly_ConGiacenza || c.AllReset_Articoli;
 }
 
-/// The connections and databases of one run; the connection the run opened
-/// on the backup archive is closed however the run ends.
-struct Run {
+/// The connections and databases of one run; the connections the run opened
+/// on the backup archive and on a file it fills are closed however the run
+/// ends.
+struct Run : wholecopy::Sides {
     std::shared_ptr<clsConnection> backupLink;
-    std::shared_ptr<clsConnection> sourceConnection, destinationConnection;
-    std::shared_ptr<clsDatabase> sourceDatabase, destinationDatabase;
+    /// The new working archive a whole restore fills beside the one in use.
+    std::shared_ptr<clsConnection> buildingLink;
     /// The copy of the backup archive a whole restore reads, removed at the end.
     QString readCopy;
-    /// The physical tables the backup archive lacks: a whole transfer skips them.
-    QSet<QString> missingTables;
-    /// A backup is built under a temporary name and takes the backup's name
-    /// (`target`) only once whole; a run that ends before leaves the
-    /// previous backup as it was.
+    /// A backup, or a working archive a whole restore fills table by table,
+    /// is built under a temporary name and takes its name (`target`) only
+    /// once whole; a run that ends before leaves the previous file as it was.
     QString building, target;
+    /// `building` is a working archive, not a backup.
+    bool restoring = false;
     /// A whole backup keeps the previous one as ".OLD".
     bool keepPrevious = false;
     /// A whole restore adds the saved rows to an archive not made anew.
@@ -84,16 +70,25 @@ struct Run {
     /// each row comes from (read before a merge).
     batch::WarehouseFigures warehouseBefore;
     batch::CardPayments cardsBefore;
+    /// From the first change of the working archive until the restore is
+    /// whole or has left the archive as it was.
+    std::optional<RestoreUnderWay> underWay;
 
-    void closeBackupLink()
+    static void close(std::shared_ptr<clsConnection> &link)
     {
-        if (!backupLink) return;
+        if (!link) return;
         try {
-            backupLink->Disconnect(true);
+            link->Disconnect(true);
         } catch (const com::ComError &) {
             // The run is over either way; a closed file is all that matters.
         }
-        backupLink.reset();
+        link.reset();
+    }
+    void closeBackupLink() { close(backupLink); }
+    void closeBuildingLink()
+    {
+        if (destinationConnection == buildingLink) destinationConnection.reset();
+        close(buildingLink);
     }
 
     ~Run()
@@ -101,6 +96,7 @@ struct Run {
         sourceDatabase.reset();
         destinationDatabase.reset();
         closeBackupLink();
+        closeBuildingLink();
         if (!readCopy.isEmpty()) RemoveUnfinished(readCopy);
         if (!building.isEmpty()) RemoveUnfinished(building);
     }
@@ -110,7 +106,7 @@ struct Run {
 /// so on the disk), then put in place in one step.
 void finishBackup(Run &run)
 {
-    if (run.building.isEmpty()) return;
+    if (run.building.isEmpty() || run.restoring) return;
     run.destinationDatabase.reset();
     run.destinationConnection.reset();
     run.closeBackupLink();
@@ -119,19 +115,30 @@ void finishBackup(Run &run)
     run.building.clear();
 }
 
-/// Gives `file` (and the write-ahead log and index SQLite keeps beside it)
-/// the name `file` + ".OLD", replacing an older one.
-void setAside(const QString &file)
+/// The working archive filled whole beside the one in use takes its place:
+/// closed, then put in place in one step, the previous one kept as ".OLD",
+/// and opened as the program's. False when it cannot be opened (the
+/// program then ends, and its next start opens it).
+bool finishRestore(Run &run, BackupHost &host)
 {
-    for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s}) {
-        const QString old = file + u".OLD"_s + suffix;
-        if (QFileInfo::exists(old) && !QFile::remove(old))
-            throw com::ComError(75, u"BackupRestoreData"_s, u"Impossibile eliminare il file ["_s + old + u"]"_s);
-        const QString current = file + suffix;
-        if (QFileInfo::exists(current) && !QFile::rename(current, old))
-            throw com::ComError(75, u"BackupRestoreData"_s,
-                                u"Impossibile rinominare il file ["_s + current + u"] in ["_s + old + u"]"_s);
+    if (!run.restoring) return true;
+    run.destinationDatabase.reset();
+    run.closeBuildingLink();
+    run.closeBackupLink();
+    host.releaseDatabase();
+    try {
+        PutInPlace(run.building, run.target, true);
+    } catch (const com::ComError &) {
+        // The working archive is still under its name: it is opened again.
+        if (!host.reopenDatabase()) host.endProgram();
+        throw;
     }
+    run.building.clear();
+    run.restoring = false;
+    if (run.underWay) run.underWay->restored();
+    if (host.reopenDatabase()) return true;
+    host.endProgram();
+    return false;
 }
 
 /// The working SQLite archive copied whole into `built`, a consistent
@@ -158,219 +165,6 @@ void readableArchive(const QString &file)
     params.readOnly = true;
     // The opening reads the structure itself.
     ado::engine::openSqlite(params);
-}
-
-std::shared_ptr<clsDataSource> rowsOf(const clsTable &table, const std::shared_ptr<clsConnection> &cn,
-                                      const QString &where)
-{
-    return const_cast<clsTable &>(table).GetDataSource(cn, oqoSimple, false, where);
-}
-
-/// Rows of a table a whole save reads at once.
-constexpr int32_t kPageRows = 5000;
-
-/// One bar for a table read in pages: the window hears the table's start
-/// once, each page's rows counted on from the pages before it, and the end
-/// once, after the last page.
-class PagedProgress final : public itfProgress {
-public:
-    PagedProgress(std::shared_ptr<itfProgress> window, int32_t total) : m_window(std::move(window)), m_total(total) {}
-
-    bool OnProgress(Kestrel_ActionEvents action, int32_t, int32_t count, const std::shared_ptr<clsDataSource> &source,
-                    const std::shared_ptr<clsDataSource> &destination) override
-    {
-        // Rows added to the table since it was counted stretch the bar.
-        const int32_t done = m_done + count;
-        return m_window->OnProgress(action, std::max(m_total, done), done, source, destination);
-    }
-    bool OnStopped() override { return m_window->OnStopped(); }
-    void OnStart(Kestrel_ActionEvents action, int32_t) override
-    {
-        if (m_started) return;
-        m_started = true;
-        m_window->OnStart(action, m_total);
-    }
-    void OnEnd(Kestrel_ActionEvents, int32_t) override {}
-
-    void pageCopied(int32_t rows) { m_done += rows; }
-    void tableCopied()
-    {
-        if (m_started) m_window->OnEnd(krxeCopyTableRow, std::max(m_total, m_done));
-    }
-
-private:
-    std::shared_ptr<itfProgress> m_window;
-    int32_t m_total = 0, m_done = 0;
-    bool m_started = false;
-};
-
-/// Whether the table is the object named as its physical table.
-bool ownObject(const clsTable &table) { return table.ObjectName().compare(table.Name(), Qt::CaseInsensitive) == 0; }
-
-/// The physical tables (folded) that a whole transfer copies through their
-/// own object.
-template <class Copied>
-QSet<QString> tablesCopiedWhole(clsTables &tables, const Copied &copied)
-{
-    QSet<QString> whole;
-    for (int32_t i = 1; i <= tables.Count(); ++i) {
-        const auto table = tables.Item(com::Variant(i));
-        if (ownObject(*table) && copied(table)) whole.insert(table->Name().toCaseFolded());
-    }
-    return whole;
-}
-
-/// Whether every column and reference of `other` is one of `own`'s, by name.
-bool definedWithin(const clsTable &other, const clsTable &own)
-{
-    const auto theirColumns = other.Columns(), ourColumns = own.Columns();
-    for (int32_t i = 1; i <= theirColumns->Count(); ++i)
-        if (!ourColumns->Exist(theirColumns->Item(i)->Name())) return false;
-    const auto theirs = other.References(), ours = own.References();
-    for (int32_t i = 1; i <= theirs->Count(); ++i)
-        if (!ours->Exist(theirs->Item(i)->Name())) return false;
-    return true;
-}
-
-/// The articles a run of articles with stock selects: those with stock, and
-/// every part of a bill of materials (the lines of another object over the
-/// articles, the components, name it their parent). A part without stock
-/// comes along all the same, as the parent of its line, but under the
-/// components' object, which holds no bill: its own turn brings its bill.
-/// Lines the run does not copy (`copied` false: an older backup lacks them,
-/// an option leaves them out) bring no bill and are not read.
-template <class Copied>
-QString articlesWithStock(const clsTable &articles, const Copied &copied)
-{
-    QString where = u"Articoli.Quantità<>0"_s;
-    const auto key = articles.OIDColumn();
-    if (!key) return where;
-    const auto references = articles.References();
-    for (int32_t i = 1; i <= references->Count(); ++i) {
-        const auto reference = references->Item(i);
-        if (!reference->MultipleElements() || !reference->ReferencedOwner()) continue;
-        const auto lines = reference->ReferencedTable();
-        const auto parts = lines && lines->HaveParent() ? lines->ParentTable() : nullptr;
-        if (!parts || ownObject(*parts) || parts->Name().compare(articles.Name(), Qt::CaseInsensitive) != 0
-            || !copied(*lines))
-            continue;
-        where += u" OR "_s + key->CompleteObjectName() + u" IN (SELECT "_s + lines->ParentOIDColumnName()
-            + u" FROM "_s + lines->Name() + u")"_s;
-    }
-    return where;
-}
-
-bool copyWholeArchive(const BackupRestoreChoices &c, const QString &title, Run &run, BackupHost &host)
-{
-    // One map from the source's rows to their copies for the whole transfer:
-    // the keys are the engine's own on both sides, so a row that came along
-    // with another table's (a document's rows, a payment's cash-book entry)
-    // is known when its own table's turn comes, and is not copied twice.
-    clsConnection &destinationLink = *run.destinationConnection;
-    const bool ownMap = !destinationLink.MultipleOperationCacheStarted();
-    if (ownMap) destinationLink.MultipleOperationCacheStartEx(run.sourceConnection);
-    struct MapEnd {
-        clsConnection &link;
-        bool own;
-        ~MapEnd()
-        {
-            if (!own) return;
-            try {
-                link.MultipleOperationCacheStop();
-            } catch (const com::ComError &) {
-                // The transfer's own outcome is the one to tell.
-            }
-        }
-    } mapEnd{destinationLink, ownMap};
-    const auto destinationTables = run.destinationDatabase->Tables();
-    const auto sourceTables = run.sourceDatabase->Tables();
-    // The source table a whole transfer copies under the object's name; null
-    // when it is skipped.
-    // Another object over a table the options name (the components over
-    // the articles) reads the same rows: the options hold for it too.
-    const auto copiedSource = [&](const clsTable &source) {
-        const QString physical = source.Name();
-        return !run.missingTables.contains(physical) && !source.SystemTable() && !source.TemporaryData()
-            && !leftOut(source.ObjectName(), c) && !leftOut(physical, c);
-    };
-    const auto copied = [&](const std::shared_ptr<clsTable> &destination) -> std::shared_ptr<clsTable> {
-        const QString name = destination->ObjectName();
-        if (!sourceTables->Exist(name)) return nullptr;
-        auto source = sourceTables->Item(com::Variant(name));
-        return copiedSource(*source) ? source : nullptr;
-    };
-    const QSet<QString> copiedWhole = tablesCopiedWhole(*destinationTables, copied);
-    for (int32_t i = 1; i <= destinationTables->Count(); ++i) {
-        const auto destination = destinationTables->Item(com::Variant(i));
-        const QString name = destination->ObjectName();
-        const auto source = copied(destination);
-        if (!source) continue;
-        const QString physical = source->Name();
-        // An object over a table that its own object copies (the components
-        // over the articles), with no column or reference the own object
-        // lacks, reads rows the own object copies anyway: they go once,
-        // through the own object, with every reference. Copied first under the other object,
-        // the own object's turn found them alike and left out the references
-        // the other lacks (an article's bill of materials).
-        if (copiedWhole.contains(physical.toCaseFolded()) && !ownObject(*destination)
-            && definedWithin(*destination, *destinationTables->Item(com::Variant(physical))))
-            continue;
-        host.showProgress(title + u" <"_s + name + u">..."_s);
-        const bool articles = physical == u"Articoli"_s;
-        const QString where = articles && c.AllOnly_ConGiacenza ? articlesWithStock(*source, copiedSource) : QString();
-        // A page of rows at a time in the order of a numeric key: a large
-        // table is never held whole, neither the rows read nor the rows
-        // written (a data source keeps the rows added through it).
-        const auto key = source->OIDColumn();
-        const bool paged = key && !key->CustomField() && key->NumericFieldType();
-        const QString keyName = paged ? key->CompleteObjectName() : QString();
-        const auto window = host.progress();
-        std::shared_ptr<PagedProgress> pages;
-        if (paged && window)
-            pages = std::make_shared<PagedProgress>(window, rowsOf(*source, run.sourceConnection, where)->RowCount(false));
-        const std::shared_ptr<itfProgress> progress = pages ? pages : window;
-        // The table's end reaches the window however the pages end (stopped, failed).
-        struct Ended {
-            std::shared_ptr<PagedProgress> pages;
-            ~Ended()
-            {
-                try {
-                    if (pages) pages->tableCopied();
-                } catch (...) {
-                    // A window that fails to close its bar ends nothing here.
-                }
-            }
-        } ended{pages};
-        QString after;
-        for (;;) {
-            const QString page = after.isEmpty() ? where
-                : (where.isEmpty() ? QString() : u"("_s + where + u") AND "_s) + keyName + u" > "_s + after;
-            const auto from = rowsOf(*source, run.sourceConnection, page);
-            // A document's rows are listed with the document's date, a column
-            // the rows do not store: read for each row through the links it
-            // costs the engine a pass over them per row (the most time a large
-            // archive's save took). The copy writes the table's own columns.
-            from->setSelFields(QString());
-            const auto to = rowsOf(*destination, run.destinationConnection, {});
-            if (paged) {
-                // By the key alone: a table's own order would page wrongly (and slowly).
-                from->setSelOrderByDisableDefault(true);
-                from->setSelOrderBy(keyName);
-                from->setSelMaxRows(kPageRows);
-            }
-            if (!from->CopySelectedRows(*to, true, com::Variant::missing(), nullptr, true, progress, true,
-                                        host.conflicts(), {}, true))
-                return false;
-            const int32_t pageRows = from->RowCount(false);
-            if (pages) pages->pageCopied(pageRows);
-            if (!paged || pageRows < kPageRows) break;
-            from->RowLast();
-            after = from->RowOID().toString();
-        }
-        if (articles && c.AllReset_Articoli)
-            run.destinationConnection->ExecuteQueryDirect(u"UPDATE Articoli SET Quantità=0"_s);
-    }
-    return true;
 }
 
 /// The run's window as the host of the recalculations that follow a merge:
@@ -468,7 +262,8 @@ bool cleanTemporaryData(BackupHost &host, bool showMessage)
     try {
         const auto tables = state.database->Tables();
         if (!tables->Exist(u"StoriaArticolo"_s)) return true;
-        const auto ds = rowsOf(*tables->Item(com::Variant(u"StoriaArticolo"_s)), state.connection, {});
+        const auto ds =
+            tables->Item(com::Variant(u"StoriaArticolo"_s))->GetDataSource(state.connection, oqoSimple, false, {});
         if (ds->DataEmpty()) return true;
         if (showMessage) {
             host.showProgress(u"Pulizia dati temporanei..."_s);
@@ -506,10 +301,11 @@ void runExternalProgram(const QString &program, BackupHost &host)
 }
 
 /// The program's database on the backup archive, its structure brought up
-/// to date, its attached files in the working archive's folder; the
-/// physical tables the archive lacked before go to `missing`.
+/// to date (with the data a new working archive is given, `defaultData`),
+/// its attached files in the working archive's folder; the physical tables
+/// the archive lacked before go to `missing`.
 std::shared_ptr<clsDatabase> definedBackupDatabase(clsConnection &backupLink, BackupHost &host,
-                                                   QSet<QString> *missing = nullptr)
+                                                   QSet<QString> *missing = nullptr, bool defaultData = false)
 {
     const ProgramState &state = program();
     auto database =
@@ -522,7 +318,7 @@ std::shared_ptr<clsDatabase> definedBackupDatabase(clsConnection &backupLink, Ba
         }
     }
     ShareDocumentFolder(*state.database, *state.connection, *database, backupLink);
-    database->DB_CheckUpdate(backupLink, false, false, false, false, host.progress());
+    database->DB_CheckUpdate(backupLink, defaultData, false, false, false, host.progress());
     return database;
 }
 
@@ -581,23 +377,33 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
     const QString file = wholeRestore ? state.connection->GetConnectionFile() : QString();
     const bool intoLocalFile = wholeRestore && modGlobal::IsLocalFileDatabase(state.connection->ProviderType())
         && !file.isEmpty() && QFileInfo::exists(file);
+    // A whole restore reads a copy of the backup archive; into a working
+    // SQLite file it fills a new one beside it. A program stopped before
+    // the end leaves them, which its next start removes as it tells the
+    // user of the restore that did not end.
+    const QString readCopy = wholeRestore && !(intoLocalFile && !anyExclusion(c))
+                                 ? modOSWinUtil::BuildFilePath(modOSWinUtil::GetTempFolder(),
+                                                               u"quorvik-restore-"_s
+                                                                   + QString::number(QCoreApplication::applicationPid())
+                                                                   + u".sqlite"_s)
+                                 : QString();
+    const QString partial = intoLocalFile ? file + u".partial"_s : QString();
+    if (!c.RemoveOnly) run.underWay.emplace(path, QStringList{readCopy, partial});
     if (intoLocalFile && !anyExclusion(c)) {
         // Into a new, empty archive every row of the backup goes: its
         // snapshot takes the working file's place. The snapshot is made,
-        // under a temporary name, and brought to the program's structure
-        // before the working archive is let go: a backup that cannot be
-        // copied, read or brought up to date leaves the program with its
-        // archive, never a torn file under its name.
-        const QString partial = file + u".partial"_s;
+        // under a temporary name, brought to the program's structure and
+        // emptied of temporary data before the working archive is let go: a
+        // backup that cannot be copied, read or brought up to date leaves
+        // the program with its archive, never a torn file under its name.
         RemoveUnfinished(partial);
         try {
             ado::engine::copySqliteDatabase(path, partial);
             readableArchive(partial);
-            // Its structure brought up to date while the program still holds
-            // its archive: a backup the check refuses never takes its place.
             const auto link = OpenBackupArchive(partial, kratSingleUser, true);
             try {
-                definedBackupDatabase(*link, host);
+                const auto restored = definedBackupDatabase(*link, host);
+                emptyTemporaryTables(*restored, *link);
             } catch (...) {
                 link->Disconnect(true);
                 throw;
@@ -620,12 +426,12 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
             if (!host.reopenDatabase()) host.endProgram();
             throw;
         }
+        if (run.underWay) run.underWay->restored();
         copiedWhole = true;
         if (!host.reopenDatabase()) {
             host.endProgram();
             return false;
         }
-        emptyTemporaryTables(*state.database, *state.connection);
         run.destinationConnection = state.connection;
         run.destinationDatabase = state.database;
         return true;
@@ -635,9 +441,7 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
     // A period restore deletes from the archive itself.
     QString source = path;
     if (wholeRestore) {
-        run.readCopy = modOSWinUtil::BuildFilePath(
-            modOSWinUtil::GetTempFolder(), u"quorvik-restore-"_s + QString::number(QCoreApplication::applicationPid())
-                                               + u".sqlite"_s);
+        run.readCopy = readCopy;
         QFile::remove(run.readCopy);
         ado::engine::copySqliteDatabase(path, run.readCopy);
         source = run.readCopy;
@@ -648,16 +452,21 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
     // program's own definition, brought up to date as the copy link does.
     run.sourceDatabase = definedBackupDatabase(*run.backupLink, host, &run.missingTables);
     if (intoLocalFile) {
-        // What the options leave out stays out: the opening makes the
-        // archive anew, empty, and the rows come table by table.
-        host.releaseDatabase();
-        setAside(file);
-        if (!host.reopenDatabase()) {
-            host.endProgram();
-            return false;
-        }
+        // What the options leave out stays out: a new archive, made as the
+        // program's opening makes one, is filled table by table beside the
+        // working one and takes its place only once whole (finishRestore).
+        // Stopped, failed or ended midway, the run leaves the working
+        // archive as it was, untouched until then.
+        run.building = partial;
+        run.target = file;
+        run.restoring = true;
+        RemoveUnfinished(run.building);
+        run.buildingLink = OpenBackupUnderConstruction(run.building);
+        run.destinationConnection = run.buildingLink;
+        run.destinationDatabase = definedBackupDatabase(*run.buildingLink, host, nullptr, true);
+        return true;
     }
-    run.merged = wholeRestore && !intoLocalFile;
+    run.merged = wholeRestore;
     run.destinationConnection = state.connection;
     run.destinationDatabase = state.database;
     return true;
@@ -736,31 +545,54 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
             return;
         }
         if (!copiedWhole) {
-            if (!cleanTemporaryData(host, true)) return;
+            // A working archive filled anew has no temporary data, and the
+            // one in use is left as it is until the new one takes its place.
+            if (!run.restoring && !cleanTemporaryData(host, true)) return;
             host.showProgress(title + u"..."_s);
             bool finished = true;
+            // A restore into the working archive itself writes it in one
+            // transaction, forced where the archive keeps its transactions
+            // off: stopped, failed or ended midway (the program killed, the
+            // computer off), it leaves the archive as it was, never some of
+            // the saved rows (a month's sale without its cash movements) or
+            // the rows without the totals worked out again from them.
+            std::optional<ScopedTransaction> whole;
+            const auto beginWhole = [&] { whole.emplace(*run.destinationConnection, true); };
+            const auto commitWhole = [&] {
+                if (!whole) return;
+                whole->commit();
+                if (run.underWay) run.underWay->restored();
+            };
             if (!c.AllData) {
                 if (c.Restore && !c.RemoveOnly
                     && refusedOverDocumentsMadeSince(
                         run, PeriodMovementRows(c, *run.sourceDatabase, *run.sourceConnection), host))
                     return;
+                if (c.Restore && !c.RemoveOnly) beginWhole();
                 // The movements a backup saved are deleted from the working
-                // archive only once the backup holding them has its name.
+                // archive only once the backup holding them has its name; a
+                // restore's are deleted from the backup once they are in the
+                // working archive.
                 finished = TransferPeriodMovements(c, title, run.sourceConnection, *run.sourceDatabase,
                                                    run.destinationConnection, run.destinationDatabase.get(), host,
-                                                   [&run] { finishBackup(run); });
+                                                   [&] {
+                                                       commitWhole();
+                                                       finishBackup(run);
+                                                   });
             } else if (!c.RemoveOnly) {
                 if (run.merged) {
                     const auto copied = [&](const clsTable &saved) -> std::optional<QString> {
-                        if (run.missingTables.contains(saved.Name()) || leftOut(saved.ObjectName(), c)
-                            || leftOut(saved.Name(), c))
+                        if (run.missingTables.contains(saved.Name()) || wholecopy::LeftOut(saved.ObjectName(), c)
+                            || wholecopy::LeftOut(saved.Name(), c))
                             return std::nullopt;
                         return QString();
                     };
                     if (refusedOverDocumentsMadeSince(run, copied, host)) return;
                     readFiguresBefore(c, run);
+                    beginWhole();
                 }
-                finished = copyWholeArchive(c, title, run, host) && (!run.merged || reconcileMerged(c, run, host));
+                finished = wholecopy::CopyWholeArchive(c, title, run, host) && (!run.merged || reconcileMerged(c, run, host));
+                if (finished) commitWhole();
             }
             if (!finished) {
                 host.closeProgress();
@@ -768,6 +600,10 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
             }
         }
         finishBackup(run);
+        if (!finishRestore(run, host)) {
+            host.closeProgress();
+            return;
+        }
         if (!c.Restore) runExternalProgram(c.ExecuteProgram, host);
         host.closeProgress();
         host.setStatus(u"OPERAZIONE COMPLETATA."_s);

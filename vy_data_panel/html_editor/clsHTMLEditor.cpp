@@ -7,6 +7,7 @@
 #include "vy_data_panel/html_editor/frmSelectColor.h"
 #include "vy_data_panel/support/libraryInfo.h"
 
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 #include "os/modOSWinUtil.h"
 #include "ui/runtime/ControlClasses.h"
@@ -226,7 +227,7 @@ int clsHTMLEditor::QueryStatus(int id)
             status = d->view().queryCommandStatus(name);
         }
     } catch (const std::exception &e) {
-        ShowEditorError(QStringLiteral("QueryStatus: ") + QString::number(id), QString::fromUtf8(e.what()), true);
+        ShowEditorError(QStringLiteral("QueryStatus: ") + QString::number(id), com::failureText(e), true);
         status = 1;
     }
     if (known) *known = int8_t(status);
@@ -240,7 +241,7 @@ QString clsHTMLEditor::QueryCommandValue(int id)
     try {
         return toText(d->view().queryCommandValue(name));
     } catch (const std::exception &e) {
-        ShowEditorError(QStringLiteral("CommandValue: ") + QString::number(id), QString::fromUtf8(e.what()), true);
+        ShowEditorError(QStringLiteral("CommandValue: ") + QString::number(id), com::failureText(e), true);
         return {};
     }
 }

@@ -10,6 +10,7 @@
 // back as it was and ends in one library error naming table and reference.
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/links/linksRoad_p.h"
@@ -344,7 +345,7 @@ void deleteOwnedRow(clsDataSource &ds, clsDataSource &owned, const Options &o, b
     datasource::deleteRowInternal(owned, options, deleteNotified);
 }
 
-bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
+bool removeElementSteps(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
 {
     const auto &reference = run.reference;
     QString refName = reference->Name();
@@ -510,6 +511,28 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
     level->Reset();
     run.result = run.result || change;
     return run.result;
+}
+
+/// An owned row goes with its element: what its rules take back on its
+/// deletion (an article's stock) and the deletion are one write, kept or
+/// dropped together, also where the connection keeps its transactions off.
+bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
+{
+    const auto &reference = run.reference;
+    const bool owned = (reference->ReferencedOwner() && !o.disableOwner) || o.forceDeleteRecord;
+    const auto cn = ds.Connection();
+    if (!owned || !cn || cn->TransStarted()) return removeElementSteps(ds, run, o, level);
+    clsConnectionLibrary::BeginAllOrNothing(*cn);
+    if (!cn->TransStarted()) return removeElementSteps(ds, run, o, level);
+    bool removed = false;
+    try {
+        removed = removeElementSteps(ds, run, o, level);
+    } catch (...) {
+        kestrel::runSavingAnyFailure([&] { cn->RollbackTrans(false); });
+        throw;
+    }
+    cn->CommitTrans(false);
+    return removed;
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 
 #include <QScopeGuard>
 
+#include <optional>
 #include <utility>
 
 using DSI = clsDataSourceInternal;
@@ -91,12 +92,39 @@ public:
     void commit()
     {
         if (!std::exchange(m_open, false)) return;
+        m_committing = true;
         clsConnectionLibrary::EndOwnWrite(m_cn, true);
+        m_committing = false;
     }
+    /// Whether the write's own transaction failed to commit, and so was
+    /// rolled back whole: nothing the write did is stored.
+    bool failedAtCommit() const { return m_committing; }
 
 private:
     clsConnection &m_cn;
     bool m_open;
+    bool m_committing = false;
+};
+
+/// A transaction whose writes never stay: what runs inside it acts on the
+/// data sources alone.
+class DiscardedWrites {
+public:
+    explicit DiscardedWrites(clsConnection &cn) : m_cn(cn)
+    {
+        kestrel::SavedErrorScope begin;
+        m_open = begin.run([&] { m_cn.BeginTrans(true); }) && m_cn.TransStarted();
+    }
+    ~DiscardedWrites()
+    {
+        if (m_open) kestrel::runSavingAnyFailure([&] { m_cn.RollbackTrans(false); });
+    }
+    DiscardedWrites(const DiscardedWrites &) = delete;
+    DiscardedWrites &operator=(const DiscardedWrites &) = delete;
+
+private:
+    clsConnection &m_cn;
+    bool m_open = false;
 };
 
 } // namespace
@@ -181,7 +209,18 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
     const auto fail = [&](const com::ComError &e) {
         auto failure = datasource::takeFailure(e);
         ev.setRowUpdating(false);
-        Road::RecoverFailedUpdate(ds, failure.Description, adding, afterUpdateRunning);
+        {
+            // A new row is taken back by deleting it, through the rules that
+            // take back what it moved (an article's stock). A write whose
+            // commit failed left nothing stored: the taking back then only
+            // brings the data sources back in step, its writes undone, or it
+            // would move the stock by a row never stored. A failure before
+            // the commit is inside the write's own transaction, which undoes
+            // the taking back with the rest.
+            std::optional<DiscardedWrites> undone;
+            if (own.failedAtCommit()) undone.emplace(*writer);
+            Road::RecoverFailedUpdate(ds, failure.Description, adding, afterUpdateRunning);
+        }
         d.question.rowDone();
         if (passUnchanged) throw com::ComError(failure.Number, failure.Source, failure.Description);
         const QString source = d.binding.table()->PresentationName(false);

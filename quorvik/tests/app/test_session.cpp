@@ -11,6 +11,7 @@
 
 #include "quorvik/services/AppUpdate.h"
 #include "quorvik/services/Clock.h"
+#include "quorvik/services/RestoreUnderWay.h"
 #include "quorvik/ui/configuration/SoftwareUpdate.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/MainMenus.h"
@@ -46,6 +47,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -54,6 +56,9 @@
 
 #include <functional>
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +92,50 @@ TEST_F(Session, TheWebMenusFollowTheWebFunctionsOption)
     EXPECT_TRUE(main->menuItem(u"mnuWebPublish"_s)->isEnabled());
     EXPECT_TRUE(main->menuItem(u"mnuWebSetting"_s)->isEnabled());
     EXPECT_TRUE(main->menuItem(u"mnuImportWebOrder"_s)->isEnabled());
+}
+
+// A program ended in the middle of a restore (here one that noted its
+// restore and was gone): the next start tells of it before anything else,
+// once, and removes the file the restore was filling.
+TEST_F(Session, TheStartAfterARestoreLeftUnderWayTellsOfItFirstAndOnce)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(main);
+    main->mnuClose_Click();
+    main->deleteLater();
+    const QString backup = folders.path() + u"/salvataggi/Quorvik.sqlite"_s;
+    const QString filling = folders.path() + u"/Quorvik.sqlite.partial"_s;
+    {
+        QFile file(filling);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Nothing of the test's own state is torn down here.
+        new quorvik::RestoreUnderWay(backup, {filling});
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbOK);
+    main = restartOn(u"Amministratore"_s);
+    ASSERT_TRUE(main);
+    const QStringList asked = qvtest::promptTexts(*prompts);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.front().startsWith(u"Il ripristino dei dati dall'archivio:\r"_s + backup + u"\ravviato il "_s))
+        << asked.join(u'|').toStdString();
+    EXPECT_TRUE(asked.front().endsWith(u"l'archivio di lavoro è com'era prima del ripristino. Per ripristinare i "_s
+                                       u"dati ripetere il ripristino."_s))
+        << asked.front().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(filling));
+    main->mnuClose_Click();
+    main->deleteLater();
+
+    prompts->clear();
+    main = restartOn(u"Amministratore"_s);
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(qvtest::promptTexts(*prompts).filter(u"Il ripristino dei dati"_s).isEmpty()) << "told once";
 }
 
 TEST_F(Session, AnOperatorOfLevelZeroHasNoAdvancedMenuAndChangesHisOwnPassword)

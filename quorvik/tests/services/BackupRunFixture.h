@@ -31,6 +31,9 @@
 #include <deque>
 #include <functional>
 
+#include <poll.h>
+#include <unistd.h>
+
 namespace qvtest {
 
 /// A day in the user's short date form, as the progress texts write it.
@@ -84,10 +87,13 @@ public:
     QString chooseFolder(const QString &) override { return folder; }
     /// Stop pressed as the progress window shows this text.
     QString stopAtText;
+    /// Hears each progress text as it is shown.
+    std::function<void(const QString &)> shown;
     void showProgress(const QString &text) override
     {
         texts << text;
         if (!stopAtText.isEmpty() && text == stopAtText) stopper->stopped = true;
+        if (shown) shown(text);
     }
     std::shared_ptr<itfProgress> progress() override { return stopper; }
     void closeProgress() override {}
@@ -185,6 +191,15 @@ protected:
     }
 
     void run(const quorvik::BackupRestoreChoices &c) { quorvik::BackupRestoreData(c, host); }
+    /// The next signal of a run in a child process, waiting at most `ms`;
+    /// 0 when none.
+    static char heard(int fd, int ms)
+    {
+        pollfd p{fd, POLLIN, 0};
+        char c = 0;
+        if (poll(&p, 1, ms) == 1 && read(fd, &c, 1) == 1) return c;
+        return 0;
+    }
     static quorvik::BackupRestoreChoices whole(bool restore = false)
     {
         quorvik::BackupRestoreChoices c;

@@ -23,7 +23,6 @@
 #include <string>
 #include <thread>
 
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,15 +49,6 @@ protected:
         quorvik::BackupRestoreChoices c;
         c.ToDateSel = com::fromQDateTime(QDateTime(QDate(2026, 12, 31), QTime()));
         return c;
-    }
-
-    /// The next signal of the child, waiting at most `ms`; 0 when none.
-    static char heard(int fd, int ms)
-    {
-        pollfd p{fd, POLLIN, 0};
-        char c = 0;
-        if (poll(&p, 1, ms) == 1 && read(fd, &c, 1) == 1) return c;
-        return 0;
     }
 
     /// A run in a child process with an archive connection of its own: it

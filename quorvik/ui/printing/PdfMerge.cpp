@@ -1,5 +1,7 @@
 #include "quorvik/ui/printing/PdfMerge.h"
 
+#include "com/CaughtError.h"
+
 #include <QFile>
 
 // The library's interfaces with std::shared_ptr only, without its old
@@ -84,8 +86,8 @@ bool MergeFiles(const QStringList &inputs, const QString &output, QString &error
         return false;
     } catch (const std::exception &e) {
         // The library's other failures (out of memory, a logic error) name no
-        // code of their own: their text is all there is to tell.
-        error = current + u": "_s + QString::fromLocal8Bit(e.what());
+        // code of their own, and their text nothing the user knows.
+        error = current + u": "_s + com::failureText(e);
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "util/modGlobal_types.h"
 
 #include "ado/Recordset.h"
+#include "com/CaughtError.h"
 #include "com/ComError.h"
 #include "printing/BandedReport.h"
 #include "ui/runtime/Prompts.h"
@@ -119,7 +120,7 @@ void PrintDataView(std::shared_ptr<clsDataSource> &ds, int16_t mode, const QStri
     } catch (const com::ComError &e) {
         ui::MsgBox(u"Operazione fallita...\r\r"_s + e.description(), ui::vbOKOnly);
     } catch (const std::exception &e) {
-        ui::MsgBox(u"Operazione fallita...\r\r"_s + QString::fromUtf8(e.what()), ui::vbOKOnly);
+        ui::MsgBox(u"Operazione fallita...\r\r"_s + com::failureText(e), ui::vbOKOnly);
     }
 }
 

@@ -146,8 +146,9 @@ TEST_P(SalesFormConfirm, TheNextSaleProposedOffersTheTypesOfTheSaleConfirmed)
 
 // A failure of any kind inside the confirmation, here a fault that is no
 // error of the program's own kind where the receipt question is answered,
-// is told in the error box; the sale stays in the form, unconfirmed, with
-// its transaction open and both buttons usable.
+// is told in the error box, as the runtime's internal error (the fault's
+// own text names nothing the user knows); the sale stays in the form,
+// unconfirmed, with its transaction open and both buttons usable.
 TEST_P(SalesFormConfirm, AnyFailureInsideTheConfirmationIsToldAndLeavesTheSaleOpen)
 {
     defaults("C1", "SCONTRINO FISCALE", "VENDITA");
@@ -164,7 +165,8 @@ TEST_P(SalesFormConfirm, AnyFailureInsideTheConfirmationIsToldAndLeavesTheSaleOp
     ui::setPrompts(prompts);
     const QStringList said = asked();
     ASSERT_EQ(said.size(), 2) << said.join(u'|').toStdString();
-    EXPECT_TRUE(said[1].startsWith(u"Errore in conferma dati: \r\rguasto della periferica"_s)) << said[1].toStdString();
+    EXPECT_TRUE(said[1].startsWith(u"Errore in conferma dati: \r\rErrore interno"_s)) << said[1].toStdString();
+    EXPECT_FALSE(said[1].contains(u"guasto della periferica"_s)) << said[1].toStdString();
     ASSERT_TRUE(form().isLoaded());
     ASSERT_TRUE(form().header());
     EXPECT_FALSE(form().header()->ColValueBool(u"Archiviato"_s));

@@ -1,0 +1,393 @@
+// A restore run stopped midway, in a process of its own forked from the
+// test and killed there: at a chosen point of its copy, then at random
+// moments over the measured length of a whole run and a little beyond.
+// The archive restored holds some twenty thousand rows (a month's cash
+// book), as a shop's does. After each kill the working archive is the one
+// before the restore or the one a whole run makes, never between, and the
+// next start says so where a restore was left under way.
+//
+// Each kind of restore is tried: the whole archive into a working SQLite
+// file (every row, or only the articles with stock, which fills a new file
+// table by table), the whole archive added to a server's archive, and a
+// month's movements into either.
+
+#include "BackupRunFixture.h"
+
+#include "../support/SeededRandom.h"
+
+#include "quorvik/services/RestoreUnderWay.h"
+
+#include "ado/engine/Engine.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using qvtest::SeededRandom;
+
+/// The cash-book movements of February besides the month's own.
+constexpr int kMonthRows = 20000;
+
+/// One kind of restore.
+struct RestoreKind {
+    const char *name;
+    bool whole;
+    /// Whole: only the articles with stock (an SQLite archive is then filled table by table).
+    bool articlesWithStock;
+    /// Only an SQLite archive has this road.
+    bool sqliteOnly;
+};
+
+constexpr RestoreKind kKinds[] = {
+    {"the whole archive", true, false, false},
+    {"the whole archive, articles with stock only", true, true, true},
+    {"February's movements", false, false, false},
+};
+
+/// What every business table holds, its keys and signatures aside (a
+/// server gives the rows it adds new keys each time): a digest, and the
+/// rows of each table to tell what differs.
+struct ArchiveState {
+    QByteArray digest;
+    QString counts;
+    bool operator==(const ArchiveState &o) const { return digest == o.digest; }
+};
+
+class KilledRestore : public qvtest::BackupRun {
+protected:
+    void SetUp() override
+    {
+        BackupRun::SetUp();
+        if (HasFatalFailure()) return;
+        saleOn(QDate(2026, 1, 10));
+        saleOn(QDate(2026, 2, 20), 2);
+        cashMovementOn(QDate(2026, 2, 1), 50);
+        ASSERT_NO_FATAL_FAILURE(monthOfCashMovements());
+        run(whole());
+        ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+        // Since the backup: a sale of March, then February moved out of
+        // the archive (its many movements first, by hand, then the month by
+        // the program).
+        saleOn(QDate(2026, 3, 1));
+        cn->ExecuteQueryDirect(u"DELETE FROM PrimaNota WHERE Descrizione LIKE 'Incasso %'"_s);
+        auto removal = february();
+        removal.Restore = false;
+        removal.RemoveOnly = true;
+        removal.DelData = true;
+        run(removal);
+        ASSERT_EQ(host.errors.join(u'|').toStdString(), "");
+        ASSERT_EQ(count(*cn, u"PrimaNota"_s, u"DataMovimento >= '2026-02-01' AND DataMovimento < '2026-03-01'"_s), 0);
+        ASSERT_NO_FATAL_FAILURE(keepTheArchive());
+    }
+    void TearDown() override
+    {
+        closeBackupArchive();
+        m_snapshot.reset();
+        BackupRun::TearDown();
+    }
+
+    static quorvik::BackupRestoreChoices february()
+    {
+        quorvik::BackupRestoreChoices c;
+        c.Restore = true;
+        c.FromDateSel = com::fromQDateTime(QDateTime(QDate(2026, 2, 1), QTime()));
+        c.ToDateSel = com::fromQDateTime(QDateTime(QDate(2026, 2, 28), QTime()));
+        return c;
+    }
+    static quorvik::BackupRestoreChoices choicesOf(const RestoreKind &kind)
+    {
+        if (!kind.whole) return february();
+        auto c = whole(true);
+        c.AllOnly_ConGiacenza = kind.articlesWithStock;
+        return c;
+    }
+
+    /// February's movements of the cash book, each as the movement of the
+    /// 1st written by the program, copied by the archive itself under a
+    /// description of its own ("Incasso 0", "Incasso 1" ...): two equal
+    /// movements of a day are one.
+    void monthOfCashMovements()
+    {
+        QStringList columns = columnsOf(u"PrimaNota"_s);
+        columns.removeIf([](const QString &c) { return c.compare(u"OID"_s, Qt::CaseInsensitive) == 0; });
+        const qsizetype description = columns.indexOf(u"Descrizione"_s);
+        const bool sqlite = GetParam().kind == krxtSQLite;
+        const auto selecting = [&](const QString &described) {
+            QStringList values = columns;
+            values.replace(description, described);
+            return u"INSERT INTO PrimaNota ("_s + columns.join(u',') + u") SELECT "_s + values.join(u',');
+        };
+        cn->ExecuteQueryDirect(selecting(u"'Incasso 0'"_s) + u" FROM PrimaNota WHERE Descrizione = 'Versamento'"_s);
+        for (int made = 1; made < kMonthRows;) {
+            const int more = std::min(made, kMonthRows - made);
+            // Each row copied is numbered on from those there are.
+            const QString number = sqlite ? u"CAST(SUBSTR(Descrizione, 9) AS INTEGER) + %1"_s.arg(made)
+                                           : u"CAST(SUBSTRING(Descrizione, 9) AS UNSIGNED) + %1"_s.arg(made);
+            cn->ExecuteQueryDirect(selecting(sqlite ? u"'Incasso ' || ("_s + number + u')'
+                                                    : u"CONCAT('Incasso ', "_s + number + u')')
+                                   + u" FROM PrimaNota WHERE Descrizione LIKE 'Incasso %' LIMIT %1"_s.arg(more));
+            made += more;
+        }
+        ASSERT_EQ(count(*cn, u"PrimaNota"_s, u"Descrizione LIKE 'Incasso %'"_s), kMonthRows);
+    }
+
+    /// The archive as it is now, to be put back before each restore.
+    void keepTheArchive()
+    {
+        host.release();
+        if (GetParam().kind == krxtSQLite) {
+            ASSERT_TRUE(QFile::copy(archiveFile(), archiveFile() + u".prima"_s));
+        } else {
+            m_snapshot = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
+            const auto admin = server->connect();
+            for (const QString &table : serverTables(*admin)) {
+                admin->execute(u"CREATE TABLE `%1`.`%3` LIKE `%2`.`%3`"_s.arg(m_snapshot->name(), server->name(), table));
+                admin->execute(u"INSERT INTO `%1`.`%3` SELECT * FROM `%2`.`%3`"_s.arg(m_snapshot->name(), server->name(), table));
+            }
+        }
+        open();
+    }
+    /// Puts the archive kept back.
+    void putTheArchiveBack()
+    {
+        host.release();
+        if (GetParam().kind == krxtSQLite) {
+            for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s, u".partial"_s, u".partial-wal"_s, u".partial-shm"_s})
+                QFile::remove(archiveFile() + suffix);
+            ASSERT_TRUE(QFile::copy(archiveFile() + u".prima"_s, archiveFile()));
+        } else {
+            const auto admin = server->connect();
+            admin->execute(u"SET FOREIGN_KEY_CHECKS = 0"_s);
+            for (const QString &table : serverTables(*admin)) {
+                admin->execute(u"DELETE FROM `%1`.`%2`"_s.arg(server->name(), table));
+                admin->execute(u"INSERT INTO `%1`.`%3` SELECT * FROM `%2`.`%3`"_s.arg(server->name(), m_snapshot->name(), table));
+            }
+        }
+        open();
+    }
+    QStringList serverTables(ado::engine::Connection &admin) const
+    {
+        QStringList tables;
+        const auto rs = admin.query(u"SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' "_s
+                                    u"AND TABLE_TYPE = 'BASE TABLE' ORDER BY TABLE_NAME"_s.arg(server->name()));
+        while (rs->next()) tables << rs->value(0).toString();
+        return tables;
+    }
+
+    ArchiveState state()
+    {
+        ArchiveState s;
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        QStringList names = businessTables();
+        names.sort();
+        names.removeDuplicates();
+        for (const QString &table : names) {
+            const auto rs = cn->ExecuteQueryDirect(u"SELECT * FROM "_s + table);
+            QStringList kept;
+            for (int i = 0; i < rs->Fields()->Count(); ++i) {
+                const QString name = rs->Fields()->Item(com::Variant(int32_t(i)))->Name();
+                if (!name.startsWith(u"OID"_s, Qt::CaseInsensitive) && !name.startsWith(u"vy_"_s, Qt::CaseInsensitive))
+                    kept << name;
+            }
+            QStringList rows;
+            for (; !rs->EOF_(); rs->MoveNext()) {
+                QStringList values;
+                for (const QString &column : kept) {
+                    const com::Variant v = rs->Fields()->Item(com::Variant(column))->Value();
+                    values << (v.isNullish() ? u"<null>"_s : v.toString());
+                }
+                rows << values.join(u'|');
+            }
+            rows.sort();
+            hash.addData((table + u'\n' + rows.join(u'\n') + u'\n').toUtf8());
+            if (!rows.isEmpty()) s.counts += table + u' ' + QString::number(rows.size()) + u' ';
+        }
+        s.digest = hash.result();
+        return s;
+    }
+
+    /// A restore of `choices` in a child process with an archive connection
+    /// of its own: it says 'c' once connected, then 'd' when the run ended
+    /// without an error ('e' with one). It kills itself as the progress
+    /// window shows a text holding `killAt`, when one is given.
+    pid_t startRestore(const quorvik::BackupRestoreChoices &choices, int fd, const QString &killAt = {})
+    {
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        const auto tell = [fd](char c) { (void)!write(fd, &c, 1); };
+        try {
+            open();
+            if (!killAt.isEmpty())
+                host.shown = [killAt](const QString &text) {
+                    if (text.contains(killAt)) raise(SIGKILL);
+                };
+            tell('c');
+            run(choices);
+            if (!host.errors.isEmpty()) std::fprintf(stderr, "restore: %s\n", host.errors.join(u'|').toUtf8().constData());
+            else if (host.lastBox() != u"OPERAZIONE COMPLETATA."_s)
+                std::fprintf(stderr, "restore ended with: %s\n", host.lastBox().toUtf8().constData());
+            tell(host.errors.isEmpty() ? 'd' : 'e');
+        } catch (const com::ComError &e) {
+            std::fprintf(stderr, "restore: %s\n", e.description().toUtf8().constData());
+            tell('e');
+        }
+        // Nothing of the test's own state is torn down here.
+        _exit(0);
+    }
+
+    /// The state after a whole restore of `choices`, run in a child process
+    /// from the archive kept; how long it took.
+    ArchiveState restoredWhole(const quorvik::BackupRestoreChoices &choices, Clock::duration &length)
+    {
+        putTheArchiveBack();
+        host.release();
+        int fds[2];
+        if (pipe(fds) != 0) return {};
+        const pid_t pid = startRestore(choices, fds[1]);
+        close(fds[1]);
+        EXPECT_EQ(heard(fds[0], 60000), 'c');
+        const auto start = Clock::now();
+        EXPECT_EQ(heard(fds[0], 600000), 'd');
+        length = Clock::now() - start;
+        waitpid(pid, nullptr, 0);
+        close(fds[0]);
+        open();
+        EXPECT_EQ(quorvik::StoppedRestoreNotice(), QString()) << "a restore that ended leaves nothing to tell";
+        EXPECT_EQ(count(*cn, u"PrimaNota"_s, u"Descrizione LIKE 'Incasso %'"_s), kMonthRows) << "the month is restored";
+        return state();
+    }
+
+    /// What the next start tells of a restore from the test's backup left
+    /// under way, at the clock of the fixture.
+    QString stoppedNotice() const
+    {
+        return u"Il ripristino dei dati dall'archivio:\r"_s + backupFile()
+               + u"\ravviato il 14/03/2026 alle 10:00 non è terminato: il programma è stato chiuso prima della fine."_s
+                 u"\r\rUn ripristino non terminato non lascia nulla di sé: l'archivio di lavoro è com'era prima del "_s
+                 u"ripristino. Per ripristinare i dati ripetere il ripristino."_s;
+    }
+
+    /// The files a restore makes on its way (the copy of the backup it
+    /// reads, the archive it fills), none of which may outlive it.
+    QStringList leftOver() const
+    {
+        QStringList files = QDir(m_temporary.path()).entryList(QDir::Files);
+        if (QFileInfo::exists(archiveFile() + u".partial"_s)) files << archiveFile() + u".partial"_s;
+        return files;
+    }
+
+    bool skipped(const RestoreKind &kind) const { return kind.sqliteOnly && GetParam().kind != krxtSQLite; }
+
+    QTemporaryDir m_temporary;
+    quorviktest::ScopedEnv m_temp{"TEMP", m_temporary.path().toLocal8Bit()};
+    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> m_snapshot;
+};
+
+/// The rounds of random kills of each kind.
+constexpr int kRandomKills = 8;
+
+} // namespace
+
+// Killed as the copy reaches the cash book, after the month's sale and its
+// payment: the archive is as before, and the next start tells of the
+// restore that did not end, once, removing what it was making. (A whole
+// restore into an SQLite file copies the backup as one file: it has no
+// table to be killed at, only the random moments below.)
+TEST_P(KilledRestore, ARestoreKilledAsItCopiesTheCashBookLeavesTheArchiveAsBeforeAndTheNextStartSaysSo)
+{
+    const ArchiveState before = state();
+    for (const RestoreKind &kind : kKinds) {
+        if (skipped(kind) || (kind.whole && !kind.articlesWithStock && GetParam().kind == krxtSQLite)) continue;
+        SCOPED_TRACE(kind.name);
+        ASSERT_NO_FATAL_FAILURE(putTheArchiveBack());
+        host.release();
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = startRestore(choicesOf(kind), fds[1], kind.whole ? u"<PrimaNota>"_s : u"<Prima Nota>"_s);
+        close(fds[1]);
+        EXPECT_EQ(heard(fds[0], 60000), 'c');
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(heard(fds[0], 0), 0) << "the run ended before the cash book";
+        close(fds[0]);
+        EXPECT_TRUE(WIFSIGNALED(status));
+
+        open();
+        const ArchiveState now = state();
+        EXPECT_TRUE(now == before) << "before: " << before.counts.toStdString() << "\nnow:    " << now.counts.toStdString();
+        EXPECT_EQ(quorvik::StoppedRestoreNotice().toStdString(), stoppedNotice().toStdString());
+        EXPECT_EQ(quorvik::StoppedRestoreNotice(), QString()) << "told once";
+        EXPECT_EQ(leftOver(), QStringList());
+    }
+}
+
+TEST_P(KilledRestore, ARestoreKilledAtRandomMomentsLeavesTheArchiveAsBeforeOrWhollyRestored)
+{
+    const ArchiveState before = state();
+    for (const RestoreKind &kind : kKinds) {
+        if (skipped(kind)) continue;
+        SCOPED_TRACE(kind.name);
+        const auto choices = choicesOf(kind);
+        Clock::duration length{};
+        const ArchiveState after = restoredWhole(choices, length);
+        ASSERT_FALSE(after == before) << "the restore changes the archive";
+        SeededRandom random;
+        int restored = 0, told = 0;
+        for (int round = 1; round <= kRandomKills; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            ASSERT_NO_FATAL_FAILURE(putTheArchiveBack());
+            host.release();
+            int fds[2];
+            ASSERT_EQ(pipe(fds), 0);
+            const pid_t pid = startRestore(choices, fds[1]);
+            close(fds[1]);
+            EXPECT_EQ(heard(fds[0], 60000), 'c');
+            // A few kills come once the run has ended: both ends are seen.
+            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(length).count() * 5 / 4;
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<long long>(0, us)(random.engine)));
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            EXPECT_NE(heard(fds[0], 0), 'e') << "the run failed before it was killed";
+            close(fds[0]);
+
+            open();
+            const ArchiveState now = state();
+            const QString notice = quorvik::StoppedRestoreNotice();
+            if (now == after) ++restored;
+            EXPECT_TRUE(now == before || now == after) << "before: " << before.counts.toStdString()
+                                                       << "\nafter:  " << after.counts.toStdString()
+                                                       << "\nnow:    " << now.counts.toStdString();
+            if (!notice.isEmpty()) {
+                ++told;
+                EXPECT_EQ(notice.toStdString(), stoppedNotice().toStdString());
+            }
+            EXPECT_EQ(leftOver(), QStringList());
+            if (HasFailure()) return;
+        }
+        std::printf("%s, %s: %d kills over a run of %lld ms, %d restored whole, %d told at the next start\n", kind.name,
+                    GetParam().name, kRandomKills,
+                    (long long)std::chrono::duration_cast<std::chrono::milliseconds>(length).count(), restored, told);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, KilledRestore, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
