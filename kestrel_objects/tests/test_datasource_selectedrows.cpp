@@ -430,14 +430,15 @@ TEST_P(SelectedRows, AFailingRowUndoesTheCopyAndPutsTheDestinationBackAsItWas)
 // A failure that is no component error (memory run out in a table class's
 // rule, any other exception) undoes a copy, a deletion and a single write as
 // a refusal does: no transaction is left open for the next work to join, and
-// the caller hears the library's error with the failure's own text.
+// the caller hears the library's error with the failure's reason (a C++
+// failure's own text goes to the log: it names nothing the user knows).
 TEST_P(SelectedRows, AFailureOfAnyKindUndoesTheCopyTheDeleteAndTheWriteAsARefusalDoes)
 {
     struct Case {
         int price;
         const char *reason;
     };
-    const Case cases[] = {{999, "Prezzo rifiutato"}, {998, "Memoria esaurita"}, {997, "listino illeggibile"}};
+    const Case cases[] = {{999, "Prezzo rifiutato"}, {998, "Memoria esaurita"}, {997, "Errore interno"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.price);
         origin->ExecuteQueryDirectSys(QStringLiteral("DELETE FROM Varianti"));

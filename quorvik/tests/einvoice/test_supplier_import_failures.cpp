@@ -56,7 +56,7 @@ TEST_P(SupplierImportFailures, AFailureOfAnyKindLeavesNothingOpenAndTheNextImpor
     const Case cases[] = {
         {"memoria esaurita", [] { throw std::bad_alloc(); }, "error Memoria esaurita"},
         {"altro errore", [] { throw std::runtime_error("lettura del listino interrotta"); },
-         "error lettura del listino interrotta"},
+         "error Errore interno"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

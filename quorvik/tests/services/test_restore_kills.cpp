@@ -2,7 +2,7 @@
 // test and killed there: at a chosen point of its copy, then at random
 // moments over the measured length of a whole run and a little beyond.
 // The archive restored holds some twenty thousand rows (a month's cash
-// book), as a shop's does. After each kill the working archive is the one
+// book), as a shop's does; the server's, a tenth of them. After each kill the working archive is the one
 // before the restore or the one a whole run makes, never between, and the
 // next start says so where a restore was left under way.
 //
@@ -44,8 +44,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using qvtest::SeededRandom;
 
-/// The cash-book movements of February besides the month's own.
-constexpr int kMonthRows = 20000;
+/// The cash-book movements of February besides the month's own: a shop's
+/// month in the SQLite file; fewer on the server, where each row a restore
+/// adds is a round trip and a case must end within the suite's minute.
+int monthRows(Kestrel_DatabaseType engine) { return engine == krxtSQLite ? 20000 : 2000; }
 
 /// One kind of restore.
 struct RestoreKind {
@@ -137,8 +139,8 @@ protected:
             return u"INSERT INTO PrimaNota ("_s + columns.join(u',') + u") SELECT "_s + values.join(u',');
         };
         cn->ExecuteQueryDirect(selecting(u"'Incasso 0'"_s) + u" FROM PrimaNota WHERE Descrizione = 'Versamento'"_s);
-        for (int made = 1; made < kMonthRows;) {
-            const int more = std::min(made, kMonthRows - made);
+        for (int made = 1, rows = monthRows(GetParam().kind); made < rows;) {
+            const int more = std::min(made, rows - made);
             // Each row copied is numbered on from those there are.
             const QString number = sqlite ? u"CAST(SUBSTR(Descrizione, 9) AS INTEGER) + %1"_s.arg(made)
                                            : u"CAST(SUBSTRING(Descrizione, 9) AS UNSIGNED) + %1"_s.arg(made);
@@ -147,7 +149,7 @@ protected:
                                    + u" FROM PrimaNota WHERE Descrizione LIKE 'Incasso %' LIMIT %1"_s.arg(more));
             made += more;
         }
-        ASSERT_EQ(count(*cn, u"PrimaNota"_s, u"Descrizione LIKE 'Incasso %'"_s), kMonthRows);
+        ASSERT_EQ(count(*cn, u"PrimaNota"_s, u"Descrizione LIKE 'Incasso %'"_s), monthRows(GetParam().kind));
     }
 
     /// The archive as it is now, to be put back before each restore.
@@ -272,7 +274,8 @@ protected:
         close(fds[0]);
         open();
         EXPECT_EQ(quorvik::StoppedRestoreNotice(), QString()) << "a restore that ended leaves nothing to tell";
-        EXPECT_EQ(count(*cn, u"PrimaNota"_s, u"Descrizione LIKE 'Incasso %'"_s), kMonthRows) << "the month is restored";
+        EXPECT_EQ(count(*cn, u"PrimaNota"_s, u"Descrizione LIKE 'Incasso %'"_s), monthRows(GetParam().kind))
+            << "the month is restored";
         return state();
     }
 
@@ -296,6 +299,7 @@ protected:
     }
 
     bool skipped(const RestoreKind &kind) const { return kind.sqliteOnly && GetParam().kind != krxtSQLite; }
+    void killedAtRandomMoments(const RestoreKind &kind);
 
     QTemporaryDir m_temporary;
     quorviktest::ScopedEnv m_temp{"TEMP", m_temporary.path().toLocal8Bit()};
@@ -340,12 +344,12 @@ TEST_P(KilledRestore, ARestoreKilledAsItCopiesTheCashBookLeavesTheArchiveAsBefor
     }
 }
 
-TEST_P(KilledRestore, ARestoreKilledAtRandomMomentsLeavesTheArchiveAsBeforeOrWhollyRestored)
+// Each kind is a case of its own, so that each ends within the suite's minute.
+void KilledRestore::killedAtRandomMoments(const RestoreKind &kind)
 {
+    if (skipped(kind)) GTEST_SKIP() << "a road of the SQLite file only";
     const ArchiveState before = state();
-    for (const RestoreKind &kind : kKinds) {
-        if (skipped(kind)) continue;
-        SCOPED_TRACE(kind.name);
+    {
         const auto choices = choicesOf(kind);
         Clock::duration length{};
         const ArchiveState after = restoredWhole(choices, length);
@@ -388,6 +392,21 @@ TEST_P(KilledRestore, ARestoreKilledAtRandomMomentsLeavesTheArchiveAsBeforeOrWho
                     GetParam().name, kRandomKills,
                     (long long)std::chrono::duration_cast<std::chrono::milliseconds>(length).count(), restored, told);
     }
+}
+
+TEST_P(KilledRestore, AWholeRestoreKilledAtRandomMomentsLeavesTheArchiveAsBeforeOrWhollyRestored)
+{
+    killedAtRandomMoments(kKinds[0]);
+}
+
+TEST_P(KilledRestore, ARestoreOfTheArticlesWithStockKilledAtRandomMomentsLeavesTheArchiveAsBeforeOrWhollyRestored)
+{
+    killedAtRandomMoments(kKinds[1]);
+}
+
+TEST_P(KilledRestore, APeriodRestoreKilledAtRandomMomentsLeavesTheArchiveAsBeforeOrWhollyRestored)
+{
+    killedAtRandomMoments(kKinds[2]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KilledRestore, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -135,7 +135,7 @@ TEST_P(VerificationTools, AFailureOfAnyKindInTheFulfilmentCheckUndoesItAndIsTold
     };
     const Case cases[] = {
         {"memoria", [] { throw std::bad_alloc(); }, "Memoria esaurita"},
-        {"altro", [] { throw std::runtime_error("archivio non raggiungibile"); }, "archivio non raggiungibile"},
+        {"altro", [] { throw std::runtime_error("archivio non raggiungibile"); }, "Errore interno"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -206,7 +206,9 @@ TEST_P(WebStock, AFailureOutsideTheProgramsErrorsEndsInTheErrorBox)
     });
 
     ASSERT_EQ(said().size(), 1) << said().join(u'|').toStdString();
-    EXPECT_TRUE(said()[0].contains(u"indice del vettore fuori intervallo"_s)) << said()[0].toStdString();
+    // The runtime's own text names nothing the user knows: it goes to the log.
+    EXPECT_TRUE(said()[0].contains(u"Errore interno"_s)) << said()[0].toStdString();
+    EXPECT_FALSE(said()[0].contains(u"indice del vettore fuori intervallo"_s)) << said()[0].toStdString();
     EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
 }
 
