@@ -98,6 +98,15 @@ QString ExtractFileName(const QString &path);
 /// The path before its last "\" (else its last "/"), without the separator;
 /// empty when it has neither.
 QString ExtractFilePath(const QString &path);
+/// The name of a file as a server, a document or a stored row gives it,
+/// reduced to what may stand in a local folder: the part after its last "/"
+/// or "\", whichever comes later. Empty when that names no file of a folder
+/// (nothing, "." or "..").
+QString ReceivedFileName(const QString &name);
+/// Where a received file goes in `folder`: the folder, "/" and
+/// ReceivedFileName. A name that names no file raises run-time error 52
+/// (bad file name) with the name given, before anything is written.
+QString ReceivedFilePath(const QString &folder, const QString &name);
 /// Joins a folder and a file name with the platform's separator (none added
 /// when the folder ends with one). A non-empty `extension` replaces
 /// everything from the name's first "." on.
