@@ -216,8 +216,9 @@ int32_t ShellAndWait(const QString &commandLine, bool wait);
 /// the recipients, subject, body and files given, each passed as it is.
 /// True once the program is open with it: xdg-email ended well, or is still
 /// running it after a short wait (events run meanwhile). False when no mail
-/// program could be started, with the reason (xdg-email's own words where
-/// it gave some) in `failure`.
+/// program could be started, with the reason in `failure`, in the user's
+/// words, lower case to follow a colon ("nessun programma di posta è
+/// impostato su questo computer: ...").
 bool OpenMailMessage(const QStringList &recipients, const QString &subject, const QString &body,
                      const QStringList &attachments, QString &failure);
 /// The exit code of process `processId`, once it ended. Blocking: without
