@@ -356,11 +356,12 @@ int32_t clsKestrelWeb::FTP_FileDownload(QObject *&inetControl, QString serverURL
         nameFromPath(sourcePath, filesFilter);
         FtpRun run(*this, inetControl, progress, filesFilter);
         run.forEach([&](const QString &entry) {
+            // The entry's own name, in the destination folder whatever path
+            // it came with; a name of no file is refused before it is asked for.
+            const QString local =
+                modOSWinUtil::ReceivedFilePath(QString(destinationPath).replace(QLatin1Char('\\'), QLatin1Char('/')), entry);
             if (FTP_FileExist(inetControl, {}, sourcePath, entry, user, password, progress) == 0) return true;
-            const QString local = destinationPath + QLatin1Char('\\') + entry;
-            QString nativeLocal = local;
-            nativeLocal.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            if (modOSWinUtil::FileExists(nativeLocal)) QFile::remove(nativeLocal);
+            if (modOSWinUtil::FileExists(local)) QFile::remove(local);
             m_transfer->busy = true;
             if (!run.send(QStringLiteral("RECV ") + sourcePath + QLatin1Char('/') + entry + QLatin1Char(' ') + local))
                 return false;

@@ -53,10 +53,13 @@ void clsWebConnectionStub::OnGetEmbeddedFile(const QString &p_strSourcePath, con
 {
     const QString folder = modOSWinUtil::ExtractFilePath(p_strSourcePath);
     for (const QString &element : p_strSourcePath.split(QLatin1Char(','))) {
-        const QString name = modOSWinUtil::ExtractFileName(element);
+        // The server's name stays in the destination folder: a name that
+        // climbs out of it keeps only its last part, one that names no file
+        // is refused before anything is asked.
+        const QString destination = modOSWinUtil::ReceivedFilePath(localPath(p_strDestinationPath), element);
+        const QString name = modOSWinUtil::ReceivedFileName(element);
         FormParams params(this);
         params.add(QStringLiteral("AppName"), d->m_strAppName).add(QStringLiteral("FilePath"), joinRemote(folder, name));
-        const QString destination = localPath(p_strDestinationPath) + QLatin1Char('/') + name;
         const QString reply = d->postRaw(QStringLiteral("/GetEmbeddedFile"), params, {}, destination);
         if (!reply.isEmpty()) raiseReply(this, reply);
     }

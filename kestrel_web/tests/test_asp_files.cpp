@@ -8,8 +8,10 @@
 #include "kestrel_web/webErrors_p.h"
 
 #include "com/Runtime.h"
+#include "testing/HttpTestServer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 using namespace kwtest;
@@ -163,4 +165,57 @@ TEST_F(AspFiles, MessagesAreSetAppendedAndReadThroughTheConnection)
     EXPECT_EQ(e.number(), int32_t(0x80047FF3));
     EXPECT_EQ(e.description(), QStringLiteral("[clsWebConnectionStub] \rErrore durante la lettura messaggio HTTP: [") + url
                                    + QStringLiteral("]\r(12030) Il server ha chiuso la connessione senza rispondere\rURL: ") + url);
+}
+
+TEST(AspEmbeddedFileNames, ANameFromTheServerWritesNothingOutsideTheDestinationFolder)
+{
+    using quorvik::testing::HttpTestServer;
+    // Pages that hand any file asked for over, whatever its name.
+    HttpTestServer pages([](const HttpTestServer::Request &r) {
+        return r.target.contains("GetEmbeddedFile") ? HttpTestServer::Reply::text("contenuto del server", "application/octet-stream")
+                                                    : HttpTestServer::Reply::text({});
+    });
+    QTemporaryDir root;
+    const QString destination = root.filePath(QStringLiteral("archivio/files/arrivo"));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    const auto outside = [&] {
+        QStringList found;
+        for (QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString path = it.next();
+            if (!path.startsWith(destination + QLatin1Char('/'))) found << path;
+        }
+        return found;
+    };
+    const QStringList before = outside();
+    net::InetControl inet;
+    auto database = shopDatabase();
+    const auto cn = kweb::clsKestrelWeb::Default().GetWebConnectionEx(QStringLiteral("Negozio"), database,
+                                                                      pages.url(QStringLiteral("/dati")), &inet, {}, {},
+                                                                      nullptr, krwcASP, false, true, true);
+    const auto stub = std::dynamic_pointer_cast<kweb::clsWebConnectionStub>(cn->CustomConnection());
+    ASSERT_TRUE(stub);
+
+    struct Case {
+        const char *source;
+        const char *written;  // the file made in the destination; none: refused
+    };
+    const Case cases[] = {
+        {"docs\\../../fuori.txt", "fuori.txt"}, {"..\\x", "x"}, {"/etc/x", "x"}, {"", nullptr}, {"docs\\", nullptr}, {"docs\\..", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        const qsizetype sent = pages.requests().size();
+        try {
+            stub->OnGetEmbeddedFile(QString::fromUtf8(c.source), destination);
+            ASSERT_TRUE(c.written) << "a name of no file was taken";
+            EXPECT_EQ(readFile(destination + QLatin1Char('/') + QString::fromUtf8(c.written)), "contenuto del server");
+            const QByteArray asked = pages.requests().last().body;
+            EXPECT_TRUE(asked.endsWith(QByteArray(c.written) + "|#|") && !asked.contains("../")) << asked.constData();
+        } catch (const com::ComError &e) {
+            EXPECT_FALSE(c.written) << e.description().toStdString();
+            EXPECT_EQ(e.number(), 52);
+            EXPECT_EQ(pages.requests().size(), sent) << "refused before anything is asked";
+        }
+    }
+    EXPECT_EQ(outside(), before) << "nothing written beside or above the destination";
 }

@@ -291,3 +291,20 @@ TEST_F(FtpTransfers, TheFtpLoginNeverReachesAnHttpServerOnTheSameControl)
     EXPECT_EQ(web.FTP_FileExist(control, url(), {}, QStringLiteral("a.txt"), {}, {}), 1)
         << "an empty user leaves the FTP server's login as it was";
 }
+
+TEST_F(FtpTransfers, ADownloadOfANameThatNamesNoFileIsRefusedBeforeAnythingIsAsked)
+{
+    write(remote(QStringLiteral("a.txt")), "Listino A");
+    for (const char *entry : {"..", "sotto\\..", "sotto/"}) {
+        SCOPED_TRACE(entry);
+        const com::ComError e = raisedBy([&] {
+            web.FTP_FileDownload(control, url(), {}, QString::fromUtf8(entry), in(), user, password);
+        });
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("[clsKestrelWeb] \rErrore in scaricamento file FTP: ")))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral(": [") + QString::fromUtf8(entry) + QLatin1Char(']')))
+            << e.description().toStdString();
+    }
+    EXPECT_TRUE(QDir(in()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList()) << "nothing beside the destination either";
+}

@@ -7,6 +7,8 @@
 
 #include "progress_log.h"
 
+#include "kestrel_web/webErrors_p.h"
+
 #include "com/Runtime.h"
 #include "testing/HttpTestServer.h"
 #include "testing/PeakMemory.h"

@@ -1,5 +1,7 @@
 #include "net/Mail.h"
 
+#include "net/mailMode_p.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -49,20 +51,70 @@ using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 // must turn to TLS (STARTTLS) before the login, or the exchange stops. A
 // host written with its scheme ("smtps://", "imap://" ...) says it itself,
 // for a server that keeps implicit TLS on another port.
-QByteArray url(const char *clearScheme, const char *tlsScheme, const MailServer &s, const QString &path = {})
-{
-    QByteArray host = s.host.trimmed().toUtf8();
-    QByteArray scheme = (s.port == 465 || s.port == 993) ? tlsScheme : clearScheme;
-    const qsizetype sep = host.indexOf("://");
-    if (sep > 0) {
-        const QByteArray given = host.left(sep).toLower();
-        if (given == clearScheme || given == tlsScheme) scheme = given;
-        host = host.mid(sep + 3);
+struct Endpoint {
+    const char *clearScheme, *tlsScheme;
+    int clearPort, tlsPort;  // the schemes' own, for a server given without one
+    QByteArray scheme, host;
+    int port = 0;
+
+    bool tls() const { return scheme == tlsScheme; }
+    QByteArray url(const QString &path = {}) const
+    {
+        QByteArray out = scheme + "://" + host;
+        if (port > 0) out += ':' + QByteArray::number(port);
+        return out + '/' + path.toUtf8();
     }
-    while (host.endsWith('/')) host.chop(1);
-    QByteArray out = scheme + "://" + host;
-    if (s.port > 0) out += ':' + QByteArray::number(s.port);
-    return out + '/' + path.toUtf8();
+    int portInUse() const { return port > 0 ? port : tls() ? tlsPort : clearPort; }
+};
+
+Endpoint endpoint(const char *clearScheme, const char *tlsScheme, int clearPort, int tlsPort, const MailServer &s)
+{
+    Endpoint e{clearScheme, tlsScheme, clearPort, tlsPort, (s.port == 465 || s.port == 993) ? tlsScheme : clearScheme,
+               s.host.trimmed().toUtf8(), s.port};
+    const qsizetype sep = e.host.indexOf("://");
+    if (sep > 0) {
+        const QByteArray given = e.host.left(sep).toLower();
+        if (given == clearScheme || given == tlsScheme) e.scheme = given;
+        e.host = e.host.mid(sep + 3);
+    }
+    while (e.host.endsWith('/')) e.host.chop(1);
+    return e;
+}
+
+Endpoint smtpEndpoint(const MailServer &s) { return endpoint("smtp", "smtps", 25, 465, s); }
+Endpoint imapEndpoint(const MailServer &s) { return endpoint("imap", "imaps", 143, 993, s); }
+
+// The server speaks the other mode: said with the host written the way that works.
+[[noreturn]] void raiseWrongMode(const Endpoint &e, const QString &context, const QString &technical)
+{
+    const int32_t number = e.tls() ? kMailServerWantsClear : kMailServerWantsTls;
+    const QByteArray working = QByteArray(e.tls() ? e.clearScheme : e.tlsScheme) + "://" + e.host;
+    throw com::ComError(number, QStringLiteral("Mail"),
+                        context + QStringLiteral(": ") + MailFailureText(number)
+                            + QStringLiteral(", indicare il server come ") + QString::fromUtf8(working)
+                            + QStringLiteral("\r\rDettagli tecnici: ") + technical);
+}
+
+// A session to begin in clear first asks what the server sends: a server
+// of implicit TLS would leave it waiting for a greeting that never comes.
+void checkClearMode(const Endpoint &e, const QString &context)
+{
+    if (e.tls() || probeServerMode(e.host, e.portInUse()) != ServerMode::Tls) return;
+    raiseWrongMode(e, context, QStringLiteral("nessun saluto del server in chiaro; risposta TLS alla richiesta di "
+                                              "connessione protetta"));
+}
+
+// A TLS session that failed at its start on a server that greets in clear.
+void raiseFailure(const Endpoint &e, CURLcode code, const char *errorBuffer, const QString &context)
+{
+    const bool atStart = code == CURLE_SSL_CONNECT_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING
+                         || code == CURLE_OPERATION_TIMEDOUT;
+    if (e.tls() && atStart && probeServerMode(e.host, e.portInUse()) == ServerMode::Clear) {
+        QString text = QString::fromUtf8(errorBuffer).trimmed();
+        if (text.isEmpty()) text = QString::fromUtf8(curl_easy_strerror(code));
+        raiseWrongMode(e, context, text);
+    }
+    raise(code, errorBuffer, context);
 }
 
 void setCommon(CURL *c, const MailServer &s, char *errorBuffer)
@@ -239,6 +291,11 @@ MimePtr composeMail(CURL *c, const OutgoingMail &mail, SlistPtr &headers)
 
 QString MailFailureText(int32_t number)
 {
+    if (number == kMailServerWantsTls)
+        return QStringLiteral("il server di posta su questa porta attende una connessione protetta (TLS) fin dall'inizio");
+    if (number == kMailServerWantsClear)
+        return QStringLiteral("il server di posta su questa porta inizia in chiaro e protegge poi la connessione "
+                              "con STARTTLS");
     switch (CURLcode(number - kMailErrorBase)) {
     case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("il server di posta non ha risposto nel tempo previsto");
     case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("server di posta non trovato, verificarne il nome");
@@ -269,8 +326,11 @@ void sendMail(const MailServer &server, const OutgoingMail &mail)
     SlistPtr headers;
     const MimePtr mime = composeMail(c.get(), mail, headers);
     char errors[CURL_ERROR_SIZE] = {};
+    const Endpoint where = smtpEndpoint(server);
+    const QString context = QStringLiteral("Invio SMTP a ") + server.host;
+    checkClearMode(where, context);
     setCommon(c.get(), server, errors);
-    curl_easy_setopt(c.get(), CURLOPT_URL, url("smtp", "smtps", server).constData());
+    curl_easy_setopt(c.get(), CURLOPT_URL, where.url().constData());
     const QByteArray from = '<' + bareAddress(mail.from) + '>';
     curl_easy_setopt(c.get(), CURLOPT_MAIL_FROM, from.constData());
     SlistPtr rcpt;
@@ -280,7 +340,7 @@ void sendMail(const MailServer &server, const OutgoingMail &mail)
     curl_easy_setopt(c.get(), CURLOPT_MIMEPOST, mime.get());
     curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 1L);
     const CURLcode rc = curl_easy_perform(c.get());
-    if (rc != CURLE_OK) raise(rc, errors, QStringLiteral("Invio SMTP a ") + server.host);
+    if (rc != CURLE_OK) raiseFailure(where, rc, errors, context);
 }
 
 class ImapMailbox::Impl {
@@ -293,12 +353,13 @@ public:
     {
         QByteArray body;
         errors[0] = 0;
-        curl_easy_setopt(c.get(), CURLOPT_URL, url("imap", "imaps", server, path).constData());
+        const Endpoint where = imapEndpoint(server);
+        curl_easy_setopt(c.get(), CURLOPT_URL, where.url(path).constData());
         curl_easy_setopt(c.get(), CURLOPT_CUSTOMREQUEST, request.isEmpty() ? nullptr : request.constData());
         curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, appendTo);
         curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &body);
         const CURLcode rc = curl_easy_perform(c.get());
-        if (rc != CURLE_OK) raise(rc, errors, QStringLiteral("Accesso IMAP a ") + server.host);
+        if (rc != CURLE_OK) raiseFailure(where, rc, errors, QStringLiteral("Accesso IMAP a ") + server.host);
         return body;
     }
 };
@@ -308,6 +369,7 @@ ImapMailbox::ImapMailbox(const MailServer &server) : d(std::make_unique<Impl>())
     globalInit();
     d->server = server;
     d->c.reset(curl_easy_init());
+    checkClearMode(imapEndpoint(server), QStringLiteral("Accesso IMAP a ") + server.host);
     setCommon(d->c.get(), server, d->errors);
     // The folder list: the cheapest exchange that needs the login.
     d->perform({}, {});

@@ -16,7 +16,8 @@
 //
 // Errors: com::ComError with the source "Mail", the number kMailErrorBase +
 // libcurl's code (67 login denied, 55 a recipient or the data refused, 7 no
-// server, 60 an untrusted certificate ...) also given as its native code;
+// server, 60 an untrusted certificate ...) also given as its native code,
+// or one of the two numbers of a session begun in the wrong TLS mode;
 // the description says it in Italian (MailFailureText), then the library's
 // technical text with the server's own answer where it gave one.
 
@@ -91,6 +92,14 @@ private:
 /// The number of a mail failure less libcurl's code: the base of
 /// application-defined error numbers.
 inline constexpr int32_t kMailErrorBase = int32_t(0x80040000u);
+
+/// A session begun in the mode the server on that port does not speak:
+/// it waits for TLS from the first byte while the session began in clear,
+/// or it begins in clear (STARTTLS) while the session began with TLS. Told
+/// within seconds, by what the server sends first; the description names
+/// the host written the way that works ("imaps://...", "smtp://...").
+inline constexpr int32_t kMailServerWantsTls = kMailErrorBase + 1001;
+inline constexpr int32_t kMailServerWantsClear = kMailErrorBase + 1002;
 
 /// What a mail failure's number means, in the user's words (lower case,
 /// to follow a context); the description of the error adds the library's

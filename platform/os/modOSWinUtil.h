@@ -98,6 +98,15 @@ QString ExtractFileName(const QString &path);
 /// The path before its last "\" (else its last "/"), without the separator;
 /// empty when it has neither.
 QString ExtractFilePath(const QString &path);
+/// The name of a file as a server, a document or a stored row gives it,
+/// reduced to what may stand in a local folder: the part after its last "/"
+/// or "\", whichever comes later. Empty when that names no file of a folder
+/// (nothing, "." or "..").
+QString ReceivedFileName(const QString &name);
+/// Where a received file goes in `folder`: the folder, "/" and
+/// ReceivedFileName. A name that names no file raises run-time error 52
+/// (bad file name) with the name given, before anything is written.
+QString ReceivedFilePath(const QString &folder, const QString &name);
 /// Joins a folder and a file name with the platform's separator (none added
 /// when the folder ends with one). A non-empty `extension` replaces
 /// everything from the name's first "." on.
@@ -207,8 +216,9 @@ int32_t ShellAndWait(const QString &commandLine, bool wait);
 /// the recipients, subject, body and files given, each passed as it is.
 /// True once the program is open with it: xdg-email ended well, or is still
 /// running it after a short wait (events run meanwhile). False when no mail
-/// program could be started, with the reason (xdg-email's own words where
-/// it gave some) in `failure`.
+/// program could be started, with the reason in `failure`, in the user's
+/// words, lower case to follow a colon ("nessun programma di posta è
+/// impostato su questo computer: ...").
 bool OpenMailMessage(const QStringList &recipients, const QString &subject, const QString &body,
                      const QStringList &attachments, QString &failure);
 /// The exit code of process `processId`, once it ended. Blocking: without

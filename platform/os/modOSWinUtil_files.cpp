@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -123,6 +124,26 @@ QString ExtractFilePath(const QString &path)
     qsizetype sep = path.lastIndexOf(QLatin1Char('\\'));
     if (sep < 0) sep = path.lastIndexOf(QLatin1Char('/'));
     return sep < 0 ? QString() : path.left(sep);
+}
+
+QString ReceivedFileName(const QString &name)
+{
+    // Both separators count: a name written for Windows climbs with "\" as
+    // surely as one written here does with "/".
+    const qsizetype sep = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    const QString last = name.mid(sep + 1);
+    if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..")) return {};
+    return last;
+}
+
+QString ReceivedFilePath(const QString &folder, const QString &name)
+{
+    const QString file = ReceivedFileName(name);
+    if (file.isEmpty()) {
+        throw com::ComError(52, QStringLiteral("modOSWinUtil"),
+                            com::ComError::runtime(52).description() + QStringLiteral(": [") + name + QLatin1Char(']'));
+    }
+    return folder.endsWith(QLatin1Char('/')) ? folder + file : folder + QLatin1Char('/') + file;
 }
 
 QString BuildFilePath(const QString &folder, const QString &fileName, const QString &extension)

@@ -152,6 +152,25 @@ int32_t ShellAndWait(const QString &commandLine, bool wait)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+namespace {
+
+// What xdg-email's end says, in the user's words: its own text is English
+// and shows the message as an address full of escapes.
+QString mailFailure(int exitCode)
+{
+    switch (exitCode) {
+    case 3:
+        return QStringLiteral("nessun programma di posta è impostato su questo computer: sceglierne uno come "
+                              "applicazione predefinita per la posta elettronica");
+    case 2: return QStringLiteral("un file da allegare non esiste");
+    case 5: return QStringLiteral("un file da allegare non è leggibile");
+    case 4: return QStringLiteral("il programma di posta non ha aperto il messaggio");
+    default: return QStringLiteral("il programma di posta non si è avviato (codice %1)").arg(exitCode);
+    }
+}
+
+} // namespace
+
 bool OpenMailMessage(const QStringList &recipients, const QString &subject, const QString &body,
                      const QStringList &attachments, QString &failure)
 {
@@ -165,7 +184,7 @@ bool OpenMailMessage(const QStringList &recipients, const QString &subject, cons
     auto *mailer = new QProcess(QCoreApplication::instance());
     mailer->start(QStringLiteral("xdg-email"), args);
     if (!mailer->waitForStarted(5000)) {
-        failure = QStringLiteral("Programma di posta (xdg-email) non disponibile");
+        failure = QStringLiteral("nessun programma di posta è disponibile su questo computer (manca xdg-email)");
         delete mailer;
         return false;
     }
@@ -182,10 +201,7 @@ bool OpenMailMessage(const QStringList &recipients, const QString &subject, cons
         return true;
     }
     const bool opened = mailer->exitStatus() == QProcess::NormalExit && mailer->exitCode() == 0;
-    const QString said = QString::fromLocal8Bit(mailer->readAllStandardError()).trimmed();
-    if (!opened)
-        failure = said.isEmpty() ? QStringLiteral("xdg-email terminato con codice ") + QString::number(mailer->exitCode())
-                                 : said.section(QLatin1Char('\n'), -1).trimmed();
+    if (!opened) failure = mailFailure(mailer->exitStatus() == QProcess::NormalExit ? mailer->exitCode() : -1);
     delete mailer;
     return opened;
 }

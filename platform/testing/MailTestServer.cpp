@@ -29,7 +29,7 @@ namespace {
 // running at once seldom try the same ports.
 int freePort()
 {
-    static int next = 20000 + int(::getpid() % 4000) * 3;
+    static int next = 20000 + int(::getpid() % 3000) * 4;
     for (int attempt = 0; attempt < 400; ++attempt) {
         const int port = next;
         next = next + 1 >= 32000 ? 20000 : next + 1;
@@ -110,7 +110,7 @@ void requireReachableByOthers(const QString &folder)
 class MailTestServer::Impl {
 public:
     QTemporaryDir dir;
-    int imapPort = 0, imapStartTlsPort = 0, smtpPort = 0;
+    int imapPort = 0, imapStartTlsPort = 0, smtpPort = 0, smtpStartTlsPort = 0;
     QProcess dovecot, sink;
     uid_t mailUid = ::getuid();
     gid_t mailGid = ::getgid();
@@ -203,8 +203,9 @@ public:
         sink.start(QStringLiteral("/usr/bin/python3"),
                    {QStringLiteral(QUORVIK_SOURCE_DIR "/platform/testing/mail_sink.py"), QString::number(smtpPort),
                     path(QStringLiteral("server.pem")), path(QStringLiteral("server.key")),
-                    path(QStringLiteral("Maildir")), user, password});
+                    path(QStringLiteral("Maildir")), user, password, QString::number(smtpStartTlsPort)});
         waitForPort(smtpPort, "the SMTP sink (python3-aiosmtpd)", sink);
+        waitForPort(smtpStartTlsPort, "the SMTP sink's STARTTLS port", sink);
     }
 
     static void stop(QProcess &p)
@@ -235,6 +236,7 @@ MailTestServer::MailTestServer() : d(std::make_unique<Impl>())
         d->imapPort = freePort();
         d->smtpPort = freePort();
         d->imapStartTlsPort = freePort();
+        d->smtpStartTlsPort = freePort();
         try {
             d->startDovecot(user(), password());
             d->startSink(user(), password());
@@ -256,6 +258,7 @@ MailTestServer::~MailTestServer()
 int MailTestServer::imapPort() const { return d->imapPort; }
 int MailTestServer::imapStartTlsPort() const { return d->imapStartTlsPort; }
 int MailTestServer::smtpPort() const { return d->smtpPort; }
+int MailTestServer::smtpStartTlsPort() const { return d->smtpStartTlsPort; }
 QString MailTestServer::caFile() const { return d->path(QStringLiteral("ca.pem")); }
 
 void MailTestServer::deliver(const QByteArray &message)

@@ -2,7 +2,8 @@
 
 // The mail servers of one test, on loopback: Dovecot serving IMAPS (port of
 // its own) from a Maildir in a temporary folder, and an SMTPS sink
-// (mail_sink.py over aiosmtpd) that delivers into the same Maildir, so a
+// (mail_sink.py over aiosmtpd, with a STARTTLS port beside its TLS one)
+// that delivers into the same Maildir, so a
 // message sent is a message the mailbox then finds. Both use a certificate
 // of a test CA made with openssl at start; net::SetTrustedCAFile(caFile())
 // makes the client trust it. One account (user(), password()); the sink
@@ -35,6 +36,8 @@ public:
     /// The IMAP port that begins in clear and turns to TLS (STARTTLS).
     int imapStartTlsPort() const;
     int smtpPort() const;
+    /// The SMTP port that begins in clear and turns to TLS (STARTTLS).
+    int smtpStartTlsPort() const;
     QString user() const { return QStringLiteral("pec@bottega.test"); }
     QString password() const { return QStringLiteral("Segreta.1"); }
     /// The test CA's certificate (PEM).

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""An SMTPS sink for the mail tests: implicit TLS on loopback, one user and
-password, refuses any recipient whose address begins with "refused", and
-delivers every accepted message into a Maildir (where the IMAP server of the
-same test reads it).
+"""An SMTP sink for the mail tests: implicit TLS on loopback, and, on a
+second port, a session that begins in clear and must turn to TLS
+(STARTTLS) before anything else; one user and password, refuses any
+recipient whose address begins with "refused", and delivers every accepted
+message into a Maildir (where the IMAP server of the same test reads it).
 
-    mail_sink.py PORT CERT KEY MAILDIR USER PASSWORD
+    mail_sink.py PORT CERT KEY MAILDIR USER PASSWORD STARTTLS_PORT
 """
 import asyncio
 import mailbox
@@ -31,7 +32,7 @@ class Sink:
 
 
 def main():
-    port, cert, key, maildir, user, password = sys.argv[1:7]
+    port, cert, key, maildir, user, password, starttls_port = sys.argv[1:8]
 
     def authenticate(server, session, envelope, mechanism, auth_data):
         if isinstance(auth_data, LoginPassword) and auth_data.login.decode() == user \
@@ -41,13 +42,18 @@ def main():
 
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
-    controller = Controller(Sink(maildir), hostname="127.0.0.1", port=int(port), ssl_context=context,
+    sink = Sink(maildir)
+    controller = Controller(sink, hostname="127.0.0.1", port=int(port), ssl_context=context,
                             authenticator=authenticate, auth_required=True, auth_require_tls=False)
+    starttls = Controller(sink, hostname="127.0.0.1", port=int(starttls_port), tls_context=context,
+                          require_starttls=True, authenticator=authenticate, auth_required=True)
     controller.start()
+    starttls.start()
     print("ready", flush=True)
     try:
         sys.stdin.read()  # runs until the test closes the pipe
     finally:
+        starttls.stop()
         controller.stop()
 
 

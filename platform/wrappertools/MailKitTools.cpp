@@ -153,13 +153,16 @@ public:
         return true;
     }
 
-    /// Nothing when the server cannot be reached or refuses the login.
+    /// Nothing when the server cannot be reached or refuses the login. A
+    /// server that speaks the other TLS mode raises: the way to write its
+    /// host is the one thing the caller needs to know.
     Variant IMAPOpen(QString server, QString user, QString password, int16_t port)
     {
         auto connection = std::make_shared<ImapConnection>();
         try {
             connection->box = std::make_unique<net::ImapMailbox>(net::MailServer{server, port, user, password});
-        } catch (const com::ComError &) {
+        } catch (const com::ComError &e) {
+            if (e.number() == net::kMailServerWantsTls || e.number() == net::kMailServerWantsClear) throw;
             return Variant::nothing();
         }
         return Variant(com::DispatchPtr(connection));

@@ -444,11 +444,14 @@ void readAttachment(SupplierImport &run, const xml::DomNode &section)
     }
     if (rtrim(name).isEmpty() || content.isEmpty()) return;
     try {
+        // The sender's name, not its path: the attachment stays in the supplies' folder.
+        const QString fileName = modOSWinUtil::ReceivedFileName(name);
+        if (fileName.isEmpty()) com::raiseError(52);
         QString extension;
         if (!format.isEmpty()) extension = u'.' + format;
-        else if (name.contains(u'.')) extension = name.mid(name.lastIndexOf(u'.'));
+        else if (fileName.contains(u'.')) extension = fileName.mid(fileName.lastIndexOf(u'.'));
         else extension = QStringLiteral(".pdf");
-        run.supplies->SetValues({{QStringLiteral("File"), name}});
+        run.supplies->SetValues({{QStringLiteral("File"), fileName}});
         QString file = run.supplies->ColValueFileName(QStringLiteral("File"));
         file.replace(QStringLiteral("*.*"), extension);
         const QByteArray bytes = modBase64Encoder::DecodeBase64(content);

@@ -126,9 +126,10 @@ QString GetSDIDestinationEmail(clsDataSource &source, int16_t index, bool firstS
 /// handed back at once.
 bool ChangeSDIDestinationEmail(clsDataSource &source, bool force, QString &destination);
 /// The preview of the message, then the user's mail program with it; False
-/// when the user leaves or the program does not start.
+/// when the user leaves or the program does not start, which
+/// `programFailed` tells apart.
 bool SendEnvoicePECManual(clsDataSource &source, const QString &sender, QString &destination, const QString &xmlPath,
-                          const QString &subject);
+                          const QString &subject, bool *programFailed = nullptr);
 /// The message with the file over SMTP with the activity's parameters, to
 /// the stored destination; every error is shown and answers False.
 bool SendEnvoicePECAutomatic(clsDataSource &source, const QString &sender, const QString &destination,
@@ -153,9 +154,9 @@ inline bool SendEnvoiceBySMTP(clsDataSource &document, const QString &sender, co
     return SendEnvoicePECAutomatic(document, sender, destination, xmlPath, baseName);
 }
 inline bool SendEnvoiceByMailProgram(clsDataSource &document, const QString &sender, QString &destination,
-                                     const QString &xmlPath, const QString &baseName)
+                                     const QString &xmlPath, const QString &baseName, bool *programFailed = nullptr)
 {
-    return SendEnvoicePECManual(document, sender, destination, xmlPath, baseName);
+    return SendEnvoicePECManual(document, sender, destination, xmlPath, baseName, programFailed);
 }
 
 // ---- reading a received invoice (modXMLSDIUtility_header.cpp)

@@ -108,7 +108,7 @@ bool OpenMailProgram(const QString &to, const QString &subject, const QString &b
     if (modOSWinUtil::OpenMailMessage({to}, subject, body, attachment.isEmpty() ? QStringList() : QStringList{attachment},
                                       failure))
         return true;
-    MsgBox(QStringLiteral("<INVIO NON EFFETTUATO>\rIl programma di posta non è stato avviato:\r") + failure,
+    MsgBox(QStringLiteral("<INVIO NON EFFETTUATO>\rIl programma di posta non è stato avviato: ") + failure + u'.',
            kPecExclamation, kPecTitle);
     return false;
 }
@@ -166,8 +166,9 @@ bool ChangeSDIDestinationEmail(clsDataSource &source, bool force, QString &desti
 }
 
 bool SendEnvoicePECManual(clsDataSource &source, const QString &sender, QString &destination, const QString &xmlPath,
-                          const QString &subject)
+                          const QString &subject, bool *programFailed)
 {
+    if (programFailed) *programFailed = false;
     for (;;) {
         const QString reference = invoiceReference(source);
         const QString preview =
@@ -199,7 +200,9 @@ bool SendEnvoicePECManual(clsDataSource &source, const QString &sender, QString 
             // escaped as a mail address would need.
             const QString body = messageBody(source, sender, xmlPath);
             const auto &program = mailProgram();
-            return program && program(destination, subject, body, xmlPath);
+            const bool opened = program && program(destination, subject, body, xmlPath);
+            if (programFailed) *programFailed = !opened;
+            return opened;
         }
         QString question = QStringLiteral("Vuoi modificare l'indirizzo di destinazione dell'Agenzia delle Entrate per "
                                           "l'invio delle fatture ?");

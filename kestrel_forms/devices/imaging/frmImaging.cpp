@@ -40,6 +40,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kforms {
 
 namespace {
@@ -421,8 +423,11 @@ void frmImaging::Impl::RefreshFileList()
     fileSelect->hide();
     try {
         trace(QStringLiteral("ImageManager File/s Selection: ") + m_strFilePath);
-        m_strFilePattern = ::modOSWinUtil::ExtractFileName(m_strFilePath);
-        m_strFolder = ::modOSWinUtil::ExtractFilePath(m_strFilePath);
+        // Split at the last separator of either kind: the part after it is
+        // the only one that names files in the folder.
+        const qsizetype sep = std::max(m_strFilePath.lastIndexOf(QLatin1Char('/')), m_strFilePath.lastIndexOf(QLatin1Char('\\')));
+        m_strFilePattern = m_strFilePath.mid(sep + 1);
+        m_strFolder = sep < 0 ? QString() : m_strFilePath.left(sep);
         FillFileList();
         trace(QStringLiteral("ImageManager File/s Found: ") + QString::number(fileSelect->ListCount()));
     } catch (const com::ComError &) {
@@ -463,7 +468,7 @@ QString frmImaging::Impl::GetCurrentFileName() const
 
 void frmImaging::Impl::SelectImageFile(const QString &path)
 {
-    const QString name = ::modOSWinUtil::ExtractFileName(path);
+    const QString name = ::modOSWinUtil::ReceivedFileName(path);
     if (!m_blnComposition)
         m_strFilePath = ::modOSWinUtil::ExtractFilePath(m_strInitialPath) + QLatin1Char('/') + name;
     RefreshFileList();

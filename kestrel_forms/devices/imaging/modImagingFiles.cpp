@@ -56,7 +56,7 @@ bool NamesAFile(const QString &path)
 QString NewImageFileName(const QString &folder, const QString &pattern, bool composition, const QString &source,
                          int32_t &format, bool wiaMode)
 {
-    const QString src = source.isEmpty() ? QString() : modOSWinUtil::ExtractFileName(source);
+    const QString src = source.isEmpty() ? QString() : modOSWinUtil::ReceivedFileName(source);
     QString name;
     const qsizetype star = pattern.indexOf(QLatin1Char('*'));
     if (star < 0) {
@@ -111,7 +111,8 @@ QString NewImageFileName(const QString &folder, const QString &pattern, bool com
         if (!name.endsWith(QLatin1Char('.'))) name += modImagingFormats::GetFormatExtension(format, wiaMode);
     }
     if (name.endsWith(QLatin1Char('.'))) name.chop(1);
-    return folder + QLatin1Char('/') + name;
+    // The pattern is a stored row's: whatever path it holds, the new file stays in the folder.
+    return modOSWinUtil::ReceivedFilePath(folder, name);
 }
 
 std::optional<EditorCommand> SplitEditorCommand(const QString &command, const QString &imagePath)

@@ -117,6 +117,33 @@ TEST_F(ImagingFiles, ASingleFileAlreadyThereCannotBeNamedAgain)
     }
 }
 
+TEST_F(ImagingFiles, ANewFileStaysInTheFolderWhateverPathItsNameCameWith)
+{
+    struct Case {
+        const char *pattern, *source, *name;  // name: the file made in the folder; none: refused
+    };
+    const Case cases[] = {
+        // A stored row's name that holds a path of the other kind.
+        {"foto\\../../fuori.jpg", "", "fuori.jpg"},
+        {"foto/..\\fuori.jpg", "", "fuori.jpg"},
+        // A source whose name holds one: only its last part comes in.
+        {"IMG_*.*", "/altrove/a\\b/../../doc.png", "IMG_doc.png"},
+        {"..", "", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        int32_t format = 1;
+        try {
+            const QString made = next(QString::fromUtf8(c.pattern), format, QString::fromUtf8(c.source));
+            ASSERT_TRUE(c.name) << made.toStdString();
+            EXPECT_EQ(made, path(QString::fromUtf8(c.name)));
+        } catch (const com::ComError &e) {
+            EXPECT_FALSE(c.name) << e.description().toStdString();
+            EXPECT_EQ(e.number(), 52);
+        }
+    }
+}
+
 TEST(ImagingEditor, TheCommandIsTakenApartAtTheProgramsEnd)
 {
     const QString img = QStringLiteral("/img/IMG 00.jpg");

@@ -152,7 +152,8 @@ public:
             } catch (const com::ComError &e) {
                 throw FetchFailed{e};
             }
-            local = inFolder(staging.path(), nameOf(source));
+            // Where the provider put it: under the last part of its name.
+            local = modOSWinUtil::ReceivedFilePath(staging.path(), source);
         }
         if (!m_custom) {
             FileStore(m_ds, true).copyFrom(FileStore(m_ds, true), local, target);

@@ -5,6 +5,7 @@
 
 #include "testing/MailTestServer.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -213,6 +214,62 @@ TEST_F(MailExchange, AMailboxRefusingTheLoginOrStoppedFails)
     EXPECT_EQ(failure([&] { net::ImapMailbox box(wrong); }), 67);
     server->stopImap();
     EXPECT_EQ(failure([&] { net::ImapMailbox box(imap()); }), 7);
+}
+
+// A session begun in the mode the port does not speak ends in seconds with
+// the mode the server speaks and the host written the way that works; the
+// same servers answer in the mode they speak.
+TEST_F(MailExchange, ASessionInTheOtherTlsModeIsToldInSecondsWithTheModeTheServerSpeaks)
+{
+    net::OutgoingMail mail{u"bottega@pec.test"_s, {}, u"sdi@pec.test"_s, u"prova"_s, u"corpo"_s, {}};
+    const auto at = [&](const char *host, int port) {
+        return net::MailServer{QString::fromLatin1(host), port, server->user(), server->password()};
+    };
+    const QString wantsTls = u"il server di posta su questa porta attende una connessione protetta (TLS) fin dall'inizio, "
+                             u"indicare il server come "_s;
+    const QString wantsClear = u"il server di posta su questa porta inizia in chiaro e protegge poi la connessione con "
+                               u"STARTTLS, indicare il server come "_s;
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+        int32_t number;
+        QString words;
+    };
+    const Case cases[] = {
+        {"IMAP in clear on the port of TLS", [&] { net::ImapMailbox box(at("imap://127.0.0.1", server->imapPort())); },
+         net::kMailServerWantsTls, u"Accesso IMAP a imap://127.0.0.1: "_s + wantsTls + u"imaps://127.0.0.1"_s},
+        {"IMAP with TLS on the STARTTLS port",
+         [&] { net::ImapMailbox box(at("imaps://127.0.0.1", server->imapStartTlsPort())); }, net::kMailServerWantsClear,
+         u"Accesso IMAP a imaps://127.0.0.1: "_s + wantsClear + u"imap://127.0.0.1"_s},
+        {"SMTP in clear on the port of TLS", [&] { net::sendMail(at("smtp://127.0.0.1", server->smtpPort()), mail); },
+         net::kMailServerWantsTls, u"Invio SMTP a smtp://127.0.0.1: "_s + wantsTls + u"smtps://127.0.0.1"_s},
+        {"SMTP with TLS on the STARTTLS port",
+         [&] { net::sendMail(at("smtps://127.0.0.1", server->smtpStartTlsPort()), mail); }, net::kMailServerWantsClear,
+         u"Invio SMTP a smtps://127.0.0.1: "_s + wantsClear + u"smtp://127.0.0.1"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<com::ComError> raised;
+        try {
+            c.run();
+        } catch (const com::ComError &e) {
+            raised = e;
+        }
+
+        EXPECT_LT(clock.elapsed(), 5000) << "given up when the first bytes showed the mode";
+        ASSERT_TRUE(raised.has_value());
+        EXPECT_EQ(raised->number(), c.number);
+        EXPECT_EQ(raised->description().section(u"\r\r"_s, 0, 0), c.words);
+        EXPECT_TRUE(raised->description().section(u"\r\r"_s, 1).startsWith(u"Dettagli tecnici: "_s));
+    }
+    EXPECT_TRUE(server->messages().isEmpty());
+
+    net::sendMail(at("smtp://127.0.0.1", server->smtpStartTlsPort()), mail);
+    EXPECT_EQ(server->messages().size(), 1) << "the STARTTLS port takes the session begun in clear";
+    net::ImapMailbox box(at("imap://127.0.0.1", server->imapStartTlsPort()));
+    EXPECT_EQ(box.search(QDate(2000, 1, 1), {}).size(), 1u);
 }
 
 } // namespace

@@ -21,6 +21,33 @@ protected:
 
 } // namespace
 
+TEST(Paths, AReceivedNameKeepsOnlyItsLastComponentAndANameOfNoFileIsRefused)
+{
+    struct Case { const char *given; const char *name; };
+    constexpr Case cases[] = {
+        {"docs\\../../fuori.txt", "fuori.txt"}, {"..\\x", "x"},       {"/etc/x", "x"},
+        {"a\\b/c.pdf", "c.pdf"},               {"a/b\\c.pdf", "c.pdf"}, {"fattura FD77.pdf", "fattura FD77.pdf"},
+        {"", ""},                             {".", ""},              {"..", ""},
+        {"docs\\..", ""},                     {"docs/.", ""},         {"cartella/", ""},
+    };
+    for (const Case &c : cases) {
+        const QString given = QString::fromUtf8(c.given);
+        EXPECT_EQ(modOSWinUtil::ReceivedFileName(given), QString::fromUtf8(c.name)) << c.given;
+        if (*c.name) {
+            EXPECT_EQ(modOSWinUtil::ReceivedFilePath(QStringLiteral("/dati/arrivo"), given),
+                      QStringLiteral("/dati/arrivo/") + QString::fromUtf8(c.name));
+            continue;
+        }
+        try {
+            modOSWinUtil::ReceivedFilePath(QStringLiteral("/dati/arrivo"), given);
+            ADD_FAILURE() << "a path given for " << c.given;
+        } catch (const com::ComError &e) {
+            EXPECT_EQ(e.number(), 52);
+            EXPECT_TRUE(e.description().endsWith(QStringLiteral(": [") + given + QLatin1Char(']'))) << e.description().toStdString();
+        }
+    }
+}
+
 TEST(Paths, NamesFoldersAndJoins)
 {
     struct NameCase { const char *path; const char *name; const char *folder; };

@@ -161,7 +161,7 @@ bool SendElectronicEnvoice(std::shared_ptr<clsDataSource> &document, bool quiet)
         const QString sender = document->GetSysParamDetails(QStringLiteral("SYS_PEC"), QString());
         SaveElectronicEnvoiceXML(document, *xml, baseName, progressive, numero, data, xmlPath);
 
-        bool sent = false, manual = false;
+        bool sent = false, manual = false, unsent = false;
         if (automatic) {
             const bool go = quiet
                             || MsgBox(QStringLiteral("Procedere con l'invio automatico via PEC ?\r\rFATTURA ")
@@ -193,16 +193,23 @@ bool SendElectronicEnvoice(std::shared_ptr<clsDataSource> &document, bool quiet)
                                                "il portale)"),
                           kYesNo | kInformation, kTitle)
                        == kYes;
-            if (!byMail || !modXMLSDIUtility::SendEnvoiceByMailProgram(*document, sender, dest, xmlPath, baseName)) {
+            bool programFailed = false;
+            const bool mailFailed = byMail && !modXMLSDIUtility::SendEnvoiceByMailProgram(*document, sender, dest, xmlPath,
+                                                                                          baseName, &programFailed);
+            if (!byMail || mailFailed) {
                 if (MsgBox(QStringLiteral("Puoi inviare il file dal portale dell'Agenzia delle Entrate...\r\rFILE XML:\r")
                                + xmlPath + QStringLiteral("\r\rVuoi accedere adesso ?"),
                            kYesNo | kQuestion, kTitle)
                     == kYes)
                     modXMLSDIUtility::OpenEnvoicePortal(*document);
+                else if (programFailed)
+                    // No mail program took the message and the portal was
+                    // not wanted: nothing went out, so nothing is asked.
+                    unsent = true;
             }
         }
 
-        if (!sent)
+        if (!sent && !unsent)
             sent = MsgBox(QStringLiteral("La fattura [") + baseName + QStringLiteral("] è stata inviata ?\r\rFILE XML:\r")
                               + xmlPath,
                           kYesNo | kQuestion, kTitle)

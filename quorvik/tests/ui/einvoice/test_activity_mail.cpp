@@ -18,10 +18,12 @@
 
 #include "net/MimeMessage.h"
 
+#include "ui/design/FormDesign.h"
 #include "ui/plain/Buttons.h"
 #include "ui/controls/MonthView.h"
 #include "ui/runtime/Prompts.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
@@ -115,6 +117,41 @@ TEST_P(ActivityMail, TheImapTryLogsInAndAWrongPasswordIsRefused)
                                     QStringLiteral("Accesso fallito, verificare i parametri IMAP..."),
                                     QStringLiteral("I parametri di accesso all'Account della posta tramite IMAP non sono "
                                                    "validi oppure sono incompleti")}));
+}
+
+// A server typed in the mode its port does not speak: each try ends within
+// seconds and says, in its box, which mode the server speaks and how to
+// write it.
+TEST_P(ActivityMail, ATryInTheOtherTlsModeSaysInSecondsWhichModeTheServerSpeaks)
+{
+    prompts->answerInputBox(QStringLiteral("cliente@pec.test"));
+    QElapsedTimer clock;
+    qint64 smtpTook = 0, imapTook = 0;
+
+    withWindow([&](frmDataIdentity &f) {
+        box(f, "txtPEC")->setText(QStringLiteral("bottega@pec.test"));
+        box(f, "txtPECSMTP")->setText(QStringLiteral("smtp://127.0.0.1"));
+        box(f, "txtPECIMAP")->setText(QStringLiteral("imaps://127.0.0.1"));
+        box(f, "txtPECIMAPPort")->setText(QString::number(mail->imapStartTlsPort()));
+        clock.start();
+        click(f, "cmdTestSMTP");
+        smtpTook = clock.restart();
+        click(f, "cmdTestIMAP");
+        imapTook = clock.elapsed();
+    });
+
+    EXPECT_LT(smtpTook, 5000);
+    EXPECT_LT(imapTook, 5000);
+    EXPECT_EQ(boxes(), (QStringList{
+                           QStringLiteral("Invio dell'email di test tramite SMTP fallito\rInvio SMTP a smtp://127.0.0.1: il "
+                                          "server di posta su questa porta attende una connessione protetta (TLS) fin "
+                                          "dall'inizio, indicare il server come smtps://127.0.0.1 ...\r\rVisualizzare "
+                                          "dettagli ?"),
+                           QStringLiteral("Accesso all'email tramite IMAP fallito\rAccesso IMAP a imaps://127.0.0.1: il "
+                                          "server di posta su questa porta inizia in chiaro e protegge poi la connessione "
+                                          "con STARTTLS, indicare il server come imap://127.0.0.1 ...\r\rVisualizzare "
+                                          "dettagli ?")}));
+    EXPECT_TRUE(mail->messages().isEmpty());
 }
 
 TEST_P(ActivityMail, TheAttachmentsTryCountsTheNoticesAndInvoicesSinceTheDayChosen)

@@ -235,7 +235,8 @@ TEST_P(EnvoiceSend, TheInvoiceSentIsShownAsAPageOfItsStyleSheetAndAMissingSheetI
 
 // The manual send through the desktop's mail program (xdg-email, here a
 // program of the test's own on the path): one that finds no mail program
-// is said to have failed, with its words, before the portal is offered; one
+// is said in Italian to have found none, before the portal is offered, and
+// with the portal declined nothing more is asked (nothing went out); one
 // that opens the message is handed the destination, the subject and the
 // file. The preview names the button that cancels as it reads.
 TEST_P(EnvoiceSend, AMailProgramThatDoesNotStartIsSaidSoAndOneThatStartsGetsTheMessage)
@@ -243,8 +244,6 @@ TEST_P(EnvoiceSend, AMailProgramThatDoesNotStartIsSaidSoAndOneThatStartsGetsTheM
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
     const QString args = bin.filePath(QStringLiteral("args.txt"));
-    const QString noMethod = QStringLiteral("xdg-email: no method available for opening 'mailto:") + qvtest::kSdiAddress
-                             + QStringLiteral("'");
     struct Case {
         const char *name;
         bool starts;
@@ -252,11 +251,11 @@ TEST_P(EnvoiceSend, AMailProgramThatDoesNotStartIsSaidSoAndOneThatStartsGetsTheM
         QStringList asked;        // the first line of each box
     };
     const Case cases[] = {
-        {"no mail program", false, {kNo, kYes, kNo, kNo, kNo},
+        {"no mail program", false, {kNo, kYes, kNo, kNo},
          {QStringLiteral("<ALLEGATO PDF>"), QStringLiteral("<INVIO MANUALE DELL'XML GENERATO>"),
           QStringLiteral("<INVIO NON EFFETTUATO>"), QStringLiteral("Puoi inviare il file dal portale dell'Agenzia delle "
                                                                    "Entrate..."),
-          QStringLiteral("La fattura [IT01234567897_00001] è stata inviata ?"), QStringLiteral("<INFORMAZIONI>")}},
+          QStringLiteral("<INFORMAZIONI>")}},
         {"a mail program", true, {kNo, kYes, kYes},
          {QStringLiteral("<ALLEGATO PDF>"), QStringLiteral("<INVIO MANUALE DELL'XML GENERATO>"),
           QStringLiteral("La fattura [IT01234567897_00002] è stata inviata ?"), QStringLiteral("<INFORMAZIONI>")}},
@@ -285,8 +284,11 @@ TEST_P(EnvoiceSend, AMailProgramThatDoesNotStartIsSaidSoAndOneThatStartsGetsTheM
         ASSERT_EQ(previews.size(), 1);
         EXPECT_TRUE(previews[0].endsWith(QStringLiteral("annullare l'operazione premere [Annulla]."))) << previews[0].toStdString();
         if (!c.starts) {
-            EXPECT_EQ(boxes.prompts[2], QStringLiteral("<INVIO NON EFFETTUATO>\rIl programma di posta non è stato "
-                                                       "avviato:\r") + noMethod);
+            EXPECT_EQ(boxes.prompts[2], QStringLiteral("<INVIO NON EFFETTUATO>\rIl programma di posta non è stato avviato: "
+                                                       "nessun programma di posta è impostato su questo computer: "
+                                                       "sceglierne uno come applicazione predefinita per la posta "
+                                                       "elettronica."));
+            EXPECT_TRUE(stored(oid).startsWith(u"0//")) << stored(oid).toStdString();
             continue;
         }
         QFile handedOver(program.fileName() + QStringLiteral(".args"));

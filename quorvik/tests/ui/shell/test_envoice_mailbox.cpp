@@ -316,6 +316,30 @@ TEST_P(EnvoiceMailbox, ASupplierInvoiceIsImportedOnceWithTheUsersConsent)
     EXPECT_EQ(prompts->msgBoxes().back().title, u"FATTURAZIONE ELETTRONICA");
 }
 
+TEST_P(EnvoiceMailbox, AnAttachmentNamedWithAFolderOfTheSendersIsImportedUnderItsOwnName)
+{
+    deliver(QStringLiteral("Invio File"), {{QStringLiteral("../fatture/IT01234567890_00001.xml"), supplierInvoice()}});
+    answers->answers = std::deque<bool>(8, true);
+    qvtest::AnsweredBoxes boxes;
+    boxes.answers = {kYes};
+    auto supplies = complete(QStringLiteral("Forniture"), QStringLiteral("1=0"));
+    QDate since(2026, 3, 1);
+    int16_t imported = -1;
+    kftest::whenShown<quorvik::frmForniture>([&](quorvik::frmForniture &form) {
+        form.header()->setColValue(QStringLiteral("Archiviato"), true);
+        form.header()->UpdateRow();
+        form.Unload();
+    });
+    const QString saved = QDir(QDir::tempPath()).filePath(QStringLiteral("Quorvik_IT01234567890_00001.xml"));
+    QFile::remove(saved);
+
+    EXPECT_TRUE(fm::ImportReceivedEnvoices(since, nullptr, imported, supplies, nullptr));
+
+    EXPECT_EQ(imported, 1) << boxes.prompts.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(saved)) << "the file's own name, in the folder of the imports";
+    EXPECT_EQ(supplies->ColValueStr(QStringLiteral("ProgressivoInvio")), u"00001");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EnvoiceMailbox, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace

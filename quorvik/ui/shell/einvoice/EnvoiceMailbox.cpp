@@ -20,6 +20,7 @@
 #include "com/ComError.h"
 #include "com/Runtime.h"
 #include "com/TextValues.h"
+#include "os/modOSWinUtil.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -344,7 +345,8 @@ bool ImportReceivedEnvoices(QDate &since, itfProgress *progress, int16_t &import
             const Variant files = mk::GetMessageAttachments(message, QStringLiteral(".xml"));
             for (int32_t f = 0; f < mk::Count(files); ++f) {
                 const Variant file = mk::Item(files, f);
-                const QString fileName = mk::GetAttachmentDocumentFileName(file);
+                // The sender's name of the file, without any path it came with.
+                const QString fileName = modOSWinUtil::ReceivedFileName(mk::GetAttachmentDocumentFileName(file));
                 if (fileName.isEmpty()) continue;
                 const Variant nodes = mk::FindAttachDocNodes(mk::GetAttachmentDocument(file), QString());
                 if (mk::Count(nodes) == 0
