@@ -9,6 +9,7 @@
 
 #include "com/Runtime.h"
 #include "util/modGlobal_errors.h"
+#include "kestrel_web/webErrors_p.h"
 
 #include <QDir>
 #include <QFile>

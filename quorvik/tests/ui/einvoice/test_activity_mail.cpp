@@ -18,6 +18,7 @@
 
 #include "net/MimeMessage.h"
 
+#include "ui/design/FormDesign.h"
 #include "ui/plain/Buttons.h"
 #include "ui/controls/MonthView.h"
 #include "ui/runtime/Prompts.h"
