@@ -21,6 +21,7 @@
 #include "ui/controls/Timer.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/Graphics.h"
+#include "ui/plain/PictureBox.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"

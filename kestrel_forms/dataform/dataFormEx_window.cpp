@@ -18,6 +18,7 @@
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 
+#include "ui/controls/Menus.h"
 #include "ui/controls/StatusBar.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/PictureBox.h"

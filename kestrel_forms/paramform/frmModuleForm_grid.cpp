@@ -11,6 +11,7 @@
 #include "os/modOSWinUtil.h"
 #include "ui/data/DataGrid.h"
 #include "ui/plain/ListControls.h"
+#include "ui/runtime/Appearance.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/KeyCodes.h"
 #include "ui/runtime/Prompts.h"

@@ -88,9 +88,14 @@ private:
     void markChanged() { m_blnChanged = true; }
     class Editor;
     friend class Editor;
+    // The editor is deleted where its class is complete, so that the
+    // constructor's file, which unwinds it on a throw, need not know it.
+    struct EditorDeleter {
+        void operator()(Editor *editor) const;
+    };
     void makeEditor();
     void enableMenus(bool enabled);
-    std::unique_ptr<Editor> m_editor;
+    std::unique_ptr<Editor, EditorDeleter> m_editor;
 
     void cbTableSel_Click();
     void cbReportName_Click();

@@ -468,7 +468,9 @@ public:
     }
 };
 
-void frmCustomReportSetting::makeEditor() { m_editor = std::make_unique<Editor>(*this); }
+void frmCustomReportSetting::EditorDeleter::operator()(Editor *editor) const { delete editor; }
+
+void frmCustomReportSetting::makeEditor() { m_editor.reset(new Editor(*this)); }
 
 void frmCustomReportSetting::enableMenus(bool enabled) { m_editor->enableMenus(enabled); }
 

@@ -14,6 +14,7 @@
 
 #include "ui/controls/Timer.h"
 #include "ui/data/MaskEdBox.h"
+#include "ui/design/FormDesign.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 #include "ui/plain/TextBoxes.h"

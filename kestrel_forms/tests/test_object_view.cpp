@@ -11,6 +11,7 @@
 
 #include "com/Dispatch.h"
 #include "ui/controls/Printing.h"
+#include "ui/design/FormDesign.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/testing/UiTestSupport.h"
 

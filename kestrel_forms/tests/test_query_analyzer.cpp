@@ -9,6 +9,7 @@
 
 #include "kestrel_forms/analysis/AnalyzerLayout.h"
 #include "kestrel_forms/analysis/frmDataAnalyzer.h"
+#include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/entry/frmDataGrid.h"
 
@@ -40,6 +41,7 @@ namespace kftest {
 namespace {
 
 using namespace Qt::StringLiterals;
+using kforms::clsKestrelForm;
 using kforms::frmDataAnalyzer;
 
 /// The parts of a query the analyzer is opened on and gives back.

@@ -14,9 +14,11 @@
 
 #include "ui/controls/Menus.h"
 #include "ui/controls/Printing.h"
+#include "ui/design/FormDesign.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 #include "ui/plain/PictureBox.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include "os/UserSettings.h"
 #include "testing/PdfWords.h"
@@ -24,6 +26,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <QtCharts/QAbstractBarSeries>
@@ -36,6 +39,7 @@ namespace kftest {
 namespace {
 
 using namespace Qt::StringLiterals;
+using kforms::clsKestrelForm;
 using kforms::frmBiDimGridAndGraph;
 
 class SummaryGrid : public SummaryArchive {

@@ -7,6 +7,7 @@
 #include "datasource_references_fixture.h"
 
 #include "connection/clsConnection.h"
+#include "definitions/clsDefColumn.h"
 #include "definitions/modGlobal_criteria.h"
 
 namespace {

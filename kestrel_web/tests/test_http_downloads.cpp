@@ -13,6 +13,7 @@
 #include "testing/HttpTestServer.h"
 #include "testing/PeakMemory.h"
 #include "util/modGlobal_errors.h"
+#include "kestrel_web/webErrors_p.h"
 
 #include <QDir>
 #include <QFile>

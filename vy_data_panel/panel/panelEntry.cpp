@@ -30,6 +30,7 @@
 #include "os/modOSWinUtil_ui.h"
 
 #include "com/ComError.h"
+#include "vy_command/ctlVyCommand.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -5,6 +5,7 @@
 #include "vy_data_panel/html_editor/frmSelectColor.h"
 
 #include "ui/data/FlexGrid.h"
+#include "ui/design/FormDesign.h"
 #include "ui/plain/Buttons.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Twips.h"

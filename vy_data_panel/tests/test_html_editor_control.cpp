@@ -15,6 +15,7 @@
 #include "com/ComError.h"
 #include "ui/controls/KeyboardState.h"
 #include "ui/controls/Menus.h"
+#include "ui/controls/Timer.h"
 #include "ui/controls/Toolbar.h"
 #include "ui/runtime/KeyCodes.h"
 #include "ui/runtime/Prompts.h"

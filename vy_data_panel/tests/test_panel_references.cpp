@@ -10,6 +10,7 @@
 #include "vy_data_panel_manager/ctlVyDataReference.h"
 #include "vy_data_panel_manager/tests/RecordingFormsLibrary.h"
 
+#include "ui/controls/Timer.h"
 #include "ui/data/FlexGrid.h"
 #include "util/modGlobal_sql.h"
 
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QScopeGuard>
 
 namespace {

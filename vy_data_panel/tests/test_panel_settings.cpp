@@ -8,6 +8,7 @@
 
 #include "ui/controls/Menus.h"
 #include "ui/runtime/Controls.h"
+#include "ui/runtime/KeyCodes.h"
 #include "ui/runtime/Screen.h"
 #include "ui/runtime/Twips.h"
 

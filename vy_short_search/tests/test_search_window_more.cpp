@@ -3,6 +3,7 @@
 // search over a table of 150 fields.
 
 #include "SearchWindowFixture.h"
+#include "ui/plain/Graphics.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "ui/controls/CommonDialog.h"
 #include "ui/controls/Menus.h"
 #include "ui/plain/Buttons.h"
+#include "ui/plain/ListControls.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
 

@@ -19,6 +19,7 @@
 #include "database/itfDefCurrency.h"
 #include "util/modGlobal_sql.h"
 
+#include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 
 #include "os/UserSettings.h"

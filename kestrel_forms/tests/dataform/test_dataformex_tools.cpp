@@ -17,6 +17,7 @@
 
 #include "ui/controls/Menus.h"
 #include "ui/controls/Timer.h"
+#include "ui/plain/Buttons.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -10,6 +10,7 @@
 #include "datasource/dataSource_p.h"
 #include "datasource/events/clsDataSourceEventsInternal_p.h"
 #include "datasource/events/sinks_p.h"
+#include "util/lib/libraryState.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"

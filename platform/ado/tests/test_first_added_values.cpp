@@ -6,6 +6,8 @@
 
 #include "ado/Recordset.h"
 
+#include "com/TextValues.h"
+
 using namespace ado;
 using namespace adotest;
 using com::Variant;

@@ -5,6 +5,7 @@
 
 #include "AdoTestSupport.h"
 
+#include "ado/Command.h"
 #include "ado/Connection.h"
 
 #include <functional>

@@ -9,9 +9,13 @@
 
 #include <QString>
 
+namespace serial {
+class MSComm;
+}
+
 namespace quorvik {
 
-class MSComm;
+using serial::MSComm;
 
 namespace modEllisse {
 

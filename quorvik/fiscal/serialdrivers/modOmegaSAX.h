@@ -8,9 +8,13 @@
 
 #include <QString>
 
+namespace serial {
+class MSComm;
+}
+
 namespace quorvik {
 
-class MSComm;
+using serial::MSComm;
 
 namespace modOmegaSAX {
 

@@ -14,6 +14,7 @@
 #include "definitions/clsDefReferences.h"
 
 #include "com/TextValues.h"
+#include "ado/Recordset.h"
 
 #include <functional>
 #include <new>

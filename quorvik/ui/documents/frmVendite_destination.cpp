@@ -19,6 +19,7 @@
 #include "ui/runtime/Prompts.h"
 
 #include "com/ComError.h"
+#include "vy_command/ctlVyCommand.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -13,6 +13,7 @@
 #include "quorvik/services/modZentoFormUtility.h"
 
 #include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
 #include "database/clsDataLink.h"

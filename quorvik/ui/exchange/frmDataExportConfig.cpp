@@ -17,6 +17,7 @@
 
 #include "ui/controls/Clipboard.h"
 #include "ui/design/ControlKinds.h"
+#include "ui/plain/ListControls.h"
 #include "ui/runtime/Prompts.h"
 
 #include "com/ComError.h"

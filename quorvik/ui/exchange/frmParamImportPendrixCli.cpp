@@ -4,6 +4,7 @@
 #include "quorvik/services/SettingsValues.h"
 
 #include "vy_command/VyCommandDesign.h"
+#include "vy_command/VyCommandLooks.h"
 
 #include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"

@@ -5,6 +5,7 @@
 #include "quorvik/services/SettingsValues.h"
 
 #include "vy_command/VyCommandDesign.h"
+#include "vy_command/VyCommandLooks.h"
 
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"

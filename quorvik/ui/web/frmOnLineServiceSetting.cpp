@@ -30,6 +30,7 @@
 
 #include "com/ComError.h"
 #include "os/modOSWinUtil.h"
+#include "net/InetControl.h"
 
 #include <QLabel>
 #include <QLineEdit>

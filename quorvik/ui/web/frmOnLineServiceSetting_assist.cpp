@@ -6,6 +6,7 @@
 
 #include "vy_command/ctlVyCommand.h"
 
+#include "ui/design/FormDesign.h"
 #include "ui/plain/TextBoxes.h"
 #include "ui/runtime/KeyCodes.h"
 #include "ui/runtime/Prompts.h"

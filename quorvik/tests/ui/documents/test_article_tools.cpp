@@ -22,6 +22,7 @@
 #include "datasource/clsDataSource.h"
 
 #include "ui/data/DataGridColumns.h"
+#include "ui/design/FormDesign.h"
 #include "ui/plain/Buttons.h"
 #include "ui/runtime/Controls.h"
 #include "ui/testing/UiTestSupport.h"

@@ -13,6 +13,7 @@
 #include "ui/runtime/Prompts.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTimer>

@@ -23,6 +23,7 @@
 #include "datasource/clsDataSource.h"
 
 #include "com/Runtime.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
 
 namespace {
 

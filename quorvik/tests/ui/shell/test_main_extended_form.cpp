@@ -25,6 +25,7 @@
 #include "datasource/clsDataSource.h"
 
 #include "ui/testing/UiTestSupport.h"
+#include "vy_command/ctlVyCommand.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,6 +2,7 @@
 // parameters asked, each document printed or mailed through the print
 // output support, the view refreshed.
 
+#include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/tools/MainBatchTools.h"
 
 #include "quorvik/ui/printing/frmParam_AutomaticPrint.h"

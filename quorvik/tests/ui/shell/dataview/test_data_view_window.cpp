@@ -270,7 +270,7 @@ TEST_P(DataViewWindow, TheCountAndThePanelAreThoseOfTheSectionChosenLast)
 {
     const auto count = [&] { return statusCount().toStdString(); };
     const auto choose = [&](const QString &key, const QString &text) {
-        selected = SectionNode{key, text};
+        selected = quorvik::SectionNode{key, text};
         window->RefreshDetailView();
     };
     const auto settled = [&] { return QTest::qWaitFor([&] { return view().SectionComplete(); }, 10000); };
