@@ -16,6 +16,8 @@
 #include "com/ComError.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -222,6 +224,23 @@ private:
         return {m_vat.zeroNature, m_vat.zeroLegalReference};
     }
 
+    /// The exchange system checks a line's PrezzoTotale against its Quantita
+    /// at its PrezzoUnitario less its discount, within a cent. A row whose
+    /// amount is not the quantity at the unit price the archive keeps (sold
+    /// at a price with VAT, its net amount worked out from the gross; a
+    /// rounding rule's net amount) says the unit price its own amount gives,
+    /// to the format's decimals; nothing for a row that checks out, or
+    /// whose line writes no quantity.
+    static std::optional<double> unitPriceOfAmount(const clsDataSource &row, double writtenQuantity, double price,
+                                                   double discount)
+    {
+        if (writtenQuantity <= 0 || discount >= 100) return std::nullopt;
+        const double share = 1 - discount / 100;
+        const double total = std::abs(number(row, "Importo"));
+        if (std::abs(cents(total) - writtenQuantity * price * share) < 0.005) return std::nullopt;
+        return total / (writtenQuantity * share);
+    }
+
     void row(clsDataSource &row, bool free)
     {
         xml::DomNode line = AddElement(m_parent, QStringLiteral("DettaglioLinee"));
@@ -249,10 +268,14 @@ private:
         AddElement(line, QStringLiteral("Descrizione"), description);
         const double quantity = number(row, "QuantitàScarico");
         if (quantity * m_factor > 0) AddElement(line, QStringLiteral("Quantita"), FormatSDINumber(quantity * m_factor));
-        const double price = std::abs(number(row, "PrezzoUnitario"));
-        AddElement(line, QStringLiteral("PrezzoUnitario"), FormatSDIPrice(entry.ImponibileImporto >= 0 ? price : -price));
         const double discount = number(row, "PercentualeSconto");
-        const double listAmount = number(row, "ImportoListino");
+        double listAmount = number(row, "ImportoListino");
+        double price = std::abs(number(row, "PrezzoUnitario"));
+        if (const auto own = unitPriceOfAmount(row, quantity * m_factor, price, discount)) {
+            price = *own;
+            listAmount = price * quantity;
+        }
+        AddElement(line, QStringLiteral("PrezzoUnitario"), FormatSDIPrice(entry.ImponibileImporto >= 0 ? price : -price));
         if (discount > 0 && number(row, "Importo") != listAmount) {
             if (quantity == 0) throw com::ComError(11, QStringLiteral("modXMLSDIUtility"), QStringLiteral("Division by zero"));
             xml::DomNode sconto = AddElement(line, QStringLiteral("ScontoMaggiorazione"));

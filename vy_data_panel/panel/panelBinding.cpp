@@ -35,6 +35,7 @@
 #include "com/ComError.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QScopedValueRollback>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,9 +50,11 @@ QString editorText(const QWidget *editor)
     return {};
 }
 
-namespace {
-
-} // namespace
+void showStoredChoice(QComboBox *combo, const clsDataSource &level, const QString &field)
+{
+    const com::Variant value = level.RowInvalid() ? com::Variant() : level.ColValue(com::Variant(field));
+    combo->setCurrentIndex(level.ColField(com::Variant(field))->GetConstIndexByValue(value));
+}
 
 void ctlVyDataPanel::Impl::hookEvents()
 {
@@ -248,8 +251,7 @@ void ctlVyDataPanel::Impl::RebindField(const QString &name)
     QWidget *editor = GetFieldEditor(name);
     const DataSourcePtr level = GetControlDataSource(editor);
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        const com::Variant value = level->RowInvalid() ? com::Variant() : level->ColValue(com::Variant(name));
-        combo->setCurrentIndex(level->ColField(com::Variant(name))->GetConstIndexByValue(value));
+        showStoredChoice(combo, *level, name);
         return;
     }
     modForm::BindFieldControl(editor, level.get(), name, true);

@@ -73,6 +73,9 @@ bool ctlVyDataPanel::Impl::AddFieldEditor(const std::shared_ptr<clsDefColumn> &c
         if (column->GetConstSelectionList(values, descriptions)) {
             auto *combo = loadElement(*acboSelection);
             modForm::FillSelectionCombo(combo, values, descriptions, q, false);
+            // A list filled stands on its first entry: the row's own value
+            // is what it shows, no entry at all for a choice left empty.
+            showStoredChoice(combo, *level, n);
             editor = combo;
         } else {
             traceFieldName = n;

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QProgressBar;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,10 @@ QString panelSettingsFile();
 
 /// The text a field editor shows (a line, masked or several-line box).
 QString editorText(const QWidget *editor);
+/// The list of a choice column stands on the row's value of `field`, or
+/// on no entry when the row holds none of its choices (an optional choice
+/// left empty, a row no longer valid).
+void showStoredChoice(QComboBox *combo, const clsDataSource &level, const QString &field);
 
 /// True when ",name," occurs in ",list," without regard to case.
 bool nameInList(const QString &name, const QString &list);

@@ -30,8 +30,11 @@
 
 #include <QDateTime>
 
+#include <cmath>
+
 namespace {
 
+using namespace Qt::StringLiterals;
 using qvtest::SaleRow;
 
 class InvoiceWriter : public qvtest::EInvoiceShop {
@@ -413,6 +416,58 @@ TEST_P(InvoiceWriter, TheFileTellsTheInvoicesAmountsWithTheRoundingOfEachRate)
     EXPECT_NEAR(number("ImponibileImporto") * 0.22, number("Imposta"), 0.01);
     for (int i = 0; i < 2; ++i)
         EXPECT_NEAR(number("Quantita", i) * number("PrezzoUnitario", i), number("PrezzoTotale", i), 0.01) << i;
+}
+
+// A row sold at a price with VAT comes to the quantity at that price, and
+// its net amount is worked out from that gross: it is no longer the
+// quantity at the net price the archive keeps to four decimals. The
+// exchange system checks each line's PrezzoTotale against its Quantita at
+// its PrezzoUnitario (less its discount) within a cent, so such a line says
+// the unit price its own amount gives, to the format's eight decimals. By
+// hand, at 22 %:
+// - 10000 x 4,90 = 49000.00, net 40163.9344 (49000 / 1.22): 40163.93 at
+//   4.01639344 (at the kept 4.0164 it would be 40164.00, 7 cents more);
+// - 1000 x 0,10 = 100.00, net 81.9672: 81.97 at 0.0819672 (not 0.082 x
+//   1000 = 82.00);
+// - 10000 x 4,90 less 10 % = 44100.00, net 36147.5410: 36147.54 at
+//   36147.5410 / 9000 = 4.01639344 less 10 % (4.0164 less 10 % would give
+//   36147.60), the discount per unit 4.01639344 - 3.6147541 = 0.40.
+// A row at a net price keeps its price: 3 x 12.34 = 37.02.
+TEST_P(InvoiceWriter, EachLineComesToItsTotalAtItsUnitPriceAsTheExchangeSystemChecksIt)
+{
+    const com::Variant cacc = articleAt("CACC02", "IVADEF", 4.90, true);
+    const com::Variant bags = articleAt("BUSTA", "IVADEF", 0.10, true);
+    const struct {
+        qvtest::SaleRow row;
+        QString line, summary;
+    } cases[] = {
+        {{cacc, 10000}, u"1/ArtCode/CACC02/CACC02/10000.00/04.01639344/40163.93/22.00"_s, u"22.00/40163.93/8836.07"_s},
+        {{bags, 1000}, u"1/ArtCode/BUSTA/BUSTA/1000.00/00.0819672/81.97/22.00"_s, u"22.00/81.97/18.03"_s},
+        {{cacc, 10000, -1, 10}, u"1/ArtCode/CACC02/CACC02/10000.00/04.01639344/SC/10.00/00.40/36147.54/22.00"_s,
+         u"22.00/36147.54/7952.46"_s},
+        {{articles[0], 3, 12.34}, u"1/ArtCode/A1/A1/03.00/12.34/37.02/22.00"_s, u"22.00/37.02/08.14"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        auto s = sale("ALFA", "FATTURA");
+        answers->answers = {true, true, true};
+        s->add(c.row);
+        s->pay(QStringLiteral("CONTANTI"));
+        const com::Variant oid = s->confirm();
+
+        const Written w = write(oid);
+
+        ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+        EXPECT_EQ(qvtest::schemaProblems(*w.doc).toStdString(), "");
+        EXPECT_EQ(each(*w.doc, "DettaglioLinee"), QStringList{c.line});
+        EXPECT_EQ(each(*w.doc, "DatiRiepilogo"), QStringList{c.summary});
+        const auto number = [&](const char *name) {
+            const auto found = w.doc->getElementsByTagName(QString::fromUtf8(name));
+            return found.size() ? found.at(0).text().toDouble() : 0.0;
+        };
+        const double unit = number("PrezzoUnitario") * (1 - number("Percentuale") / 100);
+        EXPECT_LT(std::abs(number("Quantita") * unit - number("PrezzoTotale")), 0.01);
+    }
 }
 
 // The March invoice of ALFA made from its two delivery notes: note 1 of 2

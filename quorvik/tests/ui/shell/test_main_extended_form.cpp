@@ -157,6 +157,59 @@ TEST_P(MainExtendedForm, AVatCodeOfZeroTakesItsNatureInItsForm)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
+// A choice column's list stands on the row's own value when its form
+// opens, and on no entry for an optional choice left empty: the first entry
+// shown over an empty value (or over another one) is what a person reads as
+// stored, and the first arrow key then skipped it. Confirmed, the form
+// leaves the value as it was; a key down from no entry picks the first.
+TEST_P(MainExtendedForm, AChoiceListShowsTheRowsOwnValueAndNoEntryForAnEmptyOne)
+{
+    const Kestrel_UserAccessLevel level = quorvik::program().database->UALevel();
+    quorvik::program().database->setUALevel(krulUserAdmin);
+    const auto back = qScopeGuard([level] { quorvik::program().database->setUALevel(level); });
+    cn->ExecuteQueryDirect(u"UPDATE CodiciIva SET NaturaSDI='N3' WHERE Codice='IVA10'"_s);
+    const struct {
+        const char *table, *column, *value;
+        QString shown;        // the list's text when the form opens
+        bool keyDown;         // one key down before confirming
+        QString stored;       // the value after the form's confirmation
+    } cases[] = {
+        {"CodiciIva", "Codice", "00", {}, false, {}},
+        {"CodiciIva", "Codice", "IVA10", u"[N3]  non imponibili"_s, false, u"N3"_s},
+        {"EsenzioniIva", "Causale", "ESENTI", u"[N4]  esenti"_s, false, u"N4"_s},
+        {"CodiciIva", "Codice", "IVA04", {}, true, u"N1"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.value);
+        show(QString::fromLatin1(c.table));
+        goTo(c.column, c.value);
+        bool found = false;
+        QString shownText;
+        qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+            auto *natures = qobject_cast<QComboBox *>(form.impl().cdpControls->GetFieldControl(u"NaturaSDI"_s));
+            found = natures != nullptr;
+            if (!found) return;
+            shownText = natures->currentText();
+            ui::testing::saveWindowArtifact(&form, u"ChoiceList_"_s + QString::fromLatin1(c.value) + u".png"_s);
+            if (c.keyDown) {
+                natures->setFocus();
+                QTest::keyClick(natures, Qt::Key_Down);
+                ui::testing::settle();
+            }
+            form.impl().cmdOk_Click();
+        });
+        emit view().dgView->DblClick();
+        ui::testing::settle();
+
+        ASSERT_TRUE(found);
+        EXPECT_EQ(shownText, c.shown);
+        EXPECT_EQ(texts(QString::fromLatin1(c.table), u"NaturaSDI"_s, u"OID"_s,
+                        QString::fromLatin1(c.column) + u"='"_s + QString::fromLatin1(c.value) + u"'"_s),
+                  QStringList{c.stored});
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
 // A new supplier whose VAT number the question refused, the number then
 // corrected and "Conferma" clicked again, is stored once and the window
 // closes, as after a first confirmation.
