@@ -35,9 +35,7 @@ protected:
             for (const char *n : {"1", "2"}) storedArticle((std::string(1, letter) + n).c_str());
         cn->ExecuteQueryDirect(u"UPDATE Articoli SET PrezzoAcquisto=5"_s);
 
-        const QString sale = row(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s)->RowOID().toString();
-        for (const char *section : {"OrdiniClienti", "TrasportiClienti"})
-            quorvik::SettingsSection(quorvik::kProductName, QString::fromUtf8(section)).write(u"CausaleDefault"_s, sale);
+        rememberSaleReason({"OrdiniClienti", "TrasportiClienti"});
     }
     void TearDown() override
     {

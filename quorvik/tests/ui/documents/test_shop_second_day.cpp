@@ -52,9 +52,7 @@ protected:
     {
         SupplierDocumentsWindow::SetUp();
         if (HasFatalFailure()) return;
-        const QString sale = row(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s)->RowOID().toString();
-        for (const char *section : {"OrdiniClienti", "TrasportiClienti"})
-            quorvik::SettingsSection(quorvik::kProductName, QString::fromUtf8(section)).write(u"CausaleDefault"_s, sale);
+        rememberSaleReason({"OrdiniClienti", "TrasportiClienti"});
     }
     void TearDown() override
     {
