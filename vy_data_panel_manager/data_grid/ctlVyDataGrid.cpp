@@ -349,6 +349,14 @@ void ctlVyDataGrid::Impl::subscribe()
         if (source.RowChanging(false, false) || source.RowTransitionState(false)) return;
         guarded("ctlVyDataGrid.OnSetFilter", [](Impl &d) { d.OnSetFilter(); });
     });
+    // A row is told of before it is written, while it still changes: the
+    // strip adds it up once written, or once its change is given up (a
+    // document whose rows move its totals is written at each row).
+    const auto settled = [guarded](clsDataSource &, bool, bool, bool) {
+        guarded("ctlVyDataGrid.OnSetFilter", [](Impl &d) { d.OnSetFilter(); });
+    };
+    events->OnExAfterUpdateRow.connect(links, settled);
+    events->OnExAfterCancelRow.connect(links, settled);
     eventLinks = links;
 }
 

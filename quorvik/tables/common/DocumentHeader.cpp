@@ -4,6 +4,7 @@
 #include "quorvik/documents/arith/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/ChangeChain.h"
+#include "quorvik/documents/flows/modGlobal_automaticProcessing.h"
 #include "quorvik/documents/charges/modGlobal_charges.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_purchases.h"
@@ -223,6 +224,8 @@ void noticeManualFulfilment(clsDataSource &ds, const QString &linkLock, const QS
 {
     if (ds.RowCanceling() || ds.ColValueIsNull(QStringLiteral("Evaso")) || !ds.ColValueBool(QStringLiteral("Archiviato"))) return;
     if (ds.LockFunctionStarted(linkLock) || ds.LockFunctionStarted(otherLinkLock)) return;
+    // A batch that links its documents tells nobody at each one.
+    if (modGlobal::g_blnAutomaticProcessing) return;
     ds.RaiseMessage(QStringLiteral("< VARIAZIONE STATO EVASIONE >\r\rLo stato di Evasione viene gestito automaticamente "
                                    "mediante l'impostazione dei dati Associati..."));
 }

@@ -74,13 +74,24 @@ bool movesOnOrder(const clsDataSource &ds, const QString &column, OrderSide side
     return isParentLink(ds, column) || column == kOrdered || column == evadedColumn(side);
 }
 
+// The customer order the row belongs to: the one it is entered in, else
+// the one the archive holds it in. A row deleted with its order, or read
+// on its own, is bound to none, and its quantity on order still goes.
+std::shared_ptr<clsDataSource> customerOrderOf(clsDataSource &ds)
+{
+    if (auto bound = ds.ContainerDataSource()) return bound;
+    if (ds.RowAdding() || ds.RowInvalid()) return nullptr;
+    auto stored = ds.GetContainer(com::Variant(orderTable(OrderSide::Customer)));
+    return stored && !stored->DataEmpty() ? stored : nullptr;
+}
+
 // A customer row counts only inside an order or pro-forma document (a quote
 // commits nothing); a supplier row always; both only for stocked articles.
 bool counts(clsDataSource &ds, OrderSide side)
 {
     if (ds.ColValueNum(kTipologia).toLong() != kStockedArticle) return false;
     if (side == OrderSide::Supplier) return true;
-    const auto order = ds.ContainerDataSource();
+    const auto order = customerOrderOf(ds);
     return order && order->ColValueNum(kTipologia).toLong() != kQuote;
 }
 

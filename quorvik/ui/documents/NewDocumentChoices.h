@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -32,5 +33,10 @@ void applyOperationFilter(clsDataSource &rows, const com::Variant &filter);
 /// `reference`, when it holds one and the list has it; otherwise the list
 /// stays where it stands.
 void startOnHeldReference(clsDataSource &header, const QString &reference, clsDataSource &rows);
+
+/// Puts the open list, of rows of `table`, on the first row of the table
+/// that `usual` takes and the list offers: the list opens on what a shop
+/// picks most. Otherwise the list stands on its first row.
+void startOnUsual(clsDataSource &rows, const QString &table, const std::function<bool(clsDataSource &)> &usual);
 
 } // namespace quorvik::documentform

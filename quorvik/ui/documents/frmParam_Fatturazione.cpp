@@ -116,6 +116,13 @@ bool frmParam_Fatturazione::ShowSelections(QWidget *parent, com::Date &date, com
     return true;
 }
 
+com::Date frmParam_Fatturazione::ProposedDate()
+{
+    const com::Date today = clock::today();
+    const com::Date last = modOSWinUtil::LastDayOfMonth(com::Variant(today));
+    return last.serial > today.serial ? today : last;
+}
+
 frmParam_Fatturazione::frmParam_Fatturazione(QWidget *owner) : ui::Form(owner)
 {
     setObjectName(QStringLiteral("frmParam_Fatturazione"));
@@ -175,7 +182,7 @@ void frmParam_Fatturazione::Form_Load()
     modZentoFormUtility::ApplyProgramFormFont(this);
     m_confirmed = false;
     try {
-        if (m_date.serial == 0) m_date = modOSWinUtil::LastDayOfMonth(com::Variant(clock::today()));
+        if (m_date.serial == 0) m_date = ProposedDate();
         for (const ComboList &list : kLists) {
             auto rows = modZentoFormUtility::GetTable(com::Variant(QString::fromLatin1(list.table)))
                             ->GetDataSource(program().connection, oqoComplete, false, QString::fromLatin1(list.criteria),

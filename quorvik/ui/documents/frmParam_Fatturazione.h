@@ -40,6 +40,10 @@ public:
     /// False leaves them unchanged.
     static bool ShowSelections(QWidget *parent, com::Date &date, com::Variant &documentType, com::Variant &causale,
                                com::Variant &noteType, com::Variant &customer, bool &ignoreExisting);
+    /// The issue date proposed: the current month's last day once it has
+    /// come, today before then (an invoice dated after the day it is sent
+    /// is refused by the exchange system).
+    static com::Date ProposedDate();
 
     explicit frmParam_Fatturazione(QWidget *owner = nullptr);
     ~frmParam_Fatturazione() override;

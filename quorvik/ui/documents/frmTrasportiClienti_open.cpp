@@ -5,6 +5,7 @@
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/NewDocumentChoices.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/rules/modGlobal_priceListNotice.h"
 
@@ -55,23 +56,7 @@ namespace {
 
 const QString kSection = QStringLiteral("TrasportiClienti");
 
-/// A list of rows shown for a choice: the chosen OID, Empty for none.
-com::Variant chooseFrom(const std::shared_ptr<clsDataSource> &rows, QWidget *parent, const QString &title = {})
-{
-    auto form = kforms::clsKestrelForm::Implicit()->GetDataForm(rows, parent);
-    if (!title.isEmpty()) form->setShowRowsTitle(title);
-    return form->ShowRows(-1, -1, true, {}, {}, false, false, false);
-}
-
 QString storedText(const QString &key) { return SettingsSection(kProductName, kSection).text(key); }
-
-/// Joins the operation condition to a list's selection.
-void applyFilter(clsDataSource &rows, const com::Variant &filter)
-{
-    if (filter.isNullish() || filter.toString().isEmpty()) return;
-    const QString old = rows.SelWhere();
-    rows.setSelWhere(old.isEmpty() ? filter.toString() : u'(' + old + QStringLiteral(") AND ") + filter.toString());
-}
 
 } // namespace
 
@@ -138,14 +123,15 @@ bool frmTrasportiClienti::addTrasporto(std::shared_ptr<clsDataSource> p_objTrasp
 
         auto customers = m_objTrasporti->GetReferenceSelection(QStringLiteral("Cliente"), {}, vybDefault, {}, 0,
                                                                oqoComplete);
-        const com::Variant customer = chooseFrom(customers, this, QStringLiteral("SELEZIONE CLIENTE PER NUOVO D.D.T."));
+        const com::Variant customer =
+            documentform::chooseFrom(customers, this, QStringLiteral("SELEZIONE CLIENTE PER NUOVO D.D.T."));
         if (customer.isNullish()) return abandon();
 
         const com::Variant filter = modGlobal::GetTipoOperazioneFilter(kind, modGlobal::kCustomerSide);
 
         // The document type: the only candidate, else the list.
         auto types = m_objTrasporti->GetReferenceSelection(QStringLiteral("TipoTrasporto"));
-        applyFilter(*types, filter);
+        documentform::applyOperationFilter(*types, filter);
         types->Refresh();
         const QString typeDefault = storedText(QStringLiteral("TipoDocDefault"));
         if (!typeDefault.isEmpty()) types->FindRowOID(com::Variant(modOSWinUtil::ValInvariant(typeDefault)));
@@ -154,14 +140,14 @@ bool frmTrasportiClienti::addTrasporto(std::shared_ptr<clsDataSource> p_objTrasp
             types->RowFirst();
             type = types->RowOID();
         } else {
-            type = chooseFrom(types, this);
+            type = documentform::chooseFrom(types, this);
         }
         if (type.isNullish()) return abandon();
         m_objTrasporti->SetReference(QStringLiteral("TipoTrasporto"), type);
 
         // The causale: the default or the only one, unless always asked.
         auto reasons = m_objTrasporti->GetReferenceSelection(QStringLiteral("Causale"));
-        applyFilter(*reasons, filter);
+        documentform::applyOperationFilter(*reasons, filter);
         reasons->Refresh();
         com::Variant reason;
         const QString reasonDefault = storedText(QStringLiteral("CausaleDefault"));
@@ -173,7 +159,14 @@ bool frmTrasportiClienti::addTrasporto(std::shared_ptr<clsDataSource> p_objTrasp
             reason = reasons->RowOID();
         }
         if (reason.isEmpty() || always) {
-            reason = chooseFrom(reasons, this);
+            // A note is mostly of goods sold: where the list offers a plain
+            // sale (goods out, none left on approval or for repair), it
+            // opens there.
+            documentform::startOnUsual(*reasons, QStringLiteral("Causali"), [](clsDataSource &r) {
+                return r.ColValueNum(QStringLiteral("TipoOperazione")).toLong() == 2
+                       && !r.ColValueBool(QStringLiteral("InConto"));
+            });
+            reason = documentform::chooseFrom(reasons, this);
             if (reason.isNullish()) return abandon();
         }
 

@@ -362,9 +362,6 @@ private:
     std::shared_ptr<kforms::clsGridSetting> m_objGridSetting;
     com::Variant m_vntDataDocumento;
     bool m_blnAccompagnatoria = false;
-    /// The operation kind the current sale was started with: the next
-    /// sale proposed after it starts with the same (the same types).
-    int16_t m_nTipoOperazione = 0;
     bool m_blnReso = false;
     /// Source documents imported: key the table's name and the row's OID.
     using SourceDocuments = std::map<QString, std::shared_ptr<clsDataSource>>;

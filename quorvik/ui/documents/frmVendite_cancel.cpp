@@ -58,7 +58,8 @@ void frmVendite::cmdCancel_Click()
             Unload();
             return;
         }
-        if (!addVendita(kept, nullptr, m_nTipoOperazione)) Unload();
+        // The next sale is of any kind, whichever road began this one.
+        if (!addVendita(kept, nullptr, 0)) Unload();
     } catch (const com::ComError &e) {
         com::Err().set(e);
         ui::Screen::setMousePointer(ui::vbDefault);

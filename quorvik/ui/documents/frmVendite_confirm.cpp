@@ -190,7 +190,8 @@ void frmVendite::cmdConfirm_Click()
             return;
         }
         ui::Beep();
-        if (!addVendita(kept, nullptr, m_nTipoOperazione)) Unload();
+        // The next sale is of any kind, whichever road began this one.
+        if (!addVendita(kept, nullptr, 0)) Unload();
     } catch (...) {
         // Whatever failed: the document and its transaction stay open.
         const com::ComError e = com::caughtError(QStringLiteral("frmVendite"));

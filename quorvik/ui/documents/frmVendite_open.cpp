@@ -220,12 +220,31 @@ com::Variant storedDefault(const QString &key, clsDataSource &rows)
     return rows.FindRowOID(oid, false) ? oid : com::Variant();
 }
 
+/// Whether the document type is the one a shop gives most of the sales of
+/// the kind: a receipt (kind 2) goes to the fiscal register, a return (3)
+/// is a credit note, any other sale is an invoice. Told by what the type
+/// does, not by its name, which the shop may change.
+bool usualType(clsDataSource &type, int16_t kind)
+{
+    const QString exchangeCode = type.ColValueStr(QStringLiteral("CodiceSDI"));
+    if (kind == 2) return type.ColValueNum(QStringLiteral("Ambito")).toLong() == 3 && type.ColValueBool(QStringLiteral("Contabilizza"));
+    if (kind == 3) return exchangeCode == u"TD04";
+    return exchangeCode == u"TD01";
+}
+
+/// The list of document types opens on the usual type of the kind, when it
+/// offers it.
+void startOnUsualType(clsDataSource &types, int16_t kind)
+{
+    documentform::startOnUsual(types, QStringLiteral("TipiDocumento"),
+                               [kind](clsDataSource &type) { return usualType(type, kind); });
+}
+
 } // namespace
 
 bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget *p_frmParent, int16_t kind)
 {
     const std::shared_ptr<clsConnection> cn = program().connection;
-    m_nTipoOperazione = kind;
     cn->BeginTrans(false);
     cmdCancel->setCancel(false);
     bool locked = false;
@@ -281,10 +300,12 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
                     types->RowFirst();
                     type = types->RowOID();
                 } else {
+                    startOnUsualType(*types, kind);
                     type = documentform::chooseFrom(types, this);
                 }
             }
         } else {
+            startOnUsualType(*types, kind);
             type = documentform::chooseFrom(types, this);
         }
         if (type.isNullish()) return abandon();

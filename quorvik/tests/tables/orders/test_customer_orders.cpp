@@ -278,6 +278,48 @@ TEST_P(CustomerOrders, AChangeOfKindTakesTheQuantityOnOrderOutAndPutsItBack)
     }
 }
 
+// An order of 10 deleted with its rows, as the order window cancels a new
+// one or the list deletes a stored one, gives back the 10 it committed; a
+// quote committed nothing and takes nothing. On a connection that keeps its
+// transactions and on one that does not: the deletion is committed.
+TEST_P(CustomerOrders, AnOrderDeletedWithItsRowsGivesBackWhatItCommittedAndAQuoteNothing)
+{
+    struct Case {
+        int kind;
+        bool confirmed;
+        const char *committed;
+    };
+    const Case cases[] = {{0, false, "100/10/90"}, {2, false, "100/10/90"}, {1, false, "100/0/100"},
+                          {0, true, "100/10/90"},  {1, true, "100/0/100"}};
+    for (const bool transactions : {false, true}) {
+        cn->setUseTransaction(transactions);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.confirmed ? ", confirmed" : ", new")
+                                            << (transactions ? ", in a transaction" : ""));
+            std::shared_ptr<clsDataSource> doomed;
+            std::unique_ptr<qvtest::PurchaseSequence> entry;
+            if (c.confirmed) {
+                const com::Variant oid = confirmedOrder(10, c.kind);
+                cn->BeginTrans(false);
+                doomed = stored("OrdiniClienti", oid);
+            } else {
+                // The window writes a new order's header at once, unconfirmed.
+                entry = order(c.kind);
+                entry->document().UpdateRow();
+                entry->add(articles[0], "QuantitàOrdine", 10, 10);
+                doomed = entry->document().shared_from_this();
+            }
+            EXPECT_EQ(quantities(0), c.committed);
+
+            doomed->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
+            if (cn->TransStarted()) cn->CommitTrans();
+
+            EXPECT_EQ(quantities(0), "100/0/100");
+            EXPECT_EQ(complete(QStringLiteral("DettagliOrdiniClienti"), QStringLiteral("1=1"))->RowCount(true), 0);
+        }
+    }
+}
+
 // The evaded quantity stays between 0 and the ordered one, and the article
 // keeps on order what the row still waits for.
 TEST_P(CustomerOrders, ARowKeepsItsEvadedQuantityInBoundsAndItsArticleTheQuantityStillToDeliver)

@@ -35,6 +35,7 @@
 #include <QTest>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace qvtest {
@@ -119,6 +120,17 @@ protected:
         sales.write(QStringLiteral("ClienteDefault"), oid("Clienti", "Codice", customer));
         sales.write(QStringLiteral("TipoDocDefault"), oid("TipiDocumento", "Descrizione", type));
         sales.write(QStringLiteral("CausaleDefault"), oid("Causali", "Descrizione", reason));
+    }
+    /// "VENDITA" the reason the forms of the settings sections given
+    /// remember, so that their new documents ask none.
+    void rememberSaleReason(std::initializer_list<const char *> sections)
+    {
+        const QString sale = row(QStringLiteral("Causali"), QStringLiteral("Descrizione"), QStringLiteral("VENDITA"))
+                                 ->RowOID()
+                                 .toString();
+        for (const char *section : sections)
+            quorvik::SettingsSection(quorvik::kProductName, QString::fromUtf8(section))
+                .write(QStringLiteral("CausaleDefault"), sale);
     }
     /// A new sale of the kind given in the form, owned by the main window.
     bool newSale(int16_t kind = 2)

@@ -486,6 +486,45 @@ TEST_P(DeliveryNote, TheOperationKindNarrowsTheDocumentTypesAndCausaliOffered)
     }
 }
 
+// A new note as a person starts it from the notes' list, no reason
+// remembered: the customer and the note's type chosen, the reasons' list
+// stands on the plain sale (not on the goods left on approval), and Enter
+// takes it.
+TEST_P(DeliveryNote, TheReasonsListOfANewNoteStandsOnTheSale)
+{
+    quorvik::SettingsSection(quorvik::kProductName, u"TrasportiClienti"_s).write(u"CausaleDefault"_s, QString());
+    show(u"TrasportiClienti"_s);
+    ui::testing::settle();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    std::vector<ListSeen> seen;
+    // The customer and the type, as the other tests of the form take them.
+    const auto choose = [](const QString &column, const QString &value) {
+        return [column, value](kforms::frmDataGrid &list) {
+            auto *grid = list.findChild<ui::DataGrid *>(u"dgView"_s);
+            auto rows = list.DataSource();
+            com::Variant mark;
+            for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+                if (rows->ColValueStr(column) == value) mark = rows->Recordset()->Bookmark();
+            grid->setBookmark(mark);
+            list.findChild<vy::ctlVyCommand *>(u"cmdSelect"_s)->Click();
+        };
+    };
+    personAnswersLists(u"Descrizione"_s,
+                       {choose(u"Codice"_s, u"C1"_s), choose(u"Descrizione"_s, u"Documento di Trasporto / Bolla"_s),
+                        pressing({Qt::Key_Return})}, seen,
+                       u"DeliveryNote-reasons.png"_s);
+    ui::testing::personPresses(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return quorvik::frmTrasportiClienti::existing() && noteForm().header(); }, 10000))
+        << asked().join(u'|').toStdString();
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[2].rows.contains(u"CONTO VISIONE"_s)) << seen[2].rows.join(u' ').toStdString();
+    EXPECT_TRUE(seen[2].rows.contains(u"> VENDITA"_s)) << seen[2].rows.join(u' ').toStdString();
+    EXPECT_EQ(noteForm().header()->GetReference(u"Causale"_s)->ColValueStr(u"Descrizione"_s), u"VENDITA"_s);
+    press("cmdCancel");
+}
+
 } // namespace
 
 namespace {

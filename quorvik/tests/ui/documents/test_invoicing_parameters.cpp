@@ -115,7 +115,8 @@ protected:
     com::Variant rossi;
 };
 
-// Opened with no date: the month's last day; the lists offer the enabled
+// Opened with no date: today (the month's last day is still to come, and
+// an invoice dated after its send is refused); the lists offer the enabled
 // types for customers and the causali that neither return, load nor belong
 // to suppliers. Confirmed, every choice comes back as its row's OID.
 TEST_P(InvoicingParameters, TheListsOfferWhatCanBeInvoicedAndOkGivesTheChoicesBack)
@@ -139,8 +140,8 @@ TEST_P(InvoicingParameters, TheListsOfferWhatCanBeInvoicedAndOkGivesTheChoicesBa
     });
 
     EXPECT_TRUE(confirmed);
-    EXPECT_EQ(shownDate, u"28/02/2026"_s);
-    EXPECT_EQ(values.date, com::fromQDateTime(QDateTime(QDate(2026, 2, 28), QTime())));
+    EXPECT_EQ(shownDate, u"10/02/2026"_s);
+    EXPECT_EQ(values.date, com::fromQDateTime(QDateTime(QDate(2026, 2, 10), QTime())));
     EXPECT_TRUE(types.contains(u"FATTURA"_s));
     EXPECT_FALSE(types.contains(u"SCONTRINO FISCALE"_s)) << "receipts belong to the till";
     EXPECT_FALSE(types.contains(u"FATTURA SOSPESA"_s)) << "disabled";

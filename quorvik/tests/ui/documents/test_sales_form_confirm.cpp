@@ -120,10 +120,10 @@ TEST_P(SalesFormConfirm, TheOpenDeliveryNoteIsOfferedAndLinkedAndBecomesFulfille
     EXPECT_EQ(sales->RowOID().toLong(), sale.toLong());
 }
 
-// A receipt confirmed and "Vuoi effettuarne un'altra ?" answered Sì: the
-// next sale offers the document types the first offered (those of its
-// kind), not every type of sale.
-TEST_P(SalesFormConfirm, TheNextSaleProposedOffersTheTypesOfTheSaleConfirmed)
+// A receipt begun among the receipts, confirmed, and "Vuoi effettuarne
+// un'altra ?" answered Sì: the next sale is of any kind, and offers every
+// type of sale, not only the receipts the first one offered.
+TEST_P(SalesFormConfirm, TheNextSaleProposedOffersEveryTypeOfSale)
 {
     defaults(nullptr, nullptr, "VENDITA");
     std::vector<ListShown> shown;
@@ -141,7 +141,10 @@ TEST_P(SalesFormConfirm, TheNextSaleProposedOffersTheTypesOfTheSaleConfirmed)
     confirm();
 
     ASSERT_EQ(shown.size(), 4u) << asked().join(u'|').toStdString();
-    EXPECT_EQ(shown[3].rows, shown[1].rows);
+    QStringList offered = shown[3].rows;
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{u"ACCONTO FATTURA"_s, u"AUTO-FATTURA"_s, u"FATTURA"_s, u"RICEVUTA NON FISCALE"_s,
+                                    u"SCONTRINO FISCALE"_s, u"SCONTRINO NON FISCALE"_s}));
 }
 
 // A failure of any kind inside the confirmation, here a fault that is no

@@ -348,6 +348,80 @@ TEST_P(SalesFormOpen, EnterOnTheReasonsListTakesTheSalesOwnReasonAndTheArticleCo
     }
 }
 
+// The roads into a new sale as a person takes them, the customer and the
+// reason stored: F9 ("Ricevuta / Fattura o Scontrino...") offers the
+// receipts and stands on the fiscal receipt, "Nuovo" offers every type of
+// a sale and stands on the invoice; Enter takes what the list stands on.
+// The sale after one cancelled or confirmed offers every type again,
+// whichever road began the one before, and stands on the invoice.
+TEST_P(SalesFormOpen, EachRoadsTypeListStandsOnWhatAShopTakesMostAndTheNextSaleOffersEveryType)
+{
+    const QStringList receipts{u"RICEVUTA NON FISCALE"_s, u"> SCONTRINO FISCALE"_s, u"SCONTRINO NON FISCALE"_s};
+    const QStringList every{u"ACCONTO FATTURA"_s,      u"AUTO-FATTURA"_s,      u"> FATTURA"_s,
+                            u"RICEVUTA NON FISCALE"_s, u"SCONTRINO FISCALE"_s, u"SCONTRINO NON FISCALE"_s};
+    show(u"Vendite"_s);
+    defaults("C1", nullptr, "VENDITA");
+    const auto opens = [this](Qt::Key key, Qt::KeyboardModifiers modifiers, std::vector<ListAct> acts) {
+        std::vector<ListSeen> seen;
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the main window is not active";
+        personAnswersLists(u"Descrizione"_s, std::move(acts), seen);
+        ui::testing::personPresses(key, modifiers);
+        // The key's command runs at the window's next tick, its list in it.
+        QTest::qWaitFor([this] { return quorvik::frmVendite::existing() && form().header(); }, 10000);
+        return seen;
+    };
+    const auto clickIn = [this](const char *button) {
+        for (auto *b : form().findChildren<vy::ctlVyCommand *>(QString::fromUtf8(button)))
+            if (b->isVisible()) ui::testing::personClicks(b, b->rect().center());
+        ui::testing::settle();
+    };
+    const auto typeA1 = [this] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+        ui::testing::personTypes(u"A1"_s);
+        ui::testing::personPresses(Qt::Key_Return);
+    };
+
+    // F9, Enter: a fiscal receipt, confirmed; the next sale offers every type.
+    std::vector<ListSeen> seen = opens(Qt::Key_F9, Qt::NoModifier, {pressing({Qt::Key_Return})});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].rows, receipts);
+    ASSERT_TRUE(quorvik::frmVendite::existing() && form().header());
+    EXPECT_EQ(described("TipoDocumento"), u"SCONTRINO FISCALE"_s);
+    typeA1();
+    prompts->clear();
+    // ... senza stampare lo scontrino ? Confermi la vendita con scontrino ?
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbYes);
+    personAnswersLists(u"Descrizione"_s, {pressing({Qt::Key_Escape})}, seen);
+    clickIn("cmdConfirm");
+    ASSERT_TRUE(QTest::qWaitFor([&seen] { return seen.size() == 2; }, 5000)) << asked().join(u'|').toStdString();
+    EXPECT_EQ(seen[1].rows, every);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !quorvik::frmVendite::instance().isLoaded(); }, 5000));
+
+    // F9, the receipt above the fiscal one, cancelled; another one: every type.
+    seen = opens(Qt::Key_F9, Qt::NoModifier, {pressing({Qt::Key_Up, Qt::Key_Return})});
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_TRUE(quorvik::frmVendite::existing() && form().header());
+    EXPECT_EQ(described("TipoDocumento"), u"RICEVUTA NON FISCALE"_s);
+    typeA1();
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento della vendita ?
+    prompts->answerMsgBox(ui::vbYes);  // OPERAZIONE ANNULLATA. Vuoi effettuarne un'altra ?
+    personAnswersLists(u"Descrizione"_s, {pressing({Qt::Key_Escape})}, seen);
+    clickIn("cmdCancel");
+    ASSERT_TRUE(QTest::qWaitFor([&seen] { return seen.size() == 2; }, 5000)) << asked().join(u'|').toStdString();
+    EXPECT_EQ(seen[1].rows, every);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !quorvik::frmVendite::instance().isLoaded(); }, 5000));
+
+    // "Nuovo", Enter: an invoice.
+    seen = opens(Qt::Key_I, Qt::ControlModifier, {pressing({Qt::Key_Return})});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].rows, every);
+    ASSERT_TRUE(quorvik::frmVendite::existing() && form().header());
+    EXPECT_EQ(described("TipoDocumento"), u"FATTURA"_s);
+}
+
 // "Annulla" as a person presses it, with the mouse: with a row, the
 // question, No keeping the sale and Yes removing it (then No to another
 // one closes the window); without rows the window just closes.

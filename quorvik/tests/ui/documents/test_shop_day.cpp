@@ -385,6 +385,10 @@ void ShopDay::afternoon()
         if (dialog.isVisible()) dialog.cmdCancel_Click();
     });
     auto invoices = invoiceTheNotes(u"4"_s);
+    // The run asks and tells at its start and end, and nothing between.
+    const QStringList told = asked();
+    ASSERT_EQ(told.size(), 2) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told[1].startsWith(u"OPERAZIONE COMPLETATA.\r1 aggiunte."_s)) << told[1].toStdString();
     ASSERT_EQ(invoices->RowCount(true), 5) << "the morning's, the counter's two, the papers' and the note's: "
                                            << asked().join(u'|').toStdString();
     const auto fulfilled = stored("TrasportiClienti", delivered);
@@ -456,7 +460,7 @@ void ShopDay::closing()
     ui::testing::saveWindowArtifact(window, u"ShopDay-evening-list.png"_s);
     // The cash book's account items, one for each payment of the day:
     // what a customer owes counts negative, what the shop owes its
-    // supplier positive. The note's invoice is dated the month's last day.
+    // supplier positive. The note's invoice is dated the day it is made.
     QStringList items;
     com::Currency balance;
     auto book = complete(u"PrimaNota"_s, u"Ambito=1"_s);
@@ -466,7 +470,7 @@ void ShopDay::closing()
     }
     items.sort();
     QStringList owed{u"FATTURA  (VENDITA) 1 DEL 14/03/2026 -12,20"_s, u"FATTURA  (VENDITA) 2 DEL 14/03/2026 -12,20"_s,
-                     u"FATTURA  (VENDITA) 3 DEL 14/03/2026 -36,60"_s, u"FATTURA  (VENDITA) 4 DEL 31/03/2026 -36,60"_s,
+                     u"FATTURA  (VENDITA) 3 DEL 14/03/2026 -36,60"_s, u"FATTURA  (VENDITA) 4 DEL 14/03/2026 -36,60"_s,
                      u"FATTURA (ACQUISTO) F-77 DEL 14/03/2026 12,20"_s,
                      u"SCONTRINO FISCALE  (VENDITA) 1 DEL 14/03/2026 -24,40"_s};
     if (!file) owed.insert(4, u"FATTURA  (VENDITA) 5 DEL 14/03/2026 -12,20"_s);

@@ -52,9 +52,7 @@ protected:
     {
         SupplierDocumentsWindow::SetUp();
         if (HasFatalFailure()) return;
-        const QString sale = row(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s)->RowOID().toString();
-        for (const char *section : {"OrdiniClienti", "TrasportiClienti"})
-            quorvik::SettingsSection(quorvik::kProductName, QString::fromUtf8(section)).write(u"CausaleDefault"_s, sale);
+        rememberSaleReason({"OrdiniClienti", "TrasportiClienti"});
     }
     void TearDown() override
     {
@@ -327,12 +325,12 @@ TEST_P(ShopSecondDay, OrdersBecomeNotesInvoicesAndSuppliesAReceiptPrintsAndAnInv
     EXPECT_EQ(sales->ColValueStr(u"Pagamento.DataStampa"_s), u"14/03/2026 10:30:00"_s) << "the receipt printed";
     EXPECT_EQ(stockOf(1), u"98"_s);
 
-    // The month's end: the invoice, dated then by the invoicing of the
-    // notes, is sent that day (a document dated after the send is refused).
+    // The month's end: the invoice, dated the day the notes were invoiced
+    // (14 March: a document dated after its send is refused), is sent.
     quorvik::clock::fix(QDateTime(QDate(2026, 3, 31), QTime(18, 0)));
     const QStringList opened = mailFromTheList(invoiced);
-    EXPECT_EQ(asked(), QStringList{u"Procedere con l'invio automatico via PEC ?\r\rFATTURA 1 DEL 31/03/2026\rRossi Mario"_s});
-    EXPECT_EQ(opened, QStringList{files.filePath(u"pdf/Vendite/FATTURA_N_1_DEL_31-03-2026_(Rossi_Mario).PDF"_s)})
+    EXPECT_EQ(asked(), QStringList{u"Procedere con l'invio automatico via PEC ?\r\rFATTURA 1 DEL 14/03/2026\rRossi Mario"_s});
+    EXPECT_EQ(opened, QStringList{files.filePath(u"pdf/Vendite/FATTURA_N_1_DEL_14-03-2026_(Rossi_Mario).PDF"_s)})
         << "the PDF copy attached to the file, shown";
     ASSERT_TRUE(mailbox.has_value());
     const QList<QByteArray> sent = mailbox->messages();

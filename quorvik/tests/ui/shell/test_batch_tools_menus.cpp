@@ -102,7 +102,8 @@ TEST_P(BatchToolsMenus, InvoicingFromTheMenuReportsAndShowsTheNotesNotFulfilled)
         s.confirm();
     }
     window->batchTools().askInvoicingParameters = [this](quorvik::batch::InvoicingParameters &p) {
-        EXPECT_EQ(p.date, com::fromQDateTime(QDateTime(QDate(2026, 3, 31), QTime()))) << "the month's last day proposed";
+        EXPECT_EQ(p.date, com::fromQDateTime(QDateTime(QDate(2026, 3, 14), QTime())))
+            << "today proposed, the month's last day being still to come";
         p.documentType = row(u"TipiDocumento"_s, u"Descrizione"_s, u"FATTURA"_s)->RowOID();
         p.causale = row(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s)->RowOID();
         return true;
@@ -128,7 +129,7 @@ TEST_P(BatchToolsMenus, InvoicingTakesTheChoicesOfItsDialog)
     noteOf("C1");
     const QString proposed = invoiceNotesAsFatture(u"2"_s);
 
-    EXPECT_EQ(proposed, u"31/03/2026"_s) << "the month's last day";
+    EXPECT_EQ(proposed, u"14/03/2026"_s) << "today, the month's last day being still to come";
     ASSERT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
     EXPECT_TRUE(asked()[1].startsWith(u"OPERAZIONE COMPLETATA.\r1 aggiunte."_s)) << asked()[1].toStdString();
     auto invoices = complete(u"Vendite"_s, u"1=1"_s);

@@ -23,7 +23,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -237,6 +239,42 @@ TEST_P(EnvoiceCycle, TheSchedulerRunsTheAutomaticCycleOnceItsIntervalHasGoneBy)
     // No report profile for the invoices: the PDF attachment is not printed.
     EXPECT_EQ(boxes(), (QStringList{QStringLiteral("Sono presenti 1 fatture da inviare...\r\rProseguire con l'invio automatico via PEC ?"),
                                     kNoInvoiceReport}));
+}
+
+// The interval gone by while a person types into another window of the
+// program: the automatic cycle asks nothing and waits; back at the main
+// window, the next tick runs it and its question comes.
+TEST_P(EnvoiceCycle, TheAutomaticCycleWaitsWhileAPersonTypesIntoAnotherWindow)
+{
+    setDetails("SYS_AutoEnvoice", QStringLiteral("True"));
+    setDetails("SYS_AutoEnvoiceMinutes", QStringLiteral("2"));
+    confirmedInvoice();
+    ev::AutomaticCycle automatic;
+    auto at = [](int minutes) { quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(10, minutes))); };
+    at(0);
+    ASSERT_FALSE(ev::AutomaticTick(host, automatic));  // reads the interval
+    window.show();
+    QLineEdit typing;
+    typing.setWindowTitle(u"Nuovo cliente"_s);
+    typing.show();
+    typing.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&typing));
+    ui::testing::personClicks(&typing, typing.rect().center());
+    ui::testing::personTypes(u"Ross"_s);
+
+    at(3);
+    EXPECT_FALSE(ev::AutomaticTick(host, automatic));
+    ui::testing::personTypes(u"i"_s);
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << boxes().join(u'|').toStdString();
+    EXPECT_EQ(typing.text(), u"Rossi"_s);
+
+    typing.close();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    prompts->answerMsgBox(ui::vbNo);  // Proseguire con l'invio automatico via PEC ?
+    EXPECT_TRUE(ev::AutomaticTick(host, automatic));
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_EQ(boxes()[0], u"Sono presenti 1 fatture da inviare...\r\rProseguire con l'invio automatico via PEC ?"_s);
 }
 
 TEST_P(EnvoiceCycle, TheImportCommandReadsAChosenFileIntoASupplyAndReleasesItsLockWithTheSupply)

@@ -256,6 +256,24 @@ void RunElectronicEnvoiceCycle(MainWindowHost &host, bool interactive)
 
 double SecondsSinceMidnight() { return com::toQDateTime(clock::now()).time().msecsSinceStartOfDay() / 1000.0; }
 
+namespace {
+
+/// A person at work in another window of the program (a dialog, a list, a
+/// row form, a document window): a box of the cycle would come over what
+/// they are typing.
+bool workingElsewhere(const QWidget *mainWindow)
+{
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return true;
+    const QWidget *active = QApplication::activeWindow();
+    // A notice of the program's own takes no keys.
+    if (!active || active->testAttribute(Qt::WA_ShowWithoutActivating)
+        || active->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return false;
+    return mainWindow && active != mainWindow->window();
+}
+
+} // namespace
+
 bool AutomaticTick(MainWindowHost &host, AutomaticCycle &state)
 {
     if (EventRunning() || !IsAutoEnvoiceEnabled()) return false;
@@ -263,6 +281,9 @@ bool AutomaticTick(MainWindowHost &host, AutomaticCycle &state)
     if (state.lastRun < 0) state.lastRun = now;
     bool ran = false;
     if (state.intervalSeconds > 0 && std::fabs(now - state.lastRun) > state.intervalSeconds) {
+        // The cycle asks in boxes of its own: it waits for a tick when the
+        // person is back at the main window, or away from the program.
+        if (workingElsewhere(host.window)) return false;
         EventScope running;
         try {
             RunElectronicEnvoiceCycle(host, false);

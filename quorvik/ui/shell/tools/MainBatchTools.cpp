@@ -115,10 +115,7 @@ void MainBatchTools::mnuToolRecalcQnt_Articolo_Click()
 void MainBatchTools::mnuTool_FatturaTrasporti_Click()
 {
     batch::InvoicingParameters parameters;
-    // The dialog proposes the last day of the current month.
-    const com::Variant today(clock::today());
-    parameters.date = vb::DateSerial(vb::Year(today), com::Variant(vb::Month(today).toLong() + 1), com::Variant(0))
-                          .toDate();
+    parameters.date = frmParam_Fatturazione::ProposedDate();
     if (!askInvoicingParameters(parameters)) return;
     BatchHostWindow host(m_window);
     const batch::InvoicingOutcome done = batch::InvoiceFromDeliveryNotes(parameters, host);
