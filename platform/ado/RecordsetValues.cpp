@@ -2,6 +2,7 @@
 // original and underlying values, and a field's change with its events.
 
 #include "connection_p.h"
+#include "pendingRead_p.h"
 #include "recordset_p.h"
 
 #include "com/Dispatch.h"

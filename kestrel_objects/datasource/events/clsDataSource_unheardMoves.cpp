@@ -11,6 +11,7 @@
 #include "datasource/events/clsDataSourceEventsInternal_p.h"
 #include "datasource/events/sinks_p.h"
 #include "util/modGlobal_errors.h"
+#include "util/lib/libraryState.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
 
