@@ -12,6 +12,7 @@
 #include "datasource/events/sinks_p.h"
 #include "util/lib/libraryState.h"
 #include "util/modGlobal_errors.h"
+#include "util/lib/libraryState.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
 

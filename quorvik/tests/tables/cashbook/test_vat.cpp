@@ -7,6 +7,7 @@
 #include <map>
 
 using qvtest::ProgramTables;
+using qvtest::refusalOf;
 
 namespace {
 
@@ -125,6 +126,49 @@ TEST_P(VAT, AChangedRegisterDepartmentIsOfferedToTheCodesDepartments)
                   QStringList{QString::number(s.stored)})
             << "the code itself is stored either way";
     }
+}
+
+TEST_P(VAT, AnArchiveWhoseCodesNameNoNatureGainsTheColumnAndKeepsItsCodesAndWhatRefersToThem)
+{
+    openWithDepartments();
+    rows(QStringLiteral("CodiciIva"))
+        ->AddRow({{QStringLiteral("Codice"), com::Variant("IVA05")},
+                  {QStringLiteral("Descrizione"), com::Variant("IVA al 5%")},
+                  {QStringLiteral("Percentuale"), com::Variant(5.0)}});
+    const QStringList codes = texts(QStringLiteral("CodiciIva"), QStringLiteral("Codice"));
+    const QStringList oids = texts(QStringLiteral("CodiciIva"), QStringLiteral("OID"));
+    const QStringList departments =
+        texts(QStringLiteral("Reparti"), QStringLiteral("IVAPredefinita"), QStringLiteral("Descrizione"));
+    // The archive as the version before the nature left it: the column was
+    // not there, and its marks say the codes' table is of version 1.5.
+    cn->ExecuteQueryDirect(QStringLiteral("ALTER TABLE CodiciIva DROP COLUMN NaturaSDI"));
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE vy_MainProperties SET Version = 1.5 WHERE Name = 'CodiciIva'"));
+    const QStringList names =
+        database->DB_GetParamDetails(*cn, QStringLiteral("DBTablesStructList"), QString()).toString().split(u'|');
+    QStringList versions =
+        database->DB_GetParamDetails(*cn, QStringLiteral("DBTablesStructID"), QString()).toString().split(u'|');
+    const qsizetype at = names.indexOf(QStringLiteral("CodiciIva"));
+    ASSERT_TRUE(at >= 0 && at < versions.size());
+    versions[at] = com::Variant(1.5).toString();
+    database->DB_SetParam(*cn, QStringLiteral("DBTablesStructID"), {}, com::Variant(versions.join(u'|')));
+    cn->Disconnect(true);
+    cn.reset();
+
+    open();
+
+    EXPECT_EQ(texts(QStringLiteral("CodiciIva"), QStringLiteral("Codice")), codes);
+    EXPECT_EQ(texts(QStringLiteral("CodiciIva"), QStringLiteral("OID")), oids);
+    EXPECT_EQ(texts(QStringLiteral("CodiciIva"), QStringLiteral("Percentuale")),
+              QStringList({QStringLiteral("0"), QStringLiteral("22"), QStringLiteral("10"), QStringLiteral("4"),
+                           QStringLiteral("5")}));
+    EXPECT_EQ(texts(QStringLiteral("CodiciIva"), QStringLiteral("NaturaSDI")), QStringList(5, QString()));
+    EXPECT_EQ(texts(QStringLiteral("Reparti"), QStringLiteral("IVAPredefinita"), QStringLiteral("Descrizione")), departments);
+    auto zero = row(QStringLiteral("CodiciIva"), QStringLiteral("Codice"), QStringLiteral("00"));
+    zero->setColValue(QStringLiteral("NaturaSDI"), QStringLiteral("N2.2"));
+    EXPECT_EQ(refusalOf([&] { zero->UpdateRow(); }).toStdString(), "");
+    EXPECT_EQ(texts(QStringLiteral("CodiciIva"), QStringLiteral("NaturaSDI"), QStringLiteral("OID"),
+                    QStringLiteral("Codice='00'")),
+              QStringList{QStringLiteral("N2.2")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, VAT, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
