@@ -35,6 +35,9 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QPieSeries>
 
+#include <string>
+#include <vector>
+
 namespace kftest {
 namespace {
 
@@ -455,6 +458,33 @@ TEST_P(SummaryGrid, ANewProfileMustBeNamedAndANameTakenIsToldOnce)
     EXPECT_EQ(whenTaken.first(), u"Un profilo con stesso nome esiste già"_s);
     EXPECT_EQ(afterTaken, u"Zona"_s) << "the existing profile is loaded";
     EXPECT_EQ(stored(table, u"ConfiguredProfileNames"_s), u"||Zone"_s) << "nothing stored";
+}
+
+// The chart's tools open on a press of the left button on the chart; the
+// other buttons open nothing.
+TEST_P(SummaryGrid, TheChartsToolsOpenOnTheLeftButtonOnly)
+{
+    auto popups = std::make_shared<ui::RecordingPopups>();
+    ui::setPopupPresenter(popups);
+    std::vector<std::string> afterEach;
+    open([&](frmBiDimGridAndGraph &w) {
+        choose(w, "cboX", u"Mese"_s);
+        choose(w, "cboY", u"Cliente"_s);
+        choose(w, "cboValue", u"Totale"_s);
+        ui::control<ui::CheckBox>(&w, "chkGraph")->setValue(ui::vbChecked);
+        apply(w);
+        auto *view = w.findChild<QChartView *>(u"chartView"_s);
+        ASSERT_TRUE(view && view->isVisible());
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::LeftButton}) {
+            QTest::mouseClick(view->viewport(), button, {}, view->viewport()->rect().center());
+            ui::testing::settle();
+            afterEach.push_back(std::to_string(popups->calls().size()));
+        }
+    });
+    ui::setPopupPresenter(nullptr);
+    EXPECT_EQ(afterEach, (std::vector<std::string>{"0", "0", "1"}));
+    ASSERT_EQ(popups->calls().size(), 1u);
+    EXPECT_EQ(popups->calls()[0].menu, u"mnuGraphTools"_s);
 }
 
 TEST(SummaryLayout, TheWindowKeepsThreePanelsAndTheValueChooserInside)

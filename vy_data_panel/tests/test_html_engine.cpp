@@ -336,6 +336,24 @@ TEST_F(HtmlEngine, PrintPutsThePageOnThePrinterChosenAndACancelledDialogPrintsNo
     EXPECT_FALSE(engine.Busy());
 }
 
+// A status asked in the middle of a command ends the engine's busy time:
+// the rest of the command runs with the refresh let in, and the command's
+// end puts back what it found.
+TEST_F(HtmlEngine, AStatusAskedInsideACommandLeavesTheEngineIdleUntilTheCommandsEnd)
+{
+    type(u"Hello world"_s);
+    bool busyBefore = false, busyAfter = true;
+    ui::setPrompts(std::make_shared<vytest::WhileAskedToFind>([&] {
+        busyBefore = engine.Busy();
+        engine.QueryStatus(1);
+        busyAfter = engine.Busy();
+    }));
+    engine.ExecuteCommand(21, false);
+    EXPECT_TRUE(busyBefore);
+    EXPECT_FALSE(busyAfter);
+    EXPECT_FALSE(engine.Busy());
+}
+
 TEST_F(HtmlEngine, TheEditModeSwitchesAndThePlaceholdersFollowIt)
 {
     EXPECT_TRUE(engine.EditMode());

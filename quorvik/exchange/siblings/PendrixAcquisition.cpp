@@ -172,7 +172,7 @@ PendrixRun::Found PendrixRun::acquiredBefore(const com::Variant &party)
 
 // ---- articles (steps 28 to 31)
 
-com::Variant PendrixRun::articleStep(clsDataSource &row, const com::Variant &vatCode)
+com::Variant PendrixRun::articleStep(clsDataSource &row)
 {
     auto sectors = articles->GetReferenceSelection(u"Settore"_s);
     com::Variant sector;
@@ -189,6 +189,7 @@ com::Variant PendrixRun::articleStep(clsDataSource &row, const com::Variant &vat
                                   {u"Codice"_s, row.ColValue(u"Settore.Codice"_s)},
                                   {u"Reparto"_s, com::Variant(departmentName)}});
     }
+    const com::Variant vatCode = vatStep(row);
     // Pendrix's empty values (Null) are Quorvik's empty texts and zeros.
     const clsDataSource::FieldValues values = {
         {u"Descrizione"_s, com::Variant(row.ColValueStr(u"Descrizione"_s))},

@@ -182,8 +182,7 @@ private:
         for (bool more = pendrixRows->RowFirst(); more; more = pendrixRows->RowNext()) {
             auto &pendrixRow = *pendrixRows;
             const double quantity = pendrixRow.ColValueNum(u"QuantitàCarico"_s).toDouble();
-            const com::Variant vatCode = vatStep(pendrixRow);
-            const com::Variant article = articleStep(pendrixRow, vatCode);
+            const com::Variant article = articleStep(pendrixRow);
             auto rows = placeRow(pendrixRow, article);
             rows->SetValues({{rows->Table()->ParentReferenceName(), article},
                              {target.quantityColumn, com::Variant(quantity)},
