@@ -269,14 +269,9 @@ void PendrixRun::removeStaleRows(clsDataSource &pendrixRows)
     auto rows = target.rows->GetReference(u"Dettagli"_s);
     const int32_t count = rows->RowCount(true);
     if (count <= 0 || count == pendrixRows.RowCount(true)) return;
-    for (bool more = rows->RowFirst(); more;) {
-        if (!pendrixRows.FindRow(u"Progressivo="_s + rows->ColValue(u"Posizione"_s).toString())) {
-            rows->DeleteRow();
-            more = !rows->EOF_();
-        } else {
-            more = rows->RowNext();
-        }
-    }
+    // A deleted row stays the current one: the walk goes on from it.
+    for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+        if (!pendrixRows.FindRow(u"Progressivo="_s + rows->ColValue(u"Posizione"_s).toString())) rows->DeleteRow();
 }
 
 // ---- payment and closing (steps 35 to 39)

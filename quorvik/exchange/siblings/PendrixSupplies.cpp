@@ -166,10 +166,8 @@ private:
                           {u"Tipologia"_s, com::Variant(int16_t(1))}});
         free->SetValues({{u"Importo"_s, net}, {u"ImportoIVA"_s, vat}});
         free->UpdateRow();
-        for (bool more = free->RowNext(); more;) {
-            free->DeleteRow();
-            more = !free->EOF_();
-        }
+        // A deleted row stays the current one: the walk goes on from it.
+        for (bool more = free->RowNext(); more; more = free->RowNext()) free->DeleteRow();
         doc.GetReference(u"Dettagli"_s)->DeleteSelectedRows(true);
     }
 
