@@ -22,13 +22,12 @@ QUORVIK_PACKAGES=(
   dovecot-imapd python3-aiosmtpd
   libsane-dev sane-utils qt6-image-formats-plugins qt6-multimedia-dev gstreamer1.0-plugins-good
 )
-# What only the tests need, installed by scripts/test: PHP's built-in server
-# and its SQLite driver run the web library's PHP pages; pyftpdlib is the FTP
-# server of its file transfers.
-QUORVIK_TEST_PACKAGES=(php-cli php-sqlite3 python3-pyftpdlib)
-# What scripts/screenshots adds: a virtual X server for pictures of windows
-# as a person sees them.
-QUORVIK_SCREENSHOT_PACKAGES=(xvfb xauth openbox xdotool)
+# What only the tests need, installed by scripts/test and scripts/screenshots:
+# PHP's built-in server and its SQLite driver run the web library's PHP
+# pages; pyftpdlib is the FTP server of its file transfers; a virtual X
+# server with a window manager, and xdotool to click and type through it,
+# run the tests that do what a person does.
+QUORVIK_TEST_PACKAGES=(php-cli php-sqlite3 python3-pyftpdlib xvfb xauth openbox xdotool)
 
 # Installs the packages of the list and any given as arguments.
 quorvik_install_deps() {
@@ -53,4 +52,53 @@ quorvik_build() {
   export CCACHE_NOHASHDIR=1
   cmake -S "$QUORVIK_ROOT" -B "$QUORVIK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   cmake --build "$QUORVIK_BUILD"
+}
+
+# What runs when the calling script exits, however it ends: each action
+# given to quorvik_at_exit, the last one first.
+QUORVIK_EXIT_ACTIONS=()
+quorvik_at_exit() {
+  QUORVIK_EXIT_ACTIONS=("$*" "${QUORVIK_EXIT_ACTIONS[@]}")
+  trap quorvik_run_exit_actions EXIT
+}
+quorvik_run_exit_actions() {
+  local action
+  for action in "${QUORVIK_EXIT_ACTIONS[@]}"; do eval "$action" || true; done
+}
+
+# The tests' private MariaDB server (scripts/mariadb-test-server), its
+# connection details exported for the ODBC tests. One started here is
+# stopped when the calling script exits; one that was already running is
+# left alone. False when it does not start.
+quorvik_start_mariadb() {
+  local server=$QUORVIK_ROOT/scripts/mariadb-test-server
+  if ! "$server" status; then
+    "$server" start || return 1
+    quorvik_at_exit "'$server' stop >/dev/null 2>&1"
+  fi
+  set -a
+  source "$QUORVIK_BUILD/mariadb/test-server.env"
+  set +a
+}
+
+# Runs test program $1's cases that match filter $2 on a virtual X server
+# of $3 (WIDTHxHEIGHT, 96 dpi), under a window manager (openbox) when $4 is
+# "managed": the widgets on the X server, a person's clicks and keys
+# through it. The program starts once the manager manages the screen (at
+# most ten seconds after it was started).
+quorvik_on_x_server() {
+  local program=$1 filter=$2 screen=$3 managed=${4:-}
+  local args=("$QUORVIK_BUILD/$program" --gtest_filter="$filter" --gtest_brief=1)
+  if [ "$managed" = managed ]; then
+    QUORVIK_UI_TEST_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" sh -c '
+      ready=$(mktemp -u)
+      openbox --startup "touch $ready" >/dev/null 2>&1 &
+      waits=0
+      while [ ! -e "$ready" ] && [ "$waits" -lt 200 ]; do sleep 0.05; waits=$((waits + 1)); done
+      [ -e "$ready" ] || echo "openbox did not start within 10 s" >&2
+      rm -f "$ready"
+      exec "$0" "$@"' "${args[@]}"
+  else
+    QUORVIK_UI_TEST_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" "${args[@]}"
+  fi
 }

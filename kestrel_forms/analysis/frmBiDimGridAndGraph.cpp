@@ -37,6 +37,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace kforms {
@@ -519,7 +520,8 @@ bool frmBiDimGridAndGraph::eventFilter(QObject *watched, QEvent *event)
     if (watched == d->cboProfileSelection && event->type() == QEvent::FocusOut) {
         if (d->naming() && !d->m_blnOnlySelection) d->CommitGridProfileName();
     }
-    if (watched == d->oleChart && event->type() == QEvent::MouseButtonPress) {
+    if ((watched == d->oleChart || (d->chartSurface && watched == d->chartSurface))
+        && event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         d->chartTools();
         return true;
     }

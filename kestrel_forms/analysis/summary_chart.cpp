@@ -19,6 +19,7 @@
 #include "com/ComError.h"
 #include "com/Variant.h"
 
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -59,6 +60,10 @@ void frmBiDimGridAndGraph::Impl::drawChart()
         data.values.push_back(std::move(values));
     }
     chart->draw(mnuGraphType->Item(m_nGraphType)->Tag().toInt(), data);
+    if (auto *view = qobject_cast<QAbstractScrollArea *>(chart->view())) {
+        chartSurface = view->viewport();
+        chartSurface->installEventFilter(q);
+    }
     oleChart->show();
     oleChart->raise();
     ctlBidimData->hide();

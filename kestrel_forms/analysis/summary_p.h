@@ -116,6 +116,9 @@ public:
     ui::ImageList *imgMsg = nullptr;
     ui::TimerControl *tmHourglass = nullptr;
     std::unique_ptr<SummaryChart> chart;
+    /// Where a click on the chart lands: the drawn chart's own surface,
+    /// which takes the mouse before its container sees it.
+    QPointer<QWidget> chartSurface;
 
     std::shared_ptr<clsDataSource> m_objBaseDS;
     bool m_blnReadOnly = false;

@@ -7,17 +7,14 @@
 
 #include "com/ComError.h"
 #include "com/Dispatchable.h"
-#include "ui/controls/CommonDialog.h"
 #include "ui/controls/Desktop.h"
 #include "ui/controls/Printing.h"
 #include "ui/runtime/ObjectHost.h"
-#include "ui/runtime/UiErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPointer>
-#include <QPrinter>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -89,33 +86,7 @@ public:
     void ExecWB(int32_t command, int32_t option, std::optional<com::Variant>, std::optional<com::Variant>)
     {
         if (command != kPrintCommand) com::raiseError(5);
-        // The page's printer is chosen for the page alone.
-        const ui::PrinterInfo before = ui::Printer();
-        struct Restore {
-            ui::PrinterInfo printer;
-            ~Restore()
-            {
-                if (!printer.isNull()) ui::setPrinter(printer);
-            }
-        } restore{before};
-        if (option == kPromptUser) {
-            ui::CommonDialog dialog;
-            dialog.setDialogTitle(QStringLiteral("Stampa"));
-            dialog.setCancelError(true);
-            try {
-                dialog.ShowPrinter();
-            } catch (const com::ComError &e) {
-                // Cancelled: nothing printed, nothing said. A dialog that
-                // failed chose no printer: its caller says so.
-                if (e.number() == ui::uiErrCancel) return;
-                throw;
-            }
-        }
-        const ui::PrinterInfo printer = ui::Printer();
-        if (printer.isNull() && !ui::printingToFile()) com::raiseError(482, QStringLiteral("WebBrowser"), QStringLiteral("Nessuna stampante"));
-        QPrinter out(QPrinter::HighResolution);
-        ui::configurePrintJob(out, printer, QStringLiteral("Pagina"));
-        m_view->document()->print(&out);
+        ui::PrintPage(*m_view->document(), QStringLiteral("Pagina"), option == kPromptUser);
     }
 
     QString LocationURL() const { return m_location; }

@@ -35,6 +35,10 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QPieSeries>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 namespace kftest {
 namespace {
 
@@ -455,6 +459,88 @@ TEST_P(SummaryGrid, ANewProfileMustBeNamedAndANameTakenIsToldOnce)
     EXPECT_EQ(whenTaken.first(), u"Un profilo con stesso nome esiste già"_s);
     EXPECT_EQ(afterTaken, u"Zona"_s) << "the existing profile is loaded";
     EXPECT_EQ(stored(table, u"ConfiguredProfileNames"_s), u"||Zone"_s) << "nothing stored";
+}
+
+// Opened to choose a profile only, the window loads the profile named (or
+// the one saved last), offers no protected profile, makes and deletes none,
+// and says SELEZIONE; opened for work it offers every profile, the
+// protected one too.
+TEST_P(SummaryGrid, SelectProfileOpensOnTheProfileForAChoiceOrForWork)
+{
+    const QString table = u"BDimGridAndGraph_Vendite"_s;
+    vb::SaveSetting(u"Negozio"_s, table, u"ConfiguredProfileNames"_s, u"||Zone||Mensile"_s);
+    vb::SaveSetting(u"Negozio"_s, table, u"ProfileName"_s, u"Zone"_s);
+    for (const auto &[name, x, y] : {std::tuple{"Zone", "Zona", "Mese"}, std::tuple{"Mensile", "Mese", "Cliente"}}) {
+        vb::SaveSetting(u"Negozio"_s, table + QString::fromUtf8(name), u"X"_s, QString::fromUtf8(x));
+        vb::SaveSetting(u"Negozio"_s, table + QString::fromUtf8(name), u"Y"_s, QString::fromUtf8(y));
+        vb::SaveSetting(u"Negozio"_s, table + QString::fromUtf8(name), u"Value"_s, u"Totale"_s);
+    }
+    struct Case {
+        const char *name;
+        bool choiceOnly;
+        const char *locked;
+        QString shown;          // the profile box, then X/Y/Value
+        QStringList listed;
+        bool caption, canMake, canDelete;  // caption: "SELEZIONE"
+    };
+    const QStringList all{u"< PREDEFINITO >"_s, u"Mensile"_s, u"Zone"_s};
+    const Case cases[] = {
+        {"Mensile", true, "Zone", u"Mensile Mese/Cliente/Totale"_s, {u"< PREDEFINITO >"_s, u"Mensile"_s}, true, false, false},
+        {"", false, "", u"Zone Zona/Mese/Totale"_s, all, false, true, true},
+        {"Mensile", false, "Zone", u"Mensile Mese/Cliente/Totale"_s, all, false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString shown;
+        QStringList listed;
+        bool selection = false, canMake = false, canDelete = false;
+        frmBiDimGridAndGraph window;
+        window.setBaseDataSource(sales(), true);
+        whenShown<frmBiDimGridAndGraph>([&](frmBiDimGridAndGraph &w) {
+            ui::testing::settle();
+            auto *box = chooser(w, "cboProfileSelection");
+            for (int i = 0; i < box->ListCount(); ++i) listed << box->List(i);
+            shown = box->Text() + u" "_s + chooser(w, "cboX")->Text() + u"/"_s + chooser(w, "cboY")->Text() + u"/"_s
+                    + chooser(w, "cboValue")->Text();
+            selection = w.windowTitle() == u"SELEZIONE"_s;
+            canMake = ui::control<QWidget>(&w, "cmdNew")->isEnabled();
+            canDelete = ui::control<QWidget>(&w, "cmdDeleteProfile")->isEnabled();
+            w.close();
+        });
+        window.SelectProfile(nullptr, QString::fromUtf8(c.name), c.choiceOnly, QString::fromUtf8(c.locked));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(selection, c.caption);
+        EXPECT_EQ(canMake, c.canMake);
+        EXPECT_EQ(canDelete, c.canDelete);
+    }
+}
+
+// The chart's tools open on a press of the left button on the chart; the
+// other buttons open nothing.
+TEST_P(SummaryGrid, TheChartsToolsOpenOnTheLeftButtonOnly)
+{
+    auto popups = std::make_shared<ui::RecordingPopups>();
+    ui::setPopupPresenter(popups);
+    std::vector<std::string> afterEach;
+    open([&](frmBiDimGridAndGraph &w) {
+        choose(w, "cboX", u"Mese"_s);
+        choose(w, "cboY", u"Cliente"_s);
+        choose(w, "cboValue", u"Totale"_s);
+        ui::control<ui::CheckBox>(&w, "chkGraph")->setValue(ui::vbChecked);
+        apply(w);
+        auto *view = w.findChild<QChartView *>(u"chartView"_s);
+        ASSERT_TRUE(view && view->isVisible());
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::LeftButton}) {
+            QTest::mouseClick(view->viewport(), button, {}, view->viewport()->rect().center());
+            ui::testing::settle();
+            afterEach.push_back(std::to_string(popups->calls().size()));
+        }
+    });
+    ui::setPopupPresenter(nullptr);
+    EXPECT_EQ(afterEach, (std::vector<std::string>{"0", "0", "1"}));
+    ASSERT_EQ(popups->calls().size(), 1u);
+    EXPECT_EQ(popups->calls()[0].menu, u"mnuGraphTools"_s);
 }
 
 TEST(SummaryLayout, TheWindowKeepsThreePanelsAndTheValueChooserInside)

@@ -5,6 +5,7 @@
 #include "vy_data_panel/html_editor/HtmlBrowser.h"
 #include "vy_data_panel/html_editor/HtmlFormats.h"
 
+#include "ui/controls/Printing.h"
 #include "ui/runtime/Colors.h"
 #include "ui/runtime/Prompts.h"
 
@@ -31,14 +32,14 @@ enum Kind {
     kFormatBlock, kCut, kCopy, kPaste, kDelete, kInsert, kOverWrite, kUndo, kRedo, kOutdent, kIndent,
     kJustifyLeft, kJustifyCenter, kJustifyRight, kSelectAll, kUnselect, kRule, kImage, kParagraph, kInput,
     kCreateLink, kUnlink, kBookmark, kUnBookmark, kOrdered, kUnordered, kInsertRow, kDeleteRows, kInsertCol,
-    kDeleteCols, kInsertCell, kDeleteCells, kMerge, kSplit, kNew, kOpen, kSave, kSaveAs
+    kDeleteCols, kInsertCell, kDeleteCells, kMerge, kSplit, kNew, kOpen, kPrint, kSave, kSaveAs
 };
 
 /// Commands that change the page, disabled while it is only shown.
 bool changesPage(Kind k)
 {
     switch (k) {
-    case kCopy: case kSelectAll: case kUnselect: case kNew: case kOpen: case kSave: case kSaveAs:
+    case kCopy: case kSelectAll: case kUnselect: case kNew: case kOpen: case kPrint: case kSave: case kSaveAs:
     case kInsert: case kOverWrite:
         return false;
     default:
@@ -86,7 +87,7 @@ const QHash<QString, Kind> &kinds()
             {"insertunorderedlist", kUnordered}, {"insertrow", kInsertRow}, {"deleterows", kDeleteRows},
             {"insertcol", kInsertCol}, {"deletecols", kDeleteCols}, {"insertcell", kInsertCell},
             {"deletecells", kDeleteCells}, {"mergecells", kMerge}, {"splitcell", kSplit}, {"new", kNew},
-            {"open", kOpen}, {"save", kSave}, {"saveas", kSaveAs}};
+            {"open", kOpen}, {"print", kPrint}, {"save", kSave}, {"saveas", kSaveAs}};
         for (auto it = inputs().begin(); it != inputs().end(); ++it) h.insert(it.key(), kInput);
         return h;
     }();
@@ -559,6 +560,9 @@ bool HtmlBrowser::execCommand(const QString &name, bool showUI, const QVariant &
         const ui::FileDialogResult answer = ui::prompts().fileDialog(request);
         return answer.accepted && !answer.fileNames.isEmpty() && Navigate(answer.fileNames.constFirst());
     }
+    // The page as it shows, on the printer the person chooses: a browser
+    // asks whatever its caller's showUI says.
+    case kPrint: return ui::PrintPage(*document(), QStringLiteral("Pagina"), true);
     case kSave: return ExecWB(3, 1);
     case kSaveAs: return ExecWB(4, 1);
     default: return false;

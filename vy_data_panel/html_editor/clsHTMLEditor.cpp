@@ -211,9 +211,12 @@ int clsHTMLEditor::QueryStatus(int id)
 {
     const QString name = GetCommandName(id);
     if (name.isEmpty()) return 0;
+    // A status query leaves the engine idle, even inside a command that
+    // asks statuses on its way (command 76 does): what such a command does
+    // after its queries runs with the refresh no longer held off.
+    const auto idle = qScopeGuard([this] { d->busy = false; });
     int8_t *known = d->memoFor(id);
     if (known && *known >= 0) return *known;
-    FlagRestore restore(d->busy);
     d->busy = true;
     int status = 0;
     try {

@@ -8,10 +8,15 @@
 #include "vy_data_panel/html_editor/frmSelectColor.h"
 
 #include "com/ComError.h"
+#include "testing/PdfWords.h"
+#include "ui/controls/Printing.h"
 #include "ui/design/FormDesign.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <QRegularExpression>
@@ -298,6 +303,55 @@ TEST_F(HtmlEngine, TheEngineIsBusyWhileACommandWaitsForTheUserAndNotAfter)
     EXPECT_TRUE(probe->busyWhileAsked);
     EXPECT_FALSE(engine.Busy());
     EXPECT_EQ(view->textCursor().selectedText(), u"world"_s);
+}
+
+// Print asks for the printer, then prints the page there alone: the
+// printer in use stays the one it was. A cancelled dialog prints nothing.
+TEST_F(HtmlEngine, PrintPutsThePageOnThePrinterChosenAndACancelledDialogPrintsNothing)
+{
+    QTemporaryDir printed;
+    auto printers = std::make_shared<ui::PdfFilePrinters>(printed.path(), QStringList{u"Ufficio"_s, u"Magazzino"_s});
+    ui::setPrinterCatalog(printers);
+    const auto restore = qScopeGuard([] { ui::setPrinterCatalog(nullptr); });
+    type(u"Listino di prova"_s);
+
+    ui::PrinterDialogResult chosen;
+    chosen.accepted = true;
+    chosen.printer = u"Magazzino"_s;
+    prompts->answerPrinterDialog(chosen);
+    engine.ExecuteCommand(83, true);
+    ASSERT_EQ(printers->jobs().size(), 1);
+    EXPECT_EQ(QFileInfo(printers->jobs()[0]).fileName(), u"Magazzino 1.pdf"_s);
+    QStringList words;
+    for (const auto &page : quorviktest::pdfWords(printers->jobs()[0]))
+        for (const auto &word : page) words << word.text;
+    EXPECT_EQ(words.mid(0, 3), (QStringList{u"Listino"_s, u"di"_s, u"prova"_s})) << "then the page's number";
+    EXPECT_EQ(ui::Printer().DeviceName, u"Ufficio"_s);
+
+    prompts->answerPrinterDialog(ui::PrinterDialogResult{});
+    engine.ExecuteCommand(83, true);
+    EXPECT_EQ(printers->jobs().size(), 1) << "a cancelled dialog prints nothing";
+    ASSERT_EQ(prompts->printerDialogs().size(), 2u);
+    EXPECT_EQ(prompts->printerDialogs()[1].printer, u"Ufficio"_s);
+    EXPECT_FALSE(engine.Busy());
+}
+
+// A status asked in the middle of a command ends the engine's busy time:
+// the rest of the command runs with the refresh let in, and the command's
+// end puts back what it found.
+TEST_F(HtmlEngine, AStatusAskedInsideACommandLeavesTheEngineIdleUntilTheCommandsEnd)
+{
+    type(u"Hello world"_s);
+    bool busyBefore = false, busyAfter = true;
+    ui::setPrompts(std::make_shared<vytest::WhileAskedToFind>([&] {
+        busyBefore = engine.Busy();
+        engine.QueryStatus(1);
+        busyAfter = engine.Busy();
+    }));
+    engine.ExecuteCommand(21, false);
+    EXPECT_TRUE(busyBefore);
+    EXPECT_FALSE(busyAfter);
+    EXPECT_FALSE(engine.Busy());
 }
 
 TEST_F(HtmlEngine, TheEditModeSwitchesAndThePlaceholdersFollowIt)

@@ -1,13 +1,18 @@
 #include "Printing.h"
 
+#include "CommonDialog.h"
 #include "ControlErrors.h"
+
+#include "ui/runtime/UiErrors.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <algorithm>
@@ -200,6 +205,39 @@ void PrintForm(QWidget *form)
     painter.scale(scale, scale);
     painter.drawPixmap(0, 0, image);
     painter.end();
+}
+
+// ---------------------------------------------------------------- PrintPage
+
+bool PrintPage(const QTextDocument &page, const QString &jobName, bool prompt)
+{
+    const PrinterInfo before = Printer();
+    const auto restore = qScopeGuard([&before] {
+        try {
+            if (!before.isNull() && Printer() != before) setPrinter(before);
+        } catch (const com::ComError &) {
+            // A printer gone meanwhile leaves the chosen one current.
+        }
+    });
+    if (prompt) {
+        CommonDialog dialog;
+        dialog.setDialogTitle(QStringLiteral("Stampa"));
+        dialog.setCancelError(true);
+        try {
+            dialog.ShowPrinter();
+        } catch (const com::ComError &e) {
+            // Cancelled: nothing printed, nothing said. A dialog that
+            // failed chose no printer: its caller says so.
+            if (e.number() == uiErrCancel) return false;
+            throw;
+        }
+    }
+    const PrinterInfo printer = Printer();
+    if (printer.isNull() && !printingToFile()) raisePrinterError(kErrPrinter);
+    QPrinter out(QPrinter::HighResolution);
+    configurePrintJob(out, printer, jobName);
+    page.print(&out);
+    return true;
 }
 
 } // namespace ui

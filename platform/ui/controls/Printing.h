@@ -20,6 +20,7 @@
 #include <vector>
 
 class QPrinter;
+class QTextDocument;
 class QWidget;
 
 namespace ui {
@@ -104,5 +105,11 @@ void setDefaultPrinterDevice(const QString &device);
 /// screen, on the current printer. No printer raises 482, a printer that
 /// cannot start the job 482 too.
 void PrintForm(QWidget *form);
+
+/// A page of text printed as a browser prints it: with `prompt`, the print
+/// dialog on the current printer first (cancelled: nothing printed, false);
+/// the printer chosen there prints this page alone, the current printer
+/// stays. No printer raises 482.
+bool PrintPage(const QTextDocument &page, const QString &jobName, bool prompt);
 
 } // namespace ui

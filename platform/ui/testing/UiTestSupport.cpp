@@ -145,6 +145,12 @@ void settle()
     }
 }
 
+bool waitUntilActive(QWidget *window)
+{
+    const QPointer<QWidget> alive(window);
+    return QTest::qWaitFor([&alive] { return alive && alive->isActiveWindow(); }, 5000);
+}
+
 bool personIsOnX()
 {
     static const bool onX = QGuiApplication::platformName() == QLatin1String("xcb") &&

@@ -40,6 +40,13 @@ using quorviktest::errorNumberOf;
 /// Lets queued events, timers of 0 ms and deferred deletes run.
 void settle();
 
+/// Waits, at most five seconds, until `window` is the active window, as a
+/// window manager makes a new window a moment after it shows (offscreen at
+/// once); true once it is. A person acts on a window only then, and a
+/// window may do its first work when it is activated. QTest's own wait
+/// answers for a modal window while its owner still has the keyboard.
+bool waitUntilActive(QWidget *window);
+
 /// A person's hand. On an X server with xdotool installed the click and the
 /// keys go through the server, so that a window manager sees them and hands
 /// out the keyboard as it would; elsewhere (offscreen) through the

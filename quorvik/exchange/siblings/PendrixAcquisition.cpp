@@ -172,7 +172,7 @@ PendrixRun::Found PendrixRun::acquiredBefore(const com::Variant &party)
 
 // ---- articles (steps 28 to 31)
 
-com::Variant PendrixRun::articleStep(clsDataSource &row, const com::Variant &vatCode)
+com::Variant PendrixRun::articleStep(clsDataSource &row)
 {
     auto sectors = articles->GetReferenceSelection(u"Settore"_s);
     com::Variant sector;
@@ -189,6 +189,7 @@ com::Variant PendrixRun::articleStep(clsDataSource &row, const com::Variant &vat
                                   {u"Codice"_s, row.ColValue(u"Settore.Codice"_s)},
                                   {u"Reparto"_s, com::Variant(departmentName)}});
     }
+    const com::Variant vatCode = vatStep(row);
     // Pendrix's empty values (Null) are Quorvik's empty texts and zeros.
     const clsDataSource::FieldValues values = {
         {u"Descrizione"_s, com::Variant(row.ColValueStr(u"Descrizione"_s))},
@@ -268,14 +269,9 @@ void PendrixRun::removeStaleRows(clsDataSource &pendrixRows)
     auto rows = target.rows->GetReference(u"Dettagli"_s);
     const int32_t count = rows->RowCount(true);
     if (count <= 0 || count == pendrixRows.RowCount(true)) return;
-    for (bool more = rows->RowFirst(); more;) {
-        if (!pendrixRows.FindRow(u"Progressivo="_s + rows->ColValue(u"Posizione"_s).toString())) {
-            rows->DeleteRow();
-            more = !rows->EOF_();
-        } else {
-            more = rows->RowNext();
-        }
-    }
+    // A deleted row stays the current one: the walk goes on from it.
+    for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+        if (!pendrixRows.FindRow(u"Progressivo="_s + rows->ColValue(u"Posizione"_s).toString())) rows->DeleteRow();
 }
 
 // ---- payment and closing (steps 35 to 39)

@@ -76,9 +76,10 @@ protected:
     // ---- the shared steps a kind calls
     com::Variant partyStep();
     Found acquiredBefore(const com::Variant &party);
-    /// The VAT code of a Pendrix row, then its article.
+    /// The article of a Pendrix row, with its sector (and department) and
+    /// then its VAT code found or made on the way.
+    com::Variant articleStep(clsDataSource &row);
     com::Variant vatStep(clsDataSource &row);
-    com::Variant articleStep(clsDataSource &row, const com::Variant &vatCode);
     /// The target's row at the Pendrix row's position, found or started on `article`.
     std::shared_ptr<clsDataSource> placeRow(clsDataSource &row, const com::Variant &article);
     void followArticle(clsDataSource &row);

@@ -126,8 +126,7 @@ protected:
         for (bool more = pendrixRows->RowFirst(); more; more = pendrixRows->RowNext()) {
             auto &pendrixRow = *pendrixRows;
             const double quantity = pendrixRow.ColValueNum(u"QuantitàScarico"_s).toDouble();
-            const com::Variant vatCode = vatStep(pendrixRow);
-            const com::Variant article = articleStep(pendrixRow, vatCode);
+            const com::Variant article = articleStep(pendrixRow);
             auto rows = placeRow(pendrixRow, article);
             const com::Variant articleVat = articles->ColReferenceOID(com::Variant(u"IVA"_s));
             const auto withoutVat = [&](const char *column) {

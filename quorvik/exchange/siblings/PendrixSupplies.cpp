@@ -166,10 +166,8 @@ private:
                           {u"Tipologia"_s, com::Variant(int16_t(1))}});
         free->SetValues({{u"Importo"_s, net}, {u"ImportoIVA"_s, vat}});
         free->UpdateRow();
-        for (bool more = free->RowNext(); more;) {
-            free->DeleteRow();
-            more = !free->EOF_();
-        }
+        // A deleted row stays the current one: the walk goes on from it.
+        for (bool more = free->RowNext(); more; more = free->RowNext()) free->DeleteRow();
         doc.GetReference(u"Dettagli"_s)->DeleteSelectedRows(true);
     }
 
@@ -182,8 +180,7 @@ private:
         for (bool more = pendrixRows->RowFirst(); more; more = pendrixRows->RowNext()) {
             auto &pendrixRow = *pendrixRows;
             const double quantity = pendrixRow.ColValueNum(u"QuantitàCarico"_s).toDouble();
-            const com::Variant vatCode = vatStep(pendrixRow);
-            const com::Variant article = articleStep(pendrixRow, vatCode);
+            const com::Variant article = articleStep(pendrixRow);
             auto rows = placeRow(pendrixRow, article);
             rows->SetValues({{rows->Table()->ParentReferenceName(), article},
                              {target.quantityColumn, com::Variant(quantity)},

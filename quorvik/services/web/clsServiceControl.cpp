@@ -5,10 +5,12 @@
 #include "quorvik/services/web/WebBrowserControl.h"
 
 #include "kestrel_web/clsKestrelWeb.h"
+#include "database/itfProgress.h"
 #include "datasource/clsSearch.h"
 #include "table/clsTable.h"
 
 #include "com/ComError.h"
+#include "net/InetObject.h"
 
 #include <QCoreApplication>
 
@@ -35,6 +37,7 @@ public:
         return t;
     }
     explicit SearchDispatch(std::shared_ptr<clsSearch> search) : m_search(std::move(search)) {}
+    const std::shared_ptr<clsSearch> &search() const { return m_search; }
     QString queryString() { return m_search->QueryString(); }
     QString filterString() { return m_search->FilterString(); }
     int32_t count() { return m_search->Count(); }
@@ -47,6 +50,34 @@ private:
 com::DispatchPtr searchOf(const std::shared_ptr<clsSearch> &search)
 {
     return search ? std::make_shared<SearchDispatch>(search) : nullptr;
+}
+
+// A script's progress object: one of the program's is told as it is; any
+// other is told through its Progress (count, total), and a False from it
+// stops the transfer at its next look.
+class ScriptProgress final : public itfProgress {
+public:
+    explicit ScriptProgress(com::DispatchPtr sink) : m_sink(std::move(sink)) {}
+    bool OnProgress(Kestrel_ActionEvents, int32_t total, int32_t count, const std::shared_ptr<clsDataSource> &,
+                    const std::shared_ptr<clsDataSource> &) override
+    {
+        m_goOn = com::callMethod(m_sink, QStringLiteral("Progress"), {com::Variant(count), com::Variant(total)}).toBool();
+        return m_goOn;
+    }
+    bool OnStopped() override { return !m_goOn; }
+
+private:
+    com::DispatchPtr m_sink;
+    bool m_goOn = true;
+};
+
+std::shared_ptr<itfProgress> progressOf(const com::Variant &given)
+{
+    if (given.isMissing() || !given.isObject()) return nullptr;
+    com::DispatchPtr sink = given.toObject();
+    if (!sink) return nullptr;
+    if (auto own = std::dynamic_pointer_cast<itfProgress>(sink)) return own;
+    return std::make_shared<ScriptProgress>(std::move(sink));
 }
 
 int keyIndex(const QList<QPair<QString, com::Variant>> &vars, const QString &key)
@@ -80,7 +111,9 @@ const com::DispatchTable<clsServiceControl> &clsServiceControl::dispatchTable()
             .property(QStringLiteral("VarsCount"), &C::VarsCount)
             .method(QStringLiteral("ResetVars"), &C::ResetVars)
             .objectProperty(QStringLiteral("MonitorWebBrowser"), &C::MonitorWebBrowser, &C::setMonitorWebBrowser)
+            .objectProperty(QStringLiteral("Inet"), &C::inetForScript, &C::setInetForScript)
             .method(QStringLiteral("GetSearchParams"), &C::searchParamsForScript)
+            .method(QStringLiteral("SetSearchParam"), &C::setSearchParamForScript)
             .method(QStringLiteral("FindElementByText"), &C::FindElementByText)
             .property(QStringLiteral("EnableShowPage"), &C::EnableShowPage, &C::setEnableShowPage)
             .method(QStringLiteral("FileDownload"), &C::FileDownload)
@@ -183,6 +216,33 @@ com::DispatchPtr clsServiceControl::searchParamsForScript(const QString &tableNa
     return searchOf(GetSearchParams(tableName, onlyFields));
 }
 
+void clsServiceControl::setSearchParamForScript(const com::DispatchPtr &search)
+{
+    if (!search) {
+        m_search.reset();
+        return;
+    }
+    auto criteria = std::dynamic_pointer_cast<SearchDispatch>(search);
+    if (!criteria) com::raiseError(com::vbErrTypeMismatch);
+    m_search = criteria->search();
+}
+
+com::DispatchPtr clsServiceControl::inetForScript() const
+{
+    return m_inet ? std::make_shared<net::InetObject>(m_inet) : nullptr;
+}
+
+void clsServiceControl::setInetForScript(const com::DispatchPtr &inet)
+{
+    if (!inet) {
+        m_inet = nullptr;
+        return;
+    }
+    auto control = std::dynamic_pointer_cast<net::InetObject>(inet);
+    if (!control) com::raiseError(com::vbErrTypeMismatch);
+    m_inet = control->control();
+}
+
 com::DispatchPtr clsServiceControl::FindElementByText(const QString &text)
 {
     if (!m_browser) com::raiseError(com::vbErrObjectNotSet);
@@ -217,13 +277,19 @@ com::DispatchPtr clsServiceControl::FindElementByText(const QString &text)
 }
 
 QString clsServiceControl::FileDownload(const QString &serverUrl, const QString &remoteFile, const QString &destination,
-                                        const com::Variant &)
+                                        const com::Variant &progress)
 {
     if (!m_inet)
         RaiseErrorMsg(kestrel::ErrorSource(QStringLiteral("clsServiceControl")),
                       QStringLiteral("Funzione non supportata: oggetto Inet non configurato"));
-    std::shared_ptr<itfProgress> none;
-    return kweb::clsKestrelWeb::Default().HTTP_FileDownload(m_inet, serverUrl, remoteFile, destination, none);
+    std::shared_ptr<itfProgress> sink = progressOf(progress);
+    // A script tells a failed download by the text it gets back: a stop,
+    // a server that is not there, a file it cannot write.
+    try {
+        return kweb::clsKestrelWeb::Default().HTTP_FileDownload(m_inet, serverUrl, remoteFile, destination, sink);
+    } catch (const com::ComError &e) {
+        return e.description();
+    }
 }
 
 } // namespace quorvik::web

@@ -90,7 +90,10 @@ public:
     /// The innermost element, laid out inside the first element whose text
     /// holds `text`, that holds it too; Nothing when none does.
     com::DispatchPtr FindElementByText(const QString &text);
-    /// "" when the file arrived, else what went wrong.
+    /// "" when the file arrived, else what went wrong. `progress`, when
+    /// given, is told of it: a progress object of the program, or any
+    /// object with a Progress (count, total) method, as this object has,
+    /// whose False stops the download.
     QString FileDownload(const QString &serverUrl, const QString &remoteFile, const QString &destination,
                          const com::Variant &progress);
     bool Progress(const com::Variant &, const com::Variant &) { return true; }
@@ -100,6 +103,9 @@ public:
 
 private:
     com::DispatchPtr searchParamsForScript(const QString &tableName, const QString &onlyFields);
+    void setSearchParamForScript(const com::DispatchPtr &search);
+    com::DispatchPtr inetForScript() const;
+    void setInetForScript(const com::DispatchPtr &inet);
     com::Variant variable(const QString &key, const com::Variant &missing) const;
 
     bool m_initService = false;

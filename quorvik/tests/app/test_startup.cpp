@@ -272,7 +272,10 @@ TEST_F(Startup, EachRestartPutsTheWindowExactlyWhereItWasLeft)
     for (int restart = 1; restart <= 2; ++restart) {
         SCOPED_TRACE(restart);
         main->mnuClose_Click();
-        main->deleteLater();
+        // Gone before the next start: left to a later deletion, it goes from
+        // inside the next start's events, maybe while Qt tells the focus
+        // change away from it, which then reads the window it deleted.
+        delete main;
         EXPECT_EQ(settingOf("MainTop"), QString::number(first.y() * 15));
         EXPECT_EQ(settingOf("MainHeight"), QString::number(first.height() * 15));
         main = restartOn(u"Amministratore"_s);
@@ -289,8 +292,10 @@ TEST_F(Startup, AWindowClosedMaximisedComesBackSoAndRestoresToItsFormerPlace)
 {
     quorvik::frmMain *main = startOn(u"Amministratore"_s);
     ASSERT_NE(main, nullptr);
-    // Framed, where a window manager frames it.
+    // Framed, where a window manager frames it: the frame is final once
+    // the window it framed is on screen.
     const bool managed = QGuiApplication::platformName() != u"offscreen"_s;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     ASSERT_TRUE(QTest::qWaitFor([main, managed] {
         return main->frameGeometry().topLeft() == QPoint(67, 67) && (!managed || !main->frameMargins().isNull());
     }, 3000));
@@ -299,7 +304,7 @@ TEST_F(Startup, AWindowClosedMaximisedComesBackSoAndRestoresToItsFormerPlace)
     ASSERT_TRUE(QTest::qWaitFor([main, normal] { return main->frameGeometry().width() > normal.width() + 200; }, 3000));
 
     main->mnuClose_Click();
-    main->deleteLater();
+    delete main;  // gone before the next start, as above
 
     EXPECT_EQ(settingOf("MainState"), u"2"_s);
     EXPECT_EQ(settingOf("MainLeft"), QString::number(normal.x() * 15));

@@ -50,6 +50,10 @@ protected:
     static bool showing(std::function<void(Dialog &)> act, const std::function<bool()> &show)
     {
         kftest::whenShown<Dialog>([act](Dialog &dialog) {
+            // The dialog makes its proposals and opens Pendrix's archive
+            // when it is activated, which a window manager does a moment
+            // after it shows: a person acts on it only then.
+            EXPECT_TRUE(ui::testing::waitUntilActive(&dialog));
             ui::testing::settle();
             try {
                 act(dialog);

@@ -4,8 +4,8 @@
 // (10 February 2026), from a Pendrix archive of the sibling's format in the
 // test's own folders, its windows a recorder: the boxes it asks, answered
 // in turn (OK or Yes when no answer is left), whether a flag was on while
-// each was asked, the message window's texts, the data forms it opened and
-// the errors it showed.
+// each was asked, the message window's texts, the data forms it opened
+// (and what the person did there) and the errors it showed.
 //
 //     Recorder host;
 //     EXPECT_TRUE(acquire(host, PendrixKind::Sales));
@@ -29,6 +29,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 namespace qvtest {
 
@@ -50,10 +51,10 @@ public:
     void startProgress(int32_t maximum) override { this->maximum = maximum; }
     bool progress() override { return ++steps <= stopAfter; }
     void closeMessage() override {}
-    com::Variant editRow(const std::shared_ptr<clsDataSource> &, const QString &field) override
+    com::Variant editRow(const std::shared_ptr<clsDataSource> &rows, const QString &field) override
     {
         edited << field;
-        return {};
+        return completeRow ? completeRow(*rows, field) : com::Variant();
     }
     void showError() override { errors << com::Err().description; }
     void refreshView() override { ++refreshed; }
@@ -61,6 +62,9 @@ public:
     QStringList askedWith(const QString &part) const { return asked.filter(part); }
 
     std::deque<int> answers;
+    /// What the person does in the data form a question opened: nothing
+    /// (the form left, Empty) unless set; the row's OID once written.
+    std::function<com::Variant(clsDataSource &rows, const QString &field)> completeRow;
     QStringList asked, messages, edited, errors;
     QList<bool> flagsWhileAsked;
     int32_t maximum = 0;

@@ -73,11 +73,10 @@ protected:
         ui::testing::personClicks(w, w->rect().center());
         ui::testing::settle();
     }
-    static void press(frmParamImportPendrixCli &d, int key)
-    {
-        QTest::keyClick(&d, Qt::Key(key));
-        ui::testing::settle();
-    }
+    /// A person's key on the dialog (it has the keyboard), through the X
+    /// server where there is one: a window manager hands the keyboard to a
+    /// list the key opens only when it saw the key.
+    static void press(frmParamImportPendrixCli &, int key) { ui::testing::personPresses(Qt::Key(key)); }
 };
 
 // Opened with nothing: the month up to today and the month's last day; the

@@ -201,8 +201,9 @@ TEST_P(PendrixSuppliesDialog, OneSupplyIsChosenFromPendrixsRows)
     ASSERT_TRUE(ask(v, [&](frmParamImportPendrixForn &d) {
         EXPECT_EQ(control<ui::CheckBox>(d, "chkWithoutDetails")->Value(), ui::vbChecked);
         qvtest::answerRowList(u"Documento"_s, u"B7"_s, &listed);
-        QTest::keyClick(&d, Qt::Key_F4);
-        ui::testing::settle();
+        // Through the X server where there is one: a window manager hands
+        // the keyboard to the list the key opens only when it saw the key.
+        ui::testing::personPresses(Qt::Key_F4);
         text = control<QLineEdit>(d, "txtFornitura")->text();
         control<ui::CheckBox>(d, "chkWithoutDetails")->setValue(ui::vbUnchecked);
         EXPECT_EQ(ui::testing::layoutFaults(&d), QStringList());

@@ -11,6 +11,7 @@
 
 #include "../support/SharedChecks.h"
 
+#include "quorvik/services/Clock.h"
 #include "quorvik/ui/exchange/frmParamImportPendrixCli.h"
 #include "quorvik/ui/exchange/frmParamImportPendrixForn.h"
 #include "quorvik/ui/exchange/frmParamImportSolvane.h"
@@ -26,6 +27,7 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QTest>
 #include <QMenu>
 
@@ -117,6 +119,8 @@ TEST_P(SiblingMenus, SolvanesWindowCancelledLeavesTheViewAsItWas)
 // the payment not checked, the summary, and the view shows the new sale.
 TEST_P(SiblingMenus, PendrixSalesTakenFromTheMenuShowInTheView)
 {
+    // The dialog proposes the month of today: the sale of the 12th is in it.
+    quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
     auto &p = pendrix;
     const com::Variant customer = p.add("Clienti", {{"Codice", "PX1"}, {"Descrizione", "Neri Paolo"}, {"Città", "COMO"}});
     const com::Variant sector = p.add("Settori", {{"Descrizione", "FERRAMENTA PX"}, {"Codice", "FER"}});
@@ -138,7 +142,7 @@ TEST_P(SiblingMenus, PendrixSalesTakenFromTheMenuShowInTheView)
     const qsizetype before = shown("Numero").size();
     kftest::whenShown<quorvik::frmParamImportPendrixCli>([](quorvik::frmParamImportPendrixCli &d) {
         // Its proposals are made when it is activated, which a window manager does a moment later.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(ui::testing::waitUntilActive(&d));
         ui::testing::settle();
         d.cmdOK_Click();
     });

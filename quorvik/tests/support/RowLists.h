@@ -25,6 +25,9 @@ namespace qvtest {
 inline void answerRowList(const QString &column, const QString &text, QStringList *shown = nullptr)
 {
     kftest::whenShown<kforms::frmDataGrid>([=](kforms::frmDataGrid &list) {
+        // The list binds its rows when it is first activated, which a
+        // window manager does a moment after it shows.
+        EXPECT_TRUE(ui::testing::waitUntilActive(&list));
         ui::testing::settle();
         auto ds = list.DataSource();
         com::Variant mark;

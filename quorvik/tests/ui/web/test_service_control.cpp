@@ -1,7 +1,7 @@
 // The service control object as scripts use it, on a real browser: the
 // flags the page's events set, the run's variables, the element found by
-// its text, the search criteria kept between calls, and a download without
-// a transfer control.
+// its text, the search criteria kept between calls and handed back, the
+// transfer control, and downloads with and without it.
 
 #include "OnLineServiceFixture.h"
 
@@ -10,7 +10,12 @@
 #include "datasource/clsSearch.h"
 
 #include "com/ComError.h"
+#include "net/InetControl.h"
 #include "script/ScriptControl.h"
+#include "testing/HttpTestServer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -154,6 +159,90 @@ TEST_P(ServiceControl, SearchCriteriaAreKeptForTheSameTable)
     EXPECT_NE(edited[2], first);
     EXPECT_EQ(control->search(), edited[2]);
     EXPECT_EQ(fields, (QStringList{u"Codice"_s, u"Codice"_s, QString()}));
+}
+
+// The criteria a script was given go back to the control by name, and so
+// does the transfer control, which the script may read, set and take away.
+TEST_P(ServiceControl, AScriptHandsBackTheSearchAndTheTransferControlByName)
+{
+    std::vector<std::shared_ptr<clsSearch>> edited;
+    clsServiceControl::setSearchEditor([&](std::shared_ptr<clsSearch> &search, const QString &) {
+        edited.push_back(search);
+        if (search->Count() == 0) search->Add(u"Codice"_s, com::Variant(u"C01"_s));
+        return true;
+    });
+    net::InetControl inet;
+    inet.setRequestTimeout(60);
+    control->setInet(&inet);
+
+    script::ScriptControl engine;
+    engine.addObject(u"objControl"_s, control);
+    engine.executeStatement(u"Set s = objControl.GetSearchParams(\"Clienti\", \"\") : objControl.SetSearchParam Nothing"_s);
+    EXPECT_EQ(control->search(), nullptr);
+    engine.executeStatement(u"objControl.SetSearchParam s : Set again = objControl.GetSearchParams(\"Clienti\", \"\")"_s);
+    ASSERT_EQ(edited.size(), 2u);
+    EXPECT_EQ(edited[1], edited[0]) << "the criteria handed back are the ones asked again";
+    EXPECT_EQ(engine.eval(u"again.Count"_s).toLong(), 1);
+
+    EXPECT_EQ(engine.eval(u"objControl.Inet.RequestTimeout"_s).toLong(), 60);
+    engine.executeStatement(u"objControl.Inet.RequestTimeout = 7 : Set kept = objControl.Inet : Set objControl.Inet = Nothing"_s);
+    EXPECT_EQ(inet.RequestTimeout(), 7);
+    EXPECT_EQ(control->Inet(), nullptr);
+    EXPECT_TRUE(engine.eval(u"objControl.Inet Is Nothing"_s).toBool());
+    engine.executeStatement(u"Set objControl.Inet = kept"_s);
+    EXPECT_EQ(control->Inet(), &inet);
+    for (const char *wrong : {"objControl.SetSearchParam objControl", "Set objControl.Inet = objControl"}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_THROW(engine.executeStatement(QString::fromLatin1(wrong)), com::ComError);
+    }
+}
+
+// A file of 40000 bytes comes in pieces of 16384: the script's progress
+// object hears each with the whole size, and its False stops the download,
+// which the script reads as the text FileDownload gives back.
+TEST_P(ServiceControl, ADownloadTellsTheScriptsProgressObjectWhichMayStopIt)
+{
+    const QByteArray file(40000, 'x');
+    quorvik::testing::HttpTestServer server([&](const quorvik::testing::HttpTestServer::Request &) {
+        return quorvik::testing::HttpTestServer::Reply::text(file, "application/octet-stream");
+    });
+    QTemporaryDir dir;
+    net::InetControl inet;
+    control->setInet(&inet);
+    script::ScriptControl engine;
+    engine.addObject(u"objControl"_s, control);
+    engine.addCode(u"Class Avanzamento\n"
+                   u"  Public Volte, Ricevuti, Totale, FermaA\n"
+                   u"  Public Function Progress(n, t)\n"
+                   u"    Volte = Volte + 1 : Ricevuti = n : Totale = t\n"
+                   u"    Progress = (FermaA = 0 Or n < FermaA)\n"
+                   u"  End Function\n"
+                   u"End Class\n"
+                   u"Function Scarica(fermaA, destinazione)\n"
+                   u"  Set a = New Avanzamento : a.Volte = 0 : a.FermaA = fermaA\n"
+                   u"  esito = objControl.FileDownload(\""_s + server.url() + u"\", \"file.bin\", destinazione, a)\n"
+                   u"  Scarica = esito & \"|\" & a.Volte & \"|\" & a.Ricevuti & \"|\" & a.Totale\n"
+                   u"End Function\n"_s);
+    const auto download = [&](int stopAt, const QString &name) {
+        std::vector<com::Variant> args{com::Variant(int32_t(stopAt)), com::Variant(dir.filePath(name))};
+        return engine.run(u"Scarica"_s, args).toString().split(u'|');
+    };
+
+    const QStringList whole = download(0, u"intero.bin"_s);
+    ASSERT_EQ(whole.size(), 4);
+    EXPECT_EQ(whole[0], QString()) << whole[0].toStdString();
+    EXPECT_GE(whole[1].toInt(), 3) << "16384, 32768 and 40000 bytes";
+    EXPECT_EQ(whole[2], u"40000"_s);
+    EXPECT_EQ(whole[3], u"40000"_s);
+    QFile written(dir.filePath(u"intero.bin"_s));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), file);
+
+    const QStringList stopped = download(16384, u"fermato.bin"_s);
+    ASSERT_EQ(stopped.size(), 4);
+    EXPECT_TRUE(stopped[0].contains(u"Operazione annullata"_s)) << stopped[0].toStdString();
+    EXPECT_EQ(stopped[1], u"1"_s) << "nothing more is read once the object said stop";
+    EXPECT_EQ(stopped[2], u"16384"_s);
 }
 
 TEST_P(ServiceControl, ADownloadWithoutATransferControlIsNotSupported)
