@@ -1,10 +1,12 @@
 #pragma once
 
-// For the length of a scope, the reads of a connection's main session see
-// rows that other sessions have written but not yet committed: for a read
-// that must find a row another workstation is still writing. Where the
-// DBMS kind has no such reads it changes nothing. Writes are not affected:
-// a write to such a row still waits for the other session's commit.
+// For the length of a scope, the reads of a connection's main session (or
+// its system session) see rows that other sessions have written but not
+// yet committed: for a read that must find a row another workstation is
+// still writing. Where the DBMS kind has no such reads it changes nothing.
+// Writes are not affected: a write to such a row still waits for the other
+// session's commit. The DBMS fixes a transaction's reads as it begins: the
+// setting holds from the session's next transaction, or statement outside one.
 //
 //     {
 //         ScopedUncommittedReads dirty(*cn);
@@ -16,7 +18,8 @@ class clsConnection;
 class ScopedUncommittedReads {
 public:
     /// Raises the engine's error when the session refuses the setting.
-    explicit ScopedUncommittedReads(clsConnection &connection);
+    /// `systemSession`: the reads of the connection's system session instead.
+    explicit ScopedUncommittedReads(clsConnection &connection, bool systemSession = false);
     /// Back to committed reads; never throws.
     ~ScopedUncommittedReads();
     ScopedUncommittedReads(const ScopedUncommittedReads &) = delete;
@@ -24,5 +27,6 @@ public:
 
 private:
     clsConnection &m_connection;
+    bool m_systemSession;
     const char *m_back = nullptr;
 };

@@ -91,6 +91,11 @@ bool clsConnectionLibrary::UseSystemConnection(const clsConnection &, const clsT
     return table.SystemTable() && !table.CrossReferenceTable();
 }
 
+bool clsConnectionLibrary::ReadsUncommittedElsewhere(const clsConnection &cn)
+{
+    return cn.d->adoSys && cn.d->adoSys != cn.d->adoMain && kestrel::sqlDialect(cn.d->providerType).uncommittedReads;
+}
+
 ado::ConnectionPtr clsConnection::ADOConnectionEx(const clsTable &p_objForTable) const
 {
     return clsConnectionLibrary::UseSystemConnection(*this, p_objForTable) ? ADOConnectionSys() : ADOConnection();

@@ -229,16 +229,22 @@ QString clsConnectionLibrary::NumberLockKey(Kestrel_DatabaseType dbType, const Q
         .arg(modGlobal::QuoteSQLText(schema, dbType), modGlobal::QuoteSQLText(name, dbType));
 }
 
-void clsConnectionLibrary::TakeNumberLock(clsConnection &cn, const QString &schema, const QString &name)
+void clsConnectionLibrary::TakeNumberLock(clsConnection &cn, const QString &schema, const QString &name,
+                                          NumberHold hold)
 {
+    const bool forRow = hold != NumberHold::ToTransactionEnd;
     auto &d = cn.d;
     if (!d->adoMain || !d->adoMain->InTransaction()) return;
     d->adoMain->TakeWriteLock();
     const auto &dialect = kestrel::sqlDialect(d->providerType);
     if (!dialect.namedLock) return;
-    for (const auto &[heldSchema, heldName] : d->numberLocks) {
-        if (heldSchema.compare(schema, Qt::CaseInsensitive) == 0 && heldName.compare(name, Qt::CaseInsensitive) == 0)
+    for (auto &held : d->numberLocks) {
+        if (held.schema.compare(schema, Qt::CaseInsensitive) == 0
+            && held.name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (hold == NumberHold::NewRow) ++held.rows;
+            else if (hold == NumberHold::ToTransactionEnd) held.toTransactionEnd = true;
             return;
+        }
     }
     const int seconds = cn.CommandTimeout() > 0 ? cn.CommandTimeout() : 30;
     const QString statement = namedLockStatement(dialect.namedLock, schema, name, d->providerType, seconds);
@@ -258,7 +264,26 @@ void clsConnectionLibrary::TakeNumberLock(clsConnection &cn, const QString &sche
                                      QStringLiteral("Un'altra postazione sta assegnando i progressivi di [")
                                          + (schema.isEmpty() ? name : schema + QLatin1Char('.') + name)
                                          + QStringLiteral("]: riprovare"));
-    d->numberLocks.push_back({schema, name});
+    d->numberLocks.push_back({schema, name, forRow ? 1 : 0, !forRow});
+}
+
+void clsConnectionLibrary::LetGoNumberLockOfRow(clsConnection &cn, const QString &schema, const QString &name)
+{
+    auto &d = cn.d;
+    for (qsizetype i = 0; i < d->numberLocks.size(); ++i) {
+        auto &held = d->numberLocks[i];
+        if (held.schema.compare(schema, Qt::CaseInsensitive) != 0 || held.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (held.rows > 0) --held.rows;
+        if (held.rows > 0 || held.toTransactionEnd) return;
+        d->numberLocks.removeAt(i);
+        const char *unlock = kestrel::sqlDialect(d->providerType).namedUnlock;
+        if (!d->adoMain || !unlock) return;
+        kestrel::SavedErrorScope releasing;
+        if (!releasing.run([&] { d->adoMain->Execute(namedLockStatement(unlock, schema, name, d->providerType)); }))
+            trace(&cn, QStringLiteral("Rilascio progressivi: ") + releasing.error()->description());
+        return;
+    }
 }
 
 void clsConnectionInternal::endProviderTransaction(clsConnection &cn, bool commit)
@@ -283,11 +308,11 @@ void clsConnectionInternal::releaseNumberLocks(clsConnection &cn)
     auto &d = cn.d;
     const auto numberLocks = std::exchange(d->numberLocks, {});
     const char *unlock = kestrel::sqlDialect(d->providerType).namedUnlock;
-    for (const auto &[schema, name] : numberLocks) {
+    for (const auto &held : numberLocks) {
         if (!d->adoMain || !unlock) break;
         kestrel::SavedErrorScope releasing;
         if (!releasing.run([&] {
-                d->adoMain->Execute(namedLockStatement(unlock, schema, name, d->providerType));
+                d->adoMain->Execute(namedLockStatement(unlock, held.schema, held.name, d->providerType));
             }))
             trace(&cn, QStringLiteral("Rilascio progressivi: ") + releasing.error()->description());
     }

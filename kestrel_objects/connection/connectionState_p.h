@@ -347,10 +347,17 @@ public:
     com::Date transStartedDate;
     int32_t transUpdates = 0;
     double transID = 0;
-    /// Named locks that keep other workstations from taking the same
-    /// progressive numbers until the transaction ends.
-    /// Each by its schema (empty: the connection's) and table.column.
-    QList<std::pair<QString, QString>> numberLocks;
+    /// A named lock that keeps other workstations from taking the same
+    /// progressive numbers: by its schema (empty: the connection's) and
+    /// table.column, held until the transaction ends or, where only rows in
+    /// edit took it, until the last of them is written or cancelled.
+    struct NumberLock {
+        QString schema;
+        QString name;
+        int rows = 0;
+        bool toTransactionEnd = false;
+    };
+    QList<NumberLock> numberLocks;
     /// A row write is all or nothing in a provider transaction of its own,
     /// begun where none was open: no transaction of the program's (none
     /// counted), so its locks and signatures behave as outside one. A

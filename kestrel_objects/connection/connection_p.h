@@ -42,6 +42,11 @@ public:
     static ado::ConnectionPtr GetADOConnectionInternal(const clsConnection &cn, bool system);
     /// True for a system table that is no cross-reference table.
     static bool UseSystemConnection(const clsConnection &cn, const clsTable &table);
+    /// The system connection is a session of its own, outside the program's
+    /// transactions, whose reads may see what other sessions wrote and have
+    /// not committed yet (the DBMS has such reads): where a row in edit
+    /// lets its number go with its write (TakeNumberLock).
+    static bool ReadsUncommittedElsewhere(const clsConnection &cn);
     /// The database lifecycle marks checking, deleting and ready.
     static void SetState(clsConnection &cn, Kestrel_ConnectionState value);
 
@@ -141,8 +146,16 @@ public:
     /// named `name` (table and column) of `schema` (empty: the connection's)
     /// from other workstations until it ends: the database's write lock, or
     /// the DBMS's named lock, waiting for the workstation that holds it.
-    /// Raises when the wait runs out.
-    static void TakeNumberLock(clsConnection &cn, const QString &schema, const QString &name);
+    /// Held for a row in edit only (`NumberHold::NewRow`, or `SameRow` for a
+    /// row that took it before), the named lock goes with
+    /// LetGoNumberLockOfRow once every row that took it let it go, unless a
+    /// taking outside a row holds it to the transaction's end. Raises when
+    /// the wait runs out.
+    enum class NumberHold { ToTransactionEnd, NewRow, SameRow };
+    static void TakeNumberLock(clsConnection &cn, const QString &schema, const QString &name,
+                               NumberHold hold = NumberHold::ToTransactionEnd);
+    /// A row that took the named lock (NewRow) was written or cancelled.
+    static void LetGoNumberLockOfRow(clsConnection &cn, const QString &schema, const QString &name);
     /// The DBMS's key of that named lock, an SQL expression; empty where
     /// the engine has none.
     static QString NumberLockKey(Kestrel_DatabaseType dbType, const QString &schema, const QString &name);

@@ -131,6 +131,10 @@ bool duplicateKeyFailure(const modGlobal::ErrorInfo &failure);
 /// The criteria of the first unique index for the current row: the key a
 /// duplicate names (empty when it cannot be built).
 QString duplicateKeyCriteria(clsDataSource &ds);
+/// The numbers the row took inside the program's transaction are let go:
+/// its write or its cancel ended (the numbers written are read by the next
+/// taker from the row itself).
+void letGoNumbersOfRow(clsDataSource &ds);
 
 /// The field of the own recordset a name finds (without regard to case) and
 /// the column of the table it names, kept until the recordset changes or is

@@ -95,6 +95,8 @@ int main(int argc, char **argv)
     auto cn = std::make_shared<clsConnection>();
 
     int articlesMade = 0;
+    // The new article "take" leaves in edit with its number, until "write".
+    std::shared_ptr<clsDataSource> taken;
     std::string line;
     while (std::getline(std::cin, line)) {
         const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -194,6 +196,19 @@ int main(int argc, char **argv)
                     }
                 }
                 reply += QLatin1Char(' ') + written.join(QLatin1Char(' '));
+            } else if (command == QLatin1String("take")) {
+                // A new article given the next number in Prezzo and left in
+                // edit, holding it; "write" writes it.
+                taken = articoli->GetDataSource(cn, QStringLiteral("1=0"));
+                taken->NewRow();
+                const com::Variant number = taken->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {});
+                taken->setColValue(QStringLiteral("Codice"),
+                                   com::Variant(computer + QLatin1Char('-') + QString::number(++articlesMade)));
+                taken->setColValue(QStringLiteral("Prezzo"), number);
+                reply += QLatin1Char(' ') + number.toString();
+            } else if (command == QLatin1String("write") && taken) {
+                taken->UpdateRow();
+                taken.reset();
             } else if (command == QLatin1String("changed")) {
                 std::shared_ptr<clsDataSource> changeUser;
                 double signature = 0;

@@ -223,10 +223,12 @@ TEST_P(DataSourceNumbers, ANumberHeldLeavesTheRowsItWasReadOverFreeToWrite)
     luigi->send(QStringLiteral("exit"));
 }
 
-// A document kept in the program's transaction, as the sales form keeps
-// it: its number stays held past its row's write, until the transaction
-// ends, since the highest is read from committed rows alone.
-TEST_P(DataSourceNumbers, ANumberTakenInTheProgramsTransactionIsHeldUntilItEnds)
+// A document kept in the program's transaction, as the document forms keep
+// it: its number is held while its row is in edit, and let go once the row
+// is written; another workstation then takes the next at once, reading the
+// row written though not committed. On a local file the transaction holds
+// the whole file, so the other waits for its end all the same.
+TEST_P(DataSourceNumbers, ANumberTakenInTheProgramsTransactionIsLetGoOnceItsRowIsWritten)
 {
     auto luigi = loggedPeer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
     mario->BeginTrans(true);
@@ -234,25 +236,28 @@ TEST_P(DataSourceNumbers, ANumberTakenInTheProgramsTransactionIsHeldUntilItEnds)
     ds->NewRow();
     ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("M1")));
     ds->setColValue(QStringLiteral("Prezzo"), ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}));
+    luigi->post(QStringLiteral("numbers 1 0"));
+    EXPECT_TRUE(anotherWaitsForANumber()) << "luigi waits while mario's row holds its number";
+
     ds->UpdateRow();
     ASSERT_TRUE(mario->TransStarted());
-    luigi->post(QStringLiteral("numbers 1 0"));
-    EXPECT_TRUE(anotherWaitsForANumber()) << "the row is written, its number still held";
+    if (kind() != krxtSQLite)
+        EXPECT_EQ(luigi->answer(), QStringLiteral("ok 2")) << "taken while mario's transaction is still open";
     mario->CommitTrans();
-    EXPECT_EQ(luigi->answer(), QStringLiteral("ok 2"));
+    if (kind() == krxtSQLite) EXPECT_EQ(luigi->answer(), QStringLiteral("ok 2"));
+
     EXPECT_EQ(stored(QStringLiteral("Prezzo")), oneTo(2));
     luigi->send(QStringLiteral("exit"));
 }
 
 // A wait for a number another workstation holds that runs out is refused
 // in the program's words, not ended by the server's statement timeout;
-// once the other's transaction ends, the next number is taken.
+// once the other's row is written, the next number is taken.
 TEST_P(DataSourceNumbers, AWaitForAHeldNumberThatRunsOutIsRefusedInTheProgramsWords)
 {
     if (kind() == krxtSQLite) GTEST_SKIP() << "the local file's write lock waits its busy time, not the number's lock";
     auto luigi = loggedPeer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
-    EXPECT_EQ(luigi->send(QStringLiteral("begin")), QStringLiteral("ok"));
-    EXPECT_EQ(luigi->send(QStringLiteral("numbers 1 0")), QStringLiteral("ok 1")) << "held till luigi commits";
+    EXPECT_EQ(luigi->send(QStringLiteral("take")), QStringLiteral("ok 1")) << "held till luigi's row is written";
     mario->setCommandTimeout(1);
     auto ds = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
     ds->NewRow();
@@ -267,7 +272,7 @@ TEST_P(DataSourceNumbers, AWaitForAHeldNumberThatRunsOutIsRefusedInTheProgramsWo
     EXPECT_TRUE(refusal.contains(QStringLiteral("Un'altra postazione sta assegnando i progressivi di [Articoli.Prezzo]: riprovare")))
         << refusal.toStdString();
     EXPECT_EQ(mario->ADOConnection()->CommandTimeout(), 1) << "the longer wait was for the lock's statement only";
-    EXPECT_EQ(luigi->send(QStringLiteral("commit")), QStringLiteral("ok"));
+    EXPECT_EQ(luigi->send(QStringLiteral("write")), QStringLiteral("ok"));
     EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}).toDouble(), 2);
     ds->CancelRow();
     EXPECT_FALSE(mario->TransStarted());

@@ -4,6 +4,7 @@
 // rows read hold what a query cannot reproduce (a local filter, a grouping,
 // fields of the open rows only): then they are computed over a copy of them.
 
+#include "connection/ScopedUncommittedReads.h"
 #include "connection/clsConnection.h"
 #include "connection/connection_p.h"
 #include "database/clsDatabase.h"
@@ -185,27 +186,66 @@ NumberLock numberLock(clsDataSource &ds, const clsDefColumn &column)
 }
 
 /// Two workstations must never take the same number: while this data
-/// source adds or edits a row (or the caller's transaction is open), the
-/// number is read inside that transaction, started here when needed,
-/// holding the DBMS's lock, so that the next workstation reads it only once
-/// the row is written (it then reads the next one) or given back by a
-/// cancel (it then reads the same one). Outside an edit nothing could hold
-/// the number: it is only read.
+/// source adds or edits a row, the number is read holding the DBMS's lock,
+/// so that the next workstation reads it only once the row is written (it
+/// then reads the next one) or given back by a cancel (it then reads the
+/// same one). Outside a transaction the row's own one is started here.
+/// Inside the program's transaction the row lets the lock go as it is
+/// written, not when the transaction ends: a document kept open in a form
+/// would make every other workstation wait for its confirmation to number
+/// one of its own, and the next taker reads the number from the row
+/// written, uncommitted as it is (see uncommittedHighest). A number read
+/// in the program's transaction outside an edit is held to its end.
+/// Outside both nothing could hold the number: it is only read.
 void holdNumbers(clsDataSource &ds, const clsDefColumn &column)
 {
     const auto cn = ds.Connection();
+    const bool changing = DSI::IsRecordChanging(ds, false);
     if (!cn->TransStarted()) {
-        if (!DSI::IsRecordChanging(ds, false)) return;
+        if (!changing) return;
         // The row's transaction, begun at the provider also where the
         // connection keeps its transactions off: without one nothing holds.
         clsConnectionLibrary::BeginAllOrNothing(*cn);
         Access::d(ds).editor.rowTransactionBegun();
     }
     const NumberLock lock = numberLock(ds, column);
-    clsConnectionLibrary::TakeNumberLock(*cn, lock.schema, lock.name);
+    using Hold = clsConnectionLibrary::NumberHold;
+    auto &editor = Access::d(ds).editor;
+    Hold hold = Hold::ToTransactionEnd;
+    if (changing && !editor.rowTransStarted() && clsConnectionLibrary::ReadsUncommittedElsewhere(*cn))
+        hold = editor.numberLockTaken(lock.schema, lock.name) ? Hold::NewRow : Hold::SameRow;
+    clsConnectionLibrary::TakeNumberLock(*cn, lock.schema, lock.name, hold);
+}
+
+/// The highest value of the column among the rows `where` selects, as the
+/// next taker must see it: a number written by another workstation's row in
+/// a transaction still open is that workstation's, though not committed
+/// (it let the number's lock go with the row's write). The program's
+/// session reads as its transaction began, so the system session, outside
+/// it, reads them; without one of its own the program's session reads what
+/// is committed, and its rows hold their numbers to the transaction's end.
+com::Variant uncommittedHighest(clsDataSource &ds, const QString &column, const QString &where)
+{
+    clsConnection &cn = *ds.Connection();
+    const auto highest = highestSource(ds, where);
+    if (!clsConnectionLibrary::ReadsUncommittedElsewhere(cn))
+        return highest->CalculateColValue(column, krxcMax, false, false);
+    highest->setUseSystemAccess(true);
+    ScopedUncommittedReads written(cn, true);
+    return highest->CalculateColValue(column, krxcMax, false, false);
 }
 
 } // namespace
+
+void datasource::letGoNumbersOfRow(clsDataSource &ds)
+{
+    auto &editor = Access::d(ds).editor;
+    const auto held = editor.takeRowNumberLocks();
+    if (held.empty()) return;
+    const auto cn = ds.Connection();
+    if (!cn) return;
+    for (const auto &[schema, name] : held) clsConnectionLibrary::LetGoNumberLockOfRow(*cn, schema, name);
+}
 
 namespace {
 
@@ -399,7 +439,7 @@ com::Variant datasource::DataSourceValues::CalculateColNextProgressive(const QSt
     if (!where.isEmpty())
         criterion = criterion.isEmpty() ? where : criterion + QStringLiteral(" AND (") + where + QLatin1Char(')');
     holdNumbers(self(), *column);
-    const com::Variant highest = highestSource(self(), criterion)->CalculateColValue(column->Name(), krxcMax, false, false);
+    const com::Variant highest = uncommittedHighest(self(), column->Name(), criterion);
 
     if (!modOSWinUtil::IsNumericValue(highest)) {
         RaiseException((italian ? QStringLiteral("Impossibile determinare il progressivo successivo di < ")
@@ -433,9 +473,7 @@ QString datasource::DataSourceValues::CalculateColNextCode(const QString &item, 
     const auto column = datasource::requireColumn(self(), item);
     const auto &dialect = kestrel::sqlDialect(Connection()->ProviderType());
     holdNumbers(self(), *column);
-    const auto highestWhere = [&](const QString &criterion) {
-        return highestSource(self(), criterion)->CalculateColValue(item, krxcMax, false, false);
-    };
+    const auto highestWhere = [&](const QString &criterion) { return uncommittedHighest(self(), item, criterion); };
     const auto numericText = [](const QString &text) { return vb::IsNumeric(com::Variant(text)); };
     com::Variant highest = highestWhere(where);
     const auto ended = [](const com::Variant &v) {

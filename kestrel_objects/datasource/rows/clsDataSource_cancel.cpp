@@ -226,6 +226,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             changed = true;
         }
         if (d.editor.rowTransStarted()) ds.RowTransEnd(false);
+        datasource::letGoNumbersOfRow(ds);
         ev.setRowCanceling(false);
 
         const bool canceled = changed || parentCanceled;

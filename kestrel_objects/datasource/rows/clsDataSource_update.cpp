@@ -419,6 +419,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         const bool readBack = DSI::ReadBackHolds(ds, com::Variant::missing());
         if (endRowTransaction && d.editor.rowTransStarted()) ds.RowTransEnd(false);
         own.commit();
+        datasource::letGoNumbersOfRow(ds);
         if (readBack) d.rowChanges.readBackCommitted(ConnectionGeneration(ds));
         else d.rowChanges.forgetReadBack();
     } catch (...) {

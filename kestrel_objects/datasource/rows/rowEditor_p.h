@@ -164,6 +164,20 @@ public:
     void remarkableFieldForgotten() { setRemarkableField({}); }
     /// The row's transaction began at the provider.
     void rowTransactionBegun() { setRowTransStarted(true); }
+    /// The named number locks (schema, table.column) the row took inside the
+    /// program's transaction: let go once the row is written or cancelled.
+    /// False when the row holds that lock already.
+    bool numberLockTaken(const QString &schema, const QString &name)
+    {
+        const auto same = [&](const std::pair<QString, QString> &held) {
+            return held.first.compare(schema, Qt::CaseInsensitive) == 0
+                   && held.second.compare(name, Qt::CaseInsensitive) == 0;
+        };
+        if (std::any_of(m_rowNumberLocks.begin(), m_rowNumberLocks.end(), same)) return false;
+        m_rowNumberLocks.emplace_back(schema, name);
+        return true;
+    }
+    std::vector<std::pair<QString, QString>> takeRowNumberLocks() { return std::exchange(m_rowNumberLocks, {}); }
 
 private:
     bool m_rowTransStarted = false, m_copying = false, m_validating = false, m_multipleOperation = false;
@@ -178,6 +192,7 @@ private:
     com::Variant m_newRowPreviousOid;
     int16_t m_updateSections = 0;
     QString m_remarkableField;
+    std::vector<std::pair<QString, QString>> m_rowNumberLocks;
 };
 
 } // namespace datasource

@@ -1,5 +1,7 @@
 #include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
 
+#include "quorvik/documents/fulfilment/fulfilment_p.h"
+
 #include "quorvik/services/ProgramState.h"
 
 #include "database/clsKestrel.h"
@@ -11,45 +13,18 @@
 
 namespace quorvik::modGlobal {
 
+namespace fulfilment {
+
 namespace {
-
-/// How one pair of documents meets: the rows compared, the quantity the
-/// later document brings, the column it fills and the one it must reach.
-struct Pairing {
-    const char *rows;
-    const char *sourceQuantity;
-    const char *fulfilled;
-    const char *ordered;
-    bool byDescription;  ///< free rows of different documents are the same goods by their description
-};
-
-constexpr Pairing kSupplyOnOrder{"Dettagli", "QuantitàCarico", "QuantitàCaricata", "QuantitàOrdine", false};
-constexpr Pairing kFreeSupplyOnOrder{"DettagliLiberi", "QuantitàCarico", "QuantitàCaricata", "QuantitàOrdine", true};
-constexpr Pairing kNoteOnSupplierOrder{"Dettagli", "QuantitàTrasporto", "QuantitàCaricata", "QuantitàOrdine", false};
-constexpr Pairing kFreeNoteOnSupplierOrder{"DettagliLiberi", "QuantitàTrasporto", "QuantitàCaricata", "QuantitàOrdine",
-                                           true};
-constexpr Pairing kSaleOnOrder{"Dettagli", "QuantitàScarico", "QuantitàScaricata", "QuantitàOrdine", false};
-constexpr Pairing kFreeSaleOnOrder{"DettagliLiberi", "QuantitàScarico", "QuantitàScaricata", "QuantitàOrdine", true};
-constexpr Pairing kNoteOnCustomerOrder{"Dettagli", "QuantitàTrasporto", "QuantitàScaricata", "QuantitàOrdine", false};
-constexpr Pairing kFreeNoteOnCustomerOrder{"DettagliLiberi", "QuantitàTrasporto", "QuantitàScaricata", "QuantitàOrdine",
-                                           true};
-constexpr Pairing kSupplyOnNote{"Dettagli", "QuantitàCarico", "QuantitàCaricata", "QuantitàTrasporto", false};
-constexpr Pairing kFreeSupplyOnNote{"DettagliLiberi", "QuantitàCarico", "QuantitàCaricata", "QuantitàTrasporto", true};
-constexpr Pairing kSaleOnNote{"Dettagli", "QuantitàScarico", "QuantitàScaricata", "QuantitàTrasporto", false};
-constexpr Pairing kFreeSaleOnNote{"DettagliLiberi", "QuantitàScarico", "QuantitàScaricata", "QuantitàTrasporto", true};
 
 const QString kDescrizione = QStringLiteral("Descrizione");
 
-/// What identifies the goods of a row: its article, or its description.
+} // namespace
+
 com::Variant goodsOf(const clsDataSource &row, bool byDescription)
 {
     return byDescription ? com::Variant(row.ColValueStr(kDescrizione)) : row.ParentRowOID();
 }
-
-struct SourceLine {
-    com::Variant goods;
-    double quantity;
-};
 
 std::vector<SourceLine> sourceLines(clsDataSource &source, const Pairing &p)
 {
@@ -65,6 +40,12 @@ bool sameGoods(const com::Variant &a, const com::Variant &b, bool byDescription)
 {
     return byDescription ? a.toString() == b.toString() : clsKestrel::IsSameOID(a, b);
 }
+
+} // namespace fulfilment
+
+using namespace fulfilment;
+
+namespace {
 
 bool apply(clsDataSource &target, clsDataSource &source, bool remove, const Pairing &p)
 {

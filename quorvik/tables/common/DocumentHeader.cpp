@@ -8,6 +8,7 @@
 #include "quorvik/documents/charges/modGlobal_charges.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_purchases.h"
+#include "quorvik/documents/fulfilment/modGlobal_openQuantities.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/ProgramState.h"
@@ -377,6 +378,11 @@ void fulfilmentByLink(clsDataSource &ds, clsDataSource &linked, const QString &g
 {
     modGlobal::CalculationLock lock(ds, guard);
     if (!lock) return;
+    // Another workstation may have fulfilled the document since it was
+    // read: what the link adds is bounded by what is open now.
+    modGlobal::HeldForLink held;
+    if (!remove && !modGlobal::HeldForLinkAlready(ds, guard, linked))
+        held = modGlobal::HoldForLink({ds.ThisDS()}, guard, linked);
     bool done = warehouse(ds, linked, remove);
     if (program().options.Use_NoMagazzino) done = free(ds, linked, remove) && done;
     if (ds.ColValueBool(QStringLiteral("Evaso")) != done) ds.setColValue(QStringLiteral("Evaso"), done);

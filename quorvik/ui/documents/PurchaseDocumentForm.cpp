@@ -6,6 +6,7 @@
 
 #include "quorvik/ui/documents/PurchaseDocumentForm.h"
 
+#include "quorvik/ui/documents/ConfirmationWrites.h"
 #include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
@@ -322,11 +323,7 @@ void PurchaseDocumentForm::associateOpen(const OpenAssociation &a)
             -1, -1, true, {}, a.codeColumn, false, false, true);
         if (chosen.isNullish()) {
             ui::MsgBox(QStringLiteral("< INFORMAZIONI >") + CR + CR + a.noneText, ui::vbInformation);
-        } else {
-            open->SetReference(a.reference, m_objDocumento->RowOID());
-            // The link and the fulfilment it causes are written here, inside
-            // the document's transaction.
-            if (open->RowChanging()) open->UpdateRow(false);
+        } else if (documentform::AssociateByHand(*program().connection, *open, a.reference, *m_objDocumento)) {
             linked.add(chosen.toString());
             ui::MsgBox(QStringLiteral("Associazione effettuata.") + CR + CR
                            + (open->ColValueBool(QStringLiteral("Evaso")) ? a.fulfilledText

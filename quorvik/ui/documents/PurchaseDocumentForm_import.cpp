@@ -8,6 +8,7 @@
 #include "quorvik/ui/documents/frmSelect_Righe.h"
 
 #include "quorvik/documents/flows/modGlobal_charges.h"
+#include "quorvik/documents/fulfilment/modGlobal_openQuantities.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
@@ -138,8 +139,10 @@ void PurchaseDocumentForm::rememberSource(std::unique_ptr<SourceDocuments> &list
     try {
         auto copy = source.CloneCurrent();
         if (!list) list = std::make_unique<SourceDocuments>();
-        // The first import of a document keeps its entry.
-        list->emplace(copy->Table()->Name() + copy->RowOID().toString(), copy);
+        // The first import of a document keeps its entry, and what an order
+        // had open then is what the document took from it.
+        if (list->emplace(copy->Table()->Name() + copy->RowOID().toString(), copy).second)
+            modGlobal::RememberOpenQuantities(*copy);
     } catch (const com::ComError &) {
     }
 }

@@ -7,6 +7,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/documents/ConfirmationWrites.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
 #include "quorvik/documents/charges/modGlobal_activity.h"
@@ -38,6 +39,7 @@ namespace {
 
 constexpr char16_t CR = u'\r';
 const QString kSection = QStringLiteral("Forniture");
+const QString kLink = QStringLiteral("FornitureAssociate");
 
 } // namespace
 
@@ -64,14 +66,25 @@ void frmForniture::cmdConfirm_Click()
         }
         if (!Update_Pagamento()) return;
 
-        bool firstConfirmation = false;
-        if (m_objForniture->ColValueBool(QStringLiteral("Archiviato"))) {
-            message.ShowMsg(QStringLiteral("Archiviazione in corso..."), this);
-            m_objForniture->UpdateRow(false);
-            message.Unload();
-        } else {
-            m_objForniture->setColValue(QStringLiteral("Archiviato"), true);
-            m_objForniture->UpdateRow(false);
+        const bool firstConfirmation = !m_objForniture->ColValueBool(QStringLiteral("Archiviato"));
+        // The orders and notes are held before anything more is written: one
+        // another workstation fulfilled meanwhile refuses the confirmation
+        // here, and the supply stays as it was, to be changed.
+        const auto held = documentform::HoldSources(*m_objForniture, {{m_colDocumentiImportati.get(), kLink}});
+        {
+            documentform::ConfirmationWrites writes(*program().connection, *m_objForniture,
+                                                    {m_colDocumentiImportati.get()});
+            if (firstConfirmation) {
+                writes.archive();
+            } else {
+                message.ShowMsg(QStringLiteral("Archiviazione in corso..."), this);
+                m_objForniture->UpdateRow(false);
+                message.Unload();
+            }
+            associateSources();
+            writes.commit();
+        }
+        if (firstConfirmation) {
             const SettingsSection defaults(kProductName, kSection);
             auto reason = m_objForniture->GetReference(QStringLiteral("Causale"));
             if (!modGlobal::MatchTipoOperazione(*reason, modGlobal::kSupplierSide))
@@ -85,10 +98,8 @@ void frmForniture::cmdConfirm_Click()
             if (typeKind != 3 && typeKind != 2)
                 defaults.write(QStringLiteral("TipoDocDefault"),
                                m_objForniture->ColReferenceOID(QStringLiteral("TipoDocumento")).toString());
-            firstConfirmation = true;
         }
 
-        associateSources();
         if (firstConfirmation && options.Notify_AssociazioneDocs) {
             associateFurther(QStringLiteral("TrasportiFornitori"));
             if (options.Use_Ordini) associateFurther(QStringLiteral("OrdiniFornitori"));
@@ -104,8 +115,8 @@ void frmForniture::cmdConfirm_Click()
         }
         offerAnother([&] { return addFornitura(kept, nullptr, 0); });
     } catch (const com::ComError &e) {
-        // The supply stays in the form, its transaction open: nothing is lost
-        // and a second "Conferma" tries again.
+        // The supply stays in the form as it was, its transaction open: a
+        // second "Conferma" tries again.
         confirmationFailed(e);
     }
 }
@@ -171,7 +182,7 @@ void frmForniture::associateSources()
 {
     linkSources(m_colDocumentiImportati.get(),
                 QStringLiteral("Aggiornamento delle quantità evase per gli elementi importati..."),
-                QStringLiteral("FornitureAssociate"));
+                kLink);
 }
 
 void frmForniture::associateFurther(const QString &table)
@@ -180,7 +191,7 @@ void frmForniture::associateFurther(const QString &table)
     const QString what = notes ? QStringLiteral("il Trasporto/Bolla") : QStringLiteral("l'Ordine");
     associateOpen(
         {.table = table,
-         .reference = QStringLiteral("FornitureAssociate"),
+         .reference = kLink,
          .question = notes ? QStringLiteral("Sono presenti ulteriori TrasportiClienti/Bolle non completamente evasi "
                                             "relativi a questo Fornitore...")
                                  + CR + CR

@@ -118,7 +118,9 @@ private:
     // rows (frmTrasportiClienti_rows.cpp)
     void addArticle();
     // confirmation (frmTrasportiClienti_confirm.cpp)
-    void askShippingAddress();
+    /// Whether the note's other destination becomes the customer's shipping address (asked).
+    bool askShippingAddress();
+    void writeShippingAddress();
     void linkSources(const std::map<QString, std::shared_ptr<clsDataSource>> *sources, const QString &text,
                      const QString &reference);
     void associateOpen(bool returns);

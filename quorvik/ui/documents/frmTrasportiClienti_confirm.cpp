@@ -8,6 +8,7 @@
 
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
+#include "quorvik/ui/documents/ConfirmationWrites.h"
 #include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
@@ -43,6 +44,8 @@ using namespace salesform;
 namespace {
 
 const QString kSection = QStringLiteral("TrasportiClienti");
+const QString kOrdersLink = QStringLiteral("TrasportiAssociati");
+const QString kReturnsLink = QStringLiteral("TrasportiResi");
 
 QString trimmedRight(const QString &text)
 {
@@ -75,14 +78,34 @@ void frmTrasportiClienti::cmdConfirm_Click()
         }
         modZentoFormUtility::CommitBoundControls(this);
 
-        if (m_objTrasporti->ColValueBool(QStringLiteral("Archiviato"))) {
-            m_objTrasporti->UpdateRow(false);
-        } else {
+        firstConfirmation = !m_objTrasporti->ColValueBool(QStringLiteral("Archiviato"));
+        bool newShippingAddress = false;
+        if (firstConfirmation) {
             if (ui::MsgBox(QStringLiteral("Confermi l'archiviazione ?"), ui::vbQuestion | ui::vbYesNo) != ui::vbYes)
                 return;
-            askShippingAddress();
-            m_objTrasporti->setColValue(QStringLiteral("Archiviato"), true);
-            m_objTrasporti->UpdateRow(false);
+            newShippingAddress = askShippingAddress();
+        }
+
+        // The orders and returned notes are held before anything is written:
+        // one another workstation fulfilled meanwhile refuses the
+        // confirmation here, and the note stays as it was, to be changed.
+        const auto held = documentform::HoldSources(*m_objTrasporti, {{m_colDettagliOrdini.get(), kOrdersLink},
+                                                                      {m_colDettagliResi.get(), kReturnsLink}});
+        {
+            documentform::ConfirmationWrites writes(*program().connection, *m_objTrasporti,
+                                                    {m_colDettagliOrdini.get(), m_colDettagliResi.get()});
+            if (newShippingAddress) writeShippingAddress();
+            if (firstConfirmation) writes.archive();
+            else m_objTrasporti->UpdateRow(false);
+            linkSources(m_colDettagliOrdini.get(),
+                        QStringLiteral("Aggiornamento delle quantità evase per gli elementi importati..."), kOrdersLink);
+            linkSources(m_colDettagliResi.get(),
+                        QStringLiteral("Aggiornamento delle quantità evase per gli elementi di reso importati ..."),
+                        kReturnsLink);
+            writes.commit();
+        }
+
+        if (firstConfirmation) {
             const SettingsSection defaults(kProductName, kSection);
             if (!modGlobal::MatchTipoOperazione(*m_objTrasporti->GetReference(QStringLiteral("Causale")),
                                                 modGlobal::kCustomerSide))
@@ -95,17 +118,7 @@ void frmTrasportiClienti::cmdConfirm_Click()
                 defaults.write(QStringLiteral("TipoDocDefault"),
                                m_objTrasporti->ColReferenceOID(QStringLiteral("TipoTrasporto")).toString());
             m_vntData = m_objTrasporti->ColValue(QStringLiteral("Data"));
-            firstConfirmation = true;
-        }
 
-        linkSources(m_colDettagliOrdini.get(),
-                    QStringLiteral("Aggiornamento delle quantità evase per gli elementi importati..."),
-                    QStringLiteral("TrasportiAssociati"));
-        linkSources(m_colDettagliResi.get(),
-                    QStringLiteral("Aggiornamento delle quantità evase per gli elementi di reso importati ..."),
-                    QStringLiteral("TrasportiResi"));
-
-        if (firstConfirmation) {
             const int32_t kind = m_objTrasporti->ColValueNum(QStringLiteral("Causale.TipoOperazione")).toLong();
             if (kind == 3 || kind == 1) associateOpen(true);
             if (options.Use_Ordini && options.Notify_AssociazioneDocs) associateOpen(false);
@@ -128,12 +141,12 @@ void frmTrasportiClienti::cmdConfirm_Click()
     if (!addTrasporto(kept, nullptr, 0)) Unload();
 }
 
-void frmTrasportiClienti::askShippingAddress()
+bool frmTrasportiClienti::askShippingAddress()
 {
-    if (!optDest_Altro->Value()) return;
+    if (!optDest_Altro->Value()) return false;
     clsDataSource &header = *m_objTrasporti;
     const QString address = trimmedRight(header.ColValueStr(QStringLiteral("IndirizzoDestinazione")));
-    if (trimmedRight(header.ColValueStr(QStringLiteral("Destinazione"))).isEmpty() || address.isEmpty()) return;
+    if (trimmedRight(header.ColValueStr(QStringLiteral("Destinazione"))).isEmpty() || address.isEmpty()) return false;
     auto customer = header.GetReference(QStringLiteral("Cliente"));
     QString question = QStringLiteral("< ALTRO INDIRIZZO SPEDIZIONE >");
     if (!trimmedRight(customer->ColValueStr(QStringLiteral("IndirizzoSpedizione"))).isEmpty())
@@ -144,8 +157,13 @@ void frmTrasportiClienti::askShippingAddress()
                 + header.ColValueStr(QStringLiteral("IndirizzoDestinazione")) + CR + QStringLiteral("    ")
                 + header.ColValueStr(QStringLiteral("CittàDestinazione")) + CR + CR
                 + QStringLiteral("Vuoi utilizzare lo stesso indirizzo di spedizione per tutte le successive operazioni ?");
-    if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2) != ui::vbYes) return;
-    customer = header.GetReference(QStringLiteral("Cliente"));
+    return ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2) == ui::vbYes;
+}
+
+void frmTrasportiClienti::writeShippingAddress()
+{
+    clsDataSource &header = *m_objTrasporti;
+    auto customer = header.GetReference(QStringLiteral("Cliente"));
     customer->UnbindAll();
     customer->setColValue(QStringLiteral("IndirizzoSpedizione"), header.ColValue(QStringLiteral("IndirizzoDestinazione")));
     customer->SetReference(QStringLiteral("CittàSpedizione"), header.ColReferenceOID(QStringLiteral("CittàDestinazione")));
@@ -211,11 +229,9 @@ void frmTrasportiClienti::associateOpen(bool returns)
                                                              "segnalazioni forzando manualmente lo stato di "
                                                              "Evasione...")),
                        ui::vbInformation);
+        } else if (!documentform::AssociateByHand(*program().connection, *open, reference, *m_objTrasporti)) {
+            // Not associated: the note stands confirmed, and the list is offered again.
         } else {
-            open->SetReference(reference, m_objTrasporti->RowOID());
-            // The link and the fulfilment it causes are written here, inside
-            // the note's transaction.
-            if (open->RowChanging()) open->UpdateRow(false);
             linked.add(chosen.toString());
             QString text = QStringLiteral("Associazione effettuata.") + CR + CR;
             if (open->ColValueBool(QStringLiteral("Evaso")))

@@ -13,6 +13,7 @@
 #include "quorvik/ui/documents/salesForm_p.h"
 
 #include "quorvik/documents/flows/modGlobal_charges.h"
+#include "quorvik/documents/fulfilment/modGlobal_openQuantities.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
@@ -209,7 +210,9 @@ void frmTrasportiClienti::LoadFrom_Ordine()
                     DataPanel->SetActiveGroup(QStringLiteral("Oneri"));
                 if (modGlobal::AcquireDocumentAdvance(order, note)) DataPanel->SetActiveGroup(QStringLiteral("Pagamento"));
                 if (!m_colDettagliOrdini) m_colDettagliOrdini = std::make_unique<SourceDocuments>();
-                m_colDettagliOrdini->emplace(sourceKey(order), orders->CloneCurrent());
+                const auto [entry, added] = m_colDettagliOrdini->emplace(sourceKey(order), orders->CloneCurrent());
+                // What the order has open now is what the note took from it.
+                if (added) modGlobal::RememberOpenQuantities(*entry->second);
             } catch (const com::ComError &) {
                 // The document is recorded once; a panel group not shown changes nothing.
             }

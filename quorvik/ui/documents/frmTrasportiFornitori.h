@@ -65,7 +65,9 @@ private:
     void Refresh_Destinazione();
     void Refresh_OpzioniDestinazione();
     // confirmation (frmTrasportiFornitori_confirm.cpp)
-    void askOriginAddress();
+    /// Whether the note's other origin becomes the supplier's address (asked).
+    bool askOriginAddress();
+    void writeOriginAddress();
     // imports (frmTrasportiFornitori_import.cpp)
     void bindImportMenu();
     void LoadFrom_Ordine();

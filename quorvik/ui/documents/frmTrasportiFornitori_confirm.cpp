@@ -8,6 +8,7 @@
 #include "quorvik/ui/documents/frmTrasportiFornitori.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/ConfirmationWrites.h"
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
@@ -34,6 +35,13 @@ namespace quorvik {
 
 using namespace salesform;
 
+namespace {
+
+const QString kOrdersLink = QStringLiteral("TrasportiAssociati");
+const QString kReturnsLink = QStringLiteral("TrasportiResi");
+
+} // namespace
+
 void frmTrasportiFornitori::cmdConfirm_Click()
 {
     if (!m_objTrasporti) return;
@@ -56,14 +64,34 @@ void frmTrasportiFornitori::cmdConfirm_Click()
         }
         modZentoFormUtility::CommitBoundControls(this);
 
-        if (m_objTrasporti->ColValueBool(QStringLiteral("Archiviato"))) {
-            m_objTrasporti->UpdateRow(false);
-        } else {
+        firstConfirmation = !m_objTrasporti->ColValueBool(QStringLiteral("Archiviato"));
+        bool newOriginAddress = false;
+        if (firstConfirmation) {
             if (ui::MsgBox(QStringLiteral("Confermi l'archiviazione ?"), ui::vbQuestion | ui::vbYesNo) != ui::vbYes)
                 return;
-            askOriginAddress();
-            m_objTrasporti->setColValue(QStringLiteral("Archiviato"), true);
-            m_objTrasporti->UpdateRow(false);
+            newOriginAddress = askOriginAddress();
+        }
+
+        // The orders and notes are held before anything is written: one
+        // another workstation fulfilled meanwhile refuses the confirmation
+        // here, and the note stays as it was, to be changed.
+        const auto held = documentform::HoldSources(*m_objTrasporti, {{m_colDocumentiImportati.get(), kOrdersLink},
+                                                                      {m_colDocumentiResi.get(), kReturnsLink}});
+        {
+            documentform::ConfirmationWrites writes(*program().connection, *m_objTrasporti,
+                                                    {m_colDocumentiImportati.get(), m_colDocumentiResi.get()});
+            if (newOriginAddress) writeOriginAddress();
+            if (firstConfirmation) writes.archive();
+            else m_objTrasporti->UpdateRow(false);
+            linkSources(m_colDocumentiImportati.get(),
+                        QStringLiteral("Aggiornamento delle quantità evase per gli elementi importati..."), kOrdersLink);
+            linkSources(m_colDocumentiResi.get(),
+                        QStringLiteral("Aggiornamento delle quantità evase per gli elementi di reso importati ..."),
+                        kReturnsLink);
+            writes.commit();
+        }
+
+        if (firstConfirmation) {
             // Only what receives goods becomes the next note's proposal.
             const SettingsSection defaults(kProductName, QStringLiteral("TrasportiFornitori"));
             if (!modGlobal::MatchTipoOperazione(*m_objTrasporti->GetReference(QStringLiteral("Causale")),
@@ -76,17 +104,7 @@ void frmTrasportiFornitori::cmdConfirm_Click()
             if (typeKind != 3 && typeKind != 2)
                 defaults.write(QStringLiteral("TipoDocDefault"),
                                m_objTrasporti->ColReferenceOID(QStringLiteral("TipoTrasporto")).toString());
-            firstConfirmation = true;
-        }
 
-        linkSources(m_colDocumentiImportati.get(),
-                    QStringLiteral("Aggiornamento delle quantità evase per gli elementi importati..."),
-                    QStringLiteral("TrasportiAssociati"));
-        linkSources(m_colDocumentiResi.get(),
-                    QStringLiteral("Aggiornamento delle quantità evase per gli elementi di reso importati ..."),
-                    QStringLiteral("TrasportiResi"));
-
-        if (firstConfirmation) {
             const int32_t kind = m_objTrasporti->ColValueNum(QStringLiteral("Causale.TipoOperazione")).toLong();
             if (kind == 3 || kind == 2)
                 associateOpen(
@@ -127,8 +145,8 @@ void frmTrasportiFornitori::cmdConfirm_Click()
         m_colDocumentiResi.reset();
         kept = commitAndRelease();
     } catch (const com::ComError &e) {
-        // The note stays in the form, its transaction open: nothing is lost
-        // and a second "Conferma" tries again.
+        // The note stays in the form as it was, its transaction open: a
+        // second "Conferma" tries again.
         confirmationFailed(e, lblPrinterMsg);
         return;
     }
@@ -139,12 +157,13 @@ void frmTrasportiFornitori::cmdConfirm_Click()
     offerAnother([this, kept] { return addTrasporto(kept, nullptr, 0); });
 }
 
-void frmTrasportiFornitori::askOriginAddress()
+bool frmTrasportiFornitori::askOriginAddress()
 {
-    if (!optDest_Altro->Value()) return;
+    if (!optDest_Altro->Value()) return false;
     clsDataSource &header = *m_objTrasporti;
     const QString address = withoutTrailingBlanks(header.ColValueStr(QStringLiteral("IndirizzoProvenienza")));
-    if (withoutTrailingBlanks(header.ColValueStr(QStringLiteral("Provenienza"))).isEmpty() || address.isEmpty()) return;
+    if (withoutTrailingBlanks(header.ColValueStr(QStringLiteral("Provenienza"))).isEmpty() || address.isEmpty())
+        return false;
     auto supplier = header.GetReference(QStringLiteral("Fornitore"));
     QString question = QStringLiteral("< ALTRO INDIRIZZO >");
     if (!withoutTrailingBlanks(supplier->ColValueStr(QStringLiteral("IndirizzoSpedizione"))).isEmpty())
@@ -155,8 +174,13 @@ void frmTrasportiFornitori::askOriginAddress()
                 + header.ColValueStr(QStringLiteral("IndirizzoProvenienza")) + CR + QStringLiteral("    ")
                 + header.ColValueStr(QStringLiteral("CittàProvenienza")) + CR + CR
                 + QStringLiteral("Vuoi utilizzare lo stesso indirizzo per tutte le successive operazioni ?");
-    if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2) != ui::vbYes) return;
-    supplier = header.GetReference(QStringLiteral("Fornitore"));
+    return ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2) == ui::vbYes;
+}
+
+void frmTrasportiFornitori::writeOriginAddress()
+{
+    clsDataSource &header = *m_objTrasporti;
+    auto supplier = header.GetReference(QStringLiteral("Fornitore"));
     supplier->UnbindAll();
     supplier->setColValue(QStringLiteral("IndirizzoSpedizione"), header.ColValue(QStringLiteral("IndirizzoProvenienza")));
     supplier->SetReference(QStringLiteral("CittàSpedizione"), header.ColReferenceOID(QStringLiteral("CittàProvenienza")));

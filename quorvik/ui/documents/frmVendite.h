@@ -298,7 +298,9 @@ private:
     void keyTable2(int16_t &keyCode, int16_t shift);
     // confirmation (frmVendite_confirm.cpp, frmVendite_payment.cpp)
     bool checkRegisterAmounts();
-    void askShippingAddress();
+    /// Whether the sale's other destination becomes the customer's shipping address (asked).
+    bool askShippingAddress();
+    void writeShippingAddress();
     bool Update_Pagamento();
     void Update_DocumentiOrigine();
     void Associa_DocumentiInevasi(const QString &tableName);

@@ -6,6 +6,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/documents/ConfirmationWrites.h"
 #include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/shell/fiscal/MainFiscalPrinter.h"
@@ -46,6 +47,12 @@ namespace quorvik {
 
 using namespace salesform;
 
+namespace {
+
+const QString kSourcesLink = QStringLiteral("VenditeAssociate");
+
+} // namespace
+
 
 void frmVendite::cmdConfirm_Click()
 {
@@ -80,24 +87,34 @@ void frmVendite::cmdConfirm_Click()
 
         if (!Update_Pagamento()) return;
 
-        bool newlyConfirmed = false;
-        if (m_objVendite->ColValueBool(QStringLiteral("Archiviato"))) {
-            message.ShowMsg(QStringLiteral("Archiviazione in corso..."), this);
-            m_objVendite->UpdateRow(false);
-            message.Unload();
-        } else {
-            askShippingAddress();
-            m_objVendite->setColValue(QStringLiteral("Archiviato"), true);
-            m_objVendite->UpdateRow(false);
+        const bool newlyConfirmed = !m_objVendite->ColValueBool(QStringLiteral("Archiviato"));
+        const bool newShippingAddress = newlyConfirmed && askShippingAddress();
+        // The orders and notes are held before anything more is written: one
+        // another workstation fulfilled meanwhile refuses the confirmation
+        // here, and the sale stays as it was, to be changed.
+        const auto held = documentform::HoldSources(*m_objVendite, {{m_colDocumentiOrigine.get(), kSourcesLink}});
+        {
+            documentform::ConfirmationWrites writes(*program().connection, *m_objVendite,
+                                                    {m_colDocumentiOrigine.get()});
+            if (newShippingAddress) writeShippingAddress();
+            if (newlyConfirmed) {
+                writes.archive();
+            } else {
+                message.ShowMsg(QStringLiteral("Archiviazione in corso..."), this);
+                m_objVendite->UpdateRow(false);
+                message.Unload();
+            }
+            Update_DocumentiOrigine();
+            writes.commit();
+        }
+        if (newlyConfirmed) {
             const com::Variant date = m_objVendite->ColValueDate(QStringLiteral("Data"));
             m_vntDataDocumento = com::toQDateTime(date.toDate()).date() == com::toQDateTime(clock::today()).date()
                                      ? com::Variant()
                                      : date;
             m_objVendite->setMemoStrs(QStringLiteral("_CtrlDay"), QString());
-            newlyConfirmed = true;
         }
 
-        Update_DocumentiOrigine();
         if (newlyConfirmed && options.Notify_AssociazioneDocs) {
             Associa_DocumentiInevasi(QStringLiteral("TrasportiClienti"));
             if (options.Use_Ordini) Associa_DocumentiInevasi(QStringLiteral("OrdiniClienti"));
@@ -247,12 +264,12 @@ bool frmVendite::checkRegisterAmounts()
     return true;
 }
 
-void frmVendite::askShippingAddress()
+bool frmVendite::askShippingAddress()
 {
     if (m_objVendite->Table()->Name() != kAccompanyingTable || !optDest_Altro->Value()
         || withoutTrailingBlanks(m_objVendite->ColValueStr(QStringLiteral("Destinazione"))).isEmpty()
         || withoutTrailingBlanks(m_objVendite->ColValueStr(QStringLiteral("IndirizzoDestinazione"))).isEmpty())
-        return;
+        return false;
     auto customer = m_objVendite->GetReference(QStringLiteral("Cliente"));
     QString text = QStringLiteral("< ALTRO INDIRIZZO SPEDIZIONE >");
     if (!customer->ColValueStr(QStringLiteral("IndirizzoSpedizione")).trimmed().isEmpty())
@@ -263,7 +280,12 @@ void frmVendite::askShippingAddress()
             + m_objVendite->ColValueStr(QStringLiteral("IndirizzoDestinazione")) + CR + QStringLiteral("    ")
             + m_objVendite->ColValueStr(QStringLiteral("CittàDestinazione")) + CR + CR
             + QStringLiteral("Vuoi utilizzare lo stesso indirizzo di spedizione per tutte le successive operazioni ?");
-    if (ui::MsgBox(text, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2) != ui::vbYes) return;
+    return ui::MsgBox(text, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2) == ui::vbYes;
+}
+
+void frmVendite::writeShippingAddress()
+{
+    auto customer = m_objVendite->GetReference(QStringLiteral("Cliente"));
     customer->UnbindAll();
     customer->setColValue(QStringLiteral("IndirizzoSpedizione"), m_objVendite->ColValue(QStringLiteral("IndirizzoDestinazione")));
     customer->SetReference(QStringLiteral("CittàSpedizione"), m_objVendite->ColReferenceOID(QStringLiteral("CittàDestinazione")));
@@ -281,7 +303,7 @@ void frmVendite::Update_DocumentiOrigine()
     for (auto &[key, source] : *m_colDocumentiOrigine) {
         message.Progress();
         source->setConfirmAllHierarchyModify(true);
-        source->SetReference(QStringLiteral("VenditeAssociate"), m_objVendite->RowOID());
+        source->SetReference(kSourcesLink, m_objVendite->RowOID());
         source->UpdateRow(false);
     }
     message.Unload();
@@ -326,11 +348,7 @@ void frmVendite::Associa_DocumentiInevasi(const QString &tableName)
                                                     "altrimenti è possibile evitare ulteriori segnalazioni forzando "
                                                     "manualmente lo stato di Evasione..."),
                        ui::vbInformation);
-        } else {
-            open->SetReference(QStringLiteral("VenditeAssociate"), m_objVendite->RowOID());
-            // The link and the fulfilment it causes are written here, inside
-            // the sale's transaction.
-            if (open->RowChanging()) open->UpdateRow(false);
+        } else if (documentform::AssociateByHand(*program().connection, *open, kSourcesLink, *m_objVendite)) {
             linked.add(chosen.toString());
             const bool fulfilled = open->ColValueBool(QStringLiteral("Evaso"));
             QString text = QStringLiteral("Associazione effettuata.") + CR + CR;

@@ -10,6 +10,7 @@
 #include "quorvik/ui/documents/salesForm_p.h"
 
 #include "quorvik/documents/flows/modGlobal_charges.h"
+#include "quorvik/documents/fulfilment/modGlobal_openQuantities.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/ProgramState.h"
@@ -117,7 +118,9 @@ void frmVendite::recordSourceDocument(clsDataSource &source)
     auto clone = source.CloneCurrent();
     try {
         if (!m_colDocumentiOrigine) m_colDocumentiOrigine = std::make_unique<SourceDocuments>();
-        m_colDocumentiOrigine->try_emplace(source.Table()->Name() + source.RowOID().toString(), clone);
+        // What an order had open when the sale took its rows is what the sale took from it.
+        if (m_colDocumentiOrigine->try_emplace(source.Table()->Name() + source.RowOID().toString(), clone).second)
+            modGlobal::RememberOpenQuantities(*clone);
     } catch (const com::ComError &) {
     }
 }

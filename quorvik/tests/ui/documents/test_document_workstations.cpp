@@ -3,9 +3,9 @@
 // other workstation holds is refused by the form and opens once let go; a
 // supply being edited in the form is refused to a till in a process of its
 // own; a source document the other workstation holds while the form
-// confirms fails the confirmation with the library's text, the document
-// stays in the form with its transaction open, and "Conferma" again goes
-// through once the row is let go.
+// confirms fails the confirmation with the library's text before anything
+// of it is written, the document stays in the form unconfirmed with its
+// transaction open, and "Conferma" again confirms it once the row is let go.
 
 #include "DeliveryNoteFormFixture.h"
 #include "SharedArchive.h"
@@ -124,40 +124,51 @@ TEST_P(NoteOnTwoWorkstations, ANoteTheOtherWorkstationHoldsIsRefusedAndOpensOnce
 }
 
 // An order of 2 rows of 10 at 10.00 imported: 200.00 + 22 % = 244.00. The
-// other workstation holds the order, which the confirmation links.
+// other workstation holds the order, which the confirmation links: with the
+// program's transactions off (its default) and on, nothing of the failed
+// confirmation is stored.
 TEST_P(NoteOnTwoWorkstations, AnOrderHeldElsewhereFailsTheConfirmationAndNothingIsLost)
 {
     options().Use_NoMagazzino = false;
-    const com::Variant orderOID = order(2);
     connectWorkstations();
-    ASSERT_TRUE(newNote());
-    import("mnuLoadFrom_Ordine", {{u"Numero"_s, u"1"_s}});
-    ASSERT_EQ(noteForm().activeRows()->RowCount(false), 2);
-    EXPECT_EQ(noteText("lblTotale"), u"244,00"_s);
-    auto held = holdOnOther(u"OrdiniClienti"_s, orderOID);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "transactions on" : "transactions off");
+        mine->setUseTransaction(on);
+        const com::Variant orderOID = order(2);
+        ASSERT_TRUE(newNote());
+        import("mnuLoadFrom_Ordine", {{u"Numero"_s, stored("OrdiniClienti", orderOID)->ColValueStr(u"Numero"_s)}});
+        ASSERT_EQ(noteForm().activeRows()->RowCount(false), 2);
+        EXPECT_EQ(noteText("lblTotale"), u"244,00"_s);
+        auto held = holdOnOther(u"OrdiniClienti"_s, orderOID);
 
-    const com::Variant note = noteForm().header()->RowOID();
-    prompts->clear();
-    prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
-    prompts->answerMsgBox(ui::vbNo);   // the error's details
-    press("cmdConfirm");
+        const com::Variant note = noteForm().header()->RowOID();
+        prompts->clear();
+        answers->questions.clear();
+        prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+        prompts->answerMsgBox(ui::vbNo);   // the error's details
+        press("cmdConfirm");
 
-    ASSERT_EQ(asked().size(), 2u) << asked().join(u'|').toStdString();
-    expectHeldByMario(asked()[1]);
-    EXPECT_TRUE(noteForm().isVisible()) << "the note stays in the form";
-    EXPECT_EQ(transactions(), 1) << "its transaction still open";
-    EXPECT_EQ(noteForm().activeRows()->RowCount(false), 2);
-    EXPECT_EQ(noteText("lblTotale"), u"244,00"_s);
+        ASSERT_EQ(asked().size(), 2u) << asked().join(u'|').toStdString();
+        expectHeldByMario(asked()[1]);
+        ASSERT_TRUE(noteForm().isVisible()) << "the note stays in the form";
+        EXPECT_EQ(transactions(), on ? 1 : 0) << "its transaction, if any, still open";
+        EXPECT_EQ(noteForm().activeRows()->RowCount(false), 2);
+        EXPECT_EQ(noteText("lblTotale"), u"244,00"_s);
+        EXPECT_FALSE(noteForm().header()->ColValueBool(u"Archiviato"_s)) << "the failed confirmation left it as it was";
+        EXPECT_FALSE(storedNote(note)->ColValueBool(u"Archiviato"_s));
 
-    held->LockRow(false);
-    prompts->clear();
-    press("cmdConfirm");
-    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
-    EXPECT_FALSE(noteForm().isLoaded());
-    EXPECT_EQ(transactions(), 0);
-    EXPECT_TRUE(storedNote(note)->ColValueBool(u"Archiviato"_s));
-    EXPECT_EQ(noteRows(note), (QStringList{u"A1x10"_s, u"A2x10"_s}));
-    EXPECT_TRUE(stored("OrdiniClienti", orderOID)->ColValueBool(u"Evaso"_s));
+        held->LockRow(false);
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+        prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+        press("cmdConfirm");
+        EXPECT_EQ(asked().size(), 2u) << "confirmed afresh: " << asked().join(u'|').toStdString();
+        EXPECT_FALSE(noteForm().isLoaded());
+        EXPECT_EQ(transactions(), 0);
+        EXPECT_TRUE(storedNote(note)->ColValueBool(u"Archiviato"_s));
+        EXPECT_EQ(noteRows(note), (QStringList{u"A1x10"_s, u"A2x10"_s}));
+        EXPECT_TRUE(stored("OrdiniClienti", orderOID)->ColValueBool(u"Evaso"_s));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(MariaDB, NoteOnTwoWorkstations, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
@@ -244,12 +255,15 @@ TEST_P(SupplyOnTwoWorkstations, AnOrderHeldElsewhereFailsTheConfirmationAndConfi
 
     ASSERT_EQ(asked().size(), 1u) << asked().join(u'|').toStdString();
     expectHeldByMario(asked()[0]);
-    EXPECT_TRUE(supplyForm().isVisible()) << "the supply stays in the form";
+    ASSERT_TRUE(supplyForm().isVisible()) << "the supply stays in the form";
     EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 1) << "its transaction still open";
     EXPECT_EQ(supplyForm().activeRows()->RowCount(false), 1);
+    EXPECT_FALSE(supplyForm().header()->ColValueBool(u"Archiviato"_s)) << "the failed confirmation left it unconfirmed";
 
     held->LockRow(false);
     prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Vuoi aggiornare i dati del pagamento ?: the payment of the first try
+    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?: confirmed afresh
     qvtest::whenDataFormShown([](kforms::frmDataForm &form) { form.impl().cmdOK_Click(); });
     press("cmdConfirm");
     EXPECT_FALSE(supplyForm().isLoaded()) << asked().join(u'|').toStdString();

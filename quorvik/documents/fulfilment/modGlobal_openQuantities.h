@@ -1,0 +1,78 @@
+#pragma once
+
+// What a link to an order may add to its fulfilment: what the document took
+// from the order is bounded by what the order still has open. Two
+// workstations that deliver, load or invoice one order at once each read it
+// open; at the link the order's header row is locked (the lock its owned
+// rows are edited under), the header and its rows of the goods the document
+// brings are read again, and a document that took more of some goods than
+// is still open is refused, naming those goods, before anything of the link
+// is written. What a document took from an order is what the order had open
+// when the document took its rows (RememberOpenQuantities, as the forms
+// import them), the document's own rows beyond it being its own business;
+// a document linked without that (an association chosen by hand) is bounded
+// only by goods no longer open at all. The order's link handlers hold every
+// link (fulfilmentByLink); a confirmation that links several documents holds
+// them all before it writes anything, so that a refusal leaves it undone,
+// the orders it came from counting together.
+//
+//     modGlobal::RememberOpenQuantities(*order);   // as its rows are imported
+//     const auto held = modGlobal::HoldForLink({order}, QStringLiteral("TrasportiAssociati"), *note);  // may raise
+//     order->SetReference(QStringLiteral("TrasportiAssociati"), note->RowOID());
+//     order->UpdateRow();   // the link's own hold finds it held already
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class clsDataSource;
+
+namespace quorvik::modGlobal {
+
+/// The orders held for a link until it goes: their header rows' locks
+/// taken for it are let go (inside a transaction of the connection's they
+/// stay until it ends), and their links are no longer held.
+class HeldForLink {
+public:
+    HeldForLink();
+    HeldForLink(HeldForLink &&) noexcept;
+    HeldForLink &operator=(HeldForLink &&) noexcept;
+    ~HeldForLink();
+
+private:
+    friend HeldForLink HoldForLink(const std::vector<std::shared_ptr<clsDataSource>> &orders,
+                                   const QString &association, clsDataSource &linked, bool boundListing);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+/// Keeps on `order` (a data source standing on an order, kept with the
+/// document that takes rows from it) what its rows have open now, goods by
+/// goods; nothing for a document that is no order.
+void RememberOpenQuantities(clsDataSource &order);
+
+/// Holds the link of `linked` to each of `orders` (data sources on their
+/// rows) by `association`: the header rows locked (waiting, or asking, as
+/// the connection does for a row another workstation holds) and read
+/// again unless in edit, their rows read again, and, where the association
+/// is one of an order with the documents that fulfil it, the goods of
+/// `linked` (warehouse rows by article, and free rows by description while
+/// they are in use) compared with what the orders' rows of them still have
+/// open (the ordered quantity less the fulfilled one, in the ordered
+/// quantity's direction): what `linked` brings, up to what the orders had
+/// open when it took their rows (where they remember it), must still be
+/// open. Raises, naming the goods with what is open and what the document
+/// took, when it is not; nothing is kept held then.
+/// Without `boundListing`, an order that lists `linked` already (a
+/// document confirmed again) is held but not bounded: what it has open no
+/// longer counts the document's goods.
+[[nodiscard]] HeldForLink HoldForLink(const std::vector<std::shared_ptr<clsDataSource>> &orders,
+                                      const QString &association, clsDataSource &linked, bool boundListing = true);
+
+/// Whether the link of `linked` to `order` by `association` is held
+/// already (its bound was met by HoldForLink, with the other orders held
+/// together with it).
+bool HeldForLinkAlready(const clsDataSource &order, const QString &association, const clsDataSource &linked);
+
+} // namespace quorvik::modGlobal
