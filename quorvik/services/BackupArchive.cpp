@@ -110,6 +110,24 @@ void settle(const QString &file)
     ado::engine::openSqlite(params);
 }
 
+/// Takes back into `built` what the logs beside it hold, and removes them;
+/// raises the engine's reason when the file cannot take it.
+void settleWhole(const QString &built)
+{
+    bool logs = false;
+    for (const QString &suffix : kLogs) logs = logs || QFileInfo::exists(built + suffix);
+    if (!logs) return;
+    try {
+        ado::engine::OpenParams params;
+        params.database = built;
+        ado::engine::openSqlite(params)->execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    } catch (const com::ComError &e) {
+        fileError(QStringLiteral("Impossibile completare il file (") + e.description() + QStringLiteral(")"), built);
+    }
+    for (const QString &suffix : kLogs)
+        if (QFileInfo::exists(built + suffix)) fileError(QStringLiteral("Impossibile completare il file"), built);
+}
+
 } // namespace
 
 std::shared_ptr<clsConnection> OpenBackupArchive(const QString &file, Kestrel_AccessType access, bool transactions)
@@ -156,6 +174,11 @@ void PutInPlace(const QString &built, const QString &file, bool keepPrevious)
     namespace fs = std::filesystem;
     const fs::path from = QFile::encodeName(built).toStdString(), to = QFile::encodeName(file).toStdString();
     std::error_code failed;
+    // The built file goes alone, without the logs beside it: what they still
+    // hold (the last checkpoint, which a full disk refused as the file was
+    // closed) is taken into the file first. A file that cannot take it is
+    // not put in place: it would be a torn archive under the name.
+    settleWhole(built);
     // Logs beside the name would be read into the new file: those of a
     // program stopped on the previous one are taken back into it first;
     // logs that stay belong to a program that has it open.

@@ -29,9 +29,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <optional>
+#include <utility>
 
 namespace quorvik {
 
@@ -521,6 +523,12 @@ bool openBackup(const BackupRestoreChoices &c, const QString &path, const QStrin
 void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
 {
     ProgramState &state = program();
+    // The run lets the window's timers run while it copies (its Stop
+    // button): what they would write into the archive under it (a scheduled
+    // event, the e-invoices' cycle) waits for its end. A restore's rows are
+    // one transaction, which would take their writes in and undo them with it.
+    const bool nested = std::exchange(state.BackupRestoreRunning, true);
+    const auto ended = qScopeGuard([nested] { program().BackupRestoreRunning = nested; });
     QString folder = state.options.BackupDir;
     if (c.AllData) {
         folder = host.chooseFolder(folder);

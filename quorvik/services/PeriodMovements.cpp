@@ -2,6 +2,7 @@
 
 #include "quorvik/services/ProgramState.h"
 
+#include "connection/ScopedTransaction.h"
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
@@ -217,12 +218,18 @@ bool TransferPeriodMovements(const BackupRestoreChoices &c, const QString &title
 
     std::stable_sort(selections.begin(), selections.end(),
                      [](const auto &a, const auto &b) { return a.first->deletionOrder < b.first->deletionOrder; });
+    // The period leaves its archive whole or not at all, in one transaction
+    // forced where the archive keeps its transactions off: stopped, failed
+    // or ended midway (the program killed), it never leaves the month's
+    // payments and cash movements without the sales they belong to.
+    ScopedTransaction deleting(*sourceConnection, true);
     for (const auto &[m, from] : selections) {
         if (m->deletionOrder == 0) continue;
         host.showProgress(text(m->deletionLabel) + period + u" ..."_s);
         if (!from->DeleteSelectedRows(true, host.progress(), false, false, true, m->skipReferenced, false))
             return false;
     }
+    deleting.commit();
     return true;
 }
 

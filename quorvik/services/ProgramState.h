@@ -66,6 +66,9 @@ struct ProgramState {
     bool OperatorStockLock = false;
     /// A document form is loaded: the main window's scheduler stays idle.
     bool DocumentFormOpen = false;
+    /// A backup or restore run is under way: the main window's scheduler
+    /// stays idle too, though the run lets the window's timers run.
+    bool BackupRestoreRunning = false;
     /// Documents are generated in a batch (batch invoicing): the rules stay silent.
     bool BatchOperationInProgress = false;
     /// Documents are acquired from another program: the rules stay silent.

@@ -21,6 +21,7 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -256,6 +257,22 @@ protected:
         _exit(0);
     }
 
+    /// A run of `choices` in a child process, killed as the progress window
+    /// shows a text holding `killAt`, which it must reach (`reached` names it).
+    void killedAt(const quorvik::BackupRestoreChoices &choices, const QString &killAt, const char *reached)
+    {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = startRestore(choices, fds[1], killAt);
+        close(fds[1]);
+        EXPECT_EQ(heard(fds[0], 60000), 'c');
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(heard(fds[0], 0), 0) << "the run ended before " << reached;
+        close(fds[0]);
+        EXPECT_TRUE(WIFSIGNALED(status));
+    }
+
     /// The state after a whole restore of `choices`, run in a child process
     /// from the archive kept; how long it took.
     ArchiveState restoredWhole(const quorvik::BackupRestoreChoices &choices, Clock::duration &length)
@@ -324,16 +341,7 @@ TEST_P(KilledRestore, ARestoreKilledAsItCopiesTheCashBookLeavesTheArchiveAsBefor
         SCOPED_TRACE(kind.name);
         ASSERT_NO_FATAL_FAILURE(putTheArchiveBack());
         host.release();
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = startRestore(choicesOf(kind), fds[1], kind.whole ? u"<PrimaNota>"_s : u"<Prima Nota>"_s);
-        close(fds[1]);
-        EXPECT_EQ(heard(fds[0], 60000), 'c');
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_EQ(heard(fds[0], 0), 0) << "the run ended before the cash book";
-        close(fds[0]);
-        EXPECT_TRUE(WIFSIGNALED(status));
+        killedAt(choicesOf(kind), kind.whole ? u"<PrimaNota>"_s : u"<Prima Nota>"_s, "the cash book");
 
         open();
         const ArchiveState now = state();
@@ -341,6 +349,62 @@ TEST_P(KilledRestore, ARestoreKilledAsItCopiesTheCashBookLeavesTheArchiveAsBefor
         EXPECT_EQ(quorvik::StoppedRestoreNotice().toStdString(), stoppedNotice().toStdString());
         EXPECT_EQ(quorvik::StoppedRestoreNotice(), QString()) << "told once";
         EXPECT_EQ(leftOver(), QStringList());
+    }
+}
+
+// A run that takes a period's movements out of the archive they came from
+// killed among its deletions, once the month's sales are gone and before
+// their payments and cash-book entries go: a backup of March that deletes
+// them from the working archive, a restore of February that deletes them
+// from the backup. The archive deleted from keeps the month whole (the run
+// did not end), never the month's other cash movements without its sale.
+TEST_P(KilledRestore, AMonthTakenOutOfItsArchiveByARunKilledAmongTheDeletionsStaysThereWhole)
+{
+    const QString kept = backupFile() + u".prima"_s;
+    ASSERT_TRUE(QFile::copy(backupFile(), kept));
+    struct Case {
+        const char *name;
+        bool restore;
+        QDate from, to;
+    };
+    const Case cases[] = {
+        {"March saved and deleted from the working archive", false, QDate(2026, 3, 1), QDate(2026, 3, 31)},
+        {"February restored and deleted from the backup", true, QDate(2026, 2, 1), QDate(2026, 2, 28)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(putTheArchiveBack());
+        // A deposit of March beside the sale's payment.
+        if (!c.restore) cashMovementOn(QDate(2026, 3, 2), 30);
+        closeBackupArchive();
+        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s}) QFile::remove(backupFile() + suffix);
+        ASSERT_TRUE(QFile::copy(kept, backupFile()));
+        const QString day = u"'"_s + c.from.toString(u"yyyy-MM-dd"_s) + u"' AND %1 < '"_s
+                            + c.to.addDays(1).toString(u"yyyy-MM-dd"_s) + u"'"_s;
+        const auto month = [&](clsConnection &on) {
+            return QString::number(count(on, u"Vendite"_s, u"Data >= "_s + day.arg(u"Data"_s))) + u" sales, "_s
+                   + QString::number(count(on, u"PagamentiCliente"_s, u"DataDocumento >= "_s + day.arg(u"DataDocumento"_s)))
+                   + u" payments, "_s
+                   + QString::number(count(on, u"PrimaNota"_s, u"DataMovimento >= "_s + day.arg(u"DataMovimento"_s)))
+                   + u" cash-book entries"_s;
+        };
+        clsConnection &deletedFrom = c.restore ? backupArchive() : *cn;
+        const QString whole = month(deletedFrom);
+        ASSERT_FALSE(whole.startsWith(u"0 sales"_s)) << whole.toStdString();
+        closeBackupArchive();
+        host.release();
+
+        auto choices = february();
+        choices.Restore = c.restore;
+        choices.FromDateSel = com::fromQDateTime(QDateTime(c.from, QTime()));
+        choices.ToDateSel = com::fromQDateTime(QDateTime(c.to, QTime()));
+        choices.DelData = true;
+        killedAt(choices, u"Eliminazione dati <Pagamenti Clienti>"_s, "the payments' deletion");
+
+        open();
+        EXPECT_EQ(month(c.restore ? backupArchive() : *cn).toStdString(), whole.toStdString());
+        closeBackupArchive();
+        EXPECT_EQ(quorvik::StoppedRestoreNotice(), QString()) << "the month was in the working archive";
     }
 }
 

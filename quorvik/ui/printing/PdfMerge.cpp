@@ -3,13 +3,16 @@
 #include "com/CaughtError.h"
 
 #include <QFile>
+#include <QtGlobal>
 
 // The library's interfaces with std::shared_ptr only, without its old
 // pointer type.
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <memory>
@@ -32,6 +35,29 @@ QString reason(const QPDFExc &e)
     default: return QString::fromStdString(e.getMessageDetail());
     }
 }
+
+/// The joined file written through a file of our own: the library leaves
+/// unchecked the flush where a full disk shows itself, and a file written
+/// only in part would pass for joined (and its jobs be deleted).
+class FileSink final : public Pipeline {
+public:
+    explicit FileSink(QFile &file) : Pipeline("joined file", nullptr), m_file(file) {}
+    void write(unsigned char const *data, size_t length) override
+    {
+        if (!m_failed && m_file.write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length))
+            m_failed = true;
+    }
+    void finish() override
+    {
+        if (!m_failed && !m_file.flush()) m_failed = true;
+    }
+    /// Whether everything written reached the file.
+    bool whole() { return !m_failed && m_file.flush(); }
+
+private:
+    QFile &m_file;
+    bool m_failed = false;
+};
 
 /// The file opens for that mode; else `error` names it with the system's reason.
 bool openable(const QString &path, QIODevice::OpenMode mode, QString &error)
@@ -78,11 +104,25 @@ bool MergeFiles(const QStringList &inputs, const QString &output, QString &error
             }
         }
         current = output;
-        if (!openable(output, QIODevice::WriteOnly | QIODevice::Truncate, error)) return false;
-        QPDFWriter writer(merged, QFile::encodeName(output).constData());
+        QFile joined(output);
+        if (!joined.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            error = output + u": "_s + joined.errorString();
+            return false;
+        }
+        FileSink sink(joined);
+        QPDFWriter writer(merged);
+        writer.setOutputPipeline(&sink);
         writer.write();
+        if (!sink.whole()) {
+            error = output + u": "_s + joined.errorString();
+            return false;
+        }
     } catch (const QPDFExc &e) {
         error = current + u": "_s + reason(e);
+        return false;
+    } catch (const QPDFSystemError &e) {
+        // A file the system could not read: its reason.
+        error = current + u": "_s + qt_error_string(e.getErrno());
         return false;
     } catch (const std::exception &e) {
         // The library's other failures (out of memory, a logic error) name no

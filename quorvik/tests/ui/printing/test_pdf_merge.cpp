@@ -9,6 +9,7 @@
 #include "quorvik/ui/printing/PdfMerge.h"
 
 #include <QPdfWriter>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -155,6 +156,29 @@ TEST_F(PdfMerge, WhatCannotBeJoinedIsNamedWithItsReason)
             EXPECT_EQ(error, c.error);
         }
         EXPECT_FALSE(QFile::exists(path(u"x.pdf"_s)));
+    }
+}
+
+// A disk that fills while the joined file is written: the join fails and
+// names the system's reason, as for a file that cannot be opened. A small
+// file shows it only as it is closed (it was told joined, its jobs then
+// deleted); a large one as its pages are written (it was told a failure of
+// the program's own).
+TEST_F(PdfMerge, AJoinedFileTheDiskHasNoRoomForIsAFailureWithTheSystemsReason)
+{
+    const QString full = u"/dev/full"_s;
+    ASSERT_TRUE(QFileInfo::exists(full));
+    QStringList many;
+    for (int i = 0; i < 40; ++i) many << u"PAGINA "_s + QString::number(i);
+    const std::pair<const char *, QString> cases[] = {
+        {"a file smaller than one write", writePdf(u"small.pdf"_s, {u"PAGINA"_s})},
+        {"a file of many writes", writePdf(u"large.pdf"_s, many)},
+    };
+    for (const auto &[name, input] : cases) {
+        SCOPED_TRACE(name);
+        QString error;
+        EXPECT_FALSE(quorvik::pdf::MergeFiles({input, input}, full, error));
+        EXPECT_EQ(error, full + u": Spazio esaurito sul dispositivo"_s);
     }
 }
 

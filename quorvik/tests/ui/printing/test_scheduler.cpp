@@ -8,7 +8,10 @@
 
 #include "../shell/dataview/DataViewFixture.h"
 #include "../../exchange/ExchangeFixture.h"
+#include "../../support/SharedChecks.h"
 
+#include "quorvik/services/BackupRestore.h"
+#include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/reminders/frmStandbyApp.h"
 #include "quorvik/ui/reminders/frmViewInfo.h"
 #include "quorvik/ui/shell/einvoice/EnvoiceCommands.h"
@@ -23,6 +26,7 @@
 
 #include "ui/testing/UiTestSupport.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -255,6 +259,39 @@ TEST_P(Scheduler, NothingRunsWhileADocumentFormOrAnImportIsOpenOrAnEventRuns)
     EXPECT_EQ(floatText(), u"Attendere prima il completamento dell'evento"_s);
     quorvik::envoice::EventRunning() = false;
     EXPECT_TRUE(logLines().isEmpty());
+    scheduler().tick();
+    EXPECT_EQ(logLines().value(0), u"INFO - INIZIO EVENTO 'Attesa'"_s);
+}
+
+// A backup or restore lets the window's timers run while it copies (the
+// Stop button of its progress window): a tick that comes then runs nothing,
+// so that no event, and no cycle of the e-invoices, writes into the archive
+// under the run (a restore's rows are one transaction, which would take the
+// event's writes in and undo them with it). The event runs at the tick after.
+TEST_P(Scheduler, NothingRunsWhileABackupOrRestoreCopies)
+{
+    event(u"Attesa"_s, 3, at(28, 8), 0);
+    switchOn(ui::vbNo);
+    saleOn(com::toQDateTime(at(28, 8).toDate()));
+    const QString backups = folder.filePath(u"salvataggi"_s);
+    ASSERT_TRUE(QDir().mkpath(backups));
+    quorvik::program().options.BackupDir = backups;
+    quorvik::program().profile.RootDir = folder.path();
+    quorvik::BackupRestoreChoices saved;
+    saved.ToDateSel = at(28, 0);
+    bool ticked = false;
+    QTimer::singleShot(0, window, [&] {
+        scheduler().tick();
+        ticked = true;
+    });
+    prompts->answerMsgBox(ui::vbYes);
+
+    window->BackupRestoreData(saved);
+
+    EXPECT_EQ(qvtest::promptTexts(*prompts).last(), u"OPERAZIONE COMPLETATA."_s)
+        << qvtest::promptTexts(*prompts).join(u" | "_s).toStdString();
+    EXPECT_TRUE(ticked) << "the run lets the window's timers run";
+    EXPECT_EQ(logLines(), QStringList());
     scheduler().tick();
     EXPECT_EQ(logLines().value(0), u"INFO - INIZIO EVENTO 'Attesa'"_s);
 }

@@ -276,7 +276,8 @@ bool workingElsewhere(const QWidget *mainWindow)
 
 bool AutomaticTick(MainWindowHost &host, AutomaticCycle &state)
 {
-    if (EventRunning() || !IsAutoEnvoiceEnabled()) return false;
+    // A backup or restore under way lets the window's timers run while it copies.
+    if (EventRunning() || program().BackupRestoreRunning || !IsAutoEnvoiceEnabled()) return false;
     const double now = SecondsSinceMidnight();
     if (state.lastRun < 0) state.lastRun = now;
     bool ran = false;

@@ -70,6 +70,9 @@ bool anyDataFlag()
 
 bool documentFormOpen() { return g_blnDocumentFormOpen; }
 
+/// A backup or restore under way lets the window's timers run while it copies.
+bool backupRestoreRunning() { return program().BackupRestoreRunning; }
+
 QPixmap led(const QColor &colour)
 {
     QPixmap p(14, 14);
@@ -140,7 +143,9 @@ QString MainScheduler::lightToolTip() const
 
 void MainScheduler::tick()
 {
-    if (m_tickBusy || frmStandbyApp::StandbyActive() || eventRunning() || anyDataFlag() || documentFormOpen()) return;
+    if (m_tickBusy || frmStandbyApp::StandbyActive() || eventRunning() || anyDataFlag() || documentFormOpen()
+        || backupRestoreRunning())
+        return;
     m_tickBusy = true;
     try {
         m_envoice.processControlTick();
