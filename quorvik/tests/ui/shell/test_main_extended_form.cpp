@@ -478,6 +478,56 @@ TEST_P(MainExtendedForm, ANewCustomersNationIsTheTownsAsTypedAndAsStored)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
+// A customer without certified mail nor recipient code is asked about, in
+// the window's question box: Annulla goes back to the certified mail with
+// nothing more to read, OK then stores the customer with the placeholders.
+TEST_P(MainExtendedForm, TheCertifiedMailQuestionIsAnsweredAndAnnullaGoesBackToTheFieldQuietly)
+{
+    database->setEventNotificationObject(view().makeNotificationReceiver());
+    show(u"Clienti"_s);
+    const QString question =
+        u"Per la Fatturazione Elettronica è necessario specificare l'indirizzo di posta PEC oppure il Codice "
+        u"Destinatario (SDI), si possono omettere solo nel caso di persone fisiche (con Codice Fiscale).\r\r"
+        u"Confermare senza ?"_s;
+    QStringList afterAnnulla;
+    QString focusedAfterAnnulla;
+    bool openAfterAnnulla = false, closed = false;
+    qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+        qvtest::personRetypes(form, "RagioneSociale", u"Neri Luca"_s);
+        prompts->answerMsgBox(ui::vbCancel);
+        ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
+        ui::testing::settle();
+        afterAnnulla = messages();
+        openAfterAnnulla = form.isVisible();
+        ui::testing::saveWindowArtifact(&form, u"frmDataFormEx-Clienti-PEC.png"_s);
+        QWidget *pec = form.impl().cdpControls->GetFieldControl(u"PEC"_s);
+        QWidget *focus = QApplication::focusWidget();
+        focusedAfterAnnulla = focus && pec && (focus == pec || pec->isAncestorOf(focus)) ? u"PEC"_s
+                                                                                    : focus ? focus->objectName() : QString();
+        prompts->answerMsgBox(ui::vbOK);
+        ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
+        ui::testing::settle();
+        closed = !form.isVisible();
+        if (!closed) {
+            prompts->answerMsgBox(ui::vbYes);
+            form.impl().cmdCancel_Click();
+        }
+    });
+    ASSERT_TRUE(window->frame().runCommand(u"mnuFileNew"_s));
+    ui::testing::settle();
+
+    ASSERT_EQ(afterAnnulla.size(), 1) << afterAnnulla.join(u'|').toStdString();
+    EXPECT_EQ(afterAnnulla[0], question);
+    EXPECT_EQ(prompts->msgBoxes()[0].style & 7, ui::vbOKCancel) << "a question, with a way to say no";
+    EXPECT_TRUE(openAfterAnnulla);
+    EXPECT_EQ(focusedAfterAnnulla, u"PEC"_s);
+    EXPECT_TRUE(closed) << messages().join(u'|').toStdString();
+    EXPECT_EQ(messages(), (QStringList{question, question}));
+    EXPECT_EQ(texts(u"Clienti"_s, u"RagioneSociale"_s, u"OID"_s).last(), u"Neri Luca"_s);
+    EXPECT_EQ(texts(u"Clienti"_s, u"PEC"_s, u"OID"_s).last(), u"@"_s);
+    EXPECT_EQ(texts(u"Clienti"_s, u"CodiceSDI"_s, u"OID"_s).last(), u"0000000"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MainExtendedForm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
