@@ -25,6 +25,7 @@
 #include "database/clsKestrel.h"
 #include "util/modGlobal_connstring.h"
 
+#include "ui/controls/FileLists.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/design/FormDesign.h"
 #include "ui/plain/Buttons.h"
@@ -400,6 +401,33 @@ TEST_F(Options, WhatIsTypedBeforeTheAdvancedOptionsAreConfirmedIsKeptAndStored)
     EXPECT_EQ(program().options.ImportoMaxArticolo, 0);
     EXPECT_EQ(stored(u"ImportoMaxArticolo"_s), u"0"_s);
     EXPECT_EQ(stored(u"EnablePDF"_s), u"True"_s) << "the advanced window's own switch";
+}
+
+// The "..." beside the backup folder, clicked while that folder is not
+// made yet (no backup ran): the chooser opens where the folder would be.
+TEST_F(Options, TheBackupFoldersChooserOpensWhereTheFolderNotMadeYetWouldBe)
+{
+    const QString archive = folders.path() + u"/Negozio"_s;
+    ASSERT_TRUE(QDir().mkpath(archive));
+    program().options.BackupDir = archive + u"/Backup"_s;
+    quorvik::frmOptions options;
+    options.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
+    QString opened;
+    kftest::whenShown<kforms::frmSelectDir>([&opened](kforms::frmSelectDir &chooser) {
+        if (!QTest::qWaitForWindowActive(&chooser)) ADD_FAILURE() << "the chooser never became active";
+        opened = ui::control<ui::DirListBox>(&chooser, "dirSelect")->Path();
+        ui::testing::saveWindowArtifact(&chooser, u"frmSelectDir-Backup.png"_s);
+        auto *cancel = field<vy::ctlVyCommand>(&chooser, "cmdEsci");
+        ui::testing::personClicks(cancel, cancel->rect().center());
+    });
+    auto *choose = field<QWidget>(&options, "cmdBackupDir");
+    ui::testing::personClicks(choose, choose->rect().center());
+    ui::testing::settle();
+
+    EXPECT_EQ(opened, archive);
+    EXPECT_EQ(text(&options, "txtBackupDir")->text(), archive + u"/Backup"_s) << "Annulla keeps the folder";
+    options.Unload();
 }
 
 TEST_F(Options, ExportAndImportBringEveryKeyOfTheSectionBack)
