@@ -118,5 +118,11 @@ std::shared_ptr<kforms::itfKestrelForms> &FormsLibraryObject();
 /// Makes FormsLibraryObject by its programmatic identifier when it is
 /// empty; any failure leaves it empty, with no message and no error.
 void CreateFormsLibraryObject();
+/// Shows the pending error (`com::Err()`) the forms library's way: its box
+/// and, on Yes, its viewer, through the forms-library object (made first
+/// when there is none yet); without the forms library the same box, the
+/// details then in a plain one. The user's own cancellation (a question
+/// answered No) shows nothing; `customMessage` stands for the description.
+void ShowFormsError(const QString &customMessage = {});
 
 } // namespace modForm

@@ -4,7 +4,12 @@
 
 #include "forms_common/itfKestrelForms.h"
 
+#include "com/ComError.h"
 #include "com/Dispatch.h"
+#include "ui/runtime/Prompts.h"
+#include "util/KestrelTypes.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +32,7 @@ public:
     {
         return {};
     }
-    void ShowException(const QString &) override {}
+    void ShowException(const QString &message) override { shown << message; }
     void ShowReadOnlyText(const QString &, const QString &) override {}
     void ShowRecordsetExportEx(const std::shared_ptr<clsDataSource> &, QWidget *, const std::shared_ptr<itfProgress> &,
                                bool, bool, bool) override
@@ -36,6 +41,7 @@ public:
     QString DefaultFontName() const override { return font; }
     void setDefaultFontName(const QString &value) override { font = value; }
     QString font;
+    QStringList shown;
 };
 
 // Some other object under the same identifier.
@@ -102,6 +108,50 @@ TEST_F(FormsLibraryObject, StaysEmptyWithoutAWordWhenItCannotBeMade)
 
         EXPECT_FALSE(modForm::FormsLibraryObject());
     }
+}
+
+// The error display every control shows: the forms library's own when it
+// can be made; without it the same box, and nothing at all for a question
+// the user answered No.
+TEST_F(FormsLibraryObject, TheErrorDisplayGoesThroughTheLibraryOrShowsItsBoxAndNothingForTheUsersNo)
+{
+    const auto library = std::make_shared<FakeFormsLibrary>();
+    registerMaker([library] { return com::DispatchPtr(library); });
+    com::Err().set(com::ComError(int32_t(0x80040069), QStringLiteral("Clienti"), QStringLiteral("Valore errato")));
+    modForm::ShowFormsError(QStringLiteral("Errore in modifica dati"));
+    EXPECT_EQ(library->shown, QStringList{QStringLiteral("Errore in modifica dati")});
+
+    modForm::FormsLibraryObject().reset();
+    registerMaker([]() -> com::DispatchPtr { com::raiseError(429); });
+    auto prompts = std::make_shared<ui::RecordingPrompts>();
+    ui::setPrompts(prompts);
+    const int32_t cancelled = int32_t(0x80040000) + krxrInternalCancelException;
+    const struct {
+        const char *what;
+        int32_t number;
+        const char *description;
+        QStringList boxes;
+    } cases[] = {
+        {"a question answered No", cancelled,
+         "[Clienti] - Operazione annullata\r\rOperazione annullata in seguito alla seguente richiesta:\r\rConfermare senza ?",
+         {}},
+        {"a failure", int32_t(0x80040069), "[Clienti] - Argomento non valido",
+         {QStringLiteral("[Clienti] - Argomento non valido ...\r\rVisualizzare dettagli ?"),
+          QStringLiteral("CODICE: -2147221399 (80040069)\r[Clienti] - Argomento non valido")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);
+        com::Err().set(com::ComError(c.number, QStringLiteral("Clienti"), QString::fromUtf8(c.description)));
+
+        modForm::ShowFormsError();
+
+        QStringList boxes;
+        for (const auto &call : prompts->msgBoxes()) boxes << call.prompt;
+        EXPECT_EQ(boxes, c.boxes);
+    }
+    ui::setPrompts(nullptr);
 }
 
 } // namespace

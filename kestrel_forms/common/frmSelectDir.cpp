@@ -14,6 +14,8 @@
 
 #include "com/ComError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 
 namespace kforms {
@@ -112,10 +114,21 @@ void frmSelectDir::LoadSelectedDir()
         } catch (const com::ComError &) {
             failed = true;
         }
-        try {
-            dirSelect->setPath(m_selectedDir);
-        } catch (const com::ComError &) {
-            failed = true;
+        // A folder not made yet (the backup folder before the first
+        // backup) opens where it would be: at the nearest folder of its
+        // path that exists, on its disk.
+        for (QString folder = QDir::fromNativeSeparators(m_selectedDir);;) {
+            try {
+                dirSelect->setPath(folder);
+                break;
+            } catch (const com::ComError &) {
+                const QString parent = QFileInfo(folder).path();
+                if (parent == folder || parent == QLatin1String(".") || failed) {
+                    failed = true;
+                    break;
+                }
+                folder = parent;
+            }
         }
     }
     if (!m_selectedDir.isEmpty() && (failed || driveSelect->ListCount() == 0)) optOther->setValue(true);

@@ -17,6 +17,7 @@
 #include "testing/MariaDbTestServer.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -219,6 +220,38 @@ TEST_F(ConnectionConfig, AMariaDbStringIsTestedAndARefusedLoginShowsTheErrorAndK
     EXPECT_EQ(connectionKept, parse(start).base);
     EXPECT_EQ(kindKept, "MariaDB");
     EXPECT_TRUE(result.isEmpty()) << "Esc cancels";
+}
+
+// A MariaDB server that does not hold the database the string names: the
+// test says so in Italian and points at "Crea", which makes it; the test
+// then connects.
+TEST_F(ConnectionConfig, AMariaDbDatabaseThatDoesNotExistIsToldInItalianAndMadeByCrea)
+{
+    quorvik::testing::ScopedMariaDbDatabase server;
+    const QString missing = server.name() + QStringLiteral("_negozio");
+    const auto dropMissing = qScopeGuard([&] {
+        server.connect()->execute(QStringLiteral("DROP DATABASE IF EXISTS `") + missing + QLatin1Char('`'));
+    });
+    const QString start = quorvik::testing::mariaDbAdoConnectionString(missing);
+
+    run(start, krxtSQLite, [&] {
+        press(*shown, Qt::Key_T, Qt::AltModifier); // "&Test": the database is not there
+        ui::controlNamed(shown, "cmdCreate")->setFocus();
+        press(*shown, Qt::Key_Space);              // "Crea"
+        press(*shown, Qt::Key_T, Qt::AltModifier); // "&Test" again
+        press(*shown, Qt::Key_Escape);
+    });
+
+    const QStringList shownTexts = messages();
+    ASSERT_EQ(shownTexts.size(), 3) << shownTexts.join(QLatin1Char('\n')).toStdString();
+    const QString refusal = shownTexts[0];
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Database=") + missing
+                                 + QStringLiteral("] non riuscita, il database non esiste: crearlo con il "
+                                                  "pulsante \"Crea\" della configurazione della connessione ...")))
+        << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QLatin1String("Unknown database"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith(QLatin1String("Visualizzare dettagli ?"))) << "the whole reason fits the box";
+    EXPECT_EQ(shownTexts.mid(1), QStringList({"CREAZIONE RIUSCITA.", "CONNESSIONE RIUSCITA."}));
 }
 
 TEST_F(ConnectionConfig, AStringOfAnUnknownProviderIsRefusedWithoutWritingAnything)

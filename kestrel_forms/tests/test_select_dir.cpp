@@ -155,6 +155,37 @@ TEST_F(SelectDir, AnotherLocationOpensTheFileDialogAtOnceAndTakesThePickedFilesF
     EXPECT_EQ(chosen, root + "/immagini");
 }
 
+// A folder that is not made yet opens at the nearest folder of its path
+// that exists, on its disk: one level up, or more.
+TEST_F(SelectDir, AFolderNotMadeYetOpensAtTheNearestFolderOfItsPath)
+{
+    const struct Case {
+        const char *start;
+        const char *opens;
+    } cases[] = {
+        {"/archivio/Backup", "/archivio"},
+        {"/archivio/2024/nuova/sotto", "/archivio/2024"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start);
+        bool disks = false;
+        QString folder, shown;
+
+        const QString chosen = run(root + QLatin1String(c.start), [&] {
+            disks = disksChosen();
+            folder = folders()->Path();
+            shown = shownPath();
+            key(Qt::Key_Escape);
+        });
+
+        EXPECT_TRUE(disks);
+        EXPECT_EQ(folder, root + QLatin1String(c.opens));
+        EXPECT_EQ(shown, root + QLatin1String(c.opens));
+        EXPECT_TRUE(chosen.isEmpty()) << "Esc chooses nothing";
+        EXPECT_FALSE(QDir(root + QLatin1String(c.start)).exists()) << "nothing is made";
+    }
+}
+
 TEST_F(SelectDir, AStartThatIsNoFolderOfAVolumeOpensOnAnotherLocation)
 {
     bool disks = true, drivesEnabled = true, resourceEnabled = false;

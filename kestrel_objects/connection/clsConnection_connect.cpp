@@ -44,6 +44,19 @@ void removeProviderEntry(QString &text)
     }
 }
 
+/// Why a connection failed, as the user reads it: a server that does not
+/// hold the database named is told in the library's words, with the way to
+/// make it; any other failure in the provider's own.
+QString failureReason(const com::ComError &e, Kestrel_DatabaseType type)
+{
+    const int missing = kestrel::sqlDialect(type).missingDatabaseError;
+    if (missing == 0 || e.nativeError() != missing) return e.description();
+    // Short: the error box shows the first 255 characters, and the string
+    // before it already names the database.
+    return QStringLiteral("il database non esiste: crearlo con il pulsante \"Crea\" della "
+                          "configurazione della connessione");
+}
+
 } // namespace
 
 namespace kestrel::connection {
@@ -194,7 +207,8 @@ void clsConnection::ConnectEx(const QString &p_sConnectionString, const QString 
         modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Connessione [")
                                               + modGlobal::ConnectionStringWithoutPasswords(openString,
                                                                                             p_sConnectionString)
-                                              + QStringLiteral("] non riuscita, ") + e.description());
+                                              + QStringLiteral("] non riuscita, ")
+                                              + failureReason(e, d->providerType));
     }
 }
 

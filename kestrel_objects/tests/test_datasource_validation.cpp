@@ -220,8 +220,8 @@ TEST_P(RowValidation, EachKindOfFailureNamesItsItemAndMessage)
          krxrInvalidSelectionValue, "Stato", "Specificare un valore per [Stato] selezionandolo tra quelli disponibili."},
         {"the parent table's part is checked first", {QStringLiteral("Piva"), QStringLiteral("Nome")}, {},
          krxrValidateNullValue, "Nome", ""},
-        {"an empty single reference", {QStringLiteral("Categoria")}, {}, krxrValidateNullValue, "Categoria",
-         "Valore del campo non impostato"},
+        // The code's own text says it all: no message repeats it.
+        {"an empty single reference", {QStringLiteral("Categoria")}, {}, krxrValidateNullValue, "Categoria", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

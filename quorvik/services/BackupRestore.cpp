@@ -249,7 +249,7 @@ bool refusedOverDocumentsMadeSince(Run &run, const SavedRows &copied, BackupHost
     host.msgBox(u"Ripristino non eseguito: documenti dell'archivio di lavoro hanno il numero di "
                 "documenti diversi salvati nel backup, e il ripristino li sostituirebbe:"_s
                     + CR + CR + clashes.join(CR) + CR + CR
-                    + u"Nessun dato e' stato modificato. Cambiare il numero dei documenti "
+                    + u"Nessun dato è stato modificato. Cambiare il numero dei documenti "
                       "dell'archivio di lavoro e ripetere il ripristino."_s,
                 vbExclamation, {});
     return true;

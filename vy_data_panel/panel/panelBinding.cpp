@@ -71,13 +71,7 @@ void ctlVyDataPanel::Impl::showMessage(const QString &text, const QString &title
 void ctlVyDataPanel::Impl::showError(const com::ComError &e, const QString &text) const
 {
     com::Err().set(e);
-    if (const auto &forms = modForm::FormsLibraryObject()) {
-        forms->ShowException(text);
-        return;
-    }
-    // Without the forms library: the same texts in a plain box.
-    const QString plain = modGlobal::ExtractPlainMessage(e.description());
-    ui::MsgBox(text.isEmpty() ? plain : text + QStringLiteral("\r\r") + plain, ui::vbOKOnly | ui::vbCritical);
+    modForm::ShowFormsError(text);
 }
 
 void ctlVyDataPanel::Impl::ManageDataSource(DataSourcePtr &p_objDS, bool forceOpen)

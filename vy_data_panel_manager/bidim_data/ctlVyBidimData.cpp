@@ -115,12 +115,7 @@ void raiseBidimError(const QString &message)
 void showBidimError(const com::ComError &e, const QString &customMessage)
 {
     com::Err().set(e);
-    if (const auto &forms = modForm::FormsLibraryObject()) {
-        forms->ShowException(customMessage);
-        return;
-    }
-    ui::MsgBox(customMessage.isEmpty() ? modGlobal::ExtractPlainMessage(e.description()) : customMessage,
-               ui::vbOKOnly | ui::vbCritical);
+    modForm::ShowFormsError(customMessage);
 }
 
 QString cellText(const com::Variant &value) { return value.isNullish() ? QString() : value.toString(); }

@@ -90,12 +90,7 @@ void showPlainError(const com::ComError &e)
 void showCommonError(const com::ComError &e, const QString &customMessage)
 {
     com::Err().set(e);
-    if (const auto &forms = modForm::FormsLibraryObject()) {
-        forms->ShowException(customMessage);
-        return;
-    }
-    ui::MsgBox(customMessage.isEmpty() ? modGlobal::ExtractPlainMessage(e.description()) : customMessage,
-               ui::vbOKOnly | ui::vbCritical);
+    modForm::ShowFormsError(customMessage);
 }
 
 void ctlVyDataGrid::Impl::connectGrid()

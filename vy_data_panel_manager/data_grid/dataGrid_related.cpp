@@ -185,7 +185,7 @@ void ctlVyDataGrid::Impl::openRows(std::shared_ptr<clsDataSource> related)
 
 void ctlVyDataGrid::Impl::showRelatedError()
 {
-    if (const auto &forms = modForm::FormsLibraryObject()) forms->ShowException({});
+    modForm::ShowFormsError({});
 }
 
 void ctlVyDataGrid::ViewChildTable(int16_t nChildIndex)

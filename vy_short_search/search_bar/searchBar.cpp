@@ -6,7 +6,6 @@
 #include "vy_short_search/search_bar/searchBarRules.h"
 
 #include "forms_common/itfKestrelForms.h"
-#include "forms_common/modForm_errors.h"
 
 #include "ui/controls/ImageList.h"
 #include "ui/controls/Timer.h"
@@ -231,25 +230,7 @@ int VyShortSearch::Impl::buttonValue(const QString &key) const
 
 void VyShortSearch::Impl::showHandlerError(const QString &text) const { showFormsError(text); }
 
-void showFormsError(const QString &text)
-{
-    // The forms library's error display (the box, and the viewer on Yes),
-    // reached through its entry object; without the forms library the same
-    // box, the details then in a plain one.
-    modForm::CreateFormsLibraryObject();
-    if (const auto forms = modForm::FormsLibraryObject()) {
-        forms->ShowException(text);
-        return;
-    }
-    const com::ErrObject &err = com::Err();
-    const modForm::ErrorTexts texts = modForm::DescribeError(err.number, err.description, text);
-    if (texts.quiet) return;
-    const int16_t pointer = ui::Screen::MousePointer();
-    ui::Screen::setMousePointer(ui::vbDefault);
-    if (ui::MsgBox(texts.boxText, ui::vbYesNo | ui::vbCritical | ui::vbDefaultButton2) == ui::vbYes)
-        ui::MsgBox(texts.detailText, ui::vbOKOnly | ui::vbCritical);
-    ui::Screen::setMousePointer(pointer);
-}
+void showFormsError(const QString &text) { modForm::ShowFormsError(text); }
 
 void VyShortSearch::Impl::showPlainError(const QString &description) const
 {

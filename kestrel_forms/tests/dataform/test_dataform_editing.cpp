@@ -10,6 +10,8 @@
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/entry/frmDataGrid.h"
 
+#include "vy_command/ctlVyCommand.h"
+
 #include "connection/clsConnection.h"
 #include "util/modGlobal_sql.h"
 
@@ -93,6 +95,32 @@ TEST_P(DataFormEditing, InsideACallersTransactionTheFormBeginsNoneAndLeavesTheCa
     EXPECT_EQ(cn->TransStartedCount(), 1) << "the caller's level is still open";
     cn->RollbackTrans();
     EXPECT_EQ(stored("Descrizione").toString(), QStringLiteral("Vite da legno 4x40"));
+}
+
+// A required reference left empty holds the confirmation: the box names it
+// and gives the code's text once, with no message saying it again.
+TEST_P(DataFormEditing, ARequiredReferenceLeftEmptyIsToldOnceAndHoldsTheConfirmation)
+{
+    bool open = false;
+    const com::Variant oid = addArticle([&](kforms::frmDataForm &form) {
+        clickLabel(form, "Famiglia");
+        type(QStringLiteral("FERR{TAB}"));
+        clickLabel(form, "Codice");
+        type(QStringLiteral("A004{TAB}"));
+        clickLabel(form, "Descrizione");
+        type(QStringLiteral("Rondella 8"));
+        // Refused, the focus goes to the category, whose list then opens.
+        chooseInList(0);
+        form.impl().cmdOk->Click();
+        open = form.isVisible();
+        prompts->answerMsgBox(ui::vbYes);
+        form.impl().cmdCancel->Click();
+    });
+
+    EXPECT_TRUE(open) << "the empty category keeps the form open";
+    EXPECT_TRUE(oid.isEmpty());
+    ASSERT_GE(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes().front().prompt, QStringLiteral("< Categoria >\r\rValore del campo non impostato\r"));
 }
 
 TEST_P(DataFormEditing, ANewArticleWaitsForItsRequiredDescriptionAndIsWrittenUnderTheFamilyTyped)

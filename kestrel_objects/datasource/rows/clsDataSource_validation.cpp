@@ -92,10 +92,10 @@ Kestrel_ErrorCode Road::ValidateRequiredValue(DS &ds, const QString &item, QStri
                   + QString::number(reference->MinRequired()) + QLatin1Char(' ') + reference->Name();
         return krxrInsufficientData;
     }
-    if (ds.ReferenceEmpty(reference->Name())) {
-        message = italian ? QStringLiteral("Valore del campo non impostato") : QStringLiteral("Missing field value");
-        return krxrValidateNullValue;
-    }
+    // An empty reference, like an empty column, is told by the code's own
+    // text alone: every form and log shows that text and then the message,
+    // which would only say it again.
+    if (ds.ReferenceEmpty(reference->Name())) return krxrValidateNullValue;
     return krxrNone;
 }
 

@@ -116,6 +116,7 @@ com::Variant DSI::ParseCustomFieldDefinition(DS &ds, const QString &definition, 
     int segments = 0;
     com::Variant single;             // the value of a lone field segment
     std::shared_ptr<clsDefColumn> singleColumn;
+    bool singleWhole = false;        // the definition is that one field, whole
     QString remaining = modGlobal::NormalizeCustomDefinition(definition);
     while (!remaining.isEmpty()) {
         modGlobal::CustomSegment segment;
@@ -169,6 +170,9 @@ com::Variant DSI::ParseCustomFieldDefinition(DS &ds, const QString &definition, 
             if (segments == 1) {
                 single = value;
                 singleColumn = column;
+                // Neither MID( nor FORMAT( cut it: the field's whole size.
+                singleWhole = last && segment.start == 0
+                              && segment.length == modGlobal::GetCustomFieldSize(*column);
             }
         }
 
@@ -195,6 +199,11 @@ com::Variant DSI::ParseCustomFieldDefinition(DS &ds, const QString &definition, 
     if (segments == 1 && singleColumn && !modOSWinUtil::IsNullOrEmpty(single) && singleColumn->NumericFieldType(false)
         && singleColumn->CustomDataFormat().isEmpty() && modOSWinUtil::IsNumericValue(single))
         return single;
+    // A column that stands for one text of the row, whole (a data path such
+    // as "Città.Nazione"), reads that text: the zeros that line a segment
+    // up with the next belong to codes made of several, and the query
+    // that reads the stored row gives the text as it is.
+    if (valueMode && segments == 1 && singleWhole && single.isString()) return single;
     if (!valueMode || !arithmetic) return com::Variant(output);
     double result = 0;
     QString reason;

@@ -195,6 +195,9 @@ struct SqlDialect {
     enum class Creation { Catalog, SqlServerDatabase, ServerDatabase } creation;
     /// The server has logins that receive rights and change passwords through SQL.
     bool sqlLogins;
+    /// The server's own code for a connection to a database it does not
+    /// hold, which CreateDatabase would make; 0 where none is known.
+    int missingDatabaseError;
     /// A key column added to a table with rows is built by the catalog,
     /// which rebuilds the table numbering its rows.
     bool autoincKeyByCatalog;

@@ -87,6 +87,7 @@ void startUp()
     QApplication::setFont(font);
     installQtTranslations();
     detail::ensureInputRouter();
+    detail::ensureToolTipWrapping();
 }
 
 QString substituteFamily(const QString &family)

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <utility>
+
 namespace ui {
 
 struct Form::State {
@@ -366,13 +368,22 @@ void Form::giveFirstFocus()
     d->focusGiven = true;
     if (focusWidget()) return;
     // The control first in the tab order that can take the focus, as the old
-    // runtime does; without tab indexes Qt's own choice stands.
+    // runtime does; without tab indexes Qt's own choice stands. A user
+    // control is one stop of the form's order: the tab indexes of its own
+    // insides rank among themselves, after the form's controls before it.
+    const auto formStop = [this](QWidget *w) {
+        QWidget *stop = w;
+        for (QWidget *p = w->parentWidget(); p && p != this; p = p->parentWidget())
+            if (qobject_cast<UserControl *>(p) && TabIndex(p) >= 0) stop = p;
+        return stop;
+    };
+    const auto rank = [&](QWidget *w) { return std::pair(TabIndex(formStop(w)), TabIndex(w)); };
     QWidget *first = nullptr;
     for (QWidget *w : findChildren<QWidget *>()) {
         if (TabIndex(w) < 0 || w->window() != this || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
             !w->isVisibleTo(this))
             continue;
-        if (!first || TabIndex(w) < TabIndex(first)) first = w;
+        if (!first || rank(w) < rank(first)) first = w;
     }
     if (first) first->setFocus(Qt::OtherFocusReason);
 }

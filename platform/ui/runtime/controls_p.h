@@ -48,5 +48,7 @@ ControlData *controlData(const QWidget *control, bool create = false);
 /// control key handlers, Enter and Esc for default and cancel buttons, and
 /// Validate before the focus moves.
 void ensureInputRouter();
+/// The application-wide filter that breaks a long plain tool tip into lines.
+void ensureToolTipWrapping();
 
 } // namespace ui::detail

@@ -21,6 +21,7 @@ list(APPEND UI_RUNTIME_SOURCES
   runtime/PropertyBag.cpp
   runtime/Screen.cpp
   runtime/SendKeys.cpp
+  runtime/TextWrap.cpp
   runtime/StdFont.cpp
   runtime/Twips.cpp
   runtime/UiErrors.cpp
@@ -37,6 +38,7 @@ list(APPEND UI_RUNTIME_TESTS
   tests/test_picture.cpp
   tests/test_prompts.cpp
   tests/test_property_bag.cpp
+  tests/test_tool_tips.cpp
   tests/test_twips.cpp
   tests/test_ui_environment.cpp
 )

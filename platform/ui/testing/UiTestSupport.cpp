@@ -19,6 +19,8 @@
 #include <QWindow>
 #include <QScreen>
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QRadioButton>
 #include <QWidget>
@@ -194,6 +196,24 @@ QStringList pointerTo(const QPoint &onScreen)
 }
 
 } // namespace
+
+QString personHovers(QWidget *widget, const QPoint &at)
+{
+    QToolTip::hideText();
+    QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000);
+    if (personIsOnX()) {
+        // From elsewhere: a pointer that does not move asks for no new tip.
+        const QPoint onScreen = widget->mapToGlobal(at);
+        xdotool(pointerTo(onScreen + QPoint(onScreen.x() > 40 ? -40 : 40, 0)));
+        xdotool(pointerTo(onScreen));
+    } else {
+        QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QCoreApplication::sendEvent(widget, &help);
+    }
+    // The window system asks for the tip once the pointer has rested.
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000)) return {};
+    return QToolTip::text();
+}
 
 void personClicks(QWidget *widget, const QPoint &at)
 {

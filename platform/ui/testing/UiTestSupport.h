@@ -71,6 +71,11 @@ void personPresses(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier
 /// once, one after another, each answered before the next.
 void personTypesAtPace(const QString &text, int msPerKey, const std::function<bool()> &answered,
                        const std::function<void()> &afterwards);
+/// A person's pointer brought to rest on `widget` at `at` (in its
+/// coordinates) until the tool tip it asks for shows, as the window system
+/// asks after the pointer has rested a while; off an X server the request
+/// is made at once. The tip's text, empty when none shows within seconds.
+QString personHovers(QWidget *widget, const QPoint &at);
 /// Whether personClicks and personTypes go through an X server.
 bool personIsOnX();
 

@@ -9,6 +9,7 @@
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Twips.h"
+#include "ui/runtime/UserControl.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
@@ -257,6 +258,44 @@ TEST_F(DesignedForm, TabOrderFollowsTabIndexThenTableOrderAndTheFirstFocusIsTabI
     EXPECT_EQ(visited, QStringList({"txtC", "txtB", "txtLast", "txtA"}));
     press(Qt::Key_N, Qt::AltModifier); // the label's access key: the next control in the tab order
     EXPECT_EQ(focusedName(), "txtC");
+}
+
+// A user control built inside a form puts its own designed insides in the
+// window's order; the form still opens on its own first control, and a
+// form whose first stop is the user control opens inside it.
+TEST_F(DesignedForm, TheFirstFocusIsTheFormsFirstControlNotOneInsideAUserControlAfterIt)
+{
+    class Picker final : public UserControl {
+    public:
+        explicit Picker(QWidget *parent) : UserControl(parent)
+        {
+            static const ControlDesign inside[] = {{"txtInside", kind::TextBox, {0, 0, 1500, 300}, {.TabIndex = 0}}};
+            buildControls(this, inside);
+            setFocusProxy(controlNamed(this, "txtInside"));
+        }
+    };
+    const struct Case {
+        int pickerIndex;
+        const char *focused;
+    } cases[] = {{2, "txtA"}, {0, "txtInside"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pickerIndex);
+        const ControlDesign table[] = {
+            {"txtA", kind::TextBox, {120, 120, 1500, 300}, {.TabIndex = 0}},
+            {"txtB", kind::TextBox, {120, 520, 1500, 300}, {.TabIndex = 1}},
+        };
+        build({.Width = 4500, .Height = 3000}, table);
+        auto *picker = new Picker(form.get());
+        picker->setObjectName(QStringLiteral("picker"));
+        picker->setGeometry(10, 70, 120, 24);
+        setTabIndex(picker, c.pickerIndex);
+        show();
+
+        EXPECT_EQ(focused() ? focused()->objectName() : QString(), c.focused);
+        form->Unload();
+        form.reset();
+        ui::testing::settle();
+    }
 }
 
 TEST_F(DesignedForm, DockedControlsFollowTheFormsResize)

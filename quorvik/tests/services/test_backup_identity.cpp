@@ -49,6 +49,8 @@ protected:
     {
         EXPECT_EQ(host.errors.join(u'|').toStdString(), "");
         EXPECT_TRUE(host.lastBox().startsWith(u"Ripristino non eseguito"_s)) << host.lastBox().toStdString();
+        EXPECT_TRUE(host.lastBox().contains(u"\r\rNessun dato è stato modificato. Cambiare il numero dei documenti "_s))
+            << host.lastBox().toStdString();
     }
     void expectCompleted()
     {

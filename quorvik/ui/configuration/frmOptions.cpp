@@ -366,9 +366,10 @@ void frmOptions::cmdBands_Click()
 
 void frmOptions::cmdAdvanced_Click()
 {
+    // What is typed here and not yet confirmed stays: the advanced options
+    // change none of these fields, and an import there refills them itself.
     frmOptionsAdvanced advanced(this);
     advanced.Show(ui::vbModal, this);
-    SetParamConfiguration();
 }
 
 void frmOptions::cmdRepair_Click() { RepairProgramDatabase(this); }

@@ -13,16 +13,21 @@
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Screen.h"
+#include "ui/runtime/TextWrap.h"
+#include "ui/runtime/Twips.h"
 
+#include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvik {
@@ -551,14 +556,21 @@ void MainFrame::ShowSectionItems()
     };
     double titleHeight = 0;
     if (group->Children() > 0) {
-        QPushButton *title =
-            makeButton(u"VOCI PRINCIPALI PER LA SEZIONE "_s + group->Text().toUpper() + u" :"_s);
+        const QString caption = u"VOCI PRINCIPALI PER LA SEZIONE "_s + group->Text().toUpper() + u" :"_s;
+        QPushButton *title = makeButton(caption);
         title->setEnabled(false);
-        titleHeight = double(int(kItemHeight) / 2);
-        ui::setTwipsGeometry(title, {left, top, innerWidth - left - 800, titleHeight});
         QFont font = title->font();
         font.setBold(true);
         title->setFont(font);
+        // A window too narrow for the caption (a first start's) shows it
+        // whole on the lines it needs, the title as tall as they are,
+        // rather than its middle alone.
+        const double width = innerWidth - left - 800;
+        const int margin = 2 * (title->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, title)
+                                + title->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, title));
+        title->setText(ui::wrapToWidth(caption, QFontMetrics(font), ui::twipsToPixelsX(width) - margin));
+        titleHeight = std::max(double(int(kItemHeight) / 2), twipsOf(title->sizeHint().height()));
+        ui::setTwipsGeometry(title, {left, top, width, titleHeight});
         title->show();
         top += titleHeight + 150;
     }

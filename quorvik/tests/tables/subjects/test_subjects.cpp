@@ -11,6 +11,9 @@
 #include "../../support/OldVersions.h"
 #include "../../support/ProgramTables.h"
 
+#include <tuple>
+#include <utility>
+
 using qvtest::ProgramTables;
 
 namespace {
@@ -76,6 +79,30 @@ TEST_P(Subjects, ANewSubjectPointsAtTheBlankRowsTheDefaultCurrencyAndInvoicesEle
     EXPECT_FALSE(stored->ColValueBool(QStringLiteral("InvioDocumenti")));
     EXPECT_EQ(stored->ColValueStr(QStringLiteral("TotaleVenduto")), QStringLiteral("0"));
     EXPECT_EQ(stored->ColValueStr(QStringLiteral("Nazione")), stored->ColValueStr(QStringLiteral("Città.Nazione")));
+}
+
+// The nation shown beside a subject is its town's, read the same while the
+// row is typed (from the row in memory) and once stored (from the query).
+TEST_P(Subjects, TheNationOfTheTownReadsTheSameWhileTheRowIsTypedAndOnceStored)
+{
+    openArchive();
+    rows(QStringLiteral("Nazioni"))->AddRow({{QStringLiteral("Descrizione"), com::Variant("Svizzera")},
+                                             {QStringLiteral("Codice"), com::Variant("CH")}});
+    for (const auto &[town, nation] : {std::pair{"Monza", "Italia"}, std::pair{"Lugano", "Svizzera"}})
+        rows(QStringLiteral("Comuni"))->AddRow({{QStringLiteral("Descrizione"), com::Variant(town)},
+                                                {QStringLiteral("Nazione"), com::Variant(nation)}});
+    for (const auto &[name, town, nation] : {std::tuple{"Verdi", "Monza", "Italia"}, std::tuple{"Keller", "Lugano", "Svizzera"}}) {
+        SCOPED_TRACE(name);
+        auto ds = rows(QStringLiteral("Soggetti"));
+        ds->NewRow({{kRagioneSociale, com::Variant(name)}});
+        ds->SetReference(QStringLiteral("Città"), com::Variant(town));
+
+        EXPECT_EQ(ds->ColValueStr(QStringLiteral("Nazione")), QString::fromUtf8(nation)) << "typed";
+        ds->UpdateRow();
+        EXPECT_EQ(row(QStringLiteral("Soggetti"), kRagioneSociale, QString::fromUtf8(name))->ColValueStr(QStringLiteral("Nazione")),
+                  QString::fromUtf8(nation))
+            << "stored";
+    }
 }
 
 TEST_P(Subjects, AVATNumberOrTaxCodeThatIsNotWellFormedIsAskedAbout)

@@ -16,10 +16,16 @@
 #include "com/UserLocale.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
+#include <QTest>
+#include <QToolTip>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 using quorvik::frmBackupRestore;
@@ -153,6 +159,38 @@ TEST_F(BackupDialog, EscConfirmsNothingAndWritesNoSetting)
         if (d.isVisible()) d.Unload();
     }));
     EXPECT_EQ(setting("CopyRelated"), u"(none)"_s);
+}
+
+// The pointer rested on the dialog's controls: a tip longer than the
+// dialog is wide reads in lines that end within it, every word kept.
+TEST_F(BackupDialog, ItsLongTipsReadInLinesNoWiderThanTheDialog)
+{
+    quorvik::clock::fix(QDateTime(QDate(2026, 12, 30), QTime(10, 0)));
+    frmBackupRestore dialog;
+    QStringList tooWide;
+    int hovered = 0;
+    query(dialog, false, [&](frmBackupRestore &d) {
+        if (!QTest::qWaitForWindowActive(&d)) ADD_FAILURE() << "the dialog never became active";
+        const QFontMetrics metrics(QToolTip::font());
+        for (const char *name : {"optAllData", "chkConflictAutoResolution", "chkCopyRelate", "lblExecPrg"}) {
+            QWidget *control = ui::controlNamed(&d, name);
+            if (metrics.horizontalAdvance(control->toolTip()) <= d.width()) continue;
+            ++hovered;
+            const QString shown = ui::testing::personHovers(control, QPoint(8, control->height() / 2));
+            if (shown.split(QRegularExpression(u"\\s+"_s)) != control->toolTip().split(QRegularExpression(u"\\s+"_s)))
+                tooWide << name + (u": words lost in "_s + shown);
+            const int room = d.width() - control->mapTo(&d, QPoint(8, 0)).x();
+            for (const QString &line : shown.split(u'\n'))
+                if (metrics.horizontalAdvance(line) > room) tooWide << name + (u": "_s + line);
+            if (std::string_view(name) == "optAllData")
+                ui::testing::saveWindowArtifact(&d, u"frmBackupRestore-tooltip.png"_s);
+        }
+        QToolTip::hideText();
+        d.Unload();
+    });
+
+    EXPECT_GE(hovered, 2) << "the dialog's long tips were read";
+    EXPECT_TRUE(tooWide.isEmpty()) << tooWide.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "database/clsKestrel.h"
 #include "util/modGlobal_connstring.h"
 
+#include "ui/controls/FileLists.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/design/FormDesign.h"
 #include "ui/plain/Buttons.h"
@@ -365,6 +366,70 @@ TEST_F(Options, TheAdvancedSwitchesThatShapeTheDatabaseReleaseItWithACompleteChe
     EXPECT_EQ(stored(u"UseTransaction"_s), u"True"_s);
 }
 
+// A person types a new maximum amount, confirms the advanced options in
+// between, then the options: the amount typed is kept on screen and
+// stored, as what the advanced window itself took.
+TEST_F(Options, WhatIsTypedBeforeTheAdvancedOptionsAreConfirmedIsKeptAndStored)
+{
+    program().options.ImportoMaxArticolo = 1234.567;
+    program().options.EnablePDF = false;
+    quorvik::frmOptions options;
+    options.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
+    QLineEdit *amount = text(&options, "txtImportoMax");
+    ui::testing::personClicks(amount, amount->rect().center());
+    ui::testing::personPresses(Qt::Key_End);
+    ui::testing::personPresses(Qt::Key_Home, Qt::ShiftModifier);
+    ui::testing::personTypes(u"0"_s);
+    kftest::whenShown<quorvik::frmOptionsAdvanced>([](quorvik::frmOptionsAdvanced &advanced) {
+        if (!QTest::qWaitForWindowActive(&advanced)) ADD_FAILURE() << "the advanced options never became active";
+        ui::CheckBox *pdf = box(&advanced, "chkPDF");
+        ui::testing::personClicks(pdf, QPoint(6, pdf->height() / 2));
+        auto *ok = field<vy::ctlVyCommand>(&advanced, "cmdOK");
+        ui::testing::personClicks(ok, ok->rect().center());
+    });
+    auto *advancedButton = field<vy::ctlVyCommand>(&options, "cmdAdvanced");
+    ui::testing::personClicks(advancedButton, advancedButton->rect().center());
+    ui::testing::settle();
+    const QString shownAfter = amount->text();
+    auto *confirm = field<vy::ctlVyCommand>(&options, "cmdConfirm");
+    ui::testing::personClicks(confirm, confirm->rect().center());
+    ui::testing::settle();
+
+    EXPECT_EQ(shownAfter, u"0"_s);
+    EXPECT_TRUE(options.m_bConfirmed) << lastMessage().toStdString();
+    EXPECT_EQ(program().options.ImportoMaxArticolo, 0);
+    EXPECT_EQ(stored(u"ImportoMaxArticolo"_s), u"0"_s);
+    EXPECT_EQ(stored(u"EnablePDF"_s), u"True"_s) << "the advanced window's own switch";
+}
+
+// The "..." beside the backup folder, clicked while that folder is not
+// made yet (no backup ran): the chooser opens where the folder would be.
+TEST_F(Options, TheBackupFoldersChooserOpensWhereTheFolderNotMadeYetWouldBe)
+{
+    const QString archive = folders.path() + u"/Negozio"_s;
+    ASSERT_TRUE(QDir().mkpath(archive));
+    program().options.BackupDir = archive + u"/Backup"_s;
+    quorvik::frmOptions options;
+    options.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
+    QString opened;
+    kftest::whenShown<kforms::frmSelectDir>([&opened](kforms::frmSelectDir &chooser) {
+        if (!QTest::qWaitForWindowActive(&chooser)) ADD_FAILURE() << "the chooser never became active";
+        opened = ui::control<ui::DirListBox>(&chooser, "dirSelect")->Path();
+        ui::testing::saveWindowArtifact(&chooser, u"frmSelectDir-Backup.png"_s);
+        auto *cancel = field<vy::ctlVyCommand>(&chooser, "cmdEsci");
+        ui::testing::personClicks(cancel, cancel->rect().center());
+    });
+    auto *choose = field<QWidget>(&options, "cmdBackupDir");
+    ui::testing::personClicks(choose, choose->rect().center());
+    ui::testing::settle();
+
+    EXPECT_EQ(opened, archive);
+    EXPECT_EQ(text(&options, "txtBackupDir")->text(), archive + u"/Backup"_s) << "Annulla keeps the folder";
+    options.Unload();
+}
+
 TEST_F(Options, ExportAndImportBringEveryKeyOfTheSectionBack)
 {
     // Every kind of value: the options, the profile, the bands and a key of no option.
@@ -576,7 +641,7 @@ TEST_F(Options, TheButtonsOpenTheBandsTheAdvancedOptionsAndTheRepair)
     click(&options, "cmdBands");
     EXPECT_TRUE(bandsShown);
 
-    // An edit is replaced by the value in memory once the advanced options close.
+    // An edit not yet confirmed outlasts the advanced options.
     text(&options, "txtTicketCopies")->setText(u"8"_s);
     kftest::whenShown<quorvik::frmOptionsAdvanced>([](quorvik::frmOptionsAdvanced &advanced) {
         EXPECT_TRUE(ui::testing::layoutFaults(&advanced).isEmpty())
@@ -585,7 +650,7 @@ TEST_F(Options, TheButtonsOpenTheBandsTheAdvancedOptionsAndTheRepair)
         ui::control<vy::ctlVyCommand>(&advanced, "cmdCancel")->Click();
     });
     click(&options, "cmdAdvanced");
-    EXPECT_EQ(text(&options, "txtTicketCopies")->text(), u"1"_s);
+    EXPECT_EQ(text(&options, "txtTicketCopies")->text(), u"8"_s);
 
     prompts->answerMsgBox(ui::vbCancel);
     click(&options, "cmdRepair");

@@ -29,8 +29,10 @@
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
 
 namespace {
 
@@ -473,6 +475,29 @@ TEST_P(ActivityData, AnInvoiceToCorrectOpensTheActivityDataThenTheCustomerAndIsW
     EXPECT_EQ(leaves(doc->getElementsByTagName(QStringLiteral("Sede"))[1]),
               QStringLiteral("Via Tevere 3/00118/Roma/RM/IT"));
     EXPECT_EQ(first(*doc, "Sede"), QStringLiteral("Via Appia 10/00179/ROMA/RM/IT"));
+}
+
+// The window opens where its tab order begins, the activity's name: what a
+// person types at once lands there, not in the exemption at the bottom.
+TEST_P(ActivityData, TheWindowOpensOnTheNameAndWhatIsTypedAtOnceLandsThere)
+{
+    forgetActivity();
+    QString focusedAtOpening, name, exemption;
+    kftest::whenShown<frmDataIdentity>([&](frmDataIdentity &f) {
+        if (!QTest::qWaitForWindowActive(&f)) ADD_FAILURE() << "the window never became active";
+        QWidget *focus = QApplication::focusWidget();
+        focusedAtOpening = focus ? focus->objectName() : QString();
+        ui::testing::personTypes(QStringLiteral("Bottega"));
+        name = box(f, "txtName")->text();
+        exemption = ui::controlNamed(&f, "odsEsenzioneIVA")->findChild<QLineEdit *>(QStringLiteral("txtSelContent"))->text();
+        in<vy::ctlVyCommand>(f, "cmdCancel")->Click();
+    });
+    frmDataIdentity identity;
+    identity.Show(ui::vbModal);
+
+    EXPECT_EQ(focusedAtOpening, QStringLiteral("txtName"));
+    EXPECT_EQ(name, QStringLiteral("Bottega"));
+    EXPECT_EQ(exemption, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ActivityData, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 
 #include <algorithm>
@@ -440,6 +441,91 @@ TEST_P(MainExtendedForm, KeysTypedAtAPersonsPaceIntoAReferenceFieldComeInWholeAn
 
     for (const Typed &t : typed)
         EXPECT_EQ(t.text, u"IVADEF"_s) << t.msPerKey << " ms a key; the box went " << t.steps.join(u" > "_s).toStdString();
+}
+
+// A new customer's town typed as a person types it: the nation the form
+// shows beside it, among the customer's other information, is the town's
+// nation by name, as the stored customer shows it afterwards.
+TEST_P(MainExtendedForm, ANewCustomersNationIsTheTownsAsTypedAndAsStored)
+{
+    add("Comuni", {{"Descrizione", "Monza"}, {"CAP", "20900"}, {"Provincia", "MB"}, {"Nazione", "Italia"}});
+    show(u"Clienti"_s);
+    QString typedNation;
+    qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+        qvtest::personRetypes(form, "RagioneSociale", u"Neri Luca"_s);
+        qvtest::personRetypes(form, "Città", u"Monza"_s);
+        qvtest::personRetypes(form, "PEC", u"neri@pec.it"_s);
+        // The "Info" tab, clicked: the panel shows that group's fields.
+        QTabBar *tabs = nullptr;
+        int info = -1;
+        for (QTabBar *bar : form.findChildren<QTabBar *>())
+            for (int i = 0; i < bar->count() && !tabs; ++i)
+                if (bar->tabText(i) == u"Info"_s) tabs = bar, info = i;
+        ASSERT_NE(tabs, nullptr);
+        ui::testing::personClicks(tabs, tabs->tabRect(info).center());
+        auto *nation = qobject_cast<QLineEdit *>(qvtest::personReaches(form, "Nazione"));
+        ASSERT_NE(nation, nullptr);
+        typedNation = nation->text();
+        ui::testing::saveWindowArtifact(&form, u"frmDataFormEx-Clienti-Info.png"_s);
+        ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
+    });
+    ASSERT_TRUE(window->frame().runCommand(u"mnuFileNew"_s));
+    ui::testing::settle();
+
+    EXPECT_EQ(typedNation, u"Italia"_s);
+    EXPECT_EQ(texts(u"Clienti"_s, u"Nazione"_s, u"OID"_s).last(), u"Italia"_s);
+    EXPECT_EQ(texts(u"Clienti"_s, u"Città.Descrizione"_s, u"OID"_s).last(), u"Monza"_s);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
+// A customer without certified mail nor recipient code is asked about, in
+// the window's question box: Annulla goes back to the certified mail with
+// nothing more to read, OK then stores the customer with the placeholders.
+TEST_P(MainExtendedForm, TheCertifiedMailQuestionIsAnsweredAndAnnullaGoesBackToTheFieldQuietly)
+{
+    database->setEventNotificationObject(view().makeNotificationReceiver());
+    show(u"Clienti"_s);
+    const QString question =
+        u"Per la Fatturazione Elettronica è necessario specificare l'indirizzo di posta PEC oppure il Codice "
+        u"Destinatario (SDI), si possono omettere solo nel caso di persone fisiche (con Codice Fiscale).\r\r"
+        u"Confermare senza ?"_s;
+    QStringList afterAnnulla;
+    QString focusedAfterAnnulla;
+    bool openAfterAnnulla = false, closed = false;
+    qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+        qvtest::personRetypes(form, "RagioneSociale", u"Neri Luca"_s);
+        prompts->answerMsgBox(ui::vbCancel);
+        ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
+        ui::testing::settle();
+        afterAnnulla = messages();
+        openAfterAnnulla = form.isVisible();
+        ui::testing::saveWindowArtifact(&form, u"frmDataFormEx-Clienti-PEC.png"_s);
+        QWidget *pec = form.impl().cdpControls->GetFieldControl(u"PEC"_s);
+        QWidget *focus = QApplication::focusWidget();
+        focusedAfterAnnulla = focus && pec && (focus == pec || pec->isAncestorOf(focus)) ? u"PEC"_s
+                                                                                    : focus ? focus->objectName() : QString();
+        prompts->answerMsgBox(ui::vbOK);
+        ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
+        ui::testing::settle();
+        closed = !form.isVisible();
+        if (!closed) {
+            prompts->answerMsgBox(ui::vbYes);
+            form.impl().cmdCancel_Click();
+        }
+    });
+    ASSERT_TRUE(window->frame().runCommand(u"mnuFileNew"_s));
+    ui::testing::settle();
+
+    ASSERT_EQ(afterAnnulla.size(), 1) << afterAnnulla.join(u'|').toStdString();
+    EXPECT_EQ(afterAnnulla[0], question);
+    EXPECT_EQ(prompts->msgBoxes()[0].style & 7, ui::vbOKCancel) << "a question, with a way to say no";
+    EXPECT_TRUE(openAfterAnnulla);
+    EXPECT_EQ(focusedAfterAnnulla, u"PEC"_s);
+    EXPECT_TRUE(closed) << messages().join(u'|').toStdString();
+    EXPECT_EQ(messages(), (QStringList{question, question}));
+    EXPECT_EQ(texts(u"Clienti"_s, u"RagioneSociale"_s, u"OID"_s).last(), u"Neri Luca"_s);
+    EXPECT_EQ(texts(u"Clienti"_s, u"PEC"_s, u"OID"_s).last(), u"@"_s);
+    EXPECT_EQ(texts(u"Clienti"_s, u"CodiceSDI"_s, u"OID"_s).last(), u"0000000"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainExtendedForm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

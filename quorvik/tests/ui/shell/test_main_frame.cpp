@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -251,6 +252,35 @@ TEST_F(Frame, AGroupShowsATitleAndOneButtonPerNamedChildInColumns)
     frame->ShowSectionItems();
     EXPECT_TRUE(frame->acmdSectionItem().isEmpty());
     EXPECT_TRUE(frame->cmdHideTree()->isEnabled()) << "a section lets the tree go again";
+}
+
+// In a window as narrow as a first start's the group's title cannot hold
+// its caption on one line: it shows it whole on the lines it needs, each
+// within the title, and the buttons start below it.
+TEST_F(Frame, ANarrowWindowShowsTheGroupsTitleWholeOnMoreLinesAboveItsButtons)
+{
+    window->resize(433, 433);
+    QCoreApplication::processEvents();
+    ui::TreeView &tree = *frame->tvTreeView();
+    const ui::NodePtr group =
+        tree.Nodes().Add(nullptr, ui::tvwLast, QString(), u"Ricevute e Fatture"_s, u"Archive"_s);
+    tree.Nodes().Add(group, ui::tvwChild, u"KVendite"_s, u"Vendite"_s, u"Archive"_s);
+    group->setSelected(true);
+
+    frame->ShowSectionItems();
+
+    const QList<QPushButton *> items = frame->acmdSectionItem();
+    ASSERT_EQ(items.size(), 2);
+    QPushButton *title = items[0];
+    const QString caption = u"VOCI PRINCIPALI PER LA SEZIONE RICEVUTE E FATTURE :"_s;
+    EXPECT_EQ(title->text().split(u'\n').join(u' '), caption) << "the caption whole, in order";
+    EXPECT_GT(title->text().count(u'\n'), 0) << title->width() << " pixels cannot hold it on one line";
+    const QFontMetrics metrics(title->font());
+    for (const QString &line : title->text().split(u'\n'))
+        EXPECT_LT(metrics.horizontalAdvance(line), title->width()) << line.toStdString();
+    EXPECT_GE(title->height(), title->sizeHint().height()) << "tall enough for its lines";
+    EXPECT_GE(items[1]->y(), title->geometry().bottom()) << "the first button below the title";
+    ui::testing::saveWindowArtifact(window, u"MainFrame-narrow-group.png"_s);
 }
 
 TEST_F(Frame, DraggingTheTreeSplitterToItsLimitHidesTheTreeAndTheButtonShowsItAgain)
