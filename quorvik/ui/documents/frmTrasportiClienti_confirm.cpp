@@ -36,6 +36,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 namespace quorvik {
 
 using namespace salesform;
@@ -59,6 +61,7 @@ void frmTrasportiClienti::cmdConfirm_Click()
     const ConfigurationValues &options = program().options;
     bool firstConfirmation = false;
     std::shared_ptr<clsDataSource> kept;
+    std::optional<HeaderShownMeanwhile> shown;
     try {
         const bool empty = (!m_objDettagli || m_objDettagli->RowCount(false) == 0)
                            && (!m_objDettagliAltri || m_objDettagliAltri->RowCount(false) == 0);
@@ -111,6 +114,7 @@ void frmTrasportiClienti::cmdConfirm_Click()
             if (options.Use_Ordini && options.Notify_AssociazioneDocs) associateOpen(false);
         }
 
+        shown.emplace(*this);
         kept = printAndCommit();
     } catch (const com::ComError &e) {
         confirmationFailed(e);
@@ -118,10 +122,13 @@ void frmTrasportiClienti::cmdConfirm_Click()
     }
 
     if (!firstConfirmation) {
+        shown.reset();
         Unload();
         return;
     }
-    if (!anotherAfterConfirmation()) {
+    const bool another = anotherAfterConfirmation();
+    shown.reset();
+    if (!another) {
         Unload();
         return;
     }

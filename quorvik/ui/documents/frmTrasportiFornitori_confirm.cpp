@@ -30,6 +30,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 namespace quorvik {
 
 using namespace salesform;
@@ -40,6 +42,7 @@ void frmTrasportiFornitori::cmdConfirm_Click()
     const ConfigurationValues &options = program().options;
     bool firstConfirmation = false;
     std::shared_ptr<clsDataSource> kept;
+    std::optional<HeaderShownMeanwhile> shown;
     try {
         const bool empty = (!m_objDettagli || m_objDettagli->RowCount(false) == 0)
                            && (!m_objDettagli1 || m_objDettagli1->RowCount(false) == 0);
@@ -125,6 +128,7 @@ void frmTrasportiFornitori::cmdConfirm_Click()
 
         printDocument(lblPrinterMsg);
         m_colDocumentiResi.reset();
+        shown.emplace(*this);
         kept = commitAndRelease();
     } catch (const com::ComError &e) {
         // The note stays in the form, its transaction open: nothing is lost
@@ -133,10 +137,11 @@ void frmTrasportiFornitori::cmdConfirm_Click()
         return;
     }
     if (!firstConfirmation) {
+        shown.reset();
         Unload();
         return;
     }
-    offerAnother([this, kept] { return addTrasporto(kept, nullptr, 0); });
+    offerAnother([this, kept] { return addTrasporto(kept, nullptr, 0); }, shown);
 }
 
 void frmTrasportiFornitori::askOriginAddress()
