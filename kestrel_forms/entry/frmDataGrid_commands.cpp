@@ -134,6 +134,10 @@ bool frmDataGrid::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseMove:
+    // The pointer coming over the splitter, no button pressed, is told as
+    // it enters: a move without a button reaches no widget that does not
+    // track the mouse.
+    case QEvent::Enter:
         if (watched == imgSplitterV) ShowCommandPanel();
         break;
     default:

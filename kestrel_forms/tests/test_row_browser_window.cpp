@@ -194,23 +194,33 @@ TEST_P(BrowserWindow, ResizingBelowTheMinimumSnapsBack)
     EXPECT_EQ(height, 570 + 2 * 945) << "the grid's top and twice the command panel";
 }
 
+// A person clicks the splitter under the rows, or only brings the pointer
+// over it: either way "Seleziona" and "Esci" come.
 TEST_P(BrowserWindow, AReadOnlySelectionListOpensWithoutTheCommandPanelAndTheSplitterRevealsIt)
 {
-    bool hiddenAtFirst = false, splitterShown = false, shownAfterClick = false;
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "clicked" : "pointed at");
+        bool hiddenAtFirst = false, splitterShown = false, shownAfter = false;
 
-    open([&](frmDataGrid &w) {
-        auto *panel = w.findChild<ui::PictureBox *>("pnlBottom");
-        auto *splitter = w.findChild<ui::PictureBox *>("imgSplitterV");
-        hiddenAtFirst = panel->isHidden();
-        splitterShown = splitter->isVisible();
-        QTest::mouseClick(splitter, Qt::LeftButton);
-        ui::testing::settle();
-        shownAfterClick = panel->isVisible();
-    }, true, true);
+        open([&](frmDataGrid &w) {
+            auto *panel = w.findChild<ui::PictureBox *>("pnlBottom");
+            auto *splitter = w.findChild<ui::PictureBox *>("imgSplitterV");
+            hiddenAtFirst = panel->isHidden();
+            splitterShown = splitter->isVisible();
+            const QPoint middle = splitter->rect().center();
+            if (click) ui::testing::personClicks(splitter, middle);
+            else ui::testing::personPointsAt(splitter, middle);
+            shownAfter = QTest::qWaitFor([panel] { return panel->isVisible(); }, 3000);
+            if (shownAfter && !click) ui::testing::saveWindowArtifact(&w, QStringLiteral("frmDataGrid-revealed.png"));
+            // The pointer left over the rows: the next window opens under it, not under the splitter.
+            auto *grid = w.findChild<ui::DataGrid *>("dgView");
+            ui::testing::personPointsAt(grid, grid->rect().center());
+        }, true, true);
 
-    EXPECT_TRUE(hiddenAtFirst);
-    EXPECT_TRUE(splitterShown);
-    EXPECT_TRUE(shownAfterClick);
+        EXPECT_TRUE(hiddenAtFirst);
+        EXPECT_TRUE(splitterShown);
+        EXPECT_TRUE(shownAfter);
+    }
 }
 
 TEST_P(BrowserWindow, TheLayoutToolbarStoresTheWindowAndTheColumnWidthsForTheNextShowing)

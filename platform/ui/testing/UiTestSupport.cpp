@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEnterEvent>
 #include <QEvent>
 #include <QImage>
 #include <QKeySequence>
@@ -269,6 +270,25 @@ void personPresses(Qt::Key key, Qt::KeyboardModifiers modifiers)
     if (modifiers & Qt::ControlModifier) name.prepend(QStringLiteral("ctrl+"));
     if (modifiers & Qt::AltModifier) name.prepend(QStringLiteral("alt+"));
     xdotool({QStringLiteral("key"), name});
+}
+
+void personPointsAt(QWidget *widget, const QPoint &at)
+{
+    if (!personIsOnX()) {
+        QWidget *window = widget->window();
+        const QPoint inWindow = widget->mapTo(window, at);
+        QTest::mouseMove(window->windowHandle(), inWindow);
+        // No pointer moves offscreen: the widgets under the point, from the
+        // innermost out, are told that it entered them.
+        for (QWidget *under = window->childAt(inWindow); under && under != window; under = under->parentWidget()) {
+            QEnterEvent enter(under->mapFrom(window, QPointF(inWindow)), QPointF(inWindow),
+                              QPointF(window->mapToGlobal(inWindow)));
+            QApplication::sendEvent(under, &enter);
+        }
+        settle();
+        return;
+    }
+    xdotool(pointerTo(widget->mapToGlobal(at)));
 }
 
 void personDoubleClicks(QWidget *widget, const QPoint &at)

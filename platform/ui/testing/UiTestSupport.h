@@ -56,6 +56,8 @@ bool waitUntilActive(QWidget *window);
 /// letters and digits. Both let the events that follow run.
 void personClicks(QWidget *widget, const QPoint &at);
 void personDoubleClicks(QWidget *widget, const QPoint &at);
+/// The pointer brought over `widget` at `at`, no button pressed.
+void personPointsAt(QWidget *widget, const QPoint &at);
 void personTypes(const QString &text);
 /// A key that is not a letter or digit (F9, Return, Tab, arrows, Esc ...),
 /// with the modifiers held, to the window that has the keyboard.

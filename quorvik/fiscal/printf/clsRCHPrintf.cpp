@@ -16,7 +16,7 @@ namespace quorvik {
 
 namespace {
 
-const QString kDescription = QStringLiteral("RCH Print!f");
+const QString kDescription = QStringLiteral("RCH Print!F");
 constexpr int kReturnPauseMs = 200;
 constexpr int kNonFiscalLineWidth = 44;
 

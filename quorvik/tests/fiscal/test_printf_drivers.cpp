@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Models, PrintfDriver, ::testing::Values(13, 14),
 
 TEST_P(PrintfDriver, AReceiptSendsItsLinesAndCloses)
 {
-    EXPECT_EQ(printer->FiscalPrinterDescription(), QStringLiteral("RCH Print!f"));
+    EXPECT_EQ(printer->FiscalPrinterDescription(), QStringLiteral("RCH Print!F"));
 
     session();
     printer->SendData(1.50, 2, QStringLiteral("Articolo prova"), 1, 10, 1.67);
@@ -104,7 +104,7 @@ TEST_P(PrintfDriver, ARefusedLineRaisesTheDriverErrorWithTheRegistersTexts)
     const com::ComError e = qvtest::raisedBy([&] { printer->SendData(1, 1, QStringLiteral("PANE"), 1, 0, 0); });
 
     EXPECT_EQ(e.number(), int32_t(0x80040003));
-    EXPECT_EQ(e.source(), QStringLiteral("RCH Print!f"));
+    EXPECT_EQ(e.source(), QStringLiteral("RCH Print!F"));
     EXPECT_EQ(e.description(),
               QStringLiteral("Codice: 3\r\rErrore di comunicazione in invio dei dati\r\rCodice cassa E60\r"
                              "FINE CARTA Premere [CL]\rIndica che il rotolo di carta è terminato; sostituire il "

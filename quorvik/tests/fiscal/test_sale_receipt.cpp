@@ -178,7 +178,7 @@ TEST_P(SaleReceipt, ASalePrintsItsLinesByDepartmentAndStampsThePayment)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(progressSteps, 4);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Emissione scontrino in corso..."), QStringLiteral("<closed>")}));
-    EXPECT_EQ(statuses, QStringList{QStringLiteral("Emissione scontrino in RCH Print!f...")});
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("Emissione scontrino in RCH Print!F...")});
     EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
     EXPECT_FALSE(ReceiptInProgress());
 }
@@ -576,7 +576,7 @@ TEST_P(SaleReceipt, AServingWorkstationPrintsARequestedSaleAndDeletesTheRequest)
     EXPECT_EQ(peer.commands, kLines);
     EXPECT_EQ(printedAt(oid), QStringLiteral("14/03/2026 10:00:00"));
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("Stampa scontrino in rete..."),
-                                     QStringLiteral("Emissione scontrino in RCH Print!f..."),
+                                     QStringLiteral("Emissione scontrino in RCH Print!F..."),
                                      QStringLiteral("SCONTRINO STAMPATO [DATA: 14/03/2026 09:59:00 COMPUTER: CASSA.2 "
                                                     "UTENTE: Mario ]")}));
     // Nothing more to serve.

@@ -136,7 +136,7 @@ const Model kModels[] = {
     {"Sarema Xon/Xoff", 10},
     {"SWEDA (mwcr)", 11},
     {"OLIVETTI (ELA)", 12},
-    {"RCH Sprint!F", 13},
+    {"RCH Print!F", 13},
     {"RCH Onda", 14},
     {"[STAMPA ATTRAVERSO ALTRO PC IN RETE]", 99},
 };

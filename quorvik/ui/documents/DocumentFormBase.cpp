@@ -408,4 +408,32 @@ void DocumentFormBase::Set_FocusArticolo()
     if (target->isVisible() && target->isEnabled()) target->setFocus();
 }
 
+void DocumentFormBase::releaseHeaderPanel()
+{
+    if (m_headerShownHolds > 0) {
+        m_headerReleaseDue = true;
+        return;
+    }
+    m_headerReleaseDue = false;
+    // The panel's editors write into the header they are bound to: a
+    // document let go must not be written by a later commit of the bound
+    // controls.
+    DataPanel->ReleaseAllData();
+}
+
+DocumentFormBase::HeaderShownMeanwhile::HeaderShownMeanwhile(DocumentFormBase &form) : m_form(form)
+{
+    ++m_form.m_headerShownHolds;
+}
+
+DocumentFormBase::HeaderShownMeanwhile::~HeaderShownMeanwhile()
+{
+    if (--m_form.m_headerShownHolds > 0 || !m_form.m_headerReleaseDue) return;
+    try {
+        m_form.releaseHeaderPanel();
+    } catch (...) {
+        // A destructor lets nothing out; the next document binds the panel anew.
+    }
+}
+
 } // namespace quorvik

@@ -285,6 +285,23 @@ protected:
     /// Loading found a table without the rows a document needs.
     bool m_loadRefused = false;
 
+    /// The header panel lets its document go: at once, or while a
+    /// HeaderShownMeanwhile lives, when that ends.
+    void releaseHeaderPanel();
+    /// While it lives, the header panel goes on showing the document the
+    /// form let go (the one just confirmed, behind the question of another
+    /// one); it lets it go when it ends.
+    class HeaderShownMeanwhile {
+    public:
+        explicit HeaderShownMeanwhile(DocumentFormBase &form);
+        ~HeaderShownMeanwhile();
+        HeaderShownMeanwhile(const HeaderShownMeanwhile &) = delete;
+        HeaderShownMeanwhile &operator=(const HeaderShownMeanwhile &) = delete;
+
+    private:
+        DocumentFormBase &m_form;
+    };
+
 private:
     documentform::FreeArticleControls freePanel();
     void bindFreeArticlePanel();
@@ -308,6 +325,8 @@ private:
 
     const DocumentFormTraits &m_traits;
     std::map<QString, std::function<void()>> m_functions;
+    int m_headerShownHolds = 0;
+    bool m_headerReleaseDue = false;
     /// A command runs: ticks meanwhile wait.
     bool m_blnInTimer = false;
     bool m_arranging = false;

@@ -375,19 +375,21 @@ std::shared_ptr<clsDataSource> PurchaseDocumentForm::releaseDocument()
     listenToRows(nullptr);
     dgDettagli->setDataSource(nullptr);
     dgDettagli1->setDataSource(nullptr);
-    DataPanel->ReleaseAllData();
+    releaseHeaderPanel();
     if (kept) kept->Refresh(true, false, false);
     return kept;
 }
 
-void PurchaseDocumentForm::offerAnother(const std::function<bool()> &another)
+void PurchaseDocumentForm::offerAnother(const std::function<bool()> &another,
+                                        std::optional<HeaderShownMeanwhile> &shown)
 {
     ui::Beep();
-    if (ui::MsgBox(QStringLiteral("OPERAZIONE CONFERMATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
+    const bool again =
+        ui::MsgBox(QStringLiteral("OPERAZIONE CONFERMATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
                    ui::vbInformation | ui::vbYesNo)
-            != ui::vbYes
-        || !another())
-        Unload();
+        == ui::vbYes;
+    shown.reset();
+    if (!again || !another()) Unload();
     else Set_FocusArticolo();
 }
 

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class clsDataSource;
@@ -146,7 +147,9 @@ protected:
     /// "-  GESTIONE DATI  -": the header's whole row in the data form.
     void editWholeHeader();
     /// "OPERAZIONE CONFERMATA." and the offer of another document.
-    void offerAnother(const std::function<bool()> &another);
+    /// Asks for another document, the header still shown (`shown` ends once
+    /// answered), and starts it.
+    void offerAnother(const std::function<bool()> &another, std::optional<HeaderShownMeanwhile> &shown);
     /// The Cancel button: the question for a never-confirmed document with
     /// rows, the cancellation and the offer of another one.
     void cancelCommand(const QString &question, const std::function<bool()> &cancel,

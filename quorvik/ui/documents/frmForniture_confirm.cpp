@@ -33,6 +33,8 @@
 
 #include "com/ComError.h"
 
+#include <optional>
+
 namespace quorvik {
 
 namespace {
@@ -48,6 +50,7 @@ void frmForniture::cmdConfirm_Click()
     if (!m_objForniture) return;
     kforms::frmMessage &message = kforms::frmMessage::Default();
     const ConfigurationValues &options = program().options;
+    std::optional<HeaderShownMeanwhile> shown;
     try {
         modZentoFormUtility::CommitBoundControls(this);
         if ((!m_objDettagli || m_objDettagli->RowCount(false) == 0)
@@ -107,13 +110,15 @@ void frmForniture::cmdConfirm_Click()
 
         printDocument();
 
+        shown.emplace(*this);
         const std::shared_ptr<clsDataSource> kept = commitAndRelease();
 
         if (!firstConfirmation || m_blnWaitExit) {
+            shown.reset();
             Unload();
             return;
         }
-        offerAnother([&] { return addFornitura(kept, nullptr, 0); });
+        offerAnother([&] { return addFornitura(kept, nullptr, 0); }, shown);
     } catch (const com::ComError &e) {
         // The supply stays in the form as it was, its transaction open: a
         // second "Conferma" tries again.

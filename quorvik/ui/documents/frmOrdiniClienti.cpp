@@ -47,7 +47,9 @@ const ui::ControlKind ctlVyDataPnlManager = ui::kindOf<vy::ctlVyDataPnlManager>(
 const ui::FormDesign kForm = {
     .Caption = "Ordine Cliente/ Preventivo / Proforma",
     .Width = 11880,
-    .Height = 8520,
+    // Tall enough for the header to show the customer whole: the order's
+    // header names its date and number first.
+    .Height = 9600,
     .Font = {"MS Sans Serif", 8.25},
     .BorderStyle = ui::vbSizable,
     .KeyPreview = true,

@@ -34,6 +34,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <optional>
+
 namespace quorvik {
 
 using namespace salesform;
@@ -43,6 +45,7 @@ void frmOrdiniClienti::cmdConfirm_Click()
     if (!m_objOrdini) return;
     bool isNew = false;
     std::shared_ptr<clsDataSource> kept;
+    std::optional<HeaderShownMeanwhile> shown;
     try {
         const bool empty = (!m_objDettagli || m_objDettagli->RowCount(false) == 0)
                            && (!m_objDettagliAltri || m_objDettagliAltri->RowCount(false) == 0);
@@ -65,6 +68,7 @@ void frmOrdiniClienti::cmdConfirm_Click()
         }
         m_lngTipologia = int32_t(m_objOrdini->ColValueNum(QStringLiteral("Tipologia")).toLong());
 
+        shown.emplace(*this);
         kept = printAndCommit();
         ui::Screen::setMousePointer(ui::vbDefault);
     } catch (const com::ComError &e) {
@@ -73,10 +77,13 @@ void frmOrdiniClienti::cmdConfirm_Click()
     }
 
     if (!isNew) {
+        shown.reset();
         Unload();
         return;
     }
-    if (!anotherAfterConfirmation()) {
+    const bool another = anotherAfterConfirmation();
+    shown.reset();
+    if (!another) {
         Unload();
         return;
     }

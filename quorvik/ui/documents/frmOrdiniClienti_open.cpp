@@ -281,9 +281,7 @@ void frmOrdiniClienti::releaseDocument()
     listenToHeader(nullptr);
     listenToRows(nullptr);
     dgDettagli->setDataSource(nullptr);
-    // The panel's editors write into the header they are bound to: a
-    // document let go must not be written by a later commit of the bound controls.
-    DataPanel->ReleaseAllData();
+    releaseHeaderPanel();
 }
 
 } // namespace quorvik

@@ -31,6 +31,8 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <optional>
+
 namespace quorvik {
 
 using namespace salesform;
@@ -98,6 +100,7 @@ void frmOrdiniFornitori::cmdConfirm_Click()
     if (!m_objOrdini) return;
     bool firstConfirmation = false;
     std::shared_ptr<clsDataSource> kept;
+    std::optional<HeaderShownMeanwhile> shown;
     try {
         if ((!m_objDettagli || m_objDettagli->RowCount(false) == 0)
             && (!m_objDettagli1 || m_objDettagli1->RowCount(false) == 0)) {
@@ -117,6 +120,7 @@ void frmOrdiniFornitori::cmdConfirm_Click()
             firstConfirmation = true;
         }
         printDocument(lblPrinterMsg);
+        shown.emplace(*this);
         kept = commitAndRelease();
     } catch (const com::ComError &e) {
         // The order stays in the form, its transaction open: a second
@@ -125,10 +129,11 @@ void frmOrdiniFornitori::cmdConfirm_Click()
         return;
     }
     if (!firstConfirmation) {
+        shown.reset();
         Unload();
         return;
     }
-    offerAnother([this, kept] { return addOrdine(kept, nullptr); });
+    offerAnother([this, kept] { return addOrdine(kept, nullptr); }, shown);
 }
 
 void frmOrdiniFornitori::cmdCancel_Click()

@@ -37,6 +37,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 namespace quorvik {
 
 using namespace salesform;
@@ -62,6 +64,7 @@ void frmTrasportiClienti::cmdConfirm_Click()
     const ConfigurationValues &options = program().options;
     bool firstConfirmation = false;
     std::shared_ptr<clsDataSource> kept;
+    std::optional<HeaderShownMeanwhile> shown;
     try {
         const bool empty = (!m_objDettagli || m_objDettagli->RowCount(false) == 0)
                            && (!m_objDettagliAltri || m_objDettagliAltri->RowCount(false) == 0);
@@ -124,6 +127,7 @@ void frmTrasportiClienti::cmdConfirm_Click()
             if (options.Use_Ordini && options.Notify_AssociazioneDocs) associateOpen(false);
         }
 
+        shown.emplace(*this);
         kept = printAndCommit();
     } catch (const com::ComError &e) {
         confirmationFailed(e);
@@ -131,10 +135,13 @@ void frmTrasportiClienti::cmdConfirm_Click()
     }
 
     if (!firstConfirmation) {
+        shown.reset();
         Unload();
         return;
     }
-    if (!anotherAfterConfirmation()) {
+    const bool another = anotherAfterConfirmation();
+    shown.reset();
+    if (!another) {
         Unload();
         return;
     }

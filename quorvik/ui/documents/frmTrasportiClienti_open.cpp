@@ -310,9 +310,7 @@ void frmTrasportiClienti::releaseDocument()
     listenToHeader(nullptr);
     listenToRows(nullptr);
     dgDettagli->setDataSource(nullptr);
-    // The panel's editors write into the header they are bound to: a note
-    // let go must not be written by a later commit of the bound controls.
-    DataPanel->ReleaseAllData();
+    releaseHeaderPanel();
 }
 
 // ---- the header --------------------------------------------------------------------

@@ -31,6 +31,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 namespace quorvik {
 
 using namespace salesform;
@@ -48,6 +50,7 @@ void frmTrasportiFornitori::cmdConfirm_Click()
     const ConfigurationValues &options = program().options;
     bool firstConfirmation = false;
     std::shared_ptr<clsDataSource> kept;
+    std::optional<HeaderShownMeanwhile> shown;
     try {
         const bool empty = (!m_objDettagli || m_objDettagli->RowCount(false) == 0)
                            && (!m_objDettagli1 || m_objDettagli1->RowCount(false) == 0);
@@ -143,6 +146,7 @@ void frmTrasportiFornitori::cmdConfirm_Click()
 
         printDocument(lblPrinterMsg);
         m_colDocumentiResi.reset();
+        shown.emplace(*this);
         kept = commitAndRelease();
     } catch (const com::ComError &e) {
         // The note stays in the form as it was, its transaction open: a
@@ -151,10 +155,11 @@ void frmTrasportiFornitori::cmdConfirm_Click()
         return;
     }
     if (!firstConfirmation) {
+        shown.reset();
         Unload();
         return;
     }
-    offerAnother([this, kept] { return addTrasporto(kept, nullptr, 0); });
+    offerAnother([this, kept] { return addTrasporto(kept, nullptr, 0); }, shown);
 }
 
 bool frmTrasportiFornitori::askOriginAddress()

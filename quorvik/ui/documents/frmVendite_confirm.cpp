@@ -191,18 +191,22 @@ void frmVendite::cmdConfirm_Click()
         listenToRows(nullptr);
         dgDettagli->setDataSource(nullptr);
         dgDettagli1->setDataSource(nullptr);
-        releaseHeaderControls();
         kept->Refresh(true, false, false);
 
         if (!newlyConfirmed || receiptFailed || !mnuSetDefault_NuovaVendita->isChecked()) {
+            releaseHeaderControls();
             Unload();
             return;
         }
         ui::Beep();
-        if (SettingsSection(kProductName, kSalesSection).text(QStringLiteral("ClienteDefault")).isEmpty()
+        // The header goes on showing the sale confirmed behind the question.
+        const bool no =
+            SettingsSection(kProductName, kSalesSection).text(QStringLiteral("ClienteDefault")).isEmpty()
             && ui::MsgBox(QStringLiteral("OPERAZIONE CONFERMATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
                           ui::vbInformation | ui::vbYesNo)
-                   == ui::vbNo) {
+                   == ui::vbNo;
+        releaseHeaderControls();
+        if (no) {
             Unload();
             return;
         }

@@ -66,7 +66,7 @@ TEST_F(MainFiscal, TheActivationFollowsTheMenuAndSurvivesARestart)
     ASSERT_TRUE(main->frame().menus().run(QStringLiteral("mnuFiscalPrinter")));
     EXPECT_TRUE(checked(*main));
     ASSERT_NE(CurrentFiscalPrinter(), nullptr);
-    EXPECT_EQ(main->dataView().GetStatusMsg(), QStringLiteral("Registratore di cassa <RCH Print!f> attivato"));
+    EXPECT_EQ(main->dataView().GetStatusMsg(), QStringLiteral("Registratore di cassa <RCH Print!F> attivato"));
     EXPECT_EQ(enabledSetting(), QStringLiteral("True"));
 
     // At the next start the stored activation makes the driver again.
@@ -191,6 +191,28 @@ TEST_F(MainFiscal, TheDialogChecksTestsAndSendsRawCommandsThroughThePeer)
                              "l'apposita voce da menù <Strumenti>\r\rVuoi attivarlo adesso ?"));
     EXPECT_FALSE(checked(*main));
     EXPECT_FALSE(main->m_blnOptionFormVisible);
+}
+
+// The register chosen in the settings, activated at the closing question:
+// the status bar calls it by the name the list gave it.
+TEST_F(MainFiscal, TheStatusBarCallsTheRegisterByItsNameInTheList)
+{
+    frmMain *main = startOn(QStringLiteral("Amministratore"));
+    ASSERT_NE(main, nullptr);
+    QString chosen;
+    kftest::whenShown<frmFiscalOptions>([&](frmFiscalOptions &dialog) {
+        chosen = ui::control<ui::ComboBox>(&dialog, "cmbRegType")->Text();
+        QWidget *ok = ui::control<vy::ctlVyCommand>(&dialog, "cmdOK");
+        ui::testing::personClicks(ok, ok->rect().center());
+    });
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Vuoi attivarlo adesso ?
+
+    ASSERT_TRUE(main->frame().menus().run(QStringLiteral("mnuFiscalSetting")));
+
+    EXPECT_EQ(chosen, QStringLiteral("RCH Print!F"));
+    ASSERT_TRUE(checked(*main)) << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(main->dataView().GetStatusMsg(), QStringLiteral("Registratore di cassa <") + chosen + QStringLiteral("> attivato"));
 }
 
 TEST_F(MainFiscal, APrintTimerTickDuringAReceiptChangesNothing)
