@@ -400,7 +400,7 @@ TEST_P(SaleReceipt, CancellingTheRetryLeavesTheSaleStoredAndUnstamped)
     EXPECT_FALSE(send(*s));
     const com::Variant oid = s->confirm();
     // The status bar does not go on saying that a receipt is being issued.
-    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Emissione scontrino in RCH Print!f..."), QString()}));
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Emissione scontrino in RCH Print!F..."), QString()}));
 
     EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$3660/*1/(3X A1)"), QStringLiteral("=a")}));
     EXPECT_EQ(printedAt(oid), QString());
@@ -428,7 +428,7 @@ TEST_P(SaleReceipt, ALineTheRegisterRefusesEndsTheReceiptBeforeAnyLaterRowShows)
 
     EXPECT_FALSE(send(*s));
     const com::Variant oid = s->confirm();
-    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Emissione scontrino in RCH Print!f..."), QString()}));
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Emissione scontrino in RCH Print!F..."), QString()}));
 
     EXPECT_EQ(peer.commands, (QStringList{QStringLiteral("=R2/$7930/*1/(A1)"), QStringLiteral("=R2/$6710/*1/(A1)"),
                                           QStringLiteral("=R2/$5490/*1/(A1)"), QStringLiteral("=R2/$4270/*1/(A1)"),
