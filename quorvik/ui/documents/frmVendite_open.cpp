@@ -33,6 +33,8 @@
 #include "ui/plain/ListControls.h"
 #include "ui/plain/PictureBox.h"
 #include "ui/plain/TextBoxes.h"
+#include "ui/runtime/Controls.h"
+#include "ui/runtime/Layout.h"
 #include "ui/runtime/Prompts.h"
 
 #include "com/ComError.h"
