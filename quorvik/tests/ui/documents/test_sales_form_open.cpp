@@ -329,7 +329,8 @@ TEST_P(SalesFormOpen, EnterOnTheReasonsListTakesTheSalesOwnReasonAndTheArticleCo
                            u"SalesReasons-"_s + QString::fromUtf8(c.type).replace(u' ', u'_') + u".png"_s);
 
         ui::testing::personPresses(c.key, c.modifiers);
-        for (int i = 0; i < 100 && !(quorvik::frmVendite::existing() && form().header()); ++i) ui::testing::settle();
+        // The key's command runs at the window's next tick, its list in it.
+        QTest::qWaitFor([this] { return quorvik::frmVendite::existing() && form().header(); }, 10000);
 
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].rows, c.offered);
