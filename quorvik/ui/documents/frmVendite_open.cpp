@@ -34,6 +34,7 @@
 #include "ui/plain/PictureBox.h"
 #include "ui/plain/TextBoxes.h"
 #include "ui/runtime/Controls.h"
+#include "ui/runtime/Layout.h"
 #include "ui/runtime/Prompts.h"
 
 #include "com/ComError.h"

@@ -4,7 +4,9 @@
 // goods loaded; the counter's receipt and invoice; an invoice printed to a
 // PDF file and written as an e-invoice; a delivery note typed and invoiced
 // from the menu; in the evening the whole archive saved, a late sale, and
-// the archive restored. Each step starts from what the one before left:
+// the archive restored; after hours an order begun and cancelled, and a new
+// customer's delivery note invoiced from the menu and the invoice mailed to
+// the exchange system. Each step starts from what the one before left:
 // the amounts, stock and totals it checks are the day's running figures,
 // worked out by hand.
 //
@@ -20,10 +22,15 @@
 #include "../../support/FatturaPA.h"
 #include "../../support/Money.h"
 #include "../../support/ShopActivity.h"
+#include "../../support/ShopMailbox.h"
 
 #include "quorvik/einvoice/modXMLSDIUtility.h"
+#include "quorvik/reports/PDFSettings.h"
+#include "quorvik/reports/modPDFPrint.h"
+#include "quorvik/ui/printing/PdfGenerator.h"
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/documents/frmForniture.h"
+#include "quorvik/ui/documents/frmOrdiniClienti.h"
 #include "quorvik/ui/documents/frmParam_Fatturazione.h"
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
@@ -32,6 +39,7 @@
 #include "kestrel_forms/tests/DesktopOpens.h"
 
 #include "database/clsKestrel.h"
+#include "net/MimeMessage.h"
 
 #include "ui/controls/Printing.h"
 #include "ui/plain/Buttons.h"
@@ -42,6 +50,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+
+#include <optional>
 
 namespace {
 
@@ -140,6 +151,17 @@ protected:
         return started;
     }
 
+    /// "Conferma" clicked in the note's window: "Confermi l'archiviazione ?"
+    /// Sì, "Vuoi effettuarne un'altra ?" No. Whether the window closed.
+    bool personConfirmsNote(quorvik::frmTrasportiClienti &note)
+    {
+        prompts->clear();
+        for (ui::VbMsgBoxResult a : {ui::vbYes, ui::vbNo, ui::vbNo}) prompts->answerMsgBox(a);
+        QWidget *confirm = ui::control<QWidget>(&note, "cmdConfirm");
+        ui::testing::personClicks(confirm, confirm->rect().center());
+        return QTest::qWaitFor([&note] { return !note.isVisible(); }, 5000);
+    }
+
 public:
     // The day's steps, in its order (public: the test walks them by pointer).
     void morning();
@@ -149,11 +171,14 @@ public:
     void afternoon();
     void evening();
     void closing();
+    void orderCancelled();
+    void notesInvoicedAndSent();
 
 protected:
     QTemporaryDir paper;
     std::shared_ptr<ui::PdfFilePrinters> printers;
     QString bianchi;  // the new customer's code
+    std::optional<qvtest::ShopMailbox> mailbox;  // the shop's certified mail, once it sends
 };
 
 // The article A9 at 5,00 (VAT excluded), of the sector ALI, takes the
@@ -366,12 +391,7 @@ void ShopDay::afternoon()
     EXPECT_EQ(ui::control<QLabel>(&note, "lblTotale")->text(), u"36,60"_s);
     ui::testing::saveWindowArtifact(&note, u"ShopDay-note.png"_s);
     const com::Variant delivered = note.header()->RowOID();
-    prompts->clear();
-    // Confermi l'archiviazione ? Sì; Vuoi effettuarne un'altra ? No.
-    for (ui::VbMsgBoxResult a : {ui::vbYes, ui::vbNo, ui::vbNo}) prompts->answerMsgBox(a);
-    QWidget *confirm = ui::control<QWidget>(&note, "cmdConfirm");
-    ui::testing::personClicks(confirm, confirm->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&note] { return !note.isVisible(); }, 5000)) << asked().join(u'|').toStdString();
+    ASSERT_TRUE(personConfirmsNote(note)) << asked().join(u'|').toStdString();
     EXPECT_EQ(stockOf("A1"), u"97"_s);
     EXPECT_EQ(stockOf("A2"), u"97"_s);
 
@@ -486,12 +506,155 @@ void ShopDay::closing()
     EXPECT_EQ(stockOf("A9"), u"-2"_s);
 }
 
+// After hours, an order of C1 begun and given up: three A2 typed (on order
+// 0 + 3 = 3, final 97 - 3 = 94), "Annulla", Sì, No. No order is kept and A2
+// stands again at 97 in stock, 0 on order, 97 final.
+void ShopDay::orderCancelled()
+{
+    quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(18, 30)));
+    const auto a2 = [this](const char *column) {
+        return row(u"Articoli"_s, u"Codice"_s, u"A2"_s)->ColValueStr(QString::fromUtf8(column));
+    };
+    std::vector<ListSeen> seen;
+    auto *opened = opensFromSection<quorvik::frmOrdiniClienti>(
+        u"OrdiniClienti"_s, {choosing(u"Codice"_s, u"C1"_s), choosing(u"Descrizione"_s, u"VENDITA"_s)}, seen,
+        u"ShopDay-order-customers.png"_s);
+    ASSERT_TRUE(opened) << asked().join(u'|').toStdString();
+    quorvik::frmOrdiniClienti &order = *opened;
+    for (int i = 0; i < 3; ++i) {
+        ui::testing::personTypes(u"A2"_s);
+        ui::testing::personPresses(Qt::Key_Return);
+    }
+    EXPECT_EQ(a2("QuantitàInOrdineClienti"), u"3"_s);
+    EXPECT_EQ(a2("QuantitàFinale"), u"94"_s);
+    ui::testing::saveWindowArtifact(&order, u"ShopDay-order.png"_s);
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento dell'operazione ?
+    prompts->answerMsgBox(ui::vbNo);   // OPERAZIONE ANNULLATA. Vuoi effettuarne un'altra ?
+    QWidget *cancel = ui::control<QWidget>(&order, "cmdCancel");
+    ui::testing::personClicks(cancel, cancel->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&order] { return !order.isVisible(); }, 5000)) << asked().join(u'|').toStdString();
+    order.Unload();
+
+    EXPECT_EQ(asked(), (QStringList{u"Confermi l'annullamento dell'operazione ?"_s,
+                                    u"OPERAZIONE ANNULLATA.\r\rVuoi effettuarne un'altra ?"_s}));
+    EXPECT_EQ(complete(u"OrdiniClienti"_s, u"1=1"_s)->RowCount(true), 0);
+    EXPECT_EQ(a2("Quantità"), u"97"_s);
+    EXPECT_EQ(a2("QuantitàInOrdineClienti"), u"0"_s);
+    EXPECT_EQ(a2("QuantitàFinale"), u"97"_s);
+}
+
+// A new customer, BETA, takes A3 twice with a delivery note: 2 x 10,00 =
+// 20,00 + 22 % = 20,00 + 4,40 = 24,40, A3 99 - 2 = 97 (on a server 98 - 2
+// = 96). The notes' invoicing, its date proposed as today (14/03/2026),
+// makes BETA's invoice (C1's note is fulfilled already, ALFA has none):
+// the archive's next FATTURA, 5 (on a server 6, the late invoice kept),
+// with one payment of 24,40, and says nothing between its question and its
+// end. The invoice is mailed from the sales list to the exchange system:
+// its file carries the 20,00, the 4,40 and the 24,40, both schemas take
+// it, and it stands sent.
+void ShopDay::notesInvoicedAndSent()
+{
+    const bool file = GetParam().kind == krxtSQLite;
+    const QString number = file ? u"5"_s : u"6"_s;
+    add("Clienti", {{"Codice", "BETA"}, {"RagioneSociale", "BETA S.R.L."}, {"PartitaIva", "12345678903"},
+                    {"CodiceFiscale", "12345678903"}, {"CodiceSDI", "XYZ7890"}, {"Indirizzo", "Via Tevere 5"},
+                    {"Città", row(u"Comuni"_s, u"Descrizione"_s, u"Roma"_s)->RowOID()}});
+    std::vector<ListSeen> seen;
+    auto *opened = opensFromSection<quorvik::frmTrasportiClienti>(
+        u"TrasportiClienti"_s,
+        {choosing(u"Codice"_s, u"BETA"_s), choosing(u"Descrizione"_s, u"Documento di Trasporto / Bolla"_s)}, seen,
+        {});
+    ASSERT_TRUE(opened) << asked().join(u'|').toStdString();
+    quorvik::frmTrasportiClienti &note = *opened;
+    for (int i = 0; i < 2; ++i) {
+        ui::testing::personTypes(u"A3"_s);
+        ui::testing::personPresses(Qt::Key_Return);
+    }
+    EXPECT_EQ(ui::control<QLabel>(&note, "lblTotale")->text(), u"24,40"_s);
+    const com::Variant delivered = note.header()->RowOID();
+    ASSERT_TRUE(personConfirmsNote(note)) << asked().join(u'|').toStdString();
+    EXPECT_EQ(stockOf("A3"), file ? u"97"_s : u"96"_s);
+
+    QString proposed;
+    kftest::whenShown<quorvik::frmParam_Fatturazione>([&proposed](quorvik::frmParam_Fatturazione &dialog) {
+        if (!QTest::qWaitForWindowActive(&dialog)) ADD_FAILURE() << "the invoicing's dialog is not active";
+        proposed = ui::control<QLineEdit>(&dialog, "txtData")->text();
+        personTypesInto(ui::control<ui::DataCombo>(&dialog, "cmbTipiRicevuta"), u"FATTURA"_s);
+        personTypesInto(ui::control<ui::DataCombo>(&dialog, "cmbCausale"), u"VENDITA"_s);
+        QWidget *ok = ui::control<QWidget>(&dialog, "cmdOK");
+        ui::testing::personClicks(ok, ok->rect().center());
+        if (dialog.isVisible()) dialog.cmdCancel_Click();
+    });
+    invoiceTheNotes(number);
+    const QStringList told = asked();
+    EXPECT_EQ(proposed, u"14/03/2026"_s);
+    ASSERT_EQ(told.size(), 2) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told[1].startsWith(u"OPERAZIONE COMPLETATA.\r1 aggiunte."_s)) << told[1].toStdString();
+    const auto fulfilled = stored("TrasportiClienti", delivered);
+    EXPECT_TRUE(fulfilled->ColValueBool(u"Evaso"_s));
+    const auto invoice = fulfilled->GetReference(u"VenditeAssociate"_s);
+    ASSERT_FALSE(invoice->DataEmpty());
+    const com::Variant invoiced = invoice->RowOID();
+    EXPECT_EQ(invoice->ColValueStr(u"Numero"_s), number);
+    EXPECT_EQ(invoice->FormattedColValue(u"Data"_s).left(10), u"14/03/2026"_s);
+    EXPECT_EQ(amountOf(*invoice, "ImportoTotale"), qvtest::money(20.00));
+    EXPECT_EQ(amountOf(*invoice, "ImportoTotaleIVA"), qvtest::money(4.40));
+    EXPECT_TRUE(payments().contains(u"FATTURA "_s + number + u" 24,40"_s)) << payments().join(u" | "_s).toStdString();
+
+    // Mailed from the sales list as a person mails it, the shop managing its
+    // e-invoices automatically on the test's mail servers.
+    try {
+        mailbox.emplace(*database, *cn);
+    } catch (const std::exception &e) {
+        FAIL() << "no mail servers: " << e.what();
+    }
+    mailbox->setDetails("SYS_AutoEnvoice", u"True"_s);
+    // The program's PDF generator makes the copy attached, as the program's start installs it.
+    quorvik::pdfgen::Install(paper.filePath(u"spool"_s));
+    quorvik::pdfgen::setJobWaitLimitForTests(50);
+    quorvik::pdfSettings().DocumentFolder = paper.filePath(u"pdf"_s);
+    const auto generatorGone = qScopeGuard([] {
+        quorvik::modPDFPrint::ClosePDFGenerator();
+        quorvik::pdfgen::Uninstall();
+    });
+    quorvik::modXMLSDIUtility::SetMessageBox(
+        [](const QString &prompt, int buttons, const QString &title) { return int(ui::MsgBox(prompt, buttons, title)); });
+    show(u"Vendite"_s);
+    auto &rows = view().m_objCurDataSource;
+    ASSERT_TRUE(rows->FindRowOID(invoiced));
+    view().dgView->grid()->setBookmark(rows->Bookmark());
+    prompts->clear();
+    for (int i = 0; i < 3; ++i) prompts->answerMsgBox(ui::vbYes);
+    kftest::DesktopOpens desktop;
+    window->menuItem(u"mnuExportFatturaElettronicaPA"_s)->trigger();
+    ui::testing::settle();
+    quorvik::modXMLSDIUtility::SetMessageBox({});
+
+    const QList<QByteArray> sent = mailbox->messages();
+    ASSERT_EQ(sent.size(), 1) << asked().join(u'|').toStdString();
+    const net::MimeMessage m = net::MimeMessage::parse(sent[0]);
+    EXPECT_EQ(m.header(u"To"_s), qvtest::kSdiAddress);
+    ASSERT_EQ(m.attachments().size(), 1u);
+    const QString xml = QString::fromUtf8(m.attachments()[0].data);
+    for (const QString &element : {u"<ImponibileImporto>20.00</ImponibileImporto>"_s, u"<Imposta>04.40</Imposta>"_s,
+                                   u"<ImportoTotaleDocumento>24.40</ImportoTotaleDocumento>"_s, u"BETA S.R.L."_s})
+        EXPECT_TRUE(xml.contains(element)) << element.toStdString();
+    xml::DomDocument parsed;
+    ASSERT_TRUE(parsed.loadXML(xml));
+    EXPECT_EQ(qvtest::schemaProblems(parsed).toStdString(), "");
+    EXPECT_EQ(stored("Vendite", invoiced)->ColValueStr(u"StatoInvio"_s), u"1"_s) << asked().join(u'|').toStdString();
+}
+
 TEST_P(ShopDay, AShopkeepersDayOnANewArchiveEndsWithTheFiguresWorkedOutByHand)
 {
     const std::pair<const char *, void (ShopDay::*)()> steps[] = {
         {"morning", &ShopDay::morning}, {"supply", &ShopDay::supply},       {"counter", &ShopDay::counter},
         {"papers", &ShopDay::papers},   {"afternoon", &ShopDay::afternoon}, {"evening", &ShopDay::evening},
         {"closing", &ShopDay::closing},
+        {"an order cancelled", &ShopDay::orderCancelled},
+        {"notes invoiced and sent", &ShopDay::notesInvoicedAndSent},
     };
     for (const auto &[name, step] : steps) {
         SCOPED_TRACE(std::string("the day's step: ") + name);
