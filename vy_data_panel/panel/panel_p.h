@@ -39,6 +39,7 @@ class MenuItem;
 class MultiLineTextBox;
 class HScrollBar;
 class MenuItem;
+class InputHold;
 class PointerFocusMark;
 class PropertyBag;
 class TabStrip;
@@ -180,7 +181,7 @@ public:
         bool operator==(const BusyRow &o) const;
     } busyRow;
     BusyRow currentBusyRow() const;
-    QObject *busyGate = nullptr;       ///< keeps the user's input from the editors while busy
+    ui::InputHold *busyGate = nullptr; ///< keeps the user's input from the editors while busy
     int handlerDepth = 0;   ///< editor and data-source handlers on the stack
     QString currentGroup;
     QString extraGroups;

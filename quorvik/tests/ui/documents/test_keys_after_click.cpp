@@ -94,6 +94,7 @@ protected:
 // a first supply opened as a person waits for it.
 TEST_P(KeysAfterClick, ASupplysDocumentAndCodeTypedRightAfterTheirClicksGoWhereTheClicksWent)
 {
+    if (!ui::testing::personIsOnX()) GTEST_SKIP() << "a hand that does not wait for the screen needs an X server";
     options().Request_Causale = true;
     SlowNotice slow;
     NoticeCloser notFound;
@@ -163,6 +164,7 @@ TEST_P(KeysAfterClick, ASupplysDocumentAndCodeTypedRightAfterTheirClicksGoWhereT
 // 10 %, the new one added from the code typed.
 TEST_P(KeysAfterClick, ASalesCodeTypedRightAfterTheDiscountIsSetComesInAndBothRowsTakeTheDiscount)
 {
+    if (!ui::testing::personIsOnX()) GTEST_SKIP() << "a hand that does not wait for the screen needs an X server";
     NoticeCloser notFound;
     show(u"Vendite"_s);
     for (const int gap : kGaps) {
