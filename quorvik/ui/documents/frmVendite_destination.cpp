@@ -11,6 +11,7 @@
 #include "quorvik/ui/einvoice/EnvoiceTools.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
+#include "vy_command/ctlVyCommand.h"
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"

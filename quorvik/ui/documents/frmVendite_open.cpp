@@ -35,6 +35,8 @@
 #include "ui/plain/PictureBox.h"
 #include "ui/plain/TextBoxes.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/runtime/Controls.h"
+#include "ui/runtime/Layout.h"
 
 #include "com/ComError.h"
 #include "os/modOSWinUtil.h"
