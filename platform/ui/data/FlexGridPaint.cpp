@@ -3,6 +3,7 @@
 #include "flexgrid_p.h"
 
 #include "ui/data/KeyCodes.h"
+#include "ui/runtime/Screen.h"
 #include "events_p.h"
 
 #include <QKeyEvent>
