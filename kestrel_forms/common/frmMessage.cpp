@@ -11,6 +11,7 @@
 #include "ui/controls/Timer.h"
 #include "ui/design/ControlKinds.h"
 #include "ui/plain/Graphics.h"
+#include "ui/runtime/InputHold.h"
 #include "ui/runtime/KeyCodes.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
@@ -212,11 +213,12 @@ void frmMessage::Form_Activate()
     m_closing = false;
 }
 
-// The parent takes no clicks or keys while the window is up, as a disabled
-// window takes none; its controls keep their own state. The parent is not
-// disabled: Qt would disable with it every window it owns, and a question
-// the work under way asks over it (a modal dialog, its child) would take no
-// click either.
+// The parent takes no input while the window is up, as a disabled window
+// takes none: what the person types and the fields clicked meanwhile are
+// kept and handed to the parent once the window goes (a click on a command
+// is dropped). The parent is not disabled: Qt would disable with it every
+// window it owns, and a question the work under way asks over it (a modal
+// dialog, its child) would take no click either.
 //
 // Like a disabled window, the parent keeps no focus while held: its control
 // loses it now and the release gives the focus back through the window's
@@ -225,14 +227,14 @@ void frmMessage::Form_Activate()
 // work deleted gone.
 void frmMessage::holdParentInput(bool held)
 {
-    if (held == m_holdingInput) return;
-    m_holdingInput = held;
+    if (held == (m_parentInput && m_parentInput->isHolding())) return;
     if (!held) {
-        qApp->removeEventFilter(this);
+        m_parentInput->release();
         return;
     }
-    qApp->installEventFilter(this);
     if (!m_objParentForm) return;
+    delete m_parentInput;
+    m_parentInput = new ui::InputHold(m_objParentForm, true, this);
     QWidget *focused = m_objParentForm->window()->focusWidget();
     if (focused && (focused == m_objParentForm || m_objParentForm->isAncestorOf(focused))) focused->clearFocus();
 }
@@ -287,24 +289,6 @@ void frmMessage::parentUnloading()
 bool frmMessage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_objParentForm && event->type() == QEvent::Close) parentUnloading();
-    if (m_holdingInput && m_objParentForm) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-            if (auto *w = qobject_cast<QWidget *>(watched);
-                w && w->window() == m_objParentForm->window() && (w == m_objParentForm || m_objParentForm->isAncestorOf(w)))
-                return true;
-            break;
-        default:
-            break;
-        }
-    }
     return false;
 }
 

@@ -39,6 +39,7 @@ class QLabel;
 class QTimer;
 namespace ui {
 class ImageList;
+class InputHold;
 class ProgressBar;
 class Shape;
 class TimerControl;
@@ -125,7 +126,8 @@ private:
     vy::ctlVyCommand *cmdStop;
 
     bool m_stopped = false;
-    bool m_holdingInput = false;
+    /// The parent's input while the window is up; its parent is the window.
+    ui::InputHold *m_parentInput = nullptr;
     int16_t m_frame = 1;
     float m_startTime = 0;
     float m_lastEstimateTime = 0;

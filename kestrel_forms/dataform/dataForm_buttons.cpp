@@ -23,6 +23,7 @@
 #include "ui/controls/Timer.h"
 #include "ui/data/DataBinding.h"
 #include "ui/data/FlexGrid.h"
+#include "ui/data/DecimalKey.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
@@ -150,8 +151,9 @@ void frmDataForm::Impl::MaskedEditorKeyPress(ui::MaskEdBox *box, int16_t &keyAsc
     const auto eds = GetControlDataSource(box);
     const auto column = eds->ColField(com::Variant(GetControlFieldName(box)));
     const Kestrel_DataType type = column->dataType();
-    if (type == krxdCurrency && (keyAscii == ',' || keyAscii == '.') && !column->StringFieldType(false)) {
-        keyAscii = box->Text().contains(QLatin1Char(',')) ? 0 : int16_t(',');
+    const bool decimals = type == krxdCurrency || type == krxdSingle || type == krxdDouble;
+    if (decimals && (keyAscii == ',' || keyAscii == '.') && !column->StringFieldType(false)) {
+        ui::typeDecimalKey(box, keyAscii);
         return;
     }
     if (keyAscii == '-' || keyAscii == ',' || keyAscii == '.' || keyAscii == 8) return;

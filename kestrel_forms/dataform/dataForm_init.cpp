@@ -16,6 +16,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_types.h"
 #include "util/modGlobal_sql.h"
 
 #include "vy_command/ctlVyCommand.h"
@@ -49,20 +50,6 @@ const QString kHeader = QStringLiteral("Header:");
 bool isTextType(Kestrel_DataType type)
 {
     return (type >= krxdText && type <= krxdPassword) || type == krxdGUID || type == krxdUserDefined;
-}
-
-bool isNumericType(Kestrel_DataType type)
-{
-    switch (type) {
-    case krxdBigInt:
-    case krxdInteger:
-    case krxdSmallInt:
-    case krxdTinyInt:
-    case krxdSingle:
-    case krxdDouble:
-    case krxdCurrency: return true;
-    default: return false;
-    }
 }
 
 // "," + name + "," inside "," + list + ","
@@ -384,7 +371,7 @@ void frmDataForm::Impl::CreateFieldEditor(const std::shared_ptr<clsDefColumn> &c
         // The desktop's box is drawn wider than the old one.
         resizeTo(editor, std::max(widthOf(editor), ui::pixelsToTwipsX(editor->sizeHint().width())), heightOf(editor));
         modForm::BindFieldControl(editor, pds.get(), name, false);
-    } else if (isNumericType(type)) {
+    } else if (modGlobal::IsNumberType(type)) {
         editor = loadEditor(EditorKind::Masked);
         modForm::SetupFieldControl(editor, *pds, *column, q, {}, 2, false);
     } else if (type == krxdDate || type == krxdTime || type == krxdDateTime) {

@@ -19,9 +19,11 @@
 #include "ui/runtime/Form.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -338,6 +340,38 @@ TEST_F(MessageWindow, TheParentTakesNoInputWhileTheWindowIsUpAndIsKeptWhenGivenA
     EXPECT_TRUE(parent.isEnabled());
     EXPECT_TRUE(parentTakesAClick());
     EXPECT_TRUE(other.isEnabled());
+}
+
+// What a person types into a field of the parent while the window is up,
+// the field clicked first, comes into that field once the window goes: the
+// parent took none of it meanwhile, and none of it is lost. A click on the
+// parent's command meanwhile is not run afterwards.
+TEST_F(MessageWindow, AFieldClickedAndTypedIntoWhileTheWindowIsUpTakesTheKeysOnceItGoes)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    auto *field = new QLineEdit(&parent);
+    field->setGeometry(20, 80, 200, 24);
+    field->show();
+    work->setFocus();
+    ui::testing::settle();
+
+    msg.ShowMsg(QStringLiteral("Lettura dati..."), &parent);
+    ui::testing::settle();
+    ui::testing::personClicks(work, work->rect().center());
+    ui::testing::personClicks(field, QPoint(6, field->height() / 2));
+    // The keys as the window system hands them to the parent, which keeps
+    // the keyboard behind a notice (a platform without a window manager
+    // would give it to the notice).
+    for (const char c : {'F', '1', '2', '3'}) QTest::keyClick(parent.windowHandle(), c);
+    ui::testing::settle();
+    const QString whileUp = field->text();
+    msg.Unload();
+    ui::testing::settle();
+
+    EXPECT_EQ(whileUp, QString());
+    EXPECT_EQ(field->text(), QStringLiteral("F123"));
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(workClicks, 0);
 }
 
 // A question the work under way asks over the parent while the window is

@@ -55,6 +55,20 @@ bool IsNumericFieldType(Kestrel_DataType dataType, bool excludeComplex)
     return false;
 }
 
+bool IsNumberType(Kestrel_DataType dataType)
+{
+    switch (dataType) {
+    case krxdBigInt:
+    case krxdInteger:
+    case krxdSmallInt:
+    case krxdTinyInt:
+    case krxdSingle:
+    case krxdDouble:
+    case krxdCurrency: return true;
+    default: return false;
+    }
+}
+
 bool IsAlignRightType(Kestrel_DataType dataType)
 {
     switch (dataType) {

@@ -18,6 +18,9 @@ bool IsTextFieldType(Kestrel_DataType dataType, bool excludeComplex);
 bool IsFilePathFieldType(Kestrel_DataType dataType);
 /// True for the integer types; Boolean, reals, dates and currency only unless `excludeComplex`.
 bool IsNumericFieldType(Kestrel_DataType dataType, bool excludeComplex);
+/// True for the integers, the reals and currency: the types whose values
+/// are typed as numbers (not Boolean, not dates).
+bool IsNumberType(Kestrel_DataType dataType);
 /// The default right alignment of a value of the type in grids and panels.
 bool IsAlignRightType(Kestrel_DataType dataType);
 /// True for Jet 4 databases only.

@@ -764,4 +764,18 @@ bool typedTextFits(TypedKind kind, const QString &text)
     return true;
 }
 
+DecimalKey decimalKeyTyped(const QString &text, QChar key, bool commaFromPoint)
+{
+    const QChar comma(u','), point(u'.');
+    const qsizetype at = text.indexOf(comma);
+    if (at < 0) return {comma, -1, key == point};
+    // A second separator after a comma a "." made, three digits after it:
+    // that "." marked the thousands, and so does a "." now.
+    const QStringView after = QStringView(text).mid(at + 1);
+    const bool group = after.size() == 3 && std::all_of(after.begin(), after.end(), [](QChar c) { return c.isDigit(); });
+    if (commaFromPoint && group && text.count(comma) == 1 && !text.contains(point))
+        return {key == comma ? comma : point, at, false};
+    return {key, -1, commaFromPoint};
+}
+
 } // namespace com

@@ -86,6 +86,20 @@ enum class TypedKind { Whole, Real, Amount, Day, Time };
 /// after the day and a blank, may have "." between its parts, as the
 /// editors type them.
 bool typedTextFits(TypedKind kind, const QString &text);
+/// What a "," or "." typed into a number's editor types, `text` being what
+/// the editor keeps of its text (its selection, which the key replaces, left
+/// out). While the text holds no ",", either key is the decimal comma; a
+/// separator typed three digits after a "." that became the decimal comma
+/// (`commaFromPoint`) turns that one back into the thousands' point it was
+/// ("1.234,5" and "1.234.567" typed read 1234,5 and 1234567). Anything else
+/// goes in as typed, and the reading refuses a text that is no number
+/// ("1,2.3"), never cuts it.
+struct DecimalKey {
+    QChar typed;              ///< the character the key types
+    qsizetype pointAt = -1;   ///< the comma of `text` that becomes a point; -1: none
+    bool commaFromPoint = false; ///< the comma of the text afterwards came from a "."
+};
+DecimalKey decimalKeyTyped(const QString &text, QChar key, bool commaFromPoint);
 
 /// The same as parseNumberText, locale-free: "." decimal, no separators.
 bool parseNumberTextInvariant(const QString &text, double &out);

@@ -27,6 +27,7 @@
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 #include "ui/plain/PictureBox.h"
+#include "ui/runtime/InputHold.h"
 #include "ui/plain/TextBoxes.h"
 #include "ui/runtime/ControlArray.h"
 #include "ui/runtime/Controls.h"
@@ -367,40 +368,6 @@ void ctlVyDataPanel::Impl::RefreshAllStatusHeaders()
     RefreshApplyCancelButtons();
 }
 
-namespace {
-
-// While the panel is busy its editors' frame takes no input from the user:
-// the clicks, keys and wheel turns the window system delivers to it are
-// dropped, as a disabled frame drops them. Disabling the frame itself
-// would grey and repaint every editor inside it (a flicker on each value
-// written).
-class BusyInputGate final : public QObject {
-public:
-    BusyInputGate(QWidget *frame, QObject *owner) : QObject(owner), m_frame(frame) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!event->spontaneous()) return false;
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Wheel: {
-            auto *widget = qobject_cast<QWidget *>(watched);
-            return widget && (widget == m_frame || m_frame->isAncestorOf(widget));
-        }
-        default: return false;
-        }
-    }
-
-private:
-    QWidget *m_frame;
-};
-
-} // namespace
-
 void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
 {
     if (on == busy) return;
@@ -423,9 +390,14 @@ void ctlVyDataPanel::Impl::SetBusy(bool on, bool disableSetFocus)
         if (focusWhenBusy) busyRow = currentBusyRow();
     }
     busy = on;
-    if (!busyGate) busyGate = new BusyInputGate(frmClip, q);
-    if (on) qApp->installEventFilter(busyGate);
-    else qApp->removeEventFilter(busyGate);
+    // While busy the editors' frame takes no input from the person: what is
+    // typed and the fields clicked meanwhile wait for the work to end, as a
+    // disabled frame would hold them off, and come in then in their order.
+    // Disabling the frame itself would grey and repaint every editor inside
+    // it (a flicker on each value written).
+    if (!busyGate) busyGate = new ui::InputHold(frmClip, false, q);
+    if (on) busyGate->hold();
+    else busyGate->release();
     // Leaving the busy state gives the focus back where it was, also when no new
     // activation is wanted (a value written while the focus moves on, whose
     // new editor would else be left without it).

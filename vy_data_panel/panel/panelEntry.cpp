@@ -6,6 +6,7 @@
 // the data source refuses it.
 
 #include "vy_data_panel/panel/panel_p.h"
+#include "vy_command/ctlVyCommand.h"
 
 #include "forms_common/modForm_fields.h"
 
@@ -18,6 +19,7 @@
 
 #include "ui/controls/Tag.h"
 #include "ui/data/DataBinding.h"
+#include "ui/data/DecimalKey.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
@@ -406,8 +408,8 @@ void ctlVyDataPanel::Impl::maskedKeyPress(ui::MaskEdBox *mask, int &keyAscii)
     }
     const auto own = GetControlDataSource(mask)->ColField(com::Variant(field));
     const Kestrel_DataType type = own->dataType();
-    if (type == krxdCurrency && (keyAscii == ',' || keyAscii == '.')) {
-        keyAscii = mask->Text().contains(QLatin1Char(',')) ? 0 : ',';
+    if ((type == krxdCurrency || type == krxdSingle || type == krxdDouble) && (keyAscii == ',' || keyAscii == '.')) {
+        ui::typeDecimalKey(mask, keyAscii);
         return;
     }
     const bool digit = keyAscii >= '0' && keyAscii <= '9';

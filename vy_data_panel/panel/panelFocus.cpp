@@ -113,6 +113,9 @@ void ctlVyDataPanel::Impl::focusMoved(QWidget *old, QWidget *now)
     // For this one entry: a move the entry makes itself is no click.
     const QScopedValueRollback byPointer(pointerNavigating, pointerFocus && pointerFocus->take());
     const auto within = [this](const QWidget *w) { return w && (w == q || q->isAncestorOf(w)); };
+    // The field the panel had before the focus went to another window (a
+    // list, a question, another program) and came back.
+    const QString lastBefore = !old || old->window() != q->window() ? lastActiveField : QString();
     if (within(now)) {
         if (!within(old)) EnterFocus(now);
         // Where the focus settled (landing may have moved it): its field
@@ -124,8 +127,15 @@ void ctlVyDataPanel::Impl::focusMoved(QWidget *old, QWidget *now)
                 // Lists keep the focus to choose from; a lookup box sending
                 // its own Tab moves on by itself.
                 auto *reference = qobject_cast<ctlVyDataReference *>(editor);
+                // The focus given back to the field it left for another
+                // window is no new arrival there: the person is typing in it
+                // (a lookup's list gave the keys back), and the assisted
+                // entry passing over the field would take the rest of the
+                // keys elsewhere.
+                const bool givenBack =
+                    !lastBefore.isEmpty() && GetControlFieldName(editor, false).compare(lastBefore, Qt::CaseInsensitive) == 0;
                 const bool noAdvance = editor->objectName() == QLatin1String("acboSelection")
-                                       || (reference && reference->SendingTabKey());
+                                       || (reference && reference->SendingTabKey()) || givenBack;
                 // From one editor to the next the user has moved on: a host's
                 // request still waiting is no reason to send the focus back.
                 if (old && frmScroll->isAncestorOf(old) && old != focus) userMovedOn = true;

@@ -40,6 +40,7 @@ class MenuItem;
 class MultiLineTextBox;
 class HScrollBar;
 class MenuItem;
+class InputHold;
 class PointerFocusMark;
 class PropertyBag;
 class TabStrip;
@@ -185,7 +186,7 @@ public:
         bool operator==(const BusyRow &o) const;
     } busyRow;
     BusyRow currentBusyRow() const;
-    QObject *busyGate = nullptr;       ///< keeps the user's input from the editors while busy
+    ui::InputHold *busyGate = nullptr; ///< keeps the user's input from the editors while busy
     int handlerDepth = 0;   ///< editor and data-source handlers on the stack
     QString currentGroup;
     QString extraGroups;

@@ -97,8 +97,11 @@ TEST_P(DataPanel, NumbersTakeDigitsTheDecimalCommaAndSteps)
     typeAndLeave(u"Prezzo"_s, u"12.5a"_s, u"Codice"_s);
     EXPECT_DOUBLE_EQ(ds->ColValue(com::Variant(u"Prezzo"_s)).toDouble(), 12.5) << "\".\" typed as \",\", letters refused";
 
+    typeAndLeave(u"Prezzo"_s, u"1.234,5"_s, u"Codice"_s);
+    EXPECT_DOUBLE_EQ(ds->ColValue(com::Variant(u"Prezzo"_s)).toDouble(), 1234.5) << "a comma after \".\" makes it the thousands' point";
+
     typeAndLeave(u"Prezzo"_s, u"3,2,5"_s, u"Codice"_s);
-    EXPECT_DOUBLE_EQ(ds->ColValue(com::Variant(u"Prezzo"_s)).toDouble(), 3.25) << "one decimal separator";
+    EXPECT_DOUBLE_EQ(ds->ColValue(com::Variant(u"Prezzo"_s)).toDouble(), 1234.5) << "no number: refused, not cut";
 
     auto *quantity = static_cast<ui::MaskEdBox *>(editor(u"Quantita"_s));
     quantity->setFocus();

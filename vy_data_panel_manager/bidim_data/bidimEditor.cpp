@@ -11,6 +11,7 @@
 #include "util/modGlobal_errors.h"
 
 #include "ui/data/FlexGrid.h"
+#include "ui/data/DecimalKey.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/data/UpDown.h"
 #include "ui/runtime/Colors.h"
@@ -178,7 +179,7 @@ void ctlVyBidimData::Impl::EditorKeyPress(int &keyAscii)
     }
     if (m_blnValueIsNumeric) {
         if (keyAscii == '.' || keyAscii == ',') {
-            keyAscii = mebValue->Text().contains(QLatin1Char(',')) ? 0 : ',';
+            ui::typeDecimalKey(mebValue, keyAscii);
             return;
         }
         const bool printable = keyAscii == 8 || (keyAscii >= 32 && keyAscii <= 126);

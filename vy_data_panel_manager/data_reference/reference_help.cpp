@@ -319,6 +319,8 @@ void ctlVyDataReference::Impl::helpKeyDown(int16_t &keyCode)
             keyCode = 0;
             CloseHelp();
             if (!::modOSWinUtil::IsMissingValue(selectedOID)) ReloadReferenceItem(nullptr, false);
+        } else if (keyCameToTheHelpItself(helpForm)) {
+            sendKeysToText(keyCode);
         }
     } catch (const com::ComError &e) {
         showControlError(QStringLiteral("DataReference.KeyDown"), e);

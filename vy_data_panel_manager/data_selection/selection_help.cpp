@@ -319,6 +319,8 @@ void ctlVyDataSelection::Impl::helpKeyDown(int16_t &keyCode)
     } else if (keyCode == ui::vbKeyEscape) {
         keyCode = 0;
         CloseHelp();
+    } else if (keyCameToTheHelpItself(helpForm)) {
+        sendKeysToText(keyCode);
     }
 }
 

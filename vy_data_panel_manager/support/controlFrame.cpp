@@ -230,6 +230,13 @@ void showHelpModal(kforms::frmFieldHelp &help, QWidget *owner)
     help.Show(ui::vbModal, owner);
 }
 
+bool keyCameToTheHelpItself(const kforms::frmFieldHelp *help)
+{
+    if (!help) return false;
+    const QWidget *focused = help->focusWidget();
+    return !focused || focused == help;
+}
+
 void textBoxLeft(QLineEdit *textBox, const QWidget *ownList)
 {
     // A list held for a lookup is not yet where the keyboard goes: a box

@@ -96,6 +96,11 @@ void typeKeysInto(QWidget *textBox, const QString &keys);
 /// window manager hands the keyboard over) go to the help too, which gives
 /// them back to the box: the window they were typed at is blocked by then.
 void showHelpModal(kforms::frmFieldHelp &help, QWidget *owner);
+/// A key that came to the help's window itself, which no list of it held
+/// the keyboard for yet (the window manager hands it over a moment after
+/// the help shows): its list never sees it, and the help gives it back to
+/// the box as the list would.
+bool keyCameToTheHelpItself(const kforms::frmFieldHelp *help);
 /// A text box left: its text shown from its start again, unless the focus
 /// went to the window of the box's own list (`ownList`, null when none),
 /// whose keys come back to be typed at the caret where the typing stopped.

@@ -12,10 +12,12 @@
 #include "datasource/clsSearch.h"
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_types.h"
 
 #include "ui/controls/Menus.h"
 #include "ui/controls/Tag.h"
 #include "ui/controls/Timer.h"
+#include "ui/data/DecimalKey.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/ListControls.h"
 #include "ui/plain/TextBoxes.h"
@@ -68,6 +70,7 @@ void SearchWindow::wireRowControl(QWidget *control)
                 [this, mask](const QString &text, int) { maskValidationError(mask, text); });
         connect(mask, &ui::MaskEdBox::KeyDown, this, [this, mask](int &key, int shift) { maskKeyDown(mask, key, shift); });
         connect(mask, &ui::MaskEdBox::KeyPress, this, [this, mask](int &key) { maskKeyPress(mask, key); });
+        ui::setValidateHandler(mask, [this, mask](bool &cancel) { numberValidate(mask, cancel); });
         return;
     }
     if (name == QLatin1String("atxtString")) {
@@ -209,6 +212,11 @@ void SearchWindow::maskKeyPress(ui::MaskEdBox *box, int &keyAscii)
     if (!column) return;
     const QChar c(keyAscii);
     if (c == QLatin1Char(',') || c == QLatin1Char('.')) {
+        const Kestrel_DataType kind = column->dataType();
+        if (kind == krxdCurrency || kind == krxdSingle || kind == krxdDouble) {
+            ui::typeDecimalKey(box, keyAscii);
+            return;
+        }
         if (!column->StringFieldType(false)) {
             if (box->Text().contains(QLatin1Char(','))) keyAscii = 0;
             else keyAscii = ',';
@@ -322,6 +330,19 @@ void SearchWindow::dateTimeKeyDown(QLineEdit *editor, int16_t &keyCode, int16_t)
         showDateTimeSetting(editor);
         keyCode = 0;
     }
+}
+
+// A number's row takes the text the row form's field would take: what is no
+// number, or more decimals than an amount holds, is refused with the
+// field's message and the focus stays.
+void SearchWindow::numberValidate(ui::MaskEdBox *box, bool &cancel)
+{
+    const auto column = rowColumn(box);
+    if (!column || !modGlobal::IsNumberType(column->dataType())) return;
+    const QString text = box->Text().trimmed();
+    if (text.isEmpty() || modForm::TypedTextFits(column->dataType(), text)) return;
+    ui::MsgBox(ui::TypedTextRefusal(text, rowLabel(box) ? rowLabel(box)->text() : QString()), ui::vbOKOnly);
+    cancel = true;
 }
 
 void SearchWindow::dateTimeValidate(QLineEdit *editor, bool &cancel)

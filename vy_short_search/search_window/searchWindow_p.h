@@ -253,6 +253,7 @@ private:
     void longTextKeyDown(ui::MultiLineTextBox *editor, int16_t &keyCode, int16_t shift);
     void dateTimeKeyDown(QLineEdit *editor, int16_t &keyCode, int16_t shift);
     void dateTimeValidate(QLineEdit *editor, bool &cancel);
+    void numberValidate(ui::MaskEdBox *box, bool &cancel);
     void dateTimeLostFocus(QLineEdit *editor);
     void selectionKeyDown(ui::ComboBox *list, int16_t &keyCode);
     void helpList_DblClick();

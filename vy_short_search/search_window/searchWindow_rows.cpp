@@ -17,6 +17,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_types.h"
 #include "util/modGlobal_sql.h"
 
 #include "os/UserSettings.h"
@@ -32,6 +33,7 @@
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Twips.h"
 
+#include "com/TextValues.h"
 #include "com/ComError.h"
 
 #include <QFontMetricsF>
@@ -491,7 +493,15 @@ com::Variant SearchWindow::GetEditorValue(const QWidget *target, bool upper) con
     else if (const auto *line = qobject_cast<const QLineEdit *>(editor)) text = line->text();
     else if (const auto *multi = qobject_cast<const ui::MultiLineTextBox *>(editor)) text = multi->Text();
     const auto column = rowColumn(editor);
-    return modGlobal::GetTypeValueFromStr(text, column ? column->dataType() : krxdText);
+    const Kestrel_DataType type = column ? column->dataType() : krxdText;
+    // A number typed reads as the row form's field reads it: "1.234,5" is
+    // 1234,5, not the 1,234 of a text read with every comma a point.
+    if (modGlobal::IsNumberType(type)) {
+        double number = 0;
+        if (!com::readNumberText(text.trimmed(), number)) return com::Variant::null();
+        return modGlobal::GetTypeValueFromStr(com::formatNumberText(number), type);
+    }
+    return modGlobal::GetTypeValueFromStr(text, type);
 }
 
 // ---- the essential view ------------------------------------------------------------------------

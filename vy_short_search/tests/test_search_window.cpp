@@ -276,6 +276,51 @@ TEST_P(SearchWindowTest, BadDatesAreRefusedWithTheFocusKeptAndLettersNeverReachA
     EXPECT_EQ(search->Count(), 0) << "nothing half-written";
 }
 
+// A number typed into an amount's and a real number's row reads as every
+// number's editor reads it: "." is the decimal key while the row holds no
+// comma, a comma after it makes it the thousands' point, and what is no
+// number is refused with the field's message, never cut.
+TEST_P(SearchWindowTest, ANumberTypedIntoARowReadsOneWayOrIsRefused)
+{
+    struct Case {
+        const char *field, *typed;
+        const char *value;  ///< the search's value; null: refused
+    } cases[] = {
+        {"Prezzo", "1.234,5", "1234,5"}, {"Prezzo", "1.234,567", "1234,567"}, {"Prezzo", "1234,5", "1234,5"},
+        {"Prezzo", "1,2.3", nullptr},    {"Peso", "1.234,5", "1234,5"},      {"Peso", "1.234,567", "1234,567"},
+        {"Peso", "1234,5", "1234,5"},    {"Peso", "1,2.3", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        search->Clear();
+        prompts->clear();
+        QString shown;
+        edit([&](SearchWindow &w) {
+            typeInto(focusRow(w, QString::fromLatin1(c.field)), QString::fromLatin1(c.typed));
+            shown = static_cast<ui::MaskEdBox *>(w.GetFieldCtrl(QString::fromLatin1(c.field)))->Text();
+            focusRow(w, u"Descrizione"_s);
+            if (c.value) {
+                keysTo(QApplication::focusWidget(), Qt::Key_Return);
+                w.tmFunc->Timer();
+                ui::testing::settle();
+            } else {
+                key(&w, Qt::Key_Escape);
+            }
+        });
+
+        EXPECT_EQ(shown, QString::fromLatin1(c.typed)) << "typed as it was typed";
+        if (c.value) {
+            ASSERT_EQ(search->Count(), 1);
+            EXPECT_EQ(search->Item(com::Variant(1))->Value().toString(), QString::fromLatin1(c.value));
+            EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes().front().prompt.toStdString();
+        } else {
+            ASSERT_FALSE(prompts->msgBoxes().empty());
+            EXPECT_TRUE(prompts->msgBoxes().front().prompt.startsWith(u"Contenuto del campo <1,2.3> non validato"_s))
+                << prompts->msgBoxes().front().prompt.toStdString();
+        }
+    }
+}
+
 TEST_P(SearchWindowTest, F2InADateEditorOpensTheDateSettingAndItsChoiceIsWritten)
 {
     QString written;

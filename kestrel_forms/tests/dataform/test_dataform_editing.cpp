@@ -208,10 +208,12 @@ TEST_P(DataFormEditing, ANumberOrDateTheFieldCannotHoldWholeIsRefusedWithItsMess
         const char *refused;  ///< the text the message names; empty: taken
         double stored;        ///< the number stored after the confirm (dates: the day's serial)
     } cases[] = {
-        // The amount box turns the first "." into its decimal comma and
-        // drops the second comma: six decimals, which four cannot hold.
-        {"an amount typed with thousands", "Prezzo", "1.234,567", "1,234567", 0.12},
+        // "." is the decimal key while the box holds no comma; a comma after
+        // it makes it the thousands' point, in an amount as in a number.
+        {"an amount typed with thousands", "Prezzo", "1.234,567", "", 1234.567},
+        {"an amount that is no number", "Prezzo", "1,2.3", "1,2.3", 0.12},
         {"a number with thousands is read whole", "Costo", "1.234,567", "", 1234.567},
+        {"a number with its decimal point", "Costo", "12.5", "", 12.5},
         {"an impossible day", "DataInizio", "31022024", "31/02/2024 ", 45292},
         {"a real day", "DataInizio", "29022024", "", 45351},
     };
@@ -239,7 +241,7 @@ TEST_P(DataFormEditing, ANumberOrDateTheFieldCannotHoldWholeIsRefusedWithItsMess
             EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
         }
         EXPECT_DOUBLE_EQ(stored(c.field).toDouble(), c.stored);
-        cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET DataInizio = '2024-01-01', Costo = 0 WHERE Codice = 'A001'"));
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET DataInizio = '2024-01-01', Costo = 0, Prezzo = 0.12 WHERE Codice = 'A001'"));
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <cmath>
 #include <functional>
 
@@ -321,6 +323,43 @@ TEST_F(VariantItalian, ATypedTextFitsItsKindOfFieldWholeOrNotAtAll)
         {TypedKind::Time, "10.30", true},         {TypedKind::Time, "10:30", true},
     };
     for (const auto &c : cases) EXPECT_EQ(typedTextFits(c.kind, QString::fromUtf8(c.typed)), c.fits) << c.typed;
+}
+
+// The decimal keys as a person types them into a number's editor, then the
+// reading of what they made: "." is the decimal comma while the text holds
+// none, and a separator after a comma a "." made turns it into the
+// thousands' point it was.
+TEST_F(VariantItalian, TheDecimalKeysTypedMakeATextThatReadsAsMeant)
+{
+    const struct {
+        const char *keys, *text;
+        bool read;
+        double value;
+    } cases[] = {
+        {"1.234,5", "1.234,5", true, 1234.5},     {"1.234,567", "1.234,567", true, 1234.567},
+        {"1234,5", "1234,5", true, 1234.5},       {"1.5", "1,5", true, 1.5},
+        {"1.234.567", "1.234.567", true, 1234567}, {"1.234.567,5", "1.234.567,5", true, 1234567.5},
+        {"1,2.3", "1,2.3", false, 0},             {"1,2,3", "1,2,3", false, 0},
+        {"1.2.3", "1,2.3", false, 0},             {"1.5,2", "1,5,2", false, 0},
+    };
+    for (const auto &c : cases) {
+        QString text;
+        bool fromPoint = false;
+        for (const char k : std::string_view(c.keys)) {
+            if (k != ',' && k != '.') {
+                text += QLatin1Char(k);
+                continue;
+            }
+            const DecimalKey d = decimalKeyTyped(text, QLatin1Char(k), fromPoint);
+            if (d.pointAt >= 0) text[d.pointAt] = QLatin1Char('.');
+            text += d.typed;
+            fromPoint = d.commaFromPoint;
+        }
+        double value = 0;
+        EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.keys;
+        EXPECT_EQ(readNumberText(text, value), c.read) << c.keys;
+        if (c.read) EXPECT_DOUBLE_EQ(value, c.value) << c.keys;
+    }
 }
 
 TEST_F(VariantEnglish, TextToDateReadsMonthFirst)

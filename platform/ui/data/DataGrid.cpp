@@ -7,6 +7,7 @@
 
 #include "com/ComError.h"
 
+#include <QKeyEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -383,6 +384,7 @@ bool DataGrid::Impl::eventFilter(QObject *watched, QEvent *event)
         emit q->DblClick();
         return true;
     }
+    if (t == QEvent::KeyPress && editor && watched == editor.data()) return decimalKeyTyped(static_cast<QKeyEvent *>(event));
     if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseMove) return false;
     auto *w = static_cast<QWidget *>(watched);
     auto *e = static_cast<QMouseEvent *>(event);

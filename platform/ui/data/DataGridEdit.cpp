@@ -3,6 +3,7 @@
 
 #include "ui/data/DataGrid.h"
 #include "datagrid_p.h"
+#include "ui/data/DecimalKey.h"
 
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Twips.h"
@@ -14,6 +15,7 @@
 #include "com/ComError.h"
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -105,6 +107,33 @@ bool DataGrid::Impl::refusesTyped(int column, const QString &text)
     }
     if (com::typedTextFits(kind, text)) return false;
     MsgBox(TypedTextRefusal(text, columns.Item(column).Caption()), vbOKOnly);
+    return true;
+}
+
+bool DataGrid::Impl::decimalKeyTyped(QKeyEvent *key)
+{
+    auto *le = qobject_cast<QLineEdit *>(editor.data());
+    if (!le || le->isReadOnly() || (key->text() != QLatin1String(",") && key->text() != QLatin1String("."))) return false;
+    const QModelIndex at = view->currentIndex();
+    if (!source || !at.isValid() || at.column() >= columns.Count()) return false;
+    int type = 0;
+    try {
+        type = source->Fields()->Item(columns.Item(at.column()).DataField())->Type();
+    } catch (const com::ComError &) {
+        return false;
+    }
+    switch (type) {
+    case ado::adSingle:
+    case ado::adDouble:
+    case ado::adDecimal:
+    case ado::adNumeric:
+    case ado::adVarNumeric:
+    case ado::adCurrency: break;
+    default: return false;
+    }
+    int16_t typed = int16_t(key->text().at(0).unicode());
+    typeDecimalKey(le, typed);
+    le->insert(QString(QChar(char16_t(typed))));
     return true;
 }
 

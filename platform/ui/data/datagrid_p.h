@@ -15,6 +15,7 @@
 #include <QTableView>
 
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
 
 namespace ui {
@@ -174,6 +175,9 @@ public:
     /// True, with the field's message told, when the cell's field cannot
     /// hold the text typed into it whole (com::typedTextFits).
     bool refusesTyped(int column, const QString &text);
+    /// A "," or "." typed into the cell editor of a number with decimals,
+    /// typed as every number's editor types it; true when taken.
+    bool decimalKeyTyped(QKeyEvent *key);
     /// Since a click on the current cell opened the cell's editor.
     QElapsedTimer editorOpenedByClick;
     /// Adds a row for the new-row line the grid stands on.

@@ -9,6 +9,7 @@ list(APPEND UI_DATA_SOURCES
   data/DataGridColumns.cpp
   data/DataGridEdit.cpp
   data/DataGridView.cpp
+  data/DecimalKey.cpp
   data/FlexGrid.cpp
   data/FlexGridSort.cpp
   data/FlexGridPaint.cpp

@@ -4,6 +4,7 @@
 
 #include "ui/runtime/Form.h"
 #include "ui/runtime/KeyCodes.h"
+#include "ui/runtime/ModalKeys.h"
 #include "ui/runtime/UserControl.h"
 #include "ui/runtime/controls_p.h"
 #include "ui/runtime/forms_p.h"
@@ -262,6 +263,7 @@ void ensureInputRouter()
     router = new InputRouter;
     router->setParent(qApp);
     qApp->installEventFilter(router);
+    ignoreLateFocusOfHiddenWindows();
 }
 
 } // namespace ui::detail

@@ -28,4 +28,10 @@ private:
     std::unique_ptr<Filter> m_filter;
 };
 
+/// On an X server, from the first call on: the keyboard the window manager
+/// hands to a program window only once that window is hidden again is not
+/// taken (the keys stay with the window on screen). Called by the forms
+/// runtime as it starts.
+void ignoreLateFocusOfHiddenWindows();
+
 } // namespace ui

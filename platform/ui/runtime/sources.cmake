@@ -11,6 +11,7 @@ list(APPEND UI_RUNTIME_SOURCES
   runtime/DeferredCall.cpp
   runtime/FileFilters.cpp
   runtime/Form.cpp
+  runtime/InputHold.cpp
   runtime/InputRouter.cpp
   runtime/KeyCodes.cpp
   runtime/Layout.cpp
@@ -33,6 +34,7 @@ list(APPEND UI_RUNTIME_TESTS
   tests/test_control_classes.cpp
   tests/test_form.cpp
   tests/test_form_input.cpp
+  tests/test_input_hold.cpp
   tests/test_runtime_services.cpp
   tests/test_send_keys.cpp
   tests/test_picture.cpp

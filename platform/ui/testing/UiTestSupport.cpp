@@ -256,6 +256,15 @@ QString keyName(Qt::Key key)
     }
 }
 
+QString keyWithModifiers(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QString name = keyName(key);
+    if (modifiers & Qt::ShiftModifier) name.prepend(QStringLiteral("shift+"));
+    if (modifiers & Qt::ControlModifier) name.prepend(QStringLiteral("ctrl+"));
+    if (modifiers & Qt::AltModifier) name.prepend(QStringLiteral("alt+"));
+    return name;
+}
+
 } // namespace
 
 void personPresses(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -265,11 +274,7 @@ void personPresses(Qt::Key key, Qt::KeyboardModifiers modifiers)
         settle();
         return;
     }
-    QString name = keyName(key);
-    if (modifiers & Qt::ShiftModifier) name.prepend(QStringLiteral("shift+"));
-    if (modifiers & Qt::ControlModifier) name.prepend(QStringLiteral("ctrl+"));
-    if (modifiers & Qt::AltModifier) name.prepend(QStringLiteral("alt+"));
-    xdotool({QStringLiteral("key"), name});
+    xdotool({QStringLiteral("key"), keyWithModifiers(key, modifiers)});
 }
 
 void personPointsAt(QWidget *widget, const QPoint &at)
@@ -376,6 +381,126 @@ void personTypesAtPace(const QString &text, int msPerKey, const std::function<bo
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
     settle();
+}
+
+PersonHand &PersonHand::clicks(QWidget *widget, const QPoint &at)
+{
+    m_steps.push_back({Step::Click, widget, at, {}, 0, Qt::Key_unknown, {}});
+    return *this;
+}
+
+PersonHand &PersonHand::types(const QString &text, int msPerKey)
+{
+    m_steps.push_back({Step::Type, nullptr, {}, text, msPerKey, Qt::Key_unknown, {}});
+    return *this;
+}
+
+PersonHand &PersonHand::presses(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    m_steps.push_back({Step::Press, nullptr, {}, {}, 0, key, modifiers});
+    return *this;
+}
+
+PersonHand &PersonHand::pause(int ms)
+{
+    m_steps.push_back({Step::Pause, nullptr, {}, {}, ms, Qt::Key_unknown, {}});
+    return *this;
+}
+
+namespace {
+
+QString shellQuoted(const QString &word)
+{
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+} // namespace
+
+PersonHand &PersonHand::clicksAt(const QPoint &onScreen)
+{
+    m_steps.push_back({Step::Click, nullptr, onScreen, {}, 0, Qt::Key_unknown, {}});
+    return *this;
+}
+
+PersonHand::~PersonHand()
+{
+    if (!m_hand) return;
+    if (m_hand->state() != QProcess::NotRunning) {
+        m_hand->kill();
+        m_hand->waitForFinished(1000);
+    }
+    delete m_hand;
+}
+
+void PersonHand::start()
+{
+    if (!personIsOnX() || m_hand) return;
+    // The places are taken now, before anything moves: the hand aims at
+    // what it sees. Clicks, keys and pauses go in one xdotool, its commands
+    // chained, up to a text typed, which ends a command line: the events
+    // come as close together as a person's. The shell runs the lines one
+    // after the other while the program reads the events as it works.
+    QStringList script;
+    QString line;
+    QPoint pointer = QCursor::pos();
+    const auto command = [&line](const QString &c) {
+        line += (line.isEmpty() ? QStringLiteral("xdotool ") : QStringLiteral(" ")) + c;
+    };
+    for (const Step &s : m_steps) {
+        switch (s.kind) {
+        case Step::Click: {
+            const QPoint onScreen = s.widget ? s.widget->mapToGlobal(s.at) : s.at;
+            const QString sync = onScreen == pointer ? QString() : QStringLiteral("--sync ");
+            pointer = onScreen;
+            command(QStringLiteral("mousemove %1%2 %3 click 1").arg(sync).arg(onScreen.x()).arg(onScreen.y()));
+            break;
+        }
+        case Step::Type:
+            // A key takes two delays, its press and its release.
+            command(QStringLiteral("type --delay %1 -- %2").arg(s.ms * 2).arg(shellQuoted(s.text)));
+            script << line;
+            line.clear();
+            break;
+        case Step::Press: command(QStringLiteral("key ") + keyWithModifiers(s.key, s.modifiers)); break;
+        case Step::Pause:
+            if (s.ms > 0) command(QStringLiteral("sleep ") + QString::number(s.ms / 1000.0, 'f', 3));
+            break;
+        }
+    }
+    if (!line.isEmpty()) script << line;
+    m_hand = new QProcess;
+    QObject::connect(m_hand, &QProcess::finished, [this] { m_done = true; });
+    m_hand->start(QStringLiteral("sh"), {QStringLiteral("-c"), script.join(QStringLiteral("; "))});
+    if (!m_hand->waitForStarted()) m_done = true;
+}
+
+bool PersonHand::go(const std::function<bool()> &answered)
+{
+    if (!personIsOnX()) {
+        for (const Step &s : m_steps) {
+            switch (s.kind) {
+            case Step::Click:
+                if (s.widget) personClicks(s.widget, s.at);
+                else if (QWidget *under = QApplication::widgetAt(s.at)) personClicks(under, under->mapFromGlobal(s.at));
+                break;
+            case Step::Type: personTypes(s.text); break;
+            case Step::Press: personPresses(s.key, s.modifiers); break;
+            case Step::Pause: break;
+            }
+        }
+    } else {
+        start();
+        const QDeadlineTimer limit(30000);
+        while (!m_done && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QGuiApplication::sync();
+        settle();
+    }
+    if (!answered) return true;
+    QDeadlineTimer limit(5000);
+    while (!answered() && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return answered();
 }
 
 } // namespace ui::testing

@@ -6,11 +6,14 @@
 #include <QStringList>
 #include <Qt>
 
+#include <QPoint>
+
 #include <functional>
 #include <ostream>
+#include <vector>
 
 class QImage;
-class QPoint;
+class QProcess;
 class QWidget;
 
 namespace ui::testing {
@@ -80,6 +83,51 @@ void personTypesAtPace(const QString &text, int msPerKey, const std::function<bo
 QString personHovers(QWidget *widget, const QPoint &at);
 /// Whether personClicks and personTypes go through an X server.
 bool personIsOnX();
+
+/// A person's clicks, keys and pauses sent in one go, as a hand that does
+/// not wait for the screen: on an X server one xdotool process sends them
+/// all while the program goes on working, so a key may come while what a
+/// click started (a list closing, a field entered, a refresh) is still
+/// running. Off an X server each step goes as personClicks and personTypes
+/// send it, the pauses left out.
+///
+///     PersonHand().clicks(box, {8, 8}).pause(50).types("F123").presses(Qt::Key_Tab).go();
+class PersonHand {
+public:
+    PersonHand() = default;
+    PersonHand(const PersonHand &) = delete;
+    PersonHand &operator=(const PersonHand &) = delete;
+    PersonHand &clicks(QWidget *widget, const QPoint &at);
+    PersonHand &types(const QString &text, int msPerKey = 10);
+    PersonHand &presses(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    PersonHand &pause(int ms);
+    /// A click at a place of the screen, where a person saw a field that
+    /// is not made yet in this run.
+    PersonHand &clicksAt(const QPoint &onScreen);
+    /// Sends the steps; returns once the last is sent and `answered` holds
+    /// (at most five seconds later), the program's events let through.
+    /// Whether `answered` held.
+    bool go(const std::function<bool()> &answered = {});
+    /// Starts sending the steps and returns at once: the caller goes back
+    /// to what it was doing (a list's loop that the first steps close), and
+    /// `go` waits for the rest. Off an X server the steps are sent by `go`.
+    void start();
+    ~PersonHand();
+
+private:
+    struct Step {
+        enum Kind { Click, Type, Press, Pause } kind;
+        QWidget *widget = nullptr;
+        QPoint at;
+        QString text;
+        int ms = 0;
+        Qt::Key key = Qt::Key_unknown;
+        Qt::KeyboardModifiers modifiers;
+    };
+    std::vector<Step> m_steps;
+    QProcess *m_hand = nullptr;
+    bool m_done = false;
+};
 
 } // namespace ui::testing
 

@@ -575,7 +575,9 @@ TEST_F(DataGridTest, ANumberTypedIntoACellIsReadWholeOrRefusedWithTheFieldsMessa
     } cases[] = {
         {"an amount with thousands", 3, "Prezzo", "1.234,567", 1234.567, nullptr},
         {"six decimals", 3, "Prezzo", "1,234567", 1234.567, "Contenuto del campo <1,234567> non validato per il tipo impostato <Prezzo>"},
-        {"a point read as a decimal", 3, "Prezzo", "2.5", 1234.567, "Contenuto del campo <2.5> non validato per il tipo impostato <Prezzo>"},
+        // "." is the decimal key while the cell holds no comma, as in every number's editor.
+        {"a point read as a decimal", 3, "Prezzo", "2.5", 2.5, nullptr},
+        {"no number", 3, "Prezzo", "1,2.3", 2.5, "Contenuto del campo <1,2.3> non validato per il tipo impostato <Prezzo>"},
         {"a count", 5, "Quantita", "12", 12, nullptr},
         {"a count with decimals", 5, "Quantita", "1,5", 12, "Contenuto del campo <1,5> non validato per il tipo impostato <Quantita>"},
     };

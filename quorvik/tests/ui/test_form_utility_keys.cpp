@@ -32,12 +32,12 @@ public:
 
 } // namespace
 
-TEST(NumericKeys, DigitsSignOneDecimalCommaAndWhatIsNotPrintable)
+TEST(NumericKeys, DigitsSignTheDecimalKeysAndWhatIsNotPrintable)
 {
     struct Case { const char *text; int16_t key; bool enabled; int16_t expected; };
     constexpr Case cases[] = {
         {"", '5', true, '5'},   {"", '-', true, '-'},   {"12", '.', true, ','},  {"12", ',', true, ','},
-        {"1,2", '.', true, 0},  {"1,2", ',', true, 0},  {"", 'a', true, 0},      {"", ' ', true, 0},
+        {"1,2", '.', true, '.'}, {"1,2", ',', true, ','},  {"", 'a', true, 0},      {"", ' ', true, 0},
         {"", '+', true, 0},     {"", 13, true, 13},     {"", 27, true, 27},      {"", 8, true, 8},
         {"", 127, true, 127},   {"", 'a', false, 'a'},  {"1,2", '.', false, '.'},
     };

@@ -3,6 +3,7 @@
 #include "quorvik/services/modZentoFormUtility.h"
 
 #include "os/modOSWinUtil_ui.h"
+#include "ui/data/DecimalKey.h"
 
 #include <QLineEdit>
 
@@ -27,11 +28,11 @@ void replaceText(QLineEdit *box, const QString &text)
 
 } // namespace
 
-void FilterNumericKey(const QLineEdit *box, int16_t &keyAscii, bool enabled)
+void FilterNumericKey(QLineEdit *box, int16_t &keyAscii, bool enabled)
 {
     if (!enabled) return;
     if (keyAscii == ',' || keyAscii == '.') {
-        keyAscii = box->text().contains(QLatin1Char(',')) ? 0 : int16_t(',');
+        ui::typeDecimalKey(box, keyAscii);
         return;
     }
     // Backspace counts as printable, but a number box that refused it could

@@ -53,11 +53,11 @@ void ShowCaughtError(const QString &message, const QString &title);
 
 // ---- keys and typing
 
-/// For a text box's KeyPress: with `enabled`, lets through digits, "-", one
-/// decimal comma ("," or "." become "," while the box has none) and the
-/// characters that are not printable; every other character becomes 0.
-/// Backspace passes too.
-void FilterNumericKey(const QLineEdit *box, int16_t &keyAscii, bool enabled);
+/// For a text box's KeyPress: with `enabled`, lets through digits, "-", the
+/// decimal keys as every number's box types them (ui::typeDecimalKey: "," or
+/// "." become "," while the box has none) and the characters that are not
+/// printable; every other character becomes 0. Backspace passes too.
+void FilterNumericKey(QLineEdit *box, int16_t &keyAscii, bool enabled);
 /// The send-keys text of a key-down code (modOSWinUtil::KeyCodeToSendKeys).
 bool TranslateKeyCode(int keyCode, QString &text);
 /// For a date or time box's change: while the user types at the end, puts

@@ -23,10 +23,12 @@
 #include "ui/design/ControlKinds.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
+#include "ui/runtime/Controls.h"
 #include "ui/runtime/Prompts.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
+#include "com/TextValues.h"
 #include "com/UserLocale.h"
 #include "os/modOSWinUtil_ui.h"
 
@@ -173,7 +175,15 @@ bool checked(const ui::CheckBox *box) { return box->Value() == ui::vbChecked; }
 /// The text as the 16-bit whole number it shows; any other text raises the
 /// runtime's conversion error, whose description the window shows.
 int16_t wholeNumber(const QString &text) { return vb::CInt(com::Variant(text)).toInteger(); }
-double number(const QString &text) { return vb::CDbl(com::Variant(text)).toDouble(); }
+/// The text as the number it shows, read as every number's field reads a
+/// typed text ("1.234,5" is 1234,5); any other text raises the runtime's
+/// conversion error.
+double number(const QString &text)
+{
+    double value = 0;
+    if (!com::readNumberText(text.trimmed(), value)) com::raiseError(com::vbErrTypeMismatch);
+    return value;
+}
 
 /// The rounding step's text without the prompts of the places left empty.
 QString typedStep(const ui::MaskEdBox &box)
@@ -206,6 +216,10 @@ frmOptions::frmOptions(QWidget *owner) : ui::Form(owner)
     txtUnitaMisura = text("txtUnitaMisura");
     txtBackupDir = text("txtBackupDir");
     txtImportoMax = text("txtImportoMax");
+    // The decimal keys as every number's box types them.
+    ui::setKeyPressHandler(txtImportoMax, [this](int16_t &key) {
+        modZentoFormUtility::FilterNumericKey(txtImportoMax, key, true);
+    });
     txtArrotondamento = ui::control<ui::MaskEdBox>(this, "txtArrotondamento");
     chkRequestCausale = box("chkRequestCausale");
     chkNotifyAssociazione = box("chkNotifyAssociazione");

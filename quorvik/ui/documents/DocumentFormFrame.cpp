@@ -19,6 +19,7 @@
 #include "com/Variant.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
@@ -38,6 +39,12 @@ void ShowTotals(clsDataSource &header, QLabel *taxable, QLabel *vat, QLabel *tot
                      ? QStringLiteral("[ esente ]")
                      : header.FormattedColValue(QStringLiteral("ImportoTotaleIVA")));
     quantity->setText(header.FormattedColValue(QStringLiteral("QuantitàTotale")));
+}
+
+void FocusThenLetEventsRun(const std::function<void()> &focus)
+{
+    focus();
+    QApplication::processEvents();
 }
 
 void GreyWhenUnlit(QLabel *warning)

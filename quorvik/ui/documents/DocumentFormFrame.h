@@ -35,6 +35,13 @@ namespace quorvik::documentform {
 /// sum and the total quantity, as the header stores them.
 void ShowTotals(clsDataSource &header, QLabel *taxable, QLabel *vat, QLabel *total, QLabel *quantity);
 
+/// The focus a document's opening ends with (`focus`: the article code), put
+/// before the events that waited meanwhile run: a field the person clicked
+/// while the document was read, and the keys typed after the click, are
+/// the person's, and the opening's focus coming after them would take the
+/// rest of those keys to the article code.
+void FocusThenLetEventsRun(const std::function<void()> &focus);
+
 /// A warning label that, unlit (disabled), shows grey as a disabled label
 /// does, whatever its own colour.
 void GreyWhenUnlit(QLabel *warning);

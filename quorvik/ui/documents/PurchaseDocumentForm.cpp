@@ -188,8 +188,7 @@ bool PurchaseDocumentForm::openForEditing(QWidget *parent, const std::shared_ptr
         if (!Caption().endsWith(salesform::kEditMark)) setCaption(Caption() + salesform::kEditMark);
         Show(ui::vbModeless, parent);
         Refresh_Form();
-        QApplication::processEvents();
-        Set_FocusArticolo();
+        documentform::FocusThenLetEventsRun([this] { Set_FocusArticolo(); });
         return true;
     } catch (const com::ComError &e) {
         com::Err().set(e);
@@ -203,9 +202,8 @@ bool PurchaseDocumentForm::openForEditing(QWidget *parent, const std::shared_ptr
 bool PurchaseDocumentForm::creationDone()
 {
     kforms::frmMessage::Default().Unload();
-    QApplication::processEvents();
     cmdCancel->setCancel(true);
-    Set_FocusArticolo();
+    documentform::FocusThenLetEventsRun([this] { Set_FocusArticolo(); });
     return m_objDocumento != nullptr;
 }
 

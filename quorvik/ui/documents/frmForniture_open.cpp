@@ -4,6 +4,8 @@
 
 #include "quorvik/ui/documents/frmForniture.h"
 
+#include "quorvik/ui/documents/DocumentFormFrame.h"
+
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
@@ -134,8 +136,7 @@ bool frmForniture::addFornitura(std::shared_ptr<clsDataSource> p_objForniture, Q
         for (QLabel *l : {lblTotale, lblImponibile, lblIva, lblTotQnt}) l->setText(QStringLiteral("0"));
         Refresh_Form();
         message.Unload();
-        QApplication::processEvents();
-        Set_FocusArticolo();
+        documentform::FocusThenLetEventsRun([this] { Set_FocusArticolo(); });
         return true;
     } catch (const com::ComError &e) {
         return creationFailed(e);

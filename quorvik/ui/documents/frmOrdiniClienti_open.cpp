@@ -6,6 +6,7 @@
 #include "quorvik/ui/documents/frmOrdiniClienti.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/rules/modGlobal_priceListNotice.h"
 
@@ -143,12 +144,13 @@ bool frmOrdiniClienti::addOrdine(std::shared_ptr<clsDataSource> p_objOrdini, QWi
                              {QStringLiteral("Tipologia"), m_lngTipologia}});
         Refresh_Form();
         message.Unload();
-        QApplication::processEvents();
         cmdCancel->setCancel(true);
         if (!modOSWinUtil::IsMissingValue(p_vntImportWebOrderOID) && !p_vntImportWebOrderOID.isNullish()
-            && !p_vntImportWebOrderOID.toString().isEmpty())
+            && !p_vntImportWebOrderOID.toString().isEmpty()) {
+            QApplication::processEvents();
             LoadFromWeb_Ordine(p_vntImportWebOrderOID);
-        Set_FocusArticolo();
+        }
+        documentform::FocusThenLetEventsRun([this] { Set_FocusArticolo(); });
         return m_objOrdini != nullptr;
     } catch (const com::ComError &e) {
         com::Err().set(e);
@@ -184,8 +186,7 @@ void frmOrdiniClienti::editOrdine(QWidget *p_frmParent, const std::shared_ptr<cl
         if (!Caption().endsWith(kEditMark)) setCaption(Caption() + kEditMark);
         Show(ui::vbModeless, p_frmParent);
         Refresh_Form();
-        QApplication::processEvents();
-        Set_FocusArticolo();
+        documentform::FocusThenLetEventsRun([this] { Set_FocusArticolo(); });
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modZentoFormUtility::ShowError(QStringLiteral("Impossibile modificare"), {});

@@ -5,6 +5,7 @@
 #include "quorvik/ui/documents/frmTrasportiClienti.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/documents/NewDocumentChoices.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/rules/modGlobal_priceListNotice.h"
@@ -179,9 +180,8 @@ bool frmTrasportiClienti::addTrasporto(std::shared_ptr<clsDataSource> p_objTrasp
 
         Refresh_Form();
         message.Unload();
-        QApplication::processEvents();
         cmdCancel->setCancel(true);
-        Set_FocusArticolo();
+        documentform::FocusThenLetEventsRun([this] { Set_FocusArticolo(); });
         return m_objTrasporti != nullptr;
     } catch (const com::ComError &e) {
         com::Err().set(e);
@@ -220,8 +220,7 @@ void frmTrasportiClienti::editTrasporto(QWidget *p_frmParent, const std::shared_
         if (!Caption().endsWith(kEditMark)) setCaption(Caption() + kEditMark);
         Show(ui::vbModeless, p_frmParent);
         Refresh_Form();
-        QApplication::processEvents();
-        Set_FocusArticolo();
+        documentform::FocusThenLetEventsRun([this] { Set_FocusArticolo(); });
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modZentoFormUtility::ShowError(QStringLiteral("Impossibile modificare"), {});

@@ -5,11 +5,13 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/documents/AddressOptions.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 #include "quorvik/ui/einvoice/EnvoiceTools.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
+#include "vy_command/ctlVyCommand.h"
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
@@ -96,8 +98,7 @@ void frmVendite::chkEnable_Accompagnatoria_Click()
         }
         listenToHeader(m_objVendite);
         Refresh_Form();
-        QApplication::processEvents();
-        Set_FocusArticolo();
+        documentform::FocusThenLetEventsRun([this] { Set_FocusArticolo(); });
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modZentoFormUtility::ShowError({}, {});

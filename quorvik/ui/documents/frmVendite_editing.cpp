@@ -164,39 +164,12 @@ void frmVendite::cmdDeleteItem_Click()
 
 void frmVendite::txtSconto_LostFocus()
 {
-    kforms::frmMessage &message = kforms::frmMessage::Default();
     try {
-        if (!modOSWinUtil::IsNumericValue(com::Variant(txtSconto->Text()))) {
-            txtSconto->setText(QStringLiteral("0"));
-            txtSconto->setFocus();
+        if (!documentform::ApplyDiscountToRows(this, txtSconto, m_objDettagliVendite, m_objDettagliVenditeAltri))
             return;
-        }
-        txtSconto->setText(txtSconto->Text().replace(u'.', u','));
-        if (!m_objDettagliVendite) return;
-        const com::Variant current = m_objDettagliVendite->RowInvalid() ? com::Variant() : m_objDettagliVendite->RowOID();
-        const double v = modOSWinUtil::ValInvariant(txtSconto->Text());
-        const QString differs = m_objDettagliVendite->ColQueryString(QStringLiteral("PercentualeSconto"), true, v,
-                                                                     omcMatchNotEqual);
-        if (m_objDettagliVendite->FindRow(differs, false)
-            && ui::MsgBox(QStringLiteral("Vuoi applicare lo sconto agli articoli già selezionati ?"),
-                          ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2)
-                   == ui::vbYes) {
-            message.ShowMsg(QStringLiteral("Aggiornamento sconto..."), this);
-            const auto applyTo = [v](clsDataSource &rows) {
-                for (bool more = rows.RowFirst(); more; more = rows.RowNext()) {
-                    rows.setColValue(QStringLiteral("PercentualeSconto"), v);
-                    rows.UpdateRow(false);
-                }
-            };
-            applyTo(*m_objDettagliVendite);
-            if (program().options.Use_NoMagazzino && m_objDettagliVenditeAltri) applyTo(*m_objDettagliVenditeAltri);
-            message.Unload();
-        }
-        if (!current.isNullish()) m_objDettagliVendite->FindRowOID(current, false);
-        Set_FocusArticolo();
+        if (m_objDettagliVendite) Set_FocusArticolo();
     } catch (const com::ComError &e) {
         com::Err().set(e);
-        message.Unload();
         showError();
     }
 }

@@ -3,6 +3,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/documents/NewDocumentChoices.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
@@ -36,6 +37,8 @@
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Layout.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/runtime/Controls.h"
+#include "ui/runtime/Layout.h"
 
 #include "com/ComError.h"
 #include "os/modOSWinUtil.h"
@@ -376,9 +379,8 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
         m_objVendite->LockTable(false, true, false, 5);
         locked = false;
         message.Unload();
-        QApplication::processEvents();
         cmdCancel->setCancel(true);
-        Set_FocusArticolo();
+        documentform::FocusThenLetEventsRun([this] { Set_FocusArticolo(); });
         return true;
     } catch (const com::ComError &e) {
         com::Err().set(e);
@@ -429,8 +431,7 @@ void frmVendite::editVendita(QWidget *p_frmParent, const std::shared_ptr<clsData
         if (!Caption().endsWith(kEditMark)) setCaption(Caption() + kEditMark);
         Show(ui::vbModeless, p_frmParent);
         Refresh_Form();
-        QApplication::processEvents();
-        Set_FocusArticolo();
+        documentform::FocusThenLetEventsRun([this] { Set_FocusArticolo(); });
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modZentoFormUtility::ShowError(QStringLiteral("Impossibile modificare"), {});

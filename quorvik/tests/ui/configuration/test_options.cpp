@@ -240,6 +240,44 @@ TEST_F(Options, AConversionErrorStoresNothingAndKeepsWhatWasTakenBefore)
     options.cmdCancel_Click();
 }
 
+// The greatest amount typed as a person types it reads as every number's
+// field reads it: "." is the decimal key while the box holds no comma, a
+// comma after it makes it the thousands' point, and what is no number is
+// refused with the conversion's error, the window kept open.
+TEST_F(Options, TheGreatestAmountTypedReadsAsEveryNumbersFieldReadsIt)
+{
+    const struct {
+        const char *typed, *shown;
+        double stored;  ///< 0: refused
+    } cases[] = {
+        {"1.234,5", "1.234,5", 1234.5}, {"1.234,567", "1.234,567", 1234.567}, {"1234,5", "1234,5", 1234.5},
+        {"12.5", "12,5", 12.5},         {"1,2.3", "1,2.3", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts->clear();
+        program().options.ImportoMaxArticolo = 7;
+        quorvik::frmOptions options;
+        options.Load();
+        QLineEdit *box = text(&options, "txtImportoMax");
+        box->setText(QString());
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        const QString shown = box->text();
+        options.cmdConfirm_Click();
+
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        if (c.stored != 0) {
+            EXPECT_TRUE(prompts->msgBoxes().empty()) << lastMessage().toStdString();
+            EXPECT_DOUBLE_EQ(program().options.ImportoMaxArticolo, c.stored);
+        } else {
+            EXPECT_EQ(lastMessage(), u"Tipo non corrispondente"_s);
+            EXPECT_TRUE(options.isLoaded()) << "the window stays open";
+            EXPECT_DOUBLE_EQ(program().options.ImportoMaxArticolo, 7) << "nothing taken";
+            options.cmdCancel_Click();
+        }
+    }
+}
+
 TEST_F(Options, AChangedWorkFolderIsAskedAndReleasesTheDatabaseOnlyWhenConfirmed)
 {
     const QString old = program().profile.RootDir;

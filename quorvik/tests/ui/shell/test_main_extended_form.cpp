@@ -21,6 +21,7 @@
 #include "ui/runtime/Twips.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 #include "vy_data_panel_manager/ctlVyDataReference.h"
+#include "vy_command/ctlVyCommand.h"
 
 #include "datasource/clsDataSource.h"
 
@@ -257,22 +258,36 @@ TEST_P(MainExtendedForm, ASupplierConfirmedAfterItsRefusedVatNumberIsCorrectedIs
 
 // A number or a date typed into the row form as a person types it, then
 // Tab and "OK": read whole, or refused with the field's message, the
-// focus kept in the field and the old value stored. The amount box turns
-// the first "." of "1.234,567" into its decimal comma and drops the second
-// comma: "1,234567" has six decimals, which an amount's four cannot hold.
+// focus kept in the field and the old value stored. A number reads one way
+// in an amount and in a quantity: "." is the decimal key while the box
+// holds no comma, and a comma after it makes it the thousands' point.
 TEST_P(MainExtendedForm, ANumberOrDateTypedInTheRowFormIsReadWholeOrRefusedWithTheFieldsMessage)
 {
     add("Clienti", {{"RagioneSociale", "Bianchi Anna"}, {"Codice", "C2"}, {"PEC", "b@pec.it"}});
     cn->ExecuteQueryDirect(u"UPDATE Clienti SET DataNascita = '1980-05-20' WHERE Codice = 'C2'"_s);
+    // The stock is the administrator's to change.
+    database->setUALevel(krulUserAdmin);
     QTemporaryDir base;
     const struct Case {
         const char *what, *section, *code, *field, *typed;
         const char *refused;  ///< the message; null: taken
         const char *stored;   ///< what the archive holds afterwards
     } cases[] = {
-        {"an amount with thousands", "Articoli", "A2", "PrezzoVendita", "1.234,567",
-         "Contenuto del campo <1,234567> non validato per il tipo impostato <Prezzo V.>", "10"},
-        {"an amount", "Articoli", "A2", "PrezzoVendita", "12,5", nullptr, "12,5"},
+        {"an amount with thousands", "Articoli", "A2", "PrezzoAcquisto", "1.234,5", nullptr, "1234,5"},
+        {"an amount with thousands and three decimals", "Articoli", "A2", "PrezzoAcquisto", "1.234,567", nullptr,
+         "1234,567"},
+        {"an amount", "Articoli", "A2", "PrezzoAcquisto", "1234,5", nullptr, "1234,5"},
+        {"an amount that is no number", "Articoli", "A2", "PrezzoAcquisto", "1,2.3",
+         "Contenuto del campo <1,2.3> non validato per il tipo impostato <Prezzo Acquisto>", "1234,5"},
+        {"an amount with its decimal point", "Articoli", "A2", "PrezzoAcquisto", "12.5", nullptr, "12,5"},
+        {"an amount of more decimals than it holds", "Articoli", "A2", "PrezzoAcquisto", "1,23456",
+         "Contenuto del campo <1,23456> non validato per il tipo impostato <Prezzo Acquisto>", "12,5"},
+        {"a quantity with thousands", "Articoli", "A2", "Quantità", "1.234,5", nullptr, "1234,5"},
+        {"a quantity with thousands and three decimals", "Articoli", "A2", "Quantità", "1.234,567", nullptr,
+         "1234,567"},
+        {"a quantity", "Articoli", "A2", "Quantità", "1234,5", nullptr, "1234,5"},
+        {"a quantity that is no number", "Articoli", "A2", "Quantità", "1,2.3",
+         "Contenuto del campo <1,2.3> non validato per il tipo impostato <Quantità Giacenza>", "1234,5"},
         // The date's box types its blank before the time.
         {"an impossible day", "Clienti", "C2", "DataNascita", "31/02/2024",
          "Contenuto del campo <31/02/2024 > non validato per il tipo impostato <Data Nascita>", "20/05/1980"},
