@@ -303,6 +303,9 @@ TEST_P(QueriesOnEngine, RowChangedByAnotherWorkstationFailsTwice)
 TEST_P(QueriesOnEngine, QueryStartedWhileAnotherWaitsRunsNestedWithoutStartAndEnd)
 {
     cn->setQueryModeAsync(true);
+    // The first notice must come while the slow query still runs, however
+    // fast the machine counts through it.
+    cn->setQueryNotificationTime(0.01f);
     bool started = false;
     log->onQuerying = [&] {
         if (started) return;
