@@ -21,6 +21,7 @@
 #include "../../support/AnsweredBoxes.h"
 #include "../../support/FatturaPA.h"
 #include "../../support/Money.h"
+#include "../../support/SdiMessages.h"
 #include "../../support/ShopActivity.h"
 #include "../../support/ShopMailbox.h"
 
@@ -42,6 +43,7 @@
 #include "net/MimeMessage.h"
 
 #include "ui/controls/Printing.h"
+#include "ui/controls/Toolbar.h"
 #include "ui/plain/Buttons.h"
 #include "wrappertools/WrapperTools.h"
 #include "xml/XmlDom.h"
@@ -173,6 +175,7 @@ public:
     void closing();
     void orderCancelled();
     void notesInvoicedAndSent();
+    void deliveryReceiptRead();
 
 protected:
     QTemporaryDir paper;
@@ -647,6 +650,81 @@ void ShopDay::notesInvoicedAndSent()
     EXPECT_EQ(stored("Vendite", invoiced)->ColValueStr(u"StatoInvio"_s), u"1"_s) << asked().join(u'|').toStdString();
 }
 
+// In the evening the exchange system's delivery receipt of BETA's invoice
+// comes into the shop's certified mail, named after the file it received.
+// The toolbar's alert of the e-invoices left reads "[1] attesa" (BETA's,
+// sent) and "[4] inviare" (FATTURA 1 to 4, never sent; on a server FATTURA
+// 5 as well: 5). Clicked, it reads the mail: BETA's invoice stands
+// delivered (2) at the receipt's 19:05, the 4 (5) left are offered for
+// sending (No), the summary says 1 delivered and 4 (5) to send, and the
+// alert is left with those alone.
+void ShopDay::deliveryReceiptRead()
+{
+    const QString left = GetParam().kind == krxtSQLite ? u"4"_s : u"5"_s;
+    quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(19, 10)));
+    auto waiting = complete(u"Vendite"_s, u"StatoInvio=1"_s);
+    ASSERT_EQ(waiting->RowCount(false), 1) << "BETA's invoice, sent";
+    const com::Variant invoice = waiting->RowOID();
+    ASSERT_TRUE(mailbox);
+    const QList<QByteArray> sent = mailbox->messages();
+    ASSERT_EQ(sent.size(), 1);
+    const std::vector<net::MimeAttachment> files = net::MimeMessage::parse(sent[0]).attachments();
+    ASSERT_EQ(files.size(), 1u);
+    const QString name = files[0].fileName;
+    ASSERT_TRUE(name.endsWith(u".xml"_s)) << name.toStdString();
+    const QByteArray receipt = qvtest::sdiMessage(
+        "RicevutaConsegna", u"<IdentificativoSdI>4711</IdentificativoSdI><NomeFile>"_s + name
+                                + u"</NomeFile><DataOraRicezione>2026-03-14T18:31:00.000+01:00</DataOraRicezione>"
+                                  "<DataOraConsegna>2026-03-14T19:05:00.000+01:00</DataOraConsegna><Destinatario>"
+                                  "<Codice>XYZ7890</Codice><Descrizione>BETA S.R.L.</Descrizione></Destinatario>"
+                                  "<MessageId>901</MessageId>"_s);
+    EXPECT_EQ(qvtest::sdiMessageProblems(receipt).toStdString(), "");
+    mailbox->deliver(quorvik::testing::MailTestServer::certifiedMail(
+        qvtest::kSdiAddress, u"POSTA CERTIFICATA: Ricevuta di consegna "_s + name, u"Sat, 14 Mar 2026 19:06:00 +0100"_s,
+        {{name.chopped(4) + u"_RC_001.xml"_s, receipt}}));
+
+    ui::Toolbar &bar = *window->frame().tbToolBar();
+    const ui::ButtonPtr alert = bar.Buttons().Item(com::Variant(u"EnvoiceAlert"_s));
+    QWidget *button = bar.buttonWidget(alert);
+    ASSERT_TRUE(button && alert->Visible()) << "no alert after the send";
+    EXPECT_EQ(alert->ToolTipText(), u"\r[1] attesa\r["_s + left + u"] inviare"_s);
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the main window is not active";
+    // At the window's width the alert is past the toolbar's end, where its
+    // "»" opens nothing: the window is made as wide as the screen, as a
+    // person does to reach it, and given its size back afterwards.
+    const QRect normal = window->geometry();
+    const auto restored = qScopeGuard([this, normal] {
+        window->showNormal();
+        window->setGeometry(normal);
+        ui::testing::settle();
+    });
+    if (!button->isVisible()) {
+        window->showMaximized();
+        QTest::qWaitFor([button] { return button->isVisible(); }, 5000);
+    }
+    ASSERT_TRUE(button->isVisible()) << "the alert is out of reach";
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbOK);  // the e-invoices' start, told at their first reading
+    prompts->answerMsgBox(ui::vbNo);  // Proseguire con l'invio automatico via PEC ?
+    prompts->answerMsgBox(ui::vbOK);
+    ui::testing::personClicks(button, button->rect().center());
+    ui::testing::settle();
+    ui::testing::saveWindowArtifact(window, u"ShopDay-receipt-read.png"_s);
+
+    // The invoice's delivery note, which the state touches not, asks nothing.
+    EXPECT_EQ(asked(), (QStringList{quorvik::modXMLSDIUtility::GetEnvoiceStartNotice(QDate(2019, 1, 1)),
+                                    u"Sono presenti "_s + left
+                                        + u" fatture da inviare...\r\rProseguire con l'invio automatico via PEC ?"_s,
+                                    u"Riepilogo attività mediante PEC:\r\r- 1 CONSEGNATE CORRETTAMENTE\r- "_s + left
+                                        + u" DA INVIARE"_s}));
+    const auto delivered = stored("Vendite", invoice);
+    EXPECT_EQ(delivered->ColValueStr(u"StatoInvio"_s), u"2"_s);
+    EXPECT_EQ(delivered->ColValueStr(u"DettagliEsitoInvio"_s),
+              u"Ricevuta di consegna: fattura consegnata al destinatario il 14/03/2026 19:05"_s);
+    EXPECT_EQ(alert->ToolTipText(), u"\r["_s + left + u"] inviare"_s);
+}
+
 TEST_P(ShopDay, AShopkeepersDayOnANewArchiveEndsWithTheFiguresWorkedOutByHand)
 {
     const std::pair<const char *, void (ShopDay::*)()> steps[] = {
@@ -655,6 +733,7 @@ TEST_P(ShopDay, AShopkeepersDayOnANewArchiveEndsWithTheFiguresWorkedOutByHand)
         {"closing", &ShopDay::closing},
         {"an order cancelled", &ShopDay::orderCancelled},
         {"notes invoiced and sent", &ShopDay::notesInvoicedAndSent},
+        {"the delivery receipt read", &ShopDay::deliveryReceiptRead},
     };
     for (const auto &[name, step] : steps) {
         SCOPED_TRACE(std::string("the day's step: ") + name);

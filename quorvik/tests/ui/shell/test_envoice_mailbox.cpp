@@ -7,6 +7,7 @@
 #include "../../einvoice/MailShop.h"
 #include "../../support/AnsweredBoxes.h"
 #include "../../support/FatturaPA.h"
+#include "../../support/SdiMessages.h"
 
 #include "quorvik/ui/documents/frmForniture.h"
 #include "quorvik/ui/shell/einvoice/EnvoiceMailbox.h"
@@ -14,7 +15,6 @@
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "ui/runtime/Prompts.h"
-#include "xml/XmlSchema.h"
 
 #include <QFile>
 
@@ -22,27 +22,11 @@ namespace {
 
 using qvtest::kNo;
 using qvtest::kYes;
+using qvtest::sdiMessage;
 using quorvik::testing::MailTestServer;
 namespace fm = quorvik::envoice;
 
 const QString kDate = QStringLiteral("Sat, 14 Mar 2026 12:00:00 +0100");
-
-// A message of the exchange system as version 1.1 of its messages writes
-// it: the root, its elements, and the signature (of the schema's shape,
-// not a real one) that ends it.
-QByteArray sdiMessage(const char *root, const QString &elements)
-{
-    return (QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<types:%1 xmlns:types="http://www.fatturapa.gov.it/sdi/messaggi/v1.0" xmlns:ds="http://www.w3.org/2000/09/xmldsig#" versione="1.0">)")
-                .arg(QString::fromLatin1(root))
-            + elements
-            + QStringLiteral(R"(<ds:Signature><ds:SignedInfo><ds:CanonicalizationMethod Algorithm="http://www.w3.org/TR/2001/REC-xml-c14n-20010315"/>
-<ds:SignatureMethod Algorithm="http://www.w3.org/2000/09/xmldsig#rsa-sha1"/><ds:Reference URI="">
-<ds:DigestMethod Algorithm="http://www.w3.org/2000/09/xmldsig#sha1"/><ds:DigestValue>AAAA</ds:DigestValue></ds:Reference>
-</ds:SignedInfo><ds:SignatureValue>AAAA</ds:SignatureValue></ds:Signature></types:)")
-            + QString::fromLatin1(root) + u'>')
-        .toUtf8();
-}
 
 // A rejection notice.
 QByteArray rejection(const QString &file, const char *code, const char *text)
@@ -128,11 +112,7 @@ protected:
 TEST_P(EnvoiceMailbox, NoticesAndCopiesSetTheStateOfTheInvoicesTheyNameAndSupplierInvoicesAreCounted)
 {
     const QByteArray notice = rejection(QStringLiteral("IT01234567897_00001.xml"), "00404", "Fattura duplicata");
-    xml::DomDocument check;
-    ASSERT_TRUE(check.loadXML(QString::fromUtf8(notice)));
-    xml::XmlSchema messages;
-    ASSERT_TRUE(messages.load(qvtest::fatturaPAFolder() + QStringLiteral("/schema/MessaggiTypes_v1.1.xsd")));
-    EXPECT_EQ(messages.validate(check).join(u'\n').toStdString(), "");
+    EXPECT_EQ(qvtest::sdiMessageProblems(notice).toStdString(), "");
     deliver(QStringLiteral("Notifica di scarto"), {{QStringLiteral("IT01234567897_00001_NS_001.xml"), notice}});
     // The newer form of the notice, with its suggestion.
     deliver(QStringLiteral("Ricevuta di scarto"),
@@ -163,8 +143,6 @@ TEST_P(EnvoiceMailbox, NoticesAndCopiesSetTheStateOfTheInvoicesTheyNameAndSuppli
 // transmission. A file for receivers (the metadata) changes nothing.
 TEST_P(EnvoiceMailbox, EveryReceiptKindMovesTheInvoiceItNamesAsItsNameSays)
 {
-    xml::XmlSchema messages;
-    ASSERT_TRUE(messages.load(qvtest::fatturaPAFolder() + QStringLiteral("/schema/MessaggiTypes_v1.1.xsd")));
     const QString sdi = QStringLiteral("<IdentificativoSdI>222</IdentificativoSdI><NomeFile>IT01234567897_%1.xml</NomeFile>");
     const QString received = QStringLiteral("<DataOraRicezione>2026-03-14T10:30:00</DataOraRicezione>");
     const QString recipient = QStringLiteral("<Destinatario><Codice>ABC1234</Codice><Descrizione>ALFA S.P.A.</Descrizione>"
@@ -221,11 +199,7 @@ TEST_P(EnvoiceMailbox, EveryReceiptKindMovesTheInvoiceItNamesAsItsNameSays)
         setStored(sent.back(), QStringLiteral("StatoInvio=1, DataInvio='2026-03-14 00:00:00', ProgressivoInvio='") + p
                                    + QStringLiteral("', FileXML='IT01234567897_") + p + QStringLiteral(".xml'"));
         const QByteArray receipt = sdiMessage(cases[i].root, cases[i].content.arg(p));
-        if (cases[i].validated) {
-            xml::DomDocument check;
-            ASSERT_TRUE(check.loadXML(QString::fromUtf8(receipt)));
-            EXPECT_EQ(messages.validate(check).join(u'\n').toStdString(), "") << cases[i].root;
-        }
+        if (cases[i].validated) EXPECT_EQ(qvtest::sdiMessageProblems(receipt).toStdString(), "") << cases[i].root;
         deliver(QStringLiteral("POSTA CERTIFICATA: ") + QString::fromLatin1(cases[i].root),
                 {{QStringLiteral("IT01234567897_") + p + u'_' + QString::fromLatin1(cases[i].kind) + QStringLiteral("_001.xml"),
                   receipt}});

@@ -207,6 +207,10 @@ ReceiptReader receiptReader(const QString &kind)
 bool setOutcome(clsDataSource &ds, const Variant &message, const Outcome &o, int16_t &rejected, int16_t &delivered)
 {
     if (o.state == 2 && ds.ColValueNum(QStringLiteral("StatoInvio")).toLong() == 2) return false;
+    // The send state touches nothing the delivery notes or orders of the
+    // invoice hold: asking whether to go on (from the automatic cycle too)
+    // would only let a No lose the receipt, as the send writing it never asks.
+    ds.setConfirmAllHierarchyModify(true);
     ds.SetValues({{QStringLiteral("StatoInvio"), Variant(o.state)},
                   {QStringLiteral("DataEsitoInvio"), mk::GetMessagePropertyValue(message, QStringLiteral("Date"))},
                   {QStringLiteral("DettagliEsitoInvio"), o.details.left(255)},
