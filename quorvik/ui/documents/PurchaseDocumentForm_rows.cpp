@@ -59,8 +59,11 @@ void PurchaseDocumentForm::cmdAutoAdd_Click()
 
 void PurchaseDocumentForm::addArticle()
 {
-    // One articles data source serves every code: each lookup sets its own selection.
-    if (!m_objArticoli)
+    // One articles data source serves every code: each lookup sets its own
+    // selection. The window outlives its documents, and a restore or a
+    // change of archive opens a new connection: one made on the old, now
+    // closed, would fail every code typed ("La connessione risulta chiusa").
+    if (!m_objArticoli || m_objArticoli->Connection() != program().connection)
         m_objArticoli = modZentoFormUtility::GetTable(QStringLiteral("Articoli"))
                             ->GetDataSource(program().connection, oqoSimple, false, {}, {}, {}, 0, kArticleFields);
     documentform::ArticleRowEntry entry{traits().quantityColumn, m_blnReso ? -1.0 : 1.0,

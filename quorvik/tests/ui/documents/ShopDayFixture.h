@@ -22,10 +22,13 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace qvtest {
 
@@ -77,6 +80,49 @@ protected:
                 shown->Unload();
             }
         };
+    }
+    /// On a list: a click on the row whose `column` reads `value`, then on
+    /// "Seleziona", and at once what `then` adds to `hand`, sent without
+    /// waiting for the list to close or for what it opens (`starting` runs
+    /// right before the hand sets off); the list is waited for until it
+    /// closes, and `hand.go` waits for the rest.
+    static ListAct choosingAndGoingOn(const QString &column, const QString &value, ui::testing::PersonHand &hand,
+                                      std::function<void(ui::testing::PersonHand &)> then,
+                                      std::function<void()> starting = {})
+    {
+        return [column, value, &hand, then, starting](kforms::frmDataGrid &list) {
+            auto *grid = list.findChild<ui::DataGrid *>(u"dgView"_s);
+            auto *table = grid->findChild<QTableView *>();
+            const QStringList rows = qvtest::gridRows(*grid, {column}, false).split(u'\n', Qt::SkipEmptyParts);
+            const QRect cell = table->visualRect(table->model()->index(std::max(int(rows.indexOf(value + u'|')), 0), 1));
+            QWidget *select = list.findChild<QWidget *>(u"cmdSelect"_s);
+            hand.clicks(table->viewport(), cell.center()).clicks(select, select->rect().center());
+            then(hand);
+            if (starting) starting();
+            hand.start();
+            QPointer<kforms::frmDataGrid> shown(&list);
+            if (!QTest::qWaitFor([&shown] { return !shown || !shown->isVisible(); }, 5000))
+                ADD_FAILURE() << "the list stayed open after the hand's click on Seleziona";
+        };
+    }
+    /// In the sale's window, as a hand that does not wait for the screen:
+    /// a click into the discount box, its text replaced by `discount`, a
+    /// click into the code box and, `gap` ms later, `code` and Enter.
+    /// Whether the sale then holds `rows` rows.
+    bool personDiscountsAndTypesAtOnce(const QString &discount, const QString &code, int gap, int rows)
+    {
+        auto *box = control<QWidget>("txtSconto");
+        QLineEdit *codeBox = control<QLineEdit>("txtCode_Articolo");
+        ui::testing::personClicks(box, QPoint(6, box->height() / 2));
+        ui::testing::personPresses(Qt::Key_End);
+        ui::testing::personPresses(Qt::Key_Home, Qt::ShiftModifier);
+        return ui::testing::PersonHand()
+            .types(discount)
+            .clicks(codeBox, QPoint(6, codeBox->height() / 2))
+            .pause(gap)
+            .types(code)
+            .presses(Qt::Key_Return)
+            .go([&] { return form().header()->GetReference(u"Dettagli"_s)->RowCount(false) == rows; });
     }
     /// A combo of a dialog given its text as a person types it: a click
     /// into it (again while the caret is not there: a window manager may

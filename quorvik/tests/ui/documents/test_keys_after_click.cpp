@@ -12,8 +12,6 @@
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
 
-#include "ui/data/MaskEdBox.h"
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>
@@ -107,31 +105,20 @@ TEST_P(KeysAfterClick, ASupplysDocumentAndCodeTypedRightAfterTheirClicksGoWhereT
         if (gap < 0) {
             acts.push_back(choosing(u"Descrizione"_s, u"ACQUISTO"_s));
         } else {
-            acts.push_back([&](kforms::frmDataGrid &list) {
-                auto *grid = list.findChild<ui::DataGrid *>(u"dgView"_s);
-                auto *table = grid->findChild<QTableView *>();
-                const QStringList rows =
-                    qvtest::gridRows(*grid, {u"Descrizione"_s}, false).split(u'\n', Qt::SkipEmptyParts);
-                const QRect cell =
-                    table->visualRect(table->model()->index(std::max(int(rows.indexOf(u"ACQUISTO|"_s)), 0), 1));
-                QWidget *select = list.findChild<QWidget *>(u"cmdSelect"_s);
-                hand.clicks(table->viewport(), cell.center())
-                    .clicks(select, select->rect().center())
-                    .pause(gap)
-                    .clicksAt(documentAt)
-                    .pause(gap)
-                    .types(u"F123"_s)
-                    .presses(Qt::Key_Tab)
-                    .clicksAt(codeAt)
-                    .pause(gap)
-                    .types(u"A2"_s)
-                    .presses(Qt::Key_Return);
-                slow.armed = true;
-                hand.start();
-                // The list closes on the hand's click; the supply goes on from there.
-                QPointer<kforms::frmDataGrid> shown(&list);
-                QTest::qWaitFor([&shown] { return !shown || !shown->isVisible(); }, 5000);
-            });
+            acts.push_back(choosingAndGoingOn(
+                u"Descrizione"_s, u"ACQUISTO"_s, hand,
+                [&](ui::testing::PersonHand &h) {
+                    h.pause(gap)
+                        .clicksAt(documentAt)
+                        .pause(gap)
+                        .types(u"F123"_s)
+                        .presses(Qt::Key_Tab)
+                        .clicksAt(codeAt)
+                        .pause(gap)
+                        .types(u"A2"_s)
+                        .presses(Qt::Key_Return);
+                },
+                [&slow] { slow.armed = true; }));
         }
         auto *opened = opensFromSection<quorvik::frmForniture>(u"Forniture"_s, acts, seen, {});
         ASSERT_TRUE(opened);
@@ -174,21 +161,10 @@ TEST_P(KeysAfterClick, ASalesCodeTypedRightAfterTheDiscountIsSetComesInAndBothRo
         ASSERT_TRUE(personOpens<quorvik::frmVendite>(Qt::Key_F9, Qt::NoModifier, u"sale"_s));
         ui::testing::personTypes(u"A1"_s);
         ui::testing::personPresses(Qt::Key_Return);
-        auto *discount = control<ui::MaskEdBox>("txtSconto");
-        QLineEdit *code = control<QLineEdit>("txtCode_Articolo");
         auto rows = form().header()->GetReference(u"Dettagli"_s);
         ASSERT_EQ(rows->RowCount(false), 1);
-        ui::testing::personClicks(discount, QPoint(6, discount->height() / 2));
-        ui::testing::personPresses(Qt::Key_End);
-        ui::testing::personPresses(Qt::Key_Home, Qt::ShiftModifier);
         prompts->answerMsgBox(ui::vbYes);  // Vuoi applicare lo sconto agli articoli già selezionati ?
-        ui::testing::PersonHand()
-            .types(u"10"_s)
-            .clicks(code, QPoint(6, code->height() / 2))
-            .pause(gap)
-            .types(u"A2"_s)
-            .presses(Qt::Key_Return)
-            .go([&] { return form().header()->GetReference(u"Dettagli"_s)->RowCount(false) == 2; });
+        personDiscountsAndTypesAtOnce(u"10"_s, u"A2"_s, gap, 2);
 
         EXPECT_EQ(asked(), QStringList{u"Vuoi applicare lo sconto agli articoli già selezionati ?"_s})
             << notFound.said.join(u'|').toStdString();

@@ -15,6 +15,7 @@
 // customers C1 and ALFA.
 
 #include "ShopDayFixture.h"
+#include "ShopDayInAHurry.h"
 
 #include "../configuration/BackupWindow.h"
 #include "../printing/PdfOutputFixture.h"
@@ -61,7 +62,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using quorvik::program;
 
-class ShopDay : public qvtest::ShopDayWindow {
+class ShopDay : public qvtest::ShopDayInAHurry {
 protected:
     void SetUp() override
     {
@@ -701,9 +702,8 @@ void ShopDay::deliveryReceiptRead()
     });
     if (!button->isVisible()) {
         window->showMaximized();
-        QTest::qWaitFor([button] { return button->isVisible(); }, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible(); }, 5000)) << "the alert is out of reach";
     }
-    ASSERT_TRUE(button->isVisible()) << "the alert is out of reach";
     prompts->clear();
     prompts->answerMsgBox(ui::vbOK);  // the e-invoices' start, told at their first reading
     prompts->answerMsgBox(ui::vbNo);  // Proseguire con l'invio automatico via PEC ?
@@ -734,6 +734,7 @@ TEST_P(ShopDay, AShopkeepersDayOnANewArchiveEndsWithTheFiguresWorkedOutByHand)
         {"an order cancelled", &ShopDay::orderCancelled},
         {"notes invoiced and sent", &ShopDay::notesInvoicedAndSent},
         {"the delivery receipt read", &ShopDay::deliveryReceiptRead},
+        {"keys right after clicks", &ShopDay::keysRightAfterClicks},
     };
     for (const auto &[name, step] : steps) {
         SCOPED_TRACE(std::string("the day's step: ") + name);

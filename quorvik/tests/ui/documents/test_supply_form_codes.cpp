@@ -1,12 +1,15 @@
 // Codes of a supply beyond the articles the shop has: an unknown code
 // answered Yes becomes a new article through its form and the supply's row
-// of it; Alt+W runs the on-line service, of which none is configured.
+// of it; Alt+W runs the on-line service, of which none is configured; a
+// code typed once the archive was opened again.
 
 #include "SupplyFormFixture.h"
+#include "SharedArchive.h"
 
 #include "../../support/AnsweredBoxes.h"
 
 #include "database/clsKestrel.h"
+#include "os/modOSWinUtil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,6 +94,32 @@ TEST_P(SupplyFormCodes, AltWStartsTheOnLineServiceWhichSaysNoneIsConfigured)
     EXPECT_TRUE(code->text().isEmpty());
     EXPECT_EQ(supplyForm().activeRows()->RowCount(false), 1);
     EXPECT_TRUE(supplyForm().isVisible());
+}
+
+// The archive opened again between two supplies, as a restore opens it,
+// the connection before closed: the window, which outlives its supplies,
+// looks the next code up in the archive open now. A1 at its cost of 5,00:
+// 5,00 + 22 % = 6,10.
+TEST_P(SupplyFormCodes, ACodeTypedOnceTheArchiveIsOpenedAgainComesIn)
+{
+    scanCode(u"A1"_s);
+    ASSERT_EQ(supplyForm().activeRows()->RowCount(false), 1);
+    prompts->answerMsgBox(ui::vbYes);
+    supplyForm().Unload();
+    ui::testing::settle();
+    const std::shared_ptr<clsConnection> before = cn;
+    cn = qvtest::workstation(connectionString, GetParam().kind, database, u"CASSA1"_s, u"anna"_s);
+    modOSWinUtil::OverrideLocalComputerName({});
+    quorvik::program().connection = cn;
+    before->Disconnect(true);
+    prompts->clear();
+    ASSERT_TRUE(newSupply());
+
+    scanCode(u"A1"_s);
+
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    EXPECT_EQ(supplyForm().activeRows()->RowCount(false), 1);
+    EXPECT_EQ(supplyText("lblTotale"), u"6,10"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplyFormCodes, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
