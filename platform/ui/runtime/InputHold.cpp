@@ -178,6 +178,7 @@ private:
         if (m_handingOver) return;
         const QScopedValueRollback handing(m_handingOver, true);
         while (!m_kept.empty()) {
+            readdressIfClosed(m_kept.front());
             if (m_kept.front().window && busyIn(m_kept.front().window)) break;
             Kept k = std::move(m_kept.front());
             m_kept.pop_front();
@@ -191,6 +192,19 @@ private:
             deliver(k);
         }
         follow();
+    }
+
+    // A window closed before what was kept for it came in takes none of it
+    // (a hidden window's field would take the keys unseen): a key goes where
+    // the keyboard is now, as the window system hands the keys typed ahead
+    // to the window that has it; a click, made on what is no longer there,
+    // is dropped.
+    static void readdressIfClosed(Kept &k)
+    {
+        if (k.window && k.window->isVisible()) return;
+        const QEvent::Type type = k.event->type();
+        const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+        k.window = key ? QApplication::activeWindow() : nullptr;
     }
 
     // Through the window, as the window system hands input over: Qt routes

@@ -112,4 +112,32 @@ TEST_F(InputHeld, WhatComesToTheRestOfTheWindowWaitsBehindWhatWasKept)
     EXPECT_EQ(beside->text(), QStringLiteral("zy")) << "with nothing kept, the window takes its keys at once";
 }
 
+// The window the keys were typed at closes before they are handed over (a
+// form closed by the work that held it): they go to the window that has the
+// keyboard then, as keys typed ahead do; the closed window's fields take
+// none, and a click kept for it is dropped.
+TEST_F(InputHeld, KeysKeptForAWindowClosedMeanwhileGoWhereTheKeyboardIsNow)
+{
+    auto next = std::make_unique<ui::Form>();
+    next->setGeometry(150, 150, 300, 120);
+    auto *field = new QLineEdit(next.get());
+    field->setGeometry(10, 10, 200, 24);
+    {
+        ui::InputHold hold(frame);
+        ui::testing::personTypes(QStringLiteral("ab"));
+        clickInto(inside[1]);
+        ui::testing::personTypes(QStringLiteral("c"));
+        form->hide();
+        next->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(next.get()));
+        field->setFocus();
+    }
+    ui::testing::settle();
+
+    EXPECT_EQ(inside[0]->text(), QString());
+    EXPECT_EQ(inside[1]->text(), QString());
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+    next->Unload();
+}
+
 } // namespace
