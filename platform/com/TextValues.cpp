@@ -778,4 +778,22 @@ DecimalKey decimalKeyTyped(const QString &text, QChar key, bool commaFromPoint)
     return {key, -1, commaFromPoint};
 }
 
+bool readTypedNumberText(const QString &text, double &out)
+{
+    QString typed;
+    typed.reserve(text.size());
+    bool fromPoint = false;
+    for (const QChar c : text) {
+        if (c != u',' && c != u'.') {
+            typed += c;
+            continue;
+        }
+        const DecimalKey d = decimalKeyTyped(typed, c, fromPoint);
+        if (d.pointAt >= 0) typed[d.pointAt] = u'.';
+        typed += d.typed;
+        fromPoint = d.commaFromPoint;
+    }
+    return readNumberText(typed.trimmed(), out);
+}
+
 } // namespace com

@@ -100,6 +100,10 @@ struct DecimalKey {
     bool commaFromPoint = false; ///< the comma of the text afterwards came from a "."
 };
 DecimalKey decimalKeyTyped(const QString &text, QChar key, bool commaFromPoint);
+/// A number's text that comes whole (asked in a box, pasted, kept from a
+/// free field) read as the same keys typed into a number's editor make it:
+/// "12.5" is 12,5, "1.234,5" 1234,5, "1,2.3" no number.
+bool readTypedNumberText(const QString &text, double &out);
 
 /// The same as parseNumberText, locale-free: "." decimal, no separators.
 bool parseNumberTextInvariant(const QString &text, double &out);

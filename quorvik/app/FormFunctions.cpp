@@ -19,6 +19,7 @@
 #include "table/clsTable.h"
 
 #include "com/Runtime.h"
+#include "com/TextValues.h"
 #include "os/modOSWinUtil.h"
 #include "ui/controls/ImageList.h"
 #include "ui/runtime/Picture.h"
@@ -120,8 +121,9 @@ void changeNetPrice(const QString &title, std::shared_ptr<clsDataSource> &ds)
         ui::InputBox(u"IMPOSTARE IL PREZZO UNITARIO NETTO:\r\r< "_s + ds->ColValue(com::Variant(kDescription)).toString()
                          + u" >"_s,
                      title, vb::CStr(com::Variant(proposed)).toString());
-    if (answer.isEmpty() || !vb::IsNumeric(com::Variant(answer))) return;
-    const com::Currency net = com::Currency::fromDouble(modOSWinUtil::ValInvariant(answer));
+    double typed = 0;
+    if (answer.isEmpty() || !com::readTypedNumberText(answer, typed)) return;
+    const com::Currency net = com::Currency::fromDouble(typed);
     ds->setColValue(com::Variant(kFinalPrice), com::Variant(rounded(database, factor * net.toDouble())));
     ds->setRemarkableFieldName(kFinalPrice);
 }

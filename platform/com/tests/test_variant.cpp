@@ -341,6 +341,7 @@ TEST_F(VariantItalian, TheDecimalKeysTypedMakeATextThatReadsAsMeant)
         {"1.234.567", "1.234.567", true, 1234567}, {"1.234.567,5", "1.234.567,5", true, 1234567.5},
         {"1,2.3", "1,2.3", false, 0},             {"1,2,3", "1,2,3", false, 0},
         {"1.2.3", "1,2.3", false, 0},             {"1.5,2", "1,5,2", false, 0},
+        {"12.20", "12,20", true, 12.2},           {"-1.234,5", "-1.234,5", true, -1234.5},
     };
     for (const auto &c : cases) {
         QString text;
@@ -359,6 +360,10 @@ TEST_F(VariantItalian, TheDecimalKeysTypedMakeATextThatReadsAsMeant)
         EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.keys;
         EXPECT_EQ(readNumberText(text, value), c.read) << c.keys;
         if (c.read) EXPECT_DOUBLE_EQ(value, c.value) << c.keys;
+        // The same text come whole (asked, pasted) reads as its keys typed.
+        double whole = 0;
+        EXPECT_EQ(readTypedNumberText(QString::fromLatin1(c.keys), whole), c.read) << c.keys;
+        if (c.read) EXPECT_DOUBLE_EQ(whole, c.value) << c.keys;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
@@ -114,7 +115,7 @@ protected:
                 return true;
             }
             m_press = Press::Kept;
-            keep(window, *event);
+            keep(window, *event, busy);
             return true;
         default: return true;  // a wheel turned over a busy part
         }
@@ -124,6 +125,8 @@ private:
     struct Kept {
         QPointer<QWidget> window;
         std::unique_ptr<QEvent> event;
+        /// A press kept for the field it was made on, not for its place.
+        bool intoField = false;
     };
 
     static QWidget *widgetOf(QWindow *handle)
@@ -156,9 +159,9 @@ private:
     {
         return std::any_of(m_kept.begin(), m_kept.end(), [window](const Kept &k) { return k.window == window; });
     }
-    void keep(QWidget *window, const QEvent &event)
+    void keep(QWidget *window, const QEvent &event, bool intoField = false)
     {
-        m_kept.push_back({window, std::unique_ptr<QEvent>(event.clone())});
+        m_kept.push_back({window, std::unique_ptr<QEvent>(event.clone()), intoField});
         // Kept only to keep its place behind what waits: handed over as
         // soon as what is before it is.
         if (!busyIn(window)) handOverSoon();
@@ -178,6 +181,7 @@ private:
         if (m_handingOver) return;
         const QScopedValueRollback handing(m_handingOver, true);
         while (!m_kept.empty()) {
+            readdressIfClosed(m_kept.front());
             if (m_kept.front().window && busyIn(m_kept.front().window)) break;
             Kept k = std::move(m_kept.front());
             m_kept.pop_front();
@@ -185,12 +189,47 @@ private:
             // A press handed over before its release came: the release
             // goes straight to it.
             const QEvent::Type type = k.event->type();
-            if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && m_kept.empty()
-                && m_press == Press::Kept)
-                m_press = Press::Passed;
+            const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+            if (press && m_kept.empty() && m_press == Press::Kept) m_press = Press::Passed;
+            if (press && k.intoField && !fieldStillThere(k)) {
+                dropReleaseOf(k);
+                continue;
+            }
             deliver(k);
         }
         follow();
+    }
+
+    // A window closed before what was kept for it came in takes none of it
+    // (a hidden window's field would take the keys unseen): a key goes where
+    // the keyboard is now, as the window system hands the keys typed ahead
+    // to the window that has it; a click, made on what is no longer there,
+    // is dropped.
+    static void readdressIfClosed(Kept &k)
+    {
+        if (k.window && k.window->isVisible()) return;
+        const QEvent::Type type = k.event->type();
+        const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+        k.window = key ? QApplication::activeWindow() : nullptr;
+    }
+
+    // A press kept for a field while its part was busy goes in only if a
+    // field is still where it was made: the work may have laid the part out
+    // anew, and a command now under the pointer is never run for a click
+    // the person made on a field.
+    static bool fieldStillThere(const Kept &k)
+    {
+        const QPoint at = static_cast<QSinglePointEvent *>(k.event.get())->position().toPoint();
+        return takesTyping(clickFocusTarget(k.window->childAt(at)));
+    }
+    // The release of a press dropped goes with it (one still to come
+    // finds no press and clicks nothing).
+    void dropReleaseOf(const Kept &press)
+    {
+        const auto release = std::find_if(m_kept.begin(), m_kept.end(), [&press](const Kept &k) {
+            return k.window == press.window && k.event->type() == QEvent::MouseButtonRelease;
+        });
+        if (release != m_kept.end()) m_kept.erase(release);
     }
 
     // Through the window, as the window system hands input over: Qt routes

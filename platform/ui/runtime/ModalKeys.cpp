@@ -18,6 +18,23 @@ namespace ui {
 
 namespace {
 
+// The character of a keypad key that types one (its digits, its decimal
+// key, its signs); 0 for the others.
+char16_t keypadCharacter(uint32_t symbol)
+{
+    if (symbol >= 0xffb0 && symbol <= 0xffb9) return char16_t(u'0' + (symbol - 0xffb0));
+    switch (symbol) {
+    case 0xffaa: return u'*';
+    case 0xffab: return u'+';
+    case 0xffac: return u',';
+    case 0xffad: return u'-';
+    case 0xffae: return u'.';
+    case 0xffaf: return u'/';
+    case 0xffbd: return u'=';
+    default: return 0;
+    }
+}
+
 // The X server's key symbols of each key code, read once: the keys typed at
 // the blocked window are read here as the platform would read them.
 class KeyMap {
@@ -31,7 +48,9 @@ public:
         const uint32_t shifted = m_perCode > 1 && row[1] ? row[1] : plain;
         const bool shift = state & XCB_MOD_MASK_SHIFT;
         const bool letter = (plain >= 'a' && plain <= 'z') || (plain >= 0xe0 && plain <= 0xfe && plain != 0xf7);
-        const bool lock = (state & XCB_MOD_MASK_LOCK) && letter;
+        // The keypad's digits are its second level under Num Lock (the
+        // servers' usual second modifier), and Shift turns it back.
+        const bool lock = letter ? (state & XCB_MOD_MASK_LOCK) != 0 : keypadCharacter(shifted) && (state & XCB_MOD_MASK_2);
         return shift != lock ? shifted : plain;
     }
 
@@ -89,6 +108,10 @@ constexpr SpecialKey kSpecialKeys[] = {
     {0xff50, Qt::Key_Home},      {0xff51, Qt::Key_Left},  {0xff52, Qt::Key_Up},     {0xff53, Qt::Key_Right},
     {0xff54, Qt::Key_Down},      {0xff55, Qt::Key_PageUp}, {0xff56, Qt::Key_PageDown}, {0xff57, Qt::Key_End},
     {0xff8d, Qt::Key_Enter},     {0xffff, Qt::Key_Delete},
+    // The keypad's moving keys, Num Lock off.
+    {0xff95, Qt::Key_Home},      {0xff96, Qt::Key_Left},  {0xff97, Qt::Key_Up},     {0xff98, Qt::Key_Right},
+    {0xff99, Qt::Key_Down},      {0xff9a, Qt::Key_PageUp}, {0xff9b, Qt::Key_PageDown}, {0xff9c, Qt::Key_End},
+    {0xff9f, Qt::Key_Delete},
 };
 
 Qt::KeyboardModifiers modifiersOf(uint16_t state)
@@ -136,10 +159,17 @@ private:
         const uint32_t symbol = m_keys.symbol(code, state);
         Qt::Key qtKey = Qt::Key_unknown;
         QString text;
+        Qt::KeyboardModifiers modifiers = modifiersOf(state);
         if ((symbol >= 0x20 && symbol <= 0x7e) || (symbol >= 0xa0 && symbol <= 0xff)) {
             const QChar c(char16_t(symbol & 0xff));
             text = c;
             qtKey = Qt::Key(c.toUpper().unicode());
+        } else if (const char16_t c = keypadCharacter(symbol)) {
+            // A code or an amount typed on the keypad: its character, as
+            // the platform gives it.
+            text = QChar(c);
+            qtKey = Qt::Key(c);
+            modifiers |= Qt::KeypadModifier;
         } else {
             for (const SpecialKey &k : kSpecialKeys)
                 if (k.symbol == symbol) qtKey = k.key;
@@ -152,7 +182,8 @@ private:
         if (qtKey == Qt::Key_unknown) return;
         QWidget *target = m_modal->focusWidget();
         if (!target) target = m_modal;
-        QKeyEvent keyEvent(type, qtKey, modifiersOf(state), text);
+        if (symbol >= 0xff80 && symbol <= 0xffbd) modifiers |= Qt::KeypadModifier;
+        QKeyEvent keyEvent(type, qtKey, modifiers, text);
         QCoreApplication::sendEvent(target, &keyEvent);
     }
 

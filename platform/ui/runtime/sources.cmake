@@ -35,6 +35,7 @@ list(APPEND UI_RUNTIME_TESTS
   tests/test_form.cpp
   tests/test_form_input.cpp
   tests/test_input_hold.cpp
+  tests/test_modal_keys.cpp
   tests/test_runtime_services.cpp
   tests/test_send_keys.cpp
   tests/test_picture.cpp

@@ -112,4 +112,50 @@ TEST_F(InputHeld, WhatComesToTheRestOfTheWindowWaitsBehindWhatWasKept)
     EXPECT_EQ(beside->text(), QStringLiteral("zy")) << "with nothing kept, the window takes its keys at once";
 }
 
+// The field clicked while held is laid out elsewhere before the click is
+// handed over, and a button takes its place: the button is not pressed for
+// a click the person made on a field.
+TEST_F(InputHeld, AClickKeptForAFieldRunsNoCommandLaidOutWhereTheFieldWas)
+{
+    {
+        ui::InputHold hold(frame);
+        clickInto(inside[1]);
+        const QRect field = inside[1]->geometry();
+        inside[1]->move(10, 150);
+        button->setGeometry(field);
+    }
+    ui::testing::settle();
+
+    EXPECT_EQ(clicks, 0);
+    EXPECT_NE(QApplication::focusWidget(), button);
+}
+
+// The window the keys were typed at closes before they are handed over (a
+// form closed by the work that held it): they go to the window that has the
+// keyboard then, as keys typed ahead do; the closed window's fields take
+// none, and a click kept for it is dropped.
+TEST_F(InputHeld, KeysKeptForAWindowClosedMeanwhileGoWhereTheKeyboardIsNow)
+{
+    auto next = std::make_unique<ui::Form>();
+    next->setGeometry(150, 150, 300, 120);
+    auto *field = new QLineEdit(next.get());
+    field->setGeometry(10, 10, 200, 24);
+    {
+        ui::InputHold hold(frame);
+        ui::testing::personTypes(QStringLiteral("ab"));
+        clickInto(inside[1]);
+        ui::testing::personTypes(QStringLiteral("c"));
+        form->hide();
+        next->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(next.get()));
+        field->setFocus();
+    }
+    ui::testing::settle();
+
+    EXPECT_EQ(inside[0]->text(), QString());
+    EXPECT_EQ(inside[1]->text(), QString());
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+    next->Unload();
+}
+
 } // namespace

@@ -237,6 +237,9 @@ TEST_P(ProgramFormFunctions, TheNetPriceIsAskedWithTheFinalPriceLessItsVatAndSet
         {"exempt: the final price is the net", true, false, 12.20, "10", 12.20, 10.00, "PrezzoUnitarioFinale"},
         {"22%: 12.20 is 10 net, 10,5 net is 12.81", false, true, 12.20, "10,5", 10.00, 12.81, "PrezzoUnitarioFinale"},
         {"the proposal rounded to the cent", false, true, 10.00, "8.2", 8.20, 10.00, "PrezzoUnitarioFinale"},
+        // 1234,50 x 1,22 = 1506,09: read whole, not cut to 1,234 at its second separator.
+        {"22%: 1.234,5 net is 1506,09", false, true, 12.20, "1.234,5", 10.00, 1506.09, "PrezzoUnitarioFinale"},
+        {"a text with two decimal marks changes nothing", false, true, 12.20, "1,2.3", 10.00, 12.20, ""},
         {"an empty answer changes nothing", false, true, 12.20, "", 10.00, 12.20, ""},
         {"an answer that is no number changes nothing", false, true, 12.20, "dieci", 10.00, 12.20, ""},
         {"no VAT: asked first, nothing else", false, false, 12.20, nullptr, -1, 12.20, "IVA"},

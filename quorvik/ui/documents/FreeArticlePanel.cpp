@@ -25,6 +25,7 @@
 #include "ui/runtime/Prompts.h"
 
 #include "com/ComError.h"
+#include "com/TextValues.h"
 #include "os/modOSWinUtil.h"
 
 #include <QLineEdit>
@@ -89,13 +90,15 @@ std::optional<FreeArticleEntry> ReadFreeArticle(const FreeArticleControls &c)
     while (!entry.description.isEmpty() && entry.description.back().unicode() <= 32) entry.description.chop(1);
     if (entry.description.trimmed().isEmpty())
         return refuse(QStringLiteral("La descrizione dell'articolo non è valida."), c.txtDescrizioneLib);
-    // The texts are tested as typed and read with either decimal mark.
-    if (!modOSWinUtil::IsNumericValue(com::Variant(c.mskPrezzoLib->Text())))
+    // Read as every number's field reads what is typed into it ("12.5" and
+    // "1.234,5" whole), never cut at a second decimal mark.
+    double price = 0, quantity = 0;
+    if (!com::readTypedNumberText(c.mskPrezzoLib->Text(), price))
         return refuse(QStringLiteral("Il prezzo unitario non è valido."), c.mskPrezzoLib);
-    if (!modOSWinUtil::IsNumericValue(com::Variant(c.mskQuantitaLib->Text())))
+    if (!com::readTypedNumberText(c.mskQuantitaLib->Text(), quantity))
         return refuse(QStringLiteral("La quantità non è valida."), c.mskQuantitaLib);
-    entry.price = com::Currency::fromDouble(modOSWinUtil::ValInvariant(c.mskPrezzoLib->Text().replace(u'.', u',')));
-    entry.quantity = modOSWinUtil::ValInvariant(c.mskQuantitaLib->Text().replace(u'.', u','));
+    entry.price = com::Currency::fromDouble(price);
+    entry.quantity = quantity;
     const auto find = [](const QString &table, const QString &text) {
         return modZentoFormUtility::GetTable(table)->GetDataSource(program().connection, oqoComplete, false,
                                                                     QStringLiteral("Descrizione=") + sqlText(text));

@@ -21,6 +21,7 @@
 #include "ui/runtime/Screen.h"
 
 #include "com/ComError.h"
+#include "com/TextValues.h"
 #include "os/modOSWinUtil.h"
 
 #include <cmath>
@@ -69,10 +70,10 @@ void PurchaseDocumentForm::cmdEdit_Quantita_Click()
                                                 + QStringLiteral(" >"),
                                             m_rows.returnPromptTitle, m_objDettagli->ColValueStr(kQuantity));
         if (!answer.isEmpty()) {
-            if (!modOSWinUtil::IsNumericValue(com::Variant(answer))) {
+            double value = 0;
+            if (!com::readTypedNumberText(answer, value)) {
                 ui::MsgBox(QStringLiteral("Il valore impostato non è valido"), ui::vbExclamation);
-            } else if (const double value = modOSWinUtil::ValInvariant(answer);
-                       value != m_objDettagli->ColValueNum(kQuantity).toDouble()) {
+            } else if (value != m_objDettagli->ColValueNum(kQuantity).toDouble()) {
                 m_objDettagli->setColValue(kQuantity, -std::abs(value));
                 m_objDettagli->UpdateRow(false);
                 Refresh_Articoli(m_objDettagli->RowOID());

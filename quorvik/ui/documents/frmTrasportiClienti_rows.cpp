@@ -37,6 +37,7 @@
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
+#include "com/TextValues.h"
 #include "os/modOSWinUtil.h"
 
 #include <QAction>
@@ -106,11 +107,11 @@ void frmTrasportiClienti::cmdEdit_Quantita_Click()
                                                 + QStringLiteral("< ") + description + QStringLiteral(" >"),
                                             QStringLiteral("Trasporto"), m_objDettagli->ColValueStr(kQuantity));
         if (answer.isEmpty()) return;
-        if (!modOSWinUtil::IsNumericValue(com::Variant(answer))) {
+        double value = 0;
+        if (!com::readTypedNumberText(answer, value)) {
             ui::MsgBox(QStringLiteral("Il valore impostato non è valido"), ui::vbExclamation);
             return;
         }
-        const double value = modOSWinUtil::ValInvariant(answer);
         if (value == m_objDettagli->ColValueNum(kQuantity).toDouble()) return;
         m_objDettagli->setColValue(kQuantity, -std::abs(value));
         const com::Variant oid = m_objDettagli->UpdateRow(false);

@@ -28,6 +28,7 @@
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
+#include "com/TextValues.h"
 #include "os/modOSWinUtil.h"
 
 #include <QLineEdit>
@@ -86,11 +87,11 @@ void frmVendite::cmdEdit_Quantita_Click()
                                                 + QStringLiteral("< ") + description + QStringLiteral(" >"),
                                             QStringLiteral("Vendita"), current);
         if (answer.isEmpty()) return;
-        if (!modOSWinUtil::IsNumericValue(com::Variant(answer))) {
+        double value = 0;
+        if (!com::readTypedNumberText(answer, value)) {
             ui::MsgBox(QStringLiteral("Il valore impostato non è valido"), ui::vbExclamation);
             return;
         }
-        const double value = modOSWinUtil::ValInvariant(answer);
         if (value == m_objDettagliVendite->ColValueNum(QStringLiteral("QuantitàScarico")).toDouble()) return;
         m_objDettagliVendite->setColValue(QStringLiteral("QuantitàScarico"), -std::abs(value));
         const com::Variant oid = m_objDettagliVendite->UpdateRow(false);

@@ -182,6 +182,54 @@ TEST_P(SalesFormRows, AFreeArticleTypedWithItsFinalPriceIsStoredWithoutVat)
     }
 }
 
+// A free article's price and quantity are read as every number's field
+// reads them: "1.234,5" is 1234,50, not the 1,23 of a text cut at its
+// second separator; what is no number is refused with the field's message.
+// The prices are typed without VAT: each row's amount is price x quantity.
+TEST_P(SalesFormRows, AFreeArticlesPriceAndQuantityReadWholeOrAreRefused)
+{
+    control<QLineEdit>("txtCode_Articolo")->setFocus();
+    key(Qt::Key_F3);
+    ASSERT_TRUE(form().m_blnLiberoNoMagazzino());
+    control<ui::CheckBox>("chkPrzLibFinale")->setValue(ui::vbUnchecked);
+    struct Case {
+        const char *price, *quantity, *said;
+        double stored, amount;
+        const char *storedQuantity;
+    };
+    const Case cases[] = {
+        {"1.234,5", "1", "", 1234.50, 1234.50, "1"},
+        {"12.5", "1.234,5", "", 12.50, 15431.25, "1234,5"},  // 12,50 x 1234,5
+        {"1234,5", "2.5", "", 1234.50, 3086.25, "2,5"},      // 1234,50 x 2,5
+        {"-1.234,5", "1", "", -1234.50, -1234.50, "1"},
+        {"1,2.3", "1", "Il prezzo unitario non è valido.", 0, 0, nullptr},
+        {"5", "1,2.3", "La quantità non è valida.", 0, 0, nullptr},
+    };
+    int added = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " x " + c.quantity);
+        const QString description = u"Riga "_s + QString::number(++added);
+        prompts->clear();
+        control<QLineEdit>("txtDescrizioneLib")->setText(description);
+        control<ui::MaskEdBox>("mskPrezzoLib")->setText(QString::fromUtf8(c.price));
+        control<ui::MaskEdBox>("mskQuantitaLib")->setText(QString::fromUtf8(c.quantity));
+        control<vy::ctlVyCommand>("cmdAdd_ArticoloLib")->Click();
+        ui::testing::settle();
+
+        EXPECT_EQ(asked(), *c.said ? QStringList{QString::fromUtf8(c.said)} : QStringList{});
+        auto ds = form().activeRows();
+        bool found = false;
+        for (bool more = ds->RowFirst(); more && !found; more = ds->RowNext()) {
+            if (ds->ColValueStr(u"Descrizione"_s) != description) continue;
+            found = true;
+            EXPECT_EQ(amountOf(*ds, "PrezzoVendita"), qvtest::money(c.stored));
+            EXPECT_EQ(amountOf(*ds, "Importo"), qvtest::money(c.amount));
+            EXPECT_EQ(ds->ColValueStr(u"QuantitàScarico"_s), QString::fromUtf8(c.storedQuantity ? c.storedQuantity : ""));
+        }
+        EXPECT_EQ(found, c.storedQuantity != nullptr);
+    }
+}
+
 // A code's row is shown as a requery of the rows shows it: every cell in
 // the rows' order (a query without an order leaves it to the engine: on
 // MariaDB it follows the articles), the row the grid stands on, the

@@ -255,6 +255,11 @@ TEST_P(SupplyFormRows, AReturnsQuantityIsAskedAndStoredNegative)
     const Answer answers[] = {{"5", "-5", ""},
                               {"2,5", "-2,5", ""},
                               {"abc", "-2,5", "Il valore impostato non è valido"},
+                              // Read as every number's field reads it, never cut
+                              // at a second separator (1,234).
+                              {"1.234,5", "-1234,5", ""},
+                              {"1,2.3", "-1234,5", "Il valore impostato non è valido"},
+                              {"2.5", "-2,5", ""},
                               {"", "-2,5", ""}};
     for (const Answer &a : answers) {
         SCOPED_TRACE(a.typed);
