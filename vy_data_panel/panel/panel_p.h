@@ -6,6 +6,7 @@
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 
+#include "com/ComError.h"
 #include "com/Variant.h"
 
 #include <QHash>
