@@ -392,6 +392,7 @@ void SearchWindow::movePage(bool down)
 
 void SearchWindow::ConfirmAfterTab()
 {
+    m_rowRefused = false;
     ui::SendKeys(QStringLiteral("{TAB}"));
     tmFunc->setTag(QStringLiteral("cmdOk"));
     tmFunc->setEnabled(true);

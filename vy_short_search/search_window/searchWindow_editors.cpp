@@ -343,6 +343,7 @@ void SearchWindow::numberValidate(ui::MaskEdBox *box, bool &cancel)
     if (text.isEmpty() || modForm::TypedTextFits(column->dataType(), text)) return;
     ui::MsgBox(ui::TypedTextRefusal(text, rowLabel(box) ? rowLabel(box)->text() : QString()), ui::vbOKOnly);
     cancel = true;
+    m_rowRefused = true;
 }
 
 void SearchWindow::dateTimeValidate(QLineEdit *editor, bool &cancel)
@@ -354,6 +355,7 @@ void SearchWindow::dateTimeValidate(QLineEdit *editor, bool &cancel)
     ui::MsgBox(QStringLiteral("La data/ora impostata non risulta valida\r\rPremi F2 per usare l'impostazione guidata"),
                ui::vbInformation, rowLabel(editor) ? rowLabel(editor)->text() : QString());
     cancel = true;
+    m_rowRefused = true;
 }
 
 void SearchWindow::dateTimeLostFocus(QLineEdit *editor)

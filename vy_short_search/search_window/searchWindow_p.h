@@ -200,6 +200,9 @@ public:
     QString m_strLastDateTime;
     bool m_blnHelpReturn = false;
     bool m_blnRunnerBusy = false;
+    /// A row refused its text since Enter's Tab: the confirmation it
+    /// prepared is not run.
+    bool m_rowRefused = false;
 
 protected:
     void Form_Load() override;

@@ -297,7 +297,10 @@ void SearchWindow::RunDeferredCommand()
     tmFunc->setTag({});
     try {
         if (tag == QLatin1String("cmdOk")) {
-            cmdOk_Click();
+            // The row Enter left refused what it holds and kept the focus:
+            // the search is not confirmed without it, as a click on OK that
+            // the refusal stops is not.
+            if (!m_rowRefused) cmdOk_Click();
         } else if (tag == QLatin1String("mnuCalcUtility")) {
             // The program's own calculator stands in for the desktop's.
             if (!bringCalculatorForward()) ui::Calculator::open();

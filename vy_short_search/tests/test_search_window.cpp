@@ -321,6 +321,45 @@ TEST_P(SearchWindowTest, ANumberTypedIntoARowReadsOneWayOrIsRefused)
     }
 }
 
+// Enter in a row holding what it cannot read: the row's message, and the
+// window stays with the focus in that row, as a click on "OK" leaves it; the
+// search is not confirmed without the value the person was just told is wrong.
+TEST_P(SearchWindowTest, EnterOnARowThatRefusesItsTextConfirmsNothing)
+{
+    struct Case {
+        const char *field, *typed, *said;
+    } cases[] = {
+        {"Prezzo", "1,2.3", "Contenuto del campo <1,2.3> non validato"},
+        {"Peso", "1,2.3", "Contenuto del campo <1,2.3> non validato"},
+        {"Data", "32132024", "La data/ora impostata non risulta valida"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        search->Clear();
+        prompts->clear();
+        bool stayed = false, focusKept = false;
+        const bool confirmed = edit([&](SearchWindow &w) {
+            QWidget *row = focusRow(w, QString::fromLatin1(c.field));
+            typeInto(row, QString::fromLatin1(c.typed));
+            keysTo(QApplication::focusWidget(), Qt::Key_Return);
+            w.tmFunc->Timer();
+            ui::testing::settle();
+            stayed = w.isVisible();
+            QWidget *focused = QApplication::focusWidget();
+            focusKept = focused && (focused == row || row->isAncestorOf(focused));
+            if (stayed) key(&w, Qt::Key_Escape);
+        });
+
+        EXPECT_FALSE(confirmed);
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(focusKept);
+        EXPECT_EQ(search->Count(), 0);
+        ASSERT_FALSE(prompts->msgBoxes().empty());
+        EXPECT_TRUE(prompts->msgBoxes().front().prompt.startsWith(QString::fromUtf8(c.said)))
+            << prompts->msgBoxes().front().prompt.toStdString();
+    }
+}
+
 TEST_P(SearchWindowTest, F2InADateEditorOpensTheDateSettingAndItsChoiceIsWritten)
 {
     QString written;
