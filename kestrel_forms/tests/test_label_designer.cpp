@@ -27,10 +27,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -378,6 +381,138 @@ TEST_P(LabelDesigner, TheHelpMenusTypeInstructionsAndFieldsAtTheCaret)
     EXPECT_TRUE(w.Modified());
 }
 
+// The script editor typed into through the display server, its menus on
+// screen: the keyboard is theirs while they show.
+class LabelScriptTyping : public LabelDesigner {
+protected:
+    void SetUp() override
+    {
+        if (!ui::testing::personIsOnX()) GTEST_SKIP() << "a menu holds the keyboard only on a display server";
+        LabelDesigner::SetUp();
+        ui::setPopupPresenter(nullptr);
+    }
+
+    /// The designer on the articles, its script "Function PrintLabel" with
+    /// `line` in between, clicked into, the caret at that line's end.
+    ui::MultiLineTextBox *scriptWith(const QString &line)
+    {
+        if (!window) {
+            window = &open();
+            choose(*window, "Articoli di magazzino");
+            EXPECT_TRUE(ui::testing::waitUntilActive(window));
+        }
+        auto *script = the<ui::MultiLineTextBox>(*window, "txtVBScript");
+        script->setText(QStringLiteral("Function PrintLabel(ds, prn)\r\n") + line + QStringLiteral("\r\nEnd Function"));
+        ui::testing::personClicks(script, QPoint(script->width() / 2, script->height() - 10));
+        QTextCursor at = script->textCursor();
+        at.setPosition(int(script->toPlainText().lastIndexOf(QLatin1Char('\n'))));
+        script->setTextCursor(at);
+        return script;
+    }
+    /// The script's second line.
+    static QString secondLine(const ui::MultiLineTextBox *script)
+    {
+        return script->toPlainText().split(QLatin1Char('\n')).value(1);
+    }
+    /// Closes the menus left open; whether there were any.
+    static bool closeMenus()
+    {
+        bool any = false;
+        while (QWidget *open = QApplication::activePopupWidget()) {
+            open->close();
+            any = true;
+        }
+        return any;
+    }
+
+    frmLabelPrintSettingForm *window = nullptr;
+};
+
+// "prn." and "ds." open the members' menu by themselves; a person who goes
+// on typing the member's name, the keys on their way before the menu shows
+// or a person's pace apart, writes it into the script, and the menu closes.
+TEST_P(LabelScriptTyping, WhatIsTypedOnOnceTheMembersMenuOpensReachesTheScript)
+{
+    struct Case {
+        const char *typed;
+        int msPerKey;   // 0: all the keys sent before the program reads one
+    };
+    const Case cases[] = {
+        {"  prn.BoxOut 1, 2", 0},
+        {"  prn.BoxOut 1, 2", 80},
+        {"  x = ds.RowCount", 0},
+        {"  prn.TxtOut 2, 2, ds.RowNext", 80},   // two menus on one line
+    };
+    for (const Case &c : cases) {
+        const QString typed = QString::fromLatin1(c.typed);
+        auto *script = scriptWith(QString());
+        // A menu that kept the keys would wait for them for ever.
+        bool menuLeft = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [&] { menuLeft = closeMenus(); });
+        rescue.start(5000);
+        if (c.msPerKey == 0) ui::testing::personTypes(typed);
+        else ui::testing::personTypesAtPace(typed, c.msPerKey, [&] { return secondLine(script) == typed; }, {});
+        until([&] { return secondLine(script) == typed; });
+        rescue.stop();
+        menuLeft = closeMenus() || menuLeft;
+        EXPECT_EQ(secondLine(script), typed) << c.msPerKey << " ms a key";
+        EXPECT_FALSE(menuLeft) << c.typed << ": the menu closes at the first letter";
+    }
+}
+
+// A field chosen in the menu that "ColValue(" opens is typed with its ")";
+// the ")" the person types next, at once or a moment later, closes the same
+// call and stands once; a second ")" closes the call around it.
+TEST_P(LabelScriptTyping, AFieldChosenAfterItsParenthesisIsClosedOnceThoughThePersonTypesTheClosingOne)
+{
+    struct Case {
+        const char *before, *typedAfter;
+        int msPerKey;   // from the click on the field, the first key too
+        const char *line;
+    };
+    const Case cases[] = {
+        {"  prn.TxtOut 2, 2, ds.ColValue", ")", 0, "  prn.TxtOut 2, 2, ds.ColValue(\"Descrizione\")"},
+        {"  prn.TxtOut 2, 2, ds.ColValue", ")", 80, "  prn.TxtOut 2, 2, ds.ColValue(\"Descrizione\")"},
+        {"  x = Trim(ds.FormattedColValue", ")) & \"!\"", 0, "  x = Trim(ds.FormattedColValue(\"Descrizione\")) & \"!\""},
+        {"  x = ds.ColValue", " )", 80, "  x = ds.ColValue(\"Descrizione\") )"},   // not right after: kept
+    };
+    for (const Case &c : cases) {
+        auto *script = scriptWith(QString::fromLatin1(c.before));
+        const QString expected = QString::fromLatin1(c.line);
+        // Once the fields' menu shows, a click on the field and the keys after it.
+        std::unique_ptr<ui::testing::PersonHand> hand;
+        QString menuPicture;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || hand) return;
+            const QList<QAction *> actions = menu->actions();
+            const auto field = std::find_if(actions.begin(), actions.end(),
+                                            [](QAction *a) { return a->text() == QLatin1String("* Descrizione"); });
+            if (field == actions.end()) return;
+            if (menuPicture.isEmpty() && sqlite())
+                menuPicture = ui::testing::saveWindowArtifact(window, QStringLiteral("frmLabelPrintSetting-fields.png"));
+            hand = std::make_unique<ui::testing::PersonHand>();
+            hand->clicks(menu, menu->actionGeometry(*field).center())
+                .types(QString::fromLatin1(c.typedAfter), c.msPerKey)
+                .start();
+        });
+        watch.start();
+        ui::testing::personTypes(QStringLiteral("("));
+        until([&] { return bool(hand); });
+        watch.stop();
+        if (hand) hand->go();   // every key in
+        const bool written = until([&] { return secondLine(script) == expected; });
+        EXPECT_TRUE(written) << c.before << c.typedAfter << ", " << c.msPerKey << " ms a key: "
+                             << secondLine(script).toStdString();
+        EXPECT_TRUE(hand) << "the fields' menu showed";
+        EXPECT_FALSE(closeMenus());
+    }
+}
+
 TEST(LabelScriptFile, HeaderLinesAreReadWhereverTheyStand)
 {
     struct Case {
@@ -414,5 +549,6 @@ TEST(LabelScriptFile, HeaderLinesAreReadWhereverTheyStand)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LabelDesigner, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, LabelScriptTyping, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace
