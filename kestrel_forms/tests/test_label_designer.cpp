@@ -5,6 +5,7 @@
 
 #include "LabelArchive.h"
 #include "PdfText.h"
+#include "ScriptTyping.h"
 
 #include "kestrel_forms/entry/frmDataGrid.h"
 #include "kestrel_forms/labels/frmLabelPreview.h"
@@ -27,13 +28,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QMenu>
 #include <QTest>
 #include <QTextCursor>
-#include <QTimer>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -402,27 +400,8 @@ protected:
             EXPECT_TRUE(ui::testing::waitUntilActive(window));
         }
         auto *script = the<ui::MultiLineTextBox>(*window, "txtVBScript");
-        script->setText(QStringLiteral("Function PrintLabel(ds, prn)\r\n") + line + QStringLiteral("\r\nEnd Function"));
-        ui::testing::personClicks(script, QPoint(script->width() / 2, script->height() - 10));
-        QTextCursor at = script->textCursor();
-        at.setPosition(int(script->toPlainText().lastIndexOf(QLatin1Char('\n'))));
-        script->setTextCursor(at);
+        kftest::scriptFor(script, {QStringLiteral("Function PrintLabel(ds, prn)"), line, QStringLiteral("End Function")});
         return script;
-    }
-    /// The script's second line.
-    static QString secondLine(const ui::MultiLineTextBox *script)
-    {
-        return script->toPlainText().split(QLatin1Char('\n')).value(1);
-    }
-    /// Closes the menus left open; whether there were any.
-    static bool closeMenus()
-    {
-        bool any = false;
-        while (QWidget *open = QApplication::activePopupWidget()) {
-            open->close();
-            any = true;
-        }
-        return any;
     }
 
     frmLabelPrintSettingForm *window = nullptr;
@@ -446,18 +425,8 @@ TEST_P(LabelScriptTyping, WhatIsTypedOnOnceTheMembersMenuOpensReachesTheScript)
     for (const Case &c : cases) {
         const QString typed = QString::fromLatin1(c.typed);
         auto *script = scriptWith(QString());
-        // A menu that kept the keys would wait for them for ever.
-        bool menuLeft = false;
-        QTimer rescue;
-        rescue.setSingleShot(true);
-        QObject::connect(&rescue, &QTimer::timeout, [&] { menuLeft = closeMenus(); });
-        rescue.start(5000);
-        if (c.msPerKey == 0) ui::testing::personTypes(typed);
-        else ui::testing::personTypesAtPace(typed, c.msPerKey, [&] { return secondLine(script) == typed; }, {});
-        until([&] { return secondLine(script) == typed; });
-        rescue.stop();
-        menuLeft = closeMenus() || menuLeft;
-        EXPECT_EQ(secondLine(script), typed) << c.msPerKey << " ms a key";
+        const bool menuLeft = kftest::typesOn(script, typed, c.msPerKey, typed);
+        EXPECT_EQ(kftest::secondLine(script), typed) << c.msPerKey << " ms a key";
         EXPECT_FALSE(menuLeft) << c.typed << ": the menu closes at the first letter";
     }
 }
@@ -481,35 +450,14 @@ TEST_P(LabelScriptTyping, AFieldChosenAfterItsParenthesisIsClosedOnceThoughThePe
     for (const Case &c : cases) {
         auto *script = scriptWith(QString::fromLatin1(c.before));
         const QString expected = QString::fromLatin1(c.line);
-        // Once the fields' menu shows, a click on the field and the keys after it.
-        std::unique_ptr<ui::testing::PersonHand> hand;
-        QString menuPicture;
-        QTimer watch;
-        watch.setInterval(20);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu || hand) return;
-            const QList<QAction *> actions = menu->actions();
-            const auto field = std::find_if(actions.begin(), actions.end(),
-                                            [](QAction *a) { return a->text() == QLatin1String("* Descrizione"); });
-            if (field == actions.end()) return;
-            if (menuPicture.isEmpty() && sqlite())
-                menuPicture = ui::testing::saveWindowArtifact(window, QStringLiteral("frmLabelPrintSetting-fields.png"));
-            hand = std::make_unique<ui::testing::PersonHand>();
-            hand->clicks(menu, menu->actionGeometry(*field).center())
-                .types(QString::fromLatin1(c.typedAfter), c.msPerKey)
-                .start();
-        });
-        watch.start();
-        ui::testing::personTypes(QStringLiteral("("));
-        until([&] { return bool(hand); });
-        watch.stop();
-        if (hand) hand->go();   // every key in
-        const bool written = until([&] { return secondLine(script) == expected; });
-        EXPECT_TRUE(written) << c.before << c.typedAfter << ", " << c.msPerKey << " ms a key: "
-                             << secondLine(script).toStdString();
-        EXPECT_TRUE(hand) << "the fields' menu showed";
-        EXPECT_FALSE(closeMenus());
+        const bool chosen = kftest::choosesThenTypes(
+            QStringLiteral("("), QStringLiteral("* Descrizione"), QString::fromLatin1(c.typedAfter), c.msPerKey, [&] {
+                if (sqlite()) ui::testing::saveWindowArtifact(window, QStringLiteral("frmLabelPrintSetting-fields.png"));
+            });
+        EXPECT_TRUE(chosen) << "the fields' menu showed";
+        EXPECT_TRUE(until([&] { return kftest::secondLine(script) == expected; }))
+            << c.before << c.typedAfter << ", " << c.msPerKey << " ms a key: " << kftest::secondLine(script).toStdString();
+        EXPECT_FALSE(kftest::closeMenus());
     }
 }
 
