@@ -27,7 +27,9 @@
 #include "ui/plain/TextBoxes.h"
 #include "ui/runtime/KeyCodes.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/runtime/Twips.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -174,7 +176,18 @@ void frmLabelPrintSettingForm::popupHelp(const QString &menuName, const std::vec
             tmFunc->setEnabled(true);
         });
     }
-    if (root.submenu()) ui::PopupMenu(this, &root);
+    if (!root.submenu()) return;
+    if (ActiveControl() == txtVBScript) {
+        // Over the script, which keeps what is typed on while it shows.
+        const QPoint centre = txtVBScript->mapTo(this, txtVBScript->rect().center());
+        ui::PopupMenuWhileTyping(txtVBScript, this, &root, ui::vbPopupMenuLeftAlign,
+                                 QPointF(ui::pixelsToTwipsX(centre.x()), ui::pixelsToTwipsY(centre.y())));
+    } else {
+        // Under the mouse, at the height of the field button's top.
+        const QPoint mouse = mapFromGlobal(QCursor::pos());
+        ui::PopupMenu(this, &root, ui::vbPopupMenuLeftAlign,
+                      QPointF(ui::pixelsToTwipsX(mouse.x()), ui::pixelsToTwipsY(cmdField->mapTo(this, QPoint()).y())));
+    }
 }
 
 void frmLabelPrintSettingForm::tmFunc_Timer()
@@ -220,10 +233,7 @@ void frmLabelPrintSettingForm::TypeIntoScript(const QString &text, int backspace
     if (m_blnTyping) return;
     m_blnTyping = true;
     if (!txtVBScript->hasFocus()) txtVBScript->setFocus();
-    QTextCursor cursor = txtVBScript->textCursor();
-    for (int i = 0; i < backspaces; ++i) cursor.deletePreviousChar();
-    cursor.insertText(text);
-    txtVBScript->setTextCursor(cursor);
+    txtVBScript->typeAtCaret(text, backspaces);
     m_blnTyping = false;
 }
 

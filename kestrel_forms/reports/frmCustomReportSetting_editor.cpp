@@ -389,9 +389,10 @@ public:
     {
         ui::MultiLineTextBox *box = f.txtVBScript;
         if (f.ActiveControl() == box) {
+            // Over the script, which keeps what is typed on while it shows.
             const QPoint centre = box->geometry().center();
-            ui::PopupMenu(&f, menu, ui::vbPopupMenuLeftAlign,
-                          QPointF(ui::pixelsToTwipsX(centre.x()), ui::pixelsToTwipsY(centre.y())));
+            ui::PopupMenuWhileTyping(box, &f, menu, ui::vbPopupMenuLeftAlign,
+                                     QPointF(ui::pixelsToTwipsX(centre.x()), ui::pixelsToTwipsY(centre.y())));
         } else {
             // Under the mouse, at the height of the field button's top.
             const QPoint mouse = f.mapFromGlobal(QCursor::pos());
@@ -491,14 +492,7 @@ void frmCustomReportSetting::TypeScriptText(const QString &text, int backspaces)
     if (m_editor->typing) return;
     m_editor->typing = true;
     if (ActiveControl() != txtVBScript) txtVBScript->setFocus();
-    QTextCursor c = txtVBScript->textCursor();
-    if (backspaces > 0) {
-        c.clearSelection();
-        c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, backspaces);
-        c.removeSelectedText();
-    }
-    c.insertText(text);
-    txtVBScript->setTextCursor(c);
+    txtVBScript->typeAtCaret(text, backspaces);
     m_blnChanged = true;
     m_editor->typing = false;
 }

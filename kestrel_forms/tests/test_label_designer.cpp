@@ -5,6 +5,7 @@
 
 #include "LabelArchive.h"
 #include "PdfText.h"
+#include "ScriptTyping.h"
 
 #include "kestrel_forms/entry/frmDataGrid.h"
 #include "kestrel_forms/labels/frmLabelPreview.h"
@@ -378,6 +379,88 @@ TEST_P(LabelDesigner, TheHelpMenusTypeInstructionsAndFieldsAtTheCaret)
     EXPECT_TRUE(w.Modified());
 }
 
+// The script editor typed into through the display server, its menus on
+// screen: the keyboard is theirs while they show.
+class LabelScriptTyping : public LabelDesigner {
+protected:
+    void SetUp() override
+    {
+        if (!ui::testing::personIsOnX()) GTEST_SKIP() << "a menu holds the keyboard only on a display server";
+        LabelDesigner::SetUp();
+        ui::setPopupPresenter(nullptr);
+    }
+
+    /// The designer on the articles, its script "Function PrintLabel" with
+    /// `line` in between, clicked into, the caret at that line's end.
+    ui::MultiLineTextBox *scriptWith(const QString &line)
+    {
+        if (!window) {
+            window = &open();
+            choose(*window, "Articoli di magazzino");
+            EXPECT_TRUE(ui::testing::waitUntilActive(window));
+        }
+        auto *script = the<ui::MultiLineTextBox>(*window, "txtVBScript");
+        kftest::scriptFor(script, {QStringLiteral("Function PrintLabel(ds, prn)"), line, QStringLiteral("End Function")});
+        return script;
+    }
+
+    frmLabelPrintSettingForm *window = nullptr;
+};
+
+// "prn." and "ds." open the members' menu by themselves; a person who goes
+// on typing the member's name, the keys on their way before the menu shows
+// or a person's pace apart, writes it into the script, and the menu closes.
+TEST_P(LabelScriptTyping, WhatIsTypedOnOnceTheMembersMenuOpensReachesTheScript)
+{
+    struct Case {
+        const char *typed;
+        int msPerKey;   // 0: all the keys sent before the program reads one
+    };
+    const Case cases[] = {
+        {"  prn.BoxOut 1, 2", 0},
+        {"  prn.BoxOut 1, 2", 80},
+        {"  x = ds.RowCount", 0},
+        {"  prn.TxtOut 2, 2, ds.RowNext", 80},   // two menus on one line
+    };
+    for (const Case &c : cases) {
+        const QString typed = QString::fromLatin1(c.typed);
+        auto *script = scriptWith(QString());
+        const bool menuLeft = kftest::typesOn(script, typed, c.msPerKey, typed);
+        EXPECT_EQ(kftest::secondLine(script), typed) << c.msPerKey << " ms a key";
+        EXPECT_FALSE(menuLeft) << c.typed << ": the menu closes at the first letter";
+    }
+}
+
+// A field chosen in the menu that "ColValue(" opens is typed with its ")";
+// the ")" the person types next, at once or a moment later, closes the same
+// call and stands once; a second ")" closes the call around it.
+TEST_P(LabelScriptTyping, AFieldChosenAfterItsParenthesisIsClosedOnceThoughThePersonTypesTheClosingOne)
+{
+    struct Case {
+        const char *before, *typedAfter;
+        int msPerKey;   // from the click on the field, the first key too
+        const char *line;
+    };
+    const Case cases[] = {
+        {"  prn.TxtOut 2, 2, ds.ColValue", ")", 0, "  prn.TxtOut 2, 2, ds.ColValue(\"Descrizione\")"},
+        {"  prn.TxtOut 2, 2, ds.ColValue", ")", 80, "  prn.TxtOut 2, 2, ds.ColValue(\"Descrizione\")"},
+        {"  x = Trim(ds.FormattedColValue", ")) & \"!\"", 0, "  x = Trim(ds.FormattedColValue(\"Descrizione\")) & \"!\""},
+        {"  x = ds.ColValue", " )", 80, "  x = ds.ColValue(\"Descrizione\") )"},   // not right after: kept
+    };
+    for (const Case &c : cases) {
+        auto *script = scriptWith(QString::fromLatin1(c.before));
+        const QString expected = QString::fromLatin1(c.line);
+        const bool chosen = kftest::choosesThenTypes(
+            QStringLiteral("("), QStringLiteral("* Descrizione"), QString::fromLatin1(c.typedAfter), c.msPerKey, [&] {
+                if (sqlite()) ui::testing::saveWindowArtifact(window, QStringLiteral("frmLabelPrintSetting-fields.png"));
+            });
+        EXPECT_TRUE(chosen) << "the fields' menu showed";
+        EXPECT_TRUE(until([&] { return kftest::secondLine(script) == expected; }))
+            << c.before << c.typedAfter << ", " << c.msPerKey << " ms a key: " << kftest::secondLine(script).toStdString();
+        EXPECT_FALSE(kftest::closeMenus());
+    }
+}
+
 TEST(LabelScriptFile, HeaderLinesAreReadWhereverTheyStand)
 {
     struct Case {
@@ -414,5 +497,6 @@ TEST(LabelScriptFile, HeaderLinesAreReadWhereverTheyStand)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LabelDesigner, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, LabelScriptTyping, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace

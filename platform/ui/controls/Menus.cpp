@@ -4,9 +4,12 @@
 #include "ui/runtime/Twips.h"
 #include "ui/runtime/UiErrors.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QWidget>
 
 namespace ui {
@@ -192,10 +195,90 @@ PopupPresenter &popupPresenter()
 
 void setPopupPresenter(std::shared_ptr<PopupPresenter> presenter) { presenterSlot() = std::move(presenter); }
 
+namespace {
+
+bool writes(const QKeyEvent &key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
+    return !key.text().isEmpty() && key.text().front().isPrint();
+}
+
+// A menu's keys that belong to the editor it opened over. While it shows,
+// a key that writes closes it and goes on. Once it is closed, the keys the
+// display server sent it before it let the keyboard go still come to it,
+// and go on too. Each goes at once, from inside the loop that reads it:
+// the keys after it are read in the same round and must follow it.
+class TypingPassesOn final : public QObject {
+public:
+    /// The menu and its submenus pass their keys on to `editor` (nullptr:
+    /// keep them) from now on.
+    static void arm(QMenu *menu, QWidget *editor)
+    {
+        TypingPassesOn *passes = of(menu);
+        if (!passes && !editor) return;
+        if (!passes) passes = new TypingPassesOn(menu);
+        passes->m_editor = editor;
+        for (QAction *a : menu->actions())
+            if (QMenu *sub = a->menu<QMenu *>()) arm(sub, editor);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !m_editor) return false;
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        if (static_cast<QMenu *>(parent())->isVisible()) {
+            if (event->type() != QEvent::KeyPress || !writes(key)) return false;
+            // Innermost first: a submenu open under this one closes with it.
+            while (auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                const TypingPassesOn *passes = of(open);
+                if (!passes || passes->m_editor != m_editor) break;
+                open->close();
+            }
+        }
+        QKeyEvent again(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                        key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
+        QCoreApplication::sendEvent(m_editor, &again);
+        return true;
+    }
+
+private:
+    explicit TypingPassesOn(QMenu *menu) : QObject(menu) { menu->installEventFilter(this); }
+    static TypingPassesOn *of(const QMenu *menu)
+    {
+        for (QObject *child : menu->children())
+            if (auto *passes = dynamic_cast<TypingPassesOn *>(child)) return passes;
+        return nullptr;
+    }
+
+    QPointer<QWidget> m_editor;
+};
+
+void showPopup(QWidget *form, QMenu *popup, int flags, std::optional<QPointF> twips, MenuItem *defaultItem);
+
+} // namespace
+
 void PopupMenu(QWidget *form, MenuItem *menu, int flags, std::optional<QPointF> twips, MenuItem *defaultItem)
 {
     QMenu *popup = menu ? menu->submenu() : nullptr;
     if (!popup) return;
+    TypingPassesOn::arm(popup, nullptr);
+    showPopup(form, popup, flags, twips, defaultItem);
+}
+
+void PopupMenuWhileTyping(QWidget *editor, QWidget *form, MenuItem *menu, int flags, std::optional<QPointF> twips)
+{
+    QMenu *popup = menu ? menu->submenu() : nullptr;
+    if (!popup) return;
+    TypingPassesOn::arm(popup, editor);
+    showPopup(form, popup, flags, twips, nullptr);
+}
+
+namespace {
+
+void showPopup(QWidget *form, QMenu *popup, int flags, std::optional<QPointF> twips, MenuItem *defaultItem)
+{
     QPoint at = twips ? form->mapToGlobal(QPoint(twipsToPixelsX(twips->x()), twipsToPixelsY(twips->y())))
                       : QCursor::pos();
     popup->setDefaultAction(defaultItem);
@@ -207,6 +290,8 @@ void PopupMenu(QWidget *form, MenuItem *menu, int flags, std::optional<QPointF> 
     popupPresenter().popup(popup, at);
     popup->setDefaultAction(nullptr);
 }
+
+} // namespace
 
 void RecordingPopups::popup(QMenu *menu, const QPoint &globalPos)
 {

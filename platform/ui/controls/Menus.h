@@ -137,6 +137,13 @@ void setPopupPresenter(std::shared_ptr<PopupPresenter> presenter);
 void PopupMenu(QWidget *form, MenuItem *menu, int flags = vbPopupMenuLeftAlign,
                std::optional<QPointF> twips = std::nullopt, MenuItem *defaultItem = nullptr);
 
+/// PopupMenu for a menu that opens by itself while a person types into
+/// `editor`: a key that writes (a character, Backspace or Delete, neither
+/// Ctrl nor Alt held) closes it unchosen and goes on to the editor, and so
+/// do the keys after it; the arrows, Return and Esc stay the menu's.
+void PopupMenuWhileTyping(QWidget *editor, QWidget *form, MenuItem *menu, int flags = vbPopupMenuLeftAlign,
+                          std::optional<QPointF> twips = std::nullopt);
+
 /// A test double: records each pop-up and chooses the items named in
 /// advance, one per pop-up (none: the menu closes unchosen).
 class RecordingPopups final : public PopupPresenter {

@@ -1,5 +1,6 @@
 #include "ui/plain/TextBoxes.h"
 
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -13,8 +14,42 @@ MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent)
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         m_changed = true;
+        m_closingAt = -1;
         emit Change();
     });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (textCursor().position() != m_closingAt) m_closingAt = -1;
+    });
+}
+
+void MultiLineTextBox::typeAtCaret(const QString &text, int backspaces)
+{
+    QTextCursor c = textCursor();
+    if (backspaces > 0) {
+        c.clearSelection();
+        c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, backspaces);
+        c.removeSelectedText();
+    }
+    c.insertText(text);
+    setTextCursor(c);
+    // Set after the typing, whose own changes clear it.
+    if (text.endsWith(QLatin1Char(')'))) m_closingAt = c.position();
+}
+
+void MultiLineTextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (m_closingAt >= 0 && event->text() == QLatin1String(")")) {
+        const QTextCursor c = textCursor();
+        const bool behindIt = !c.hasSelection() && c.position() == m_closingAt;
+        m_closingAt = -1;
+        if (behindIt) {
+            event->accept();
+            return;
+        }
+    }
+    // Any other key that writes ends the chance.
+    if (!event->text().isEmpty()) m_closingAt = -1;
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 QString MultiLineTextBox::Text() const

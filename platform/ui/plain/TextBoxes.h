@@ -11,6 +11,8 @@
 //
 // Text gives back exactly what setText was given until the text changes, and
 // then the box's lines joined by CR LF.
+//
+//     box->typeAtCaret("\"Descrizione\")");  // a ")" typed next overtypes its ")"
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -39,12 +41,23 @@ public:
     int LineFromChar(int pos) const;
     int LineCount() const;
 
+    /// Types `text` at the caret for the program, as a hand would: the
+    /// `backspaces` characters before the caret go first, the text replaces
+    /// the selection and the caret ends behind it. A ")" it ends with is the
+    /// program's closing of a call: the ")" a person types right after,
+    /// closing it too, overtypes it instead of doubling it.
+    void typeAtCaret(const QString &text, int backspaces = 0);
+
 signals:
     void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_given;
     bool m_changed = false;
+    int m_closingAt = -1;   // the caret behind a ")" the program typed last; -1: none
 };
 
 } // namespace ui

@@ -6,9 +6,13 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QApplication>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +164,50 @@ TEST_F(MenusTest, PopupMenuShowsAtAPointInTwipsAndRunsTheChosenItemBeforeReturni
     EXPECT_EQ(second.globalPos, form.mapToGlobal(QPoint(100, 20)) - QPoint(mnuTools->submenu()->sizeHint().width(), 0));
     EXPECT_EQ(second.defaultItem, "mnuTotalItems");
     EXPECT_EQ(popups->calls()[2].globalPos, QPoint(321, 123));
+}
+
+// A menu that opens by itself while a person types (after "prn.", say):
+// the arrows stay the menu's; a key that writes closes it unchosen and goes
+// on to the editor, and so do the keys the display server still sends the
+// closed menu. The same menu popped up otherwise keeps its keys.
+TEST_F(MenusTest, AMenuOpenedWhileTypingPassesTheKeysThatWriteOnToTheEditor)
+{
+    ui::setPopupPresenter(nullptr);   // the menu's own loop
+    auto *editor = new QPlainTextEdit(&form);
+    form.show();
+    ui::testing::settle();
+    editor->setFocus();
+    bool chosen = false;
+    for (QAction *a : mnuPopUp->submenu()->actions())
+        QObject::connect(a, &QAction::triggered, [&] { chosen = true; });
+
+    bool openAfterArrow = false, openAfterLetter = true;
+    QTimer::singleShot(0, [&] {
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, Qt::Key_Down);
+        openAfterArrow = menu->isVisible();
+        QTest::keyClick(menu, 'R');
+        openAfterLetter = menu->isVisible();
+        QTest::keyClicks(menu, "ow 1");
+        QTest::keyClick(menu, Qt::Key_Backspace);
+        menu->close();   // one that kept the keys would wait for ever
+    });
+    ui::PopupMenuWhileTyping(editor, &form, mnuPopUp, ui::vbPopupMenuLeftAlign, QPointF(1500, 300));
+
+    EXPECT_TRUE(openAfterArrow);
+    EXPECT_FALSE(openAfterLetter);
+    EXPECT_FALSE(chosen) << "closed unchosen";
+    EXPECT_EQ(editor->toPlainText(), "Row ");
+
+    QTimer::singleShot(0, [&] {
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, 'x');
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    ui::PopupMenu(&form, mnuPopUp, ui::vbPopupMenuLeftAlign, QPointF(1500, 300));
+    EXPECT_EQ(editor->toPlainText(), "Row ") << "a menu opened from a button keeps its keys";
 }
 
 TEST(MenuItems, TheSubmenuOfAnItemWithoutAWidgetParentGoesWithTheItem)

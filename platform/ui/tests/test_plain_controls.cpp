@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace ui;
@@ -402,6 +404,52 @@ TEST(MultiLineText, SelectionAndTheCaretsLineCountALineEndAsOnePosition)
     box.setSelStart(1);
     box.setSelLength(5);
     EXPECT_EQ(box.SelText(), "AB\r\nya");
+}
+
+// What the program types ending in ")" closes a call; the ")" a person
+// types right after closes it too and stands once. Any other key, or the
+// caret moved, and a typed ")" is the person's own.
+TEST(MultiLineText, AParenthesisTypedRightAfterTheProgramsClosingOneOvertypesIt)
+{
+    struct Case {
+        const char *programTypes;
+        std::function<void(MultiLineTextBox &)> person;
+        const char *text;
+    };
+    const auto typesText = [](const char *keys) { return [keys](MultiLineTextBox &b) { QTest::keyClicks(&b, keys); }; };
+    const Case cases[] = {
+        {"\"Descrizione\")", typesText(")"), "x(\"Descrizione\")"},
+        {"\"Descrizione\")", typesText("))"), "x(\"Descrizione\"))"},
+        {"\"Descrizione\")", typesText(" )"), "x(\"Descrizione\") )"},
+        {"Codice", typesText(")"), "x(Codice)"},
+        {"\"Descrizione\")",
+         [](MultiLineTextBox &b) {
+             QTest::keyClick(&b, Qt::Key_Left);
+             QTest::keyClick(&b, Qt::Key_Right);
+             QTest::keyClicks(&b, ")");
+         },
+         "x(\"Descrizione\"))"},
+    };
+    for (const Case &c : cases) {
+        MultiLineTextBox box;
+        box.setText(QStringLiteral("x("));
+        box.setSelStart(2);
+        box.typeAtCaret(QString::fromLatin1(c.programTypes));
+        c.person(box);
+        EXPECT_EQ(box.Text(), QString::fromLatin1(c.text)) << c.programTypes;
+    }
+
+    // The characters before the caret go first, the text replaces the selection.
+    MultiLineTextBox box;
+    box.setText(QStringLiteral("ds.ColValue(\r\nfine"));
+    box.setSelStart(12);
+    box.typeAtCaret(QStringLiteral("GetReference("), 9);
+    EXPECT_EQ(box.Text(), "ds.GetReference(\r\nfine");
+    box.setSelStart(17);   // "fine"
+    box.setSelLength(4);
+    box.typeAtCaret(QStringLiteral("end"));
+    EXPECT_EQ(box.Text(), "ds.GetReference(\r\nend");
+    EXPECT_EQ(box.SelStart(), 20) << "the caret behind the text";
 }
 
 TEST(MultiLineText, ALockedBoxMovesTheCaretButKeepsItsText)
