@@ -216,7 +216,12 @@ void frmDataFormEx::Impl::cmdCancel_Click()
             // The second attempt's failure has been shown already.
         }
     }
-    m_blnUnloaded = true;
+    // Only the unload marks the form unloaded. A leaving the user gave up
+    // ("No" to abandoning the row) keeps the form at work with its row and
+    // its transaction: a later confirmation that took the form for gone
+    // would end the transaction without closing the window, and a refused
+    // one would roll back the rows the row's references inserted while the
+    // row still names them.
 }
 
 void frmDataFormEx::Impl::RequestConfirm()

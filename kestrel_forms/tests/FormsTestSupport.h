@@ -60,6 +60,25 @@ void whenShown(std::function<void(T &)> act, QDeadlineTimer limit = QDeadlineTim
     });
 }
 
+/// Runs `act` once a window of class T other than `over` is on screen and
+/// active: one a window of the same class opened over itself (a row form
+/// from its reference's "Vuoi inserirlo?"). `act` closes it.
+template <class T>
+void whenAnotherShown(const T &over, std::function<void(T &)> act, QDeadlineTimer limit = QDeadlineTimer(kShowLimitMs))
+{
+    QTimer::singleShot(10, [&over, act = std::move(act), limit]() mutable {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<T *>(w);
+            if (!window || window == &over || !window->isVisible()) continue;
+            if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the second window did not become active";
+            act(*window);
+            return;
+        }
+        if (!limit.hasExpired()) whenAnotherShown<T>(over, std::move(act), limit);
+        else ADD_FAILURE() << "no second window showed";
+    });
+}
+
 /// Runs `act` once `window` is on screen; the window still open after it
 /// fails the test and is closed.
 inline void whenVisible(QWidget &window, std::function<void()> act, QDeadlineTimer limit = QDeadlineTimer(kShowLimitMs),

@@ -2,7 +2,8 @@
 // the keyboard as a person works: taxes added from the row list with "+"
 // and one taken away with Delete, a category code typed that does not
 // exist (offered for insertion, declined), then one that does, and the
-// article confirmed with Enter.
+// article confirmed with Enter; a category inserted from the reference,
+// kept through a refused confirmation of the new article.
 
 #include "ExtendedFormFixture.h"
 
@@ -100,6 +101,76 @@ TEST_P(ExtendedFormReferences, TaxesAndACategoryAreSetFromTheKeyboardAndConfirme
     ASSERT_EQ(kept->RowCount(false), 1);
     EXPECT_EQ(kept->ColValue(com::Variant(QStringLiteral("Codice"))).toString(), gridAfterDelete[0]);
     EXPECT_TRUE(rows("Categorie", QStringLiteral("Codice = 'XYZ'"))->DataEmpty()) << "the insertion was declined";
+}
+
+// A category a new article's reference inserted in its own form, confirmed
+// there, stays with the article through a leaving given up (Esc, No) and a
+// confirmation refused for a missing description: the description typed,
+// the article is confirmed, its form closes, and the article names the
+// stored category.
+TEST_P(ExtendedFormReferences, ARowInsertedFromAReferenceStaysThroughARefusedConfirmation)
+{
+    bool nestedClosed = false, openAfterNo = false, openAfterRefusal = false, closed = false;
+    QStringList asked;
+    whenShown([&](kforms::frmDataFormEx &form) {
+        auto *category = qobject_cast<vy::ctlVyDataReference *>(editorOf(form, "Categoria"));
+        ASSERT_TRUE(category);
+        prompts->answerMsgBox(ui::vbYes);   // non trovato... Vuoi inserirlo?
+        kftest::whenAnotherShown<kforms::frmDataFormEx>(form, [&](kforms::frmDataFormEx &nested) {
+            ui::testing::settle();
+            // The text typed is the new category's description: its code is asked.
+            typeInto(nested, "Codice", QStringLiteral("NUOV{TAB}"));
+            click(nested.impl().cmdOk);
+            nestedClosed = !nested.isVisible();
+            if (!nestedClosed) {
+                ADD_FAILURE() << "the category's form stayed open: " << messages(*prompts).join(u'|').toStdString();
+                prompts->answerMsgBox(ui::vbYes);
+                nested.impl().cmdCancel_Click();
+            }
+        });
+        category->SetFocusReference();
+        ui::testing::settle();
+        category->txtRefContent()->setText(QStringLiteral("Nuova"));
+        category->tmFieldHelp()->setEnabled(false);
+        focusField(form, "Prezzo");
+        runQueuedUntil([&] { return nestedClosed; });
+
+        prompts->answerMsgBox(ui::vbNo);   // Annullare l'inserimento ?
+        form.impl().cmdCancel_Click();     // as Esc does
+        openAfterNo = form.isVisible();
+        click(form.impl().cmdOk);          // no description: refused, the focus on it
+        openAfterRefusal = form.isVisible();
+        asked = messages(*prompts);
+        typeInto(form, "Descrizione", QStringLiteral("Tassello 8{TAB}"));
+        click(form.impl().cmdOk);
+        closed = !form.isVisible();
+        if (!closed) {
+            prompts->answerMsgBox(ui::vbYes);
+            form.impl().cmdCancel_Click();
+        }
+    });
+    auto ds = table("Articoli")->GetDataSource(cn, QStringLiteral("1=0"));
+    const com::Variant oid = forms()->GetDataForm(ds)->AddRow(
+        {com::Variant(QStringLiteral("Codice")), com::Variant(QStringLiteral("A003")),
+         com::Variant(table("Articoli")->ParentOIDColumnName()), family});
+
+    EXPECT_TRUE(nestedClosed);
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_TRUE(openAfterRefusal);
+    ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
+    EXPECT_EQ(asked[0], QStringLiteral(" 'Nuova' non trovato...\r\rVuoi inserirlo?"));
+    EXPECT_TRUE(asked[1].startsWith(QStringLiteral("Annullare l'inserimento ?"))) << asked[1].toStdString();
+    EXPECT_TRUE(closed) << messages(*prompts).join(u'|').toStdString();
+    EXPECT_FALSE(oid.isEmpty());
+    auto inserted = rows("Categorie", QStringLiteral("Codice = 'NUOV'"));
+    ASSERT_FALSE(inserted->DataEmpty()) << "the category is stored";
+    EXPECT_EQ(inserted->ColValue(com::Variant(QStringLiteral("Descrizione"))).toString(), QStringLiteral("Nuova"));
+    auto article = rows("Articoli", QStringLiteral("Codice = 'A003'"));
+    ASSERT_FALSE(article->DataEmpty());
+    EXPECT_EQ(article->ColValue(com::Variant(QStringLiteral("Descrizione"))).toString(), QStringLiteral("Tassello 8"));
+    EXPECT_TRUE(modGlobal::IsSameOID(article->ColReferenceOID(com::Variant(QStringLiteral("Categoria"))),
+                                     inserted->RowOID(false)));
+    EXPECT_EQ(cn->TransStartedCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExtendedFormReferences, ::testing::ValuesIn(kEngines), kftest::engineName);

@@ -33,6 +33,30 @@ QToolBar *makeBar(QWidget *parent)
 }
 }
 
+/// A button's place on the bar. The button is handed to the bar that asks
+/// for it first, once; whoever asks later gets none and draws the action
+/// itself, from its text and picture. That is how the bar's menu of the
+/// buttons past its end ("»") gets an entry for each: Qt's bar leaves out
+/// of that menu a widget handed to it ready-made, as it cannot show one
+/// widget in two places, and outside a main window the menu is all it has.
+class ButtonAction final : public QWidgetAction {
+public:
+    ButtonAction(QToolButton *button, QObject *parent) : QWidgetAction(parent), m_button(button) {}
+    ~ButtonAction() override { delete m_button; }
+
+protected:
+    QWidget *createWidget(QWidget *parent) override
+    {
+        QToolButton *button = m_button;
+        m_button = nullptr;
+        if (button) button->setParent(parent);
+        return button;
+    }
+
+private:
+    QToolButton *m_button; // until the bar takes it
+};
+
 /// The bar of a wrappable toolbar: its buttons in rows as wide as the bar,
 /// as many rows as they need.
 class FlowBar final : public QWidget {
@@ -234,6 +258,7 @@ void Button::setCaption(const QString &caption)
     check();
     m_caption = caption;
     if (m_widget) m_widget->setText(caption);
+    showOnEntry();
 }
 
 QString Button::ToolTipText() const
@@ -247,6 +272,7 @@ void Button::setToolTipText(const QString &text)
     check();
     m_toolTip = text;
     if (m_widget) m_widget->setToolTip(text);
+    showOnEntry();
 }
 
 com::Variant Button::Image() const
@@ -261,6 +287,7 @@ void Button::setImage(const com::Variant &image)
     const QIcon icon = imageIcon(m_toolbar->ImageList(), image, kSource);
     if (m_widget) m_widget->setIcon(icon);
     m_image = hasImage(image) ? image : com::Variant();
+    if (m_widget) m_action->setIcon(icon);
 }
 
 int Button::Style() const
@@ -281,6 +308,7 @@ void Button::setValue(int value)
     if (value != tbrUnpressed && value != tbrPressed) raiseControlError(uiErrInvalidPropertyValue, kSource);
     m_value = value;
     if (m_widget) m_widget->setChecked(value == tbrPressed);
+    showOnEntry();
 }
 
 bool Button::Enabled() const
@@ -321,6 +349,22 @@ void Button::setTag(const QString &tag)
     check();
     m_tag = tag;
     ui::setTag(m_action, tag);
+}
+
+void Button::showOnEntry()
+{
+    if (!m_widget) return;
+    // A picture alone is named by its tip.
+    m_action->setText(m_caption.isEmpty() ? m_toolTip : m_caption);
+    // The entry shows a mark for a pressed button and for a check button.
+    const bool pressed = m_value == tbrPressed;
+    if (pressed || m_style == tbrCheck || m_style == tbrButtonGroup) {
+        m_action->setCheckable(true);
+        m_action->setChecked(pressed);
+    } else {
+        m_action->setChecked(false);
+        m_action->setCheckable(false);
+    }
 }
 
 void Button::detach()
@@ -389,10 +433,15 @@ ButtonPtr Buttons::Add(const com::Variant &index, const QString &key, const QStr
         w->setText(caption);
         w->setIcon(icon);
         button->m_widget = w;
-        button->m_action = bar.insertWidget(before, w);
+        button->m_action = new ButtonAction(w, bar.container());
+        button->m_action->setIcon(icon);
+        button->showOnEntry();
         Toolbar *toolbar = &m_toolbar;
         std::weak_ptr<Button> weak = button;
+        // Chosen on the menu of the buttons past the bar's end.
+        QObject::connect(button->m_action, &QAction::triggered, w, &QToolButton::click);
         if (style == tbrDropdown) {
+            button->m_action->setMenu(button->m_menu);
             w->setMenu(button->m_menu);
             w->setPopupMode(QToolButton::MenuButtonPopup);
             QObject::connect(button->m_menu, &QMenu::aboutToShow, toolbar, [toolbar, weak] {
@@ -406,8 +455,10 @@ ButtonPtr Buttons::Add(const com::Variant &index, const QString &key, const QStr
                 b->m_value = checked ? tbrPressed : tbrUnpressed;
             else
                 b->m_widget->setChecked(b->m_value == tbrPressed);
+            b->showOnEntry();
             emit toolbar->ButtonClick(b);
         });
+        bar.container()->insertAction(before, button->m_action);
     }
     m_items.insert(at, button);
     return button;

@@ -132,6 +132,9 @@ private:
     friend class ui::ButtonMenus;
     friend class KeyedItems<Button>;
     void check() const;
+    /// Brings the caption and pressed state to the action, which stands for
+    /// the button on the menu of the buttons past the bar's end.
+    void showOnEntry();
     /// Takes the button off its toolbar; later use raises 35605.
     void detach();
 

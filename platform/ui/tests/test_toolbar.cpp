@@ -153,6 +153,85 @@ TEST_F(ToolbarTest, AMenuItemWrittenAsADashIsASeparatorLine)
     EXPECT_FALSE(menu->actions().at(1)->isSeparator()) << "a text of its own makes it an item again";
 }
 
+// A bar narrower than its buttons shows what fits and offers the rest on
+// the menu of its "»" button: each entry with the button's caption and
+// picture (its tip when it has no caption), greyed with it, pressed with
+// it, a drop-down button's menu as its submenu; an entry chosen does what a
+// click on its button does.
+TEST_F(ToolbarTest, ButtonsPastTheBarsEndAreOnItsExtensionMenuAndChosenThereAsIfClicked)
+{
+    auto &buttons = toolbar->Buttons();
+    ui::ButtonPtr first = buttons.Add({}, "New", "Nuovo", ui::tbrDefault, "New");
+    buttons.Add({}, {}, {}, ui::tbrSeparator);
+    ui::ButtonPtr check = buttons.Add({}, "Filter", "Filtra", ui::tbrCheck);
+    ui::ButtonPtr schedule = buttons.Add({}, "ActiveSchedule", "Schedula");
+    schedule->setValue(ui::tbrPressed);
+    ui::ButtonPtr hidden = buttons.Add({}, "Hidden", "Nascosto");
+    hidden->setVisible(false);
+    ui::ButtonPtr disabled = buttons.Add({}, "Delete", "Elimina");
+    disabled->setEnabled(false);
+    ui::ButtonPtr print = buttons.Add({}, "Print", "Stampa", ui::tbrDropdown, "Print");
+    print->ButtonMenus().Add({}, "List", "Lista");
+    ui::ButtonPtr picture = buttons.Add({}, "Find", {}, ui::tbrDefault, "New");
+    picture->setToolTipText("Cerca");
+    ui::ButtonPtr exit = buttons.Add({}, "Exit", "Esci");
+    exit->setCaption("Chiudi");
+    toolbar->resize(widgetOf(first)->sizeHint().width() + 30, 56);
+    form.show();
+    ui::testing::settle();
+    QObject::connect(toolbar, &ui::Toolbar::ButtonClick, [&](const ui::ButtonPtr &b) {
+        clickedKeys << b->Key() + "=" + QString::number(b->Value());
+    });
+
+    QToolButton *extension = nullptr;
+    for (QToolButton *b : toolbar->findChildren<QToolButton *>())
+        if (b->isVisible() && b != widgetOf(first)) extension = b;
+    ASSERT_TRUE(widgetOf(first)->isVisible());
+    ASSERT_NE(extension, nullptr) << "the buttons past the end are behind a button of their own";
+    ASSERT_FALSE(widgetOf(check)->isVisible());
+    EXPECT_TRUE(extension->isEnabled());
+    QMenu *menu = extension->menu();
+    ASSERT_NE(menu, nullptr);
+
+    struct Entry {
+        QString text;
+        bool picture, enabled, checkable, checked;
+        QMenu *submenu;
+        bool operator==(const Entry &) const = default;
+    };
+    QList<Entry> entries;
+    QList<QAction *> chosen;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        entries << Entry{a->text(), !a->icon().isNull(), a->isEnabled(), a->isCheckable(), a->isChecked(), a->menu()};
+        chosen << a;
+    }
+    const QList<Entry> expected = {
+        {"Filtra", false, true, true, false, nullptr},
+        {"Schedula", false, true, true, true, nullptr},
+        {"Elimina", false, false, false, false, nullptr},
+        {"Stampa", true, true, false, false, widgetOf(print)->menu()},
+        {"Cerca", true, true, false, false, nullptr},
+        {"Chiudi", false, true, false, false, nullptr},
+    };
+    ASSERT_EQ(entries.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) EXPECT_TRUE(entries[i] == expected[i]) << "entry " << i;
+
+    menu->popup(toolbar->mapToGlobal(QPoint(0, toolbar->height())));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    ui::testing::saveWindowArtifact(menu, "Toolbar-extension-menu.png");
+    for (const ui::ButtonPtr &b : {check, schedule, print, exit})
+        EXPECT_EQ(widgetOf(b)->parentWidget(), widgetOf(first)->parentWidget()) << "the button stays on the bar";
+    EXPECT_TRUE(menu->findChildren<QToolButton *>().isEmpty()) << "the menu draws entries, not the buttons";
+    menu->hide();
+
+    for (QAction *a : {chosen[0], chosen[1], chosen[2], chosen[5], chosen[0]}) a->trigger();
+    EXPECT_EQ(clickedKeys, QStringList({"Filter=1", "ActiveSchedule=1", "Exit=0", "Filter=0"}));
+    EXPECT_FALSE(chosen[0]->isChecked());
+    EXPECT_TRUE(chosen[1]->isChecked()) << "a pressed button stays pressed after a click";
+    EXPECT_TRUE(widgetOf(schedule)->isChecked());
+}
+
 TEST(ToolbarFocus, ButtonsTakeNoFocusAndStayOutOfTheTabChain)
 {
     ui::Form form;

@@ -28,8 +28,11 @@
 #include "ui/testing/UiTestSupport.h"
 #include "vy_command/ctlVyCommand.h"
 
+#include "ado/Recordset.h"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -58,6 +61,38 @@ protected:
         return row(QString::fromLatin1(tableName), u"Codice"_s, QString::fromUtf8(code))->ColValueStr(QString::fromUtf8(column));
     }
     QStringList messages() const { return qvtest::promptTexts(*prompts); }
+
+    /// What a new supplier's form showed about its VAT number refused and corrected.
+    struct Corrected {
+        QString refusedCaption;   ///< the caption after the refusal
+        QStringList asked;        ///< the messages up to the refusal
+        bool closed = false;      ///< whether the corrected confirmation closed the form
+        QString closedCaption;
+    };
+    /// "Conferma" clicked on a supplier whose VAT number 01234567890 (its check
+    /// digit is 7) the question refuses with Annulla, then the number
+    /// corrected and "Conferma" clicked again, as a person does; a form left
+    /// open is then given up.
+    Corrected confirmAfterRefusedVatNumber(kforms::frmDataFormEx &form, const QString &artifact = {})
+    {
+        Corrected out;
+        prompts->answerMsgBox(ui::vbCancel);
+        ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
+        out.refusedCaption = form.Caption();
+        out.asked = messages();
+        qvtest::personRetypes(form, "PartitaIva", u"01234567897"_s);
+        if (!artifact.isEmpty()) ui::testing::saveWindowArtifact(&form, artifact);
+        ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
+        QDeadlineTimer closing(5000);
+        while (form.isVisible() && !closing.hasExpired()) ui::testing::settle();
+        out.closed = !form.isVisible();
+        out.closedCaption = form.Caption();
+        if (!out.closed) {
+            prompts->answerMsgBox(ui::vbYes);
+            form.impl().cmdCancel_Click();
+        }
+        return out;
+    }
 };
 
 TEST_P(MainExtendedForm, ACustomerIsEditedAndAnotherAddedFromTheirSectionThroughTheExtendedForm)
@@ -222,38 +257,97 @@ TEST_P(MainExtendedForm, ASupplierConfirmedAfterItsRefusedVatNumberIsCorrectedIs
     database->setEventNotificationObject(view().makeNotificationReceiver());
     show(u"Fornitori"_s);
     const int before = int(texts(u"Fornitori"_s, u"RagioneSociale"_s, u"OID"_s).size());
-    QString refusedCaption, closedCaption;
-    QStringList asked;
-    bool closed = false;
+    Corrected seen;
     qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
         qvtest::personRetypes(form, "RagioneSociale", u"Verdi Forniture"_s);
-        qvtest::personRetypes(form, "PartitaIva", u"01234567890"_s);   // its check digit is 7
-        prompts->answerMsgBox(ui::vbCancel);
-        ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
-        refusedCaption = form.Caption();
-        asked = messages();
-
-        qvtest::personRetypes(form, "PartitaIva", u"01234567897"_s);
-        ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
-        closed = !form.isVisible();
-        closedCaption = form.Caption();
-        if (!closed) {
-            prompts->answerMsgBox(ui::vbYes);
-            form.impl().cmdCancel_Click();
-        }
+        qvtest::personRetypes(form, "PartitaIva", u"01234567890"_s);
+        seen = confirmAfterRefusedVatNumber(form);
     });
     ASSERT_TRUE(window->frame().runCommand(u"mnuFileNew"_s));
     ui::testing::settle();
 
-    ASSERT_FALSE(asked.isEmpty());
-    EXPECT_TRUE(asked[0].startsWith(u"La Partita IVA [01234567890] di Verdi Forniture non è conforme"_s))
-        << asked.join(u'|').toStdString();
-    EXPECT_TRUE(refusedCaption.startsWith(u"[  N U O V O  ] - "_s)) << "refused, still the new row";
-    EXPECT_TRUE(closed) << closedCaption.toStdString() << " | " << messages().join(u'|').toStdString();
+    ASSERT_FALSE(seen.asked.isEmpty());
+    EXPECT_TRUE(seen.asked[0].startsWith(u"La Partita IVA [01234567890] di Verdi Forniture non è conforme"_s))
+        << seen.asked.join(u'|').toStdString();
+    EXPECT_TRUE(seen.refusedCaption.startsWith(u"[  N U O V O  ] - "_s)) << "refused, still the new row";
+    EXPECT_TRUE(seen.closed) << seen.closedCaption.toStdString() << " | " << messages().join(u'|').toStdString();
     const QStringList names = texts(u"Fornitori"_s, u"RagioneSociale"_s, u"OID"_s);
     EXPECT_EQ(int(names.size()), before + 1);
     EXPECT_EQ(names.count(u"VERDI FORNITURE"_s) + names.count(u"Verdi Forniture"_s), 1) << names.join(u'|').toStdString();
     EXPECT_EQ(texts(u"Fornitori"_s, u"PartitaIva"_s, u"OID"_s).last(), u"01234567897"_s);
+}
+
+// A town a new supplier's reference inserted in its own window, confirmed
+// there, lives with the supplier: the supplier's leaving given up (Escape,
+// No), a confirmation refused at its VAT number (Annulla), then the number
+// corrected and confirmed, the window closes and the supplier names the
+// stored town, not a row rolled back with the refused attempt.
+TEST_P(MainExtendedForm, ATownInsertedFromTheSuppliersReferenceLivesThroughARefusedConfirmation)
+{
+    database->setEventNotificationObject(view().makeNotificationReceiver());
+    show(u"Fornitori"_s);
+    const QStringList townsBefore = texts(u"Comuni"_s, u"Descrizione"_s, u"OID"_s);
+    QString townCaption;
+    Corrected seen;
+    bool townClosed = false, stillOpenAfterNo = false;
+    qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+        qvtest::personRetypes(form, "RagioneSociale", u"Verdi Forniture"_s);
+        qvtest::personRetypes(form, "PartitaIva", u"01234567890"_s);   // its check digit is 7
+
+        // The town's own window, over the supplier's.
+        kftest::whenAnotherShown<kforms::frmDataFormEx>(form, [&](kforms::frmDataFormEx &town) {
+            ui::testing::settle();
+            townCaption = town.Caption();
+            qvtest::personRetypes(town, "CAP", u"42121"_s);
+            qvtest::personRetypes(town, "Provincia", u"RE"_s);
+            ui::testing::saveWindowArtifact(&town, u"frmDataFormEx-Comuni-FromSupplier.png"_s);
+            ui::testing::personClicks(town.impl().cmdOk, town.impl().cmdOk->rect().center());
+            QDeadlineTimer limit(5000);
+            while (town.isVisible() && !limit.hasExpired()) ui::testing::settle();
+            townClosed = !town.isVisible();
+        });
+        prompts->answerMsgBox(ui::vbYes);   // non trovato... Vuoi inserirlo?
+        qvtest::personRetypes(form, "Città", u"Reggio Emilia"_s);
+        QDeadlineTimer limit(10000);
+        while (!townClosed && !limit.hasExpired()) ui::testing::settle();
+
+        // Escape, and No to giving the new supplier up.
+        QWidget *address = qvtest::personReaches(form, "Indirizzo");
+        ui::testing::personClicks(address, QPoint(4, address->height() / 2));
+        prompts->answerMsgBox(ui::vbNo);
+        ui::testing::personPresses(Qt::Key_Escape);
+        ui::testing::settle();
+        stillOpenAfterNo = form.isVisible();
+
+        seen = confirmAfterRefusedVatNumber(form, u"frmDataFormEx-Fornitori-TownKept.png"_s);
+    });
+    ASSERT_TRUE(window->frame().runCommand(u"mnuFileNew"_s));
+    ui::testing::settle();
+
+    EXPECT_TRUE(townCaption.startsWith(u"[  N U O V O  ] - "_s)) << townCaption.toStdString();
+    EXPECT_TRUE(townClosed);
+    EXPECT_TRUE(stillOpenAfterNo);
+    ASSERT_GE(seen.asked.size(), 3) << seen.asked.join(u'|').toStdString();
+    EXPECT_EQ(seen.asked[0], u" 'Reggio Emilia' non trovato...\r\rVuoi inserirlo?"_s);
+    EXPECT_TRUE(seen.asked[1].startsWith(u"Annullare l'inserimento ?"_s)) << seen.asked[1].toStdString();
+    EXPECT_TRUE(std::any_of(seen.asked.begin(), seen.asked.end(), [](const QString &m) {
+        return m.startsWith(u"La Partita IVA [01234567890] di Verdi Forniture non è conforme"_s);
+    })) << seen.asked.join(u'|').toStdString();
+    EXPECT_TRUE(seen.refusedCaption.startsWith(u"[  N U O V O  ] - "_s)) << "refused, still the new row";
+    EXPECT_TRUE(seen.closed) << seen.closedCaption.toStdString() << " | " << messages().join(u'|').toStdString();
+
+    // The town stored once, as typed, and the supplier naming that row.
+    QStringList towns = texts(u"Comuni"_s, u"Descrizione"_s, u"OID"_s);
+    EXPECT_EQ(towns.size(), townsBefore.size() + 1) << towns.join(u'|').toStdString();
+    const auto town = texts(u"Comuni"_s, u"OID"_s, u"OID"_s, u"Descrizione='Reggio Emilia'"_s);
+    ASSERT_EQ(town.size(), 1) << towns.join(u'|').toStdString();
+    EXPECT_EQ(texts(u"Comuni"_s, u"CAP"_s, u"OID"_s, u"OID="_s + town[0]), QStringList{u"42121"_s});
+    EXPECT_EQ(texts(u"Comuni"_s, u"Provincia"_s, u"OID"_s, u"OID="_s + town[0]), QStringList{u"RE"_s});
+    const auto named = cn->ExecuteQueryDirect(u"SELECT OID_Città FROM Soggetti WHERE PartitaIva = '01234567897'"_s);
+    ASSERT_TRUE(named && !named->EOF_());
+    EXPECT_EQ(named->Fields()->Item(0)->Value().toString(), town[0]) << "the supplier names the stored town";
+    EXPECT_EQ(texts(u"Fornitori"_s, u"Città.Descrizione"_s, u"OID"_s, u"PartitaIva='01234567897'"_s),
+              QStringList{u"Reggio Emilia"_s});
 }
 
 // A number or a date typed into the row form as a person types it, then

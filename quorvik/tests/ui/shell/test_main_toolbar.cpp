@@ -3,13 +3,18 @@
 // typed into the search bar and, past the last one, says there are no
 // more; "Stampa" pops up the print menu, where the labels of the articles
 // are offered only when label printing was switched on, and are then
-// printed from there. Each click goes through the window system.
+// printed from there; in a window narrower than the toolbar, the buttons
+// that do not fit are chosen from the menu of the bar's end. Each click
+// goes through the window system.
 
 #include "../../support/SessionFixture.h"
 
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/MainMenus.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
+
+#include "kestrel_forms/analysis/frmBiDimGridAndGraph.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "vy_short_search/VyShortSearch.h"
 
@@ -21,9 +26,12 @@
 #include "ui/controls/TreeView.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -157,6 +165,59 @@ void MainToolbar::checkPrintMenu(bool labelsOn)
         << messages().join(u" | "_s).toStdString();
     EXPECT_TRUE(prompts->msgBoxes().back().prompt.contains(u"["_s + articles + u"]"_s))
         << messages().join(u" | "_s).toStdString();
+}
+
+// A first start's window is narrower than the toolbar: the buttons that do
+// not fit are on the menu of the bar's "»" button, and "Analisi" chosen
+// there opens the analysis of the articles as the button would.
+TEST_F(MainToolbar, InANarrowWindowTheButtonsPastTheEndAreOnTheMenuOfTheBarsEnd)
+{
+    quorvik::frmMain *main = startOnArticles();
+    ASSERT_NE(main, nullptr);
+    ui::Toolbar &bar = *main->frame().tbToolBar();
+    QWidget *graph = bar.buttonWidget(bar.Buttons().Item(u"Graph"_s));
+    ASSERT_FALSE(graph->isVisible()) << "the window is wide enough for every button: " << main->width();
+    QToolButton *extension = nullptr;
+    for (QToolButton *b : bar.findChildren<QToolButton *>()) {
+        bool isButton = false;
+        for (int i = 1; i <= bar.Buttons().Count(); ++i) isButton |= bar.buttonWidget(bar.Buttons().Item(i)) == b;
+        if (!isButton && b->isVisible()) extension = b;
+    }
+    ASSERT_NE(extension, nullptr);
+    ASSERT_TRUE(extension->isEnabled());
+
+    QStringList entries;
+    bool analysed = false;
+    kftest::whenShown<kforms::frmBiDimGridAndGraph>([&](kforms::frmBiDimGridAndGraph &analysis) {
+        analysed = true;
+        ui::testing::saveWindowArtifact(&analysis, u"frmMain-Analisi-from-the-bars-end.png"_s);
+        analysis.close();
+    });
+    kftest::whenShown<QMenu>([&](QMenu &menu) {
+        QAction *analisi = nullptr;
+        for (QAction *a : menu.actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            entries << a->text();
+            if (a->text() == u"Analisi"_s) analisi = a;
+        }
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            ui::testing::saveArtifact(main->screen()->grabWindow(0).toImage(), u"frmMain-bars-end-screen.png"_s);
+        ui::testing::saveWindowArtifact(&menu, u"frmMain-bars-end-menu.png"_s);
+        if (!analisi) {
+            menu.hide();
+            return;
+        }
+        // The release of the click that opened the menu comes first.
+        ui::testing::settle();
+        ui::testing::personClicks(&menu, menu.actionGeometry(analisi).center());
+    });
+    // The menu runs modally: what it offers is read and chosen from inside.
+    ui::testing::personClicks(extension, extension->rect().center());
+    ui::testing::settle();
+
+    EXPECT_EQ(entries, (QStringList{u"Analisi"_s, u"Fornitori"_s, u"Clienti"_s, u"Esci"_s})) << main->width();
+    EXPECT_TRUE(analysed) << "the analysis did not open";
+    EXPECT_EQ(ends, 0) << "the program goes on";
 }
 
 TEST_F(MainToolbar, OnANewArchiveStampaOffersNoLabelsAndGreysTheirDesigner) { checkPrintMenu(false); }
