@@ -57,6 +57,23 @@ private:
     QToolButton *m_button; // until the bar takes it
 };
 
+/// A button's drop-down menu. It is also the submenu of the button's entry
+/// on the menu of the bar's end, which makes the button's action the menu's
+/// own: Qt's menu hands that action every greying and ungreying the menu
+/// inherits from its window, and the program's Enabled of the button would
+/// follow the window's. The button's state stays the program's.
+class DropDownMenu final : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void changeEvent(QEvent *e) override
+    {
+        if (e->type() == QEvent::EnabledChange) QWidget::changeEvent(e);
+        else QMenu::changeEvent(e);
+    }
+};
+
 /// The bar of a wrappable toolbar: its buttons in rows as wide as the bar,
 /// as many rows as they need.
 class FlowBar final : public QWidget {
@@ -410,7 +427,7 @@ ButtonPtr Buttons::Add(const com::Variant &index, const QString &key, const QStr
     button->m_style = style;
     button->m_caption = caption;
     button->m_image = hasImage(image) ? image : com::Variant();
-    button->m_menu = new QMenu(&m_toolbar);
+    button->m_menu = new DropDownMenu(&m_toolbar);
 
     Toolbar::Impl &bar = *m_toolbar.d;
     QAction *before = at < m_items.items().size() ? m_items.items()[at]->m_action : nullptr;

@@ -232,6 +232,47 @@ TEST_F(ToolbarTest, ButtonsPastTheBarsEndAreOnItsExtensionMenuAndChosenThereAsIf
     EXPECT_TRUE(widgetOf(schedule)->isChecked());
 }
 
+// A button's Enabled is its own: greying the whole bar, or the window as a
+// form does while it writes, and bringing it back leaves each button as the
+// program set it, a drop-down button as much as a plain one.
+TEST_F(ToolbarTest, GreyingTheBarOrItsWindowLeavesEachButtonEnabledAsTheProgramSetIt)
+{
+    auto &buttons = toolbar->Buttons();
+    ui::ButtonPtr plainOff = buttons.Add({}, "Delete", "Elimina");
+    ui::ButtonPtr dropOff = buttons.Add({}, "Table", "Tabella", ui::tbrDropdown, "Print");
+    dropOff->ButtonMenus().Add({}, "Insert", "Inserisci");
+    ui::ButtonPtr dropOn = buttons.Add({}, "Print", "Stampa", ui::tbrDropdown, "Print");
+    dropOn->ButtonMenus().Add({}, "List", "Lista");
+    plainOff->setEnabled(false);
+    dropOff->setEnabled(false);
+    form.show();
+    ui::testing::settle();
+
+    // Each button's Enabled as the program reads it, and as it is drawn
+    // within the window.
+    const auto read = [&] {
+        QString text;
+        for (const ui::ButtonPtr &b : {plainOff, dropOff, dropOn}) text += QString::number(b->Enabled());
+        return text.toStdString();
+    };
+    const auto drawn = [&] {
+        QString text;
+        for (const ui::ButtonPtr &b : {plainOff, dropOff, dropOn})
+            text += QString::number(widgetOf(b)->isEnabledTo(&form));
+        return text.toStdString();
+    };
+    ASSERT_EQ(read(), "001");
+    ASSERT_EQ(drawn(), "001");
+    for (QWidget *greyed : {static_cast<QWidget *>(toolbar), &form}) {
+        const char *what = greyed == toolbar ? "the bar" : "the window";
+        greyed->setEnabled(false);
+        EXPECT_EQ(read(), "001") << "while " << what << " is grey";
+        greyed->setEnabled(true);
+        EXPECT_EQ(read(), "001") << "after " << what << " came back";
+        EXPECT_EQ(drawn(), "001") << "after " << what << " came back";
+    }
+}
+
 TEST(ToolbarFocus, ButtonsTakeNoFocusAndStayOutOfTheTabChain)
 {
     ui::Form form;
