@@ -21,6 +21,7 @@
 #include "os/modOSWinUtil_ui.h"
 #include "script/ScriptControl.h"
 #include "ui/controls/CommonDialog.h"
+#include "ui/controls/Printing.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
 
@@ -53,8 +54,10 @@ QString tableCaption(clsDataSource &ds, const QString &parentTable)
 }
 
 // The print dialog: the chosen printer, which the dialog made the default
-// for a moment; the default is put back. False: cancelled or no dialog.
-bool choosePrinter(QString &printer)
+// for a moment; the default is put back. A file chosen instead of a
+// printer leaves `printer` empty and sets `toFile`: the job goes there.
+// False: cancelled or no dialog.
+bool choosePrinter(QString &printer, bool &toFile)
 {
     QString driver, port;
     const QString remembered = modOSWinUtil::GetDefaultPrinterName(driver, port);
@@ -70,6 +73,7 @@ bool choosePrinter(QString &printer)
     }
     QString d, p;
     printer = modOSWinUtil::GetDefaultPrinterName(d, p);
+    toFile = ui::printingToFile();
     if (!remembered.isEmpty()) modOSWinUtil::SetDefaultPrinterName(remembered, driver, port);
     return true;
 }
@@ -191,8 +195,11 @@ int16_t PrintLabels(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> &p_
         if (p_strUsePrinterName.isEmpty()) {
             p_strUsePrinterName = col("NomeStampante").toString();
             if (!p_objPreviewForm && (p_strUsePrinterName.isEmpty() || col("RichiediSelezioneStampante").toBool())) {
-                if (!choosePrinter(p_strUsePrinterName)) return 0;
-                if (p_strUsePrinterName.isEmpty())
+                bool toFile = false;
+                if (!choosePrinter(p_strUsePrinterName, toFile)) return 0;
+                // A file names no printer, yet it is the dialog's choice:
+                // only a dialog that chose nothing at all is told.
+                if (p_strUsePrinterName.isEmpty() && !toFile)
                     ui::MsgBox(QStringLiteral("Impossibile attivare la selezione della stampante senza un Control di "
                                               "tipo CommonDialog nel Form attivo"));
             }

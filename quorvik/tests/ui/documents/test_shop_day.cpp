@@ -21,11 +21,13 @@
 #include "../printing/PdfOutputFixture.h"
 #include "../../support/AnsweredBoxes.h"
 #include "../../support/FatturaPA.h"
+#include "../../support/LabelLayouts.h"
 #include "../../support/Money.h"
 #include "../../support/SdiMessages.h"
 #include "../../support/ShopActivity.h"
 #include "../../support/ShopMailbox.h"
 
+#include "quorvik/app/FormsTables.h"
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 #include "quorvik/reports/PDFSettings.h"
 #include "quorvik/reports/modPDFPrint.h"
@@ -39,6 +41,7 @@
 #include "kestrel_forms/dataform/dataForm_p.h"
 #include "kestrel_forms/dataform/frmDataForm.h"
 #include "kestrel_forms/tests/DesktopOpens.h"
+#include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "database/clsKestrel.h"
 #include "net/MimeMessage.h"
@@ -69,6 +72,11 @@ protected:
         clsKestrel::setConfigINIFilePath(QString());
         ShopDayWindow::SetUp();
         if (HasFatalFailure()) return;
+        // The shop prints shelf labels: their layouts' table comes with the
+        // option, as the program's start lends it to the archive.
+        quorvik::LendTableClassesToForms();
+        options().EnableGenericLabel = true;
+        open();
         // The program's own settings of a first start, on this archive.
         program().DatabaseType = GetParam().kind;
         program().profile.RootDir = folder.path();
@@ -169,6 +177,7 @@ public:
     // The day's steps, in its order (public: the test walks them by pointer).
     void morning();
     void supply();
+    void shelfLabels();
     void counter();
     void papers();
     void afternoon();
@@ -273,6 +282,60 @@ void ShopDay::supply()
     EXPECT_EQ(amountOf(*stored->GetReference(u"Pagamento"_s), "Importo"), qvtest::money(12.20));
     EXPECT_EQ(stockOf("A1"), u"102"_s);
     EXPECT_EQ(row(u"Articoli"_s, u"Codice"_s, u"A1"_s)->ColValueStr(u"PrezzoVendita"_s), u"10"_s);
+}
+
+// The two A1 just loaded get their shelf labels from the articles' list:
+// A1 clicked, Ctrl+Shift+F8, a PDF file chosen in the print window the
+// shop's layout asks for, and 2 typed over the count proposed, A1's stock
+// of 102. The file holds A1's label twice and nothing is said about the
+// printer; then A1's row form opens on a double click as before. A label
+// moves no money: the morning's payment and A1's 102 stay.
+void ShopDay::shelfLabels()
+{
+    table(u"TabStampaEtichette"_s)->GetDataSource(cn, u"1=0"_s)->AddRow(qvtest::articleLabelLayout(u"Scaffale"_s, {}, true));
+    show(u"Articoli"_s);
+    ui::testing::settle();
+    ui::DataGrid *grid = view().dgView->grid();
+    auto *cells = grid->findChild<QTableView *>();
+    const QStringList listed = qvtest::gridRows(*grid, {u"Codice"_s}, false).split(u'\n', Qt::SkipEmptyParts);
+    const int at = int(listed.indexOf(u"A1|"_s));
+    ASSERT_GE(at, 0) << listed.join(u' ').toStdString();
+    // Where A1's row shows in the list, scrolled to as a person scrolls.
+    const QModelIndex a1 = cells->model()->index(at, 0);
+    cells->scrollTo(a1);
+    const QPoint onA1 = (cells->visualRect(a1) & cells->viewport()->rect()).center();
+    ui::testing::personClicks(cells->viewport(), onA1);
+    ui::testing::settle();
+
+    const QString file = paper.filePath(u"etichette A1.pdf"_s);
+    prompts->clear();
+    prompts->answerPrinterDialog({true, {}, 1, file});
+    prompts->answerInputBox(u"2"_s);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ui::testing::personPresses(Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 10000)) << asked().join(u'|').toStdString();
+    ui::testing::settle();
+
+    ASSERT_EQ(prompts->inputBoxes().size(), 1u) << asked().join(u'|').toStdString();
+    EXPECT_EQ(prompts->inputBoxes()[0].prompt, u"A1\r\rImposta il numero di etichette:"_s);
+    EXPECT_EQ(prompts->inputBoxes()[0].defaultText, u"102"_s);
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << asked().join(u'|').toStdString();
+    EXPECT_EQ(qvtest::pdfText(file).count(u"ETICHETTA A1"_s), 2);
+
+    prompts->clear();
+    QString code;
+    qvtest::whenExtendedFormShown([&code](kforms::frmDataFormEx &form) {
+        code = form.impl().cdpControls->GetFieldValue(u"Codice"_s).toString();
+        form.impl().cmdCancel_Click();
+    });
+    ui::testing::personDoubleClicks(cells->viewport(), onA1);
+    QTest::qWaitFor([&code] { return !code.isEmpty(); }, 5000);
+    ui::testing::settle();
+    ASSERT_EQ(code, u"A1"_s) << asked().join(u'|').toStdString();
+    EXPECT_EQ(asked(), QStringList());
+    EXPECT_EQ(payments(), QStringList{u"FATTURA 1 12,20"_s});
+    EXPECT_EQ(stockOf("A1"), u"102"_s);
 }
 
 // A receipt of A1 and A2, 10,00 each: 20,00 + 22 % = 20,00 + 4,40 = 24,40;
@@ -728,7 +791,8 @@ void ShopDay::deliveryReceiptRead()
 TEST_P(ShopDay, AShopkeepersDayOnANewArchiveEndsWithTheFiguresWorkedOutByHand)
 {
     const std::pair<const char *, void (ShopDay::*)()> steps[] = {
-        {"morning", &ShopDay::morning}, {"supply", &ShopDay::supply},       {"counter", &ShopDay::counter},
+        {"morning", &ShopDay::morning}, {"supply", &ShopDay::supply},
+        {"shelf labels", &ShopDay::shelfLabels}, {"counter", &ShopDay::counter},
         {"papers", &ShopDay::papers},   {"afternoon", &ShopDay::afternoon}, {"evening", &ShopDay::evening},
         {"closing", &ShopDay::closing},
         {"an order cancelled", &ShopDay::orderCancelled},

@@ -13,8 +13,14 @@
 #include "quorvik/ui/shell/dataview/DataView.h"
 
 #include "PdfOutputFixture.h"
+#include "../../support/LabelLayouts.h"
+#include "../../support/SharedChecks.h"
 
 #include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/dataform/dataFormEx_p.h"
+#include "kestrel_forms/dataform/frmDataFormEx.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
 #include "kestrel_forms/labels/frmLabelPrintSetting.h"
 #include "kestrel_forms/reports/frmCustomReportSetting.h"
 #include "kestrel_forms/labels/modLabelPrint.h"
@@ -27,16 +33,12 @@
 #include "ui/design/FormDesign.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
 
 using namespace Qt::StringLiterals;
-
-const QString kLabelScript = u"Function PrintLabel(ds, prn)\r\n"
-                             "  prn.TxtOut 2, 2, \"ETICHETTA \" & ds.ColValue(\"Codice\")\r\n"
-                             "  PrintLabel = True\r\n"
-                             "End Function\r\n"_s;
 
 class MainLabels : public qvtest::Shop {
 protected:
@@ -63,21 +65,8 @@ protected:
                             {"Quantità", stock}});
             ASSERT_EQ(qvtest::saveAsAForm(*article).toStdString(), "") << code;
         }
-        auto profiles = table(u"TabStampaEtichette"_s)->GetDataSource(cn, u"1=0"_s);
-        profiles->AddRow({{u"NomeTabellaOrigine"_s, com::Variant(u"Articoli"_s)},
-                          {u"NomeProspetto"_s, com::Variant(u"Scaffale"_s)},
-                          {u"NomeStampante"_s, com::Variant(u"Ufficio"_s)},
-                          {u"RichiediSelezioneStampante"_s, com::Variant(false)},
-                          {u"NumeroColonne"_s, com::Variant(int16_t(3))},
-                          {u"AltezzaEtichetta"_s, com::Variant(37.0f)},
-                          {u"LarghezzaEtichetta"_s, com::Variant(70.0f)},
-                          {u"MargineSuperiore"_s, com::Variant(10.0f)},
-                          {u"MargineSinistro"_s, com::Variant(10.0f)},
-                          {u"AltezzaModulo"_s, com::Variant(0.0f)},
-                          {u"IstruzioniStampa"_s, com::Variant(kLabelScript)},
-                          {u"OrientamentoOrizzontale"_s, com::Variant(false)},
-                          {u"AbilitaPosizionamento"_s, com::Variant(false)},
-                          {u"NumeroCopie"_s, com::Variant(int16_t(1))}});
+        table(u"TabStampaEtichette"_s)->GetDataSource(cn, u"1=0"_s)->AddRow(
+            qvtest::articleLabelLayout(u"Scaffale"_s, u"Ufficio"_s, false));
         window = new quorvik::frmMain;
         window->Show();
         window->dataView().selectedNode = [](quorvik::SectionNode &node) {
@@ -193,6 +182,57 @@ TEST_P(MainLabels, TheDesignersOpenFromTheirMenus)
     EXPECT_GT(sectionTables.size(), 1) << "its multiple references too";
     EXPECT_FALSE(sectionTables.contains(customers)) << "only the section's table";
     reports.Unload();
+}
+
+// A label print the person sends to a file from the printer selection, as
+// a profile that asks for the printer does: the labels are written without
+// a word about a missing printer dialog, and afterwards the row forms of
+// the articles and of the customers open to show a row and to add one.
+TEST_P(MainLabels, AfterALabelPrintToAFileEveryRowFormOpens)
+{
+    auto profiles = table(u"TabStampaEtichette"_s)->GetDataSource(cn, u"1=1"_s);
+    profiles->RowFirst();
+    profiles->setColValue(u"RichiediSelezioneStampante"_s, com::Variant(true));
+    profiles->UpdateRow(false);
+    grid()->setBookmark(bookmarkOf("B3"));
+    prompts->answerInputBox(u"1"_s);
+    const QString file = folder.filePath(u"paper/etichette.pdf"_s);
+    prompts->answerPrinterDialog({true, {}, 1, file});
+    // The row forms the program opens: the extended ones, switched on once
+    // as its session does, so that a run that switched them off shows.
+    kforms::clsKestrelForm::Implicit()->setUseExendedForms(true);
+
+    ASSERT_TRUE(window->frame().runCommand(u"mnuLabelPrint"_s));
+
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << qvtest::promptTexts(*prompts).join(u'|').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(qvtest::pdfText(file).contains(u"ETICHETTA B3"_s));
+
+    for (const char *section : {"Articoli", "Clienti"}) {
+        window->dataView().selectedNode = [section](quorvik::SectionNode &node) {
+            node = quorvik::SectionNode{QString::fromUtf8(section), QString::fromUtf8(section)};
+            return true;
+        };
+        window->RefreshDetailView();
+        ui::testing::settle();
+        for (const char *command : {"mnuFileProperties", "mnuFileNew"}) {
+            SCOPED_TRACE(std::string(section) + " " + command);
+            prompts->clear();
+            bool opened = false;
+            kftest::whenShown<kforms::frmDataFormEx>([&](kforms::frmDataFormEx &form) {
+                opened = true;
+                prompts->answerMsgBox(ui::vbYes);
+                form.impl().cmdCancel_Click();
+            });
+            ASSERT_TRUE(window->frame().runCommand(QString::fromUtf8(command)));
+            QTest::qWaitFor([&opened] { return opened; }, 3000);
+            ui::testing::settle();
+
+            EXPECT_TRUE(opened) << qvtest::promptTexts(*prompts).join(u'|').toStdString();
+            for (const auto &box : prompts->msgBoxes())
+                EXPECT_FALSE(box.prompt.startsWith(u"Errore"_s)) << box.prompt.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainLabels, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

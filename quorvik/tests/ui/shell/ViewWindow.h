@@ -162,7 +162,11 @@ inline void whenExtendedFormShown(std::function<void(kforms::frmDataFormEx &)> d
 {
     kforms::clsKestrelForm::Implicit()->setUseExendedForms(true);
     kftest::whenShown<kforms::frmDataFormEx>([drive = std::move(drive)](kforms::frmDataFormEx &form) {
-        if (!QTest::qWaitForWindowActive(&form)) ADD_FAILURE() << "the extended data form did not become active";
+        // Active for the application too, not only for the window system:
+        // the form composes its panel on the application's activation, which
+        // may come a moment after the window system's.
+        if (!QTest::qWaitForWindowActive(&form) || !QTest::qWaitFor([&form] { return form.isActiveWindow(); }, 5000))
+            ADD_FAILURE() << "the extended data form did not become active";
         ui::testing::settle();
         drive(form);
         ui::testing::settle();

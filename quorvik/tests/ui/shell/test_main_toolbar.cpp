@@ -3,11 +3,14 @@
 // typed into the search bar and, past the last one, says there are no
 // more; "Stampa" pops up the print menu, where the labels of the articles
 // are offered only when label printing was switched on, and are then
-// printed from there; in a window narrower than the toolbar, the buttons
-// that do not fit are chosen from the menu of the bar's end. Each click
-// goes through the window system.
+// printed from there; labels printed to a file from the system's print
+// window leave every row form working; in a window narrower than the
+// toolbar, the buttons that do not fit are chosen from the menu of the
+// bar's end. Each click goes through the window system.
 
 #include "../../support/SessionFixture.h"
+#include "../printing/PdfOutputFixture.h"
+#include "../../support/LabelLayouts.h"
 
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/MainMenus.h"
@@ -21,16 +24,31 @@
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
+#include "kestrel_forms/dataform/dataFormEx_p.h"
+#include "kestrel_forms/dataform/frmDataForm.h"
+#include "kestrel_forms/dataform/frmDataFormEx.h"
+#include "kestrel_forms/entry/frmDataGrid.h"
+
 #include "os/UserSettings.h"
 #include "ui/controls/Toolbar.h"
 #include "ui/controls/TreeView.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -66,7 +84,12 @@ protected:
             articles->UpdateRow();
         }
 
-        const ui::NodePtr node = tree.Nodes().Item(u"Articoli"_s);
+        return clickSection(*main, u"Articoli"_s) ? main : nullptr;
+    }
+    static bool clickSection(quorvik::frmMain &main, const QString &key)
+    {
+        ui::TreeView &tree = *main.frame().tvTreeView();
+        const ui::NodePtr node = tree.Nodes().Item(key);
         if (node->Parent()) node->Parent()->setExpanded(true);
         node->EnsureVisible();
         ui::testing::settle();
@@ -74,7 +97,7 @@ protected:
         ui::testing::settle();
         // A window manager's late answer to the window's activation comes now.
         if (ui::testing::personIsOnX()) QTest::qWait(300);
-        return main->frame().selectedKey() == u"Articoli"_s ? main : nullptr;
+        return main.frame().selectedKey() == key;
     }
     static void clickButton(quorvik::frmMain &main, const char *key)
     {
@@ -91,6 +114,7 @@ protected:
         return rows && !rows->DataClosed() && !rows->EOF_() ? rows->ColValueStr(u"Codice"_s) : QString();
     }
     void checkPrintMenu(bool labelsOn);
+    bool rowFormOpens(quorvik::frmMain &main, const char *key);
     QStringList messages() const
     {
         QStringList out;
@@ -218,6 +242,130 @@ TEST_F(MainToolbar, InANarrowWindowTheButtonsPastTheEndAreOnTheMenuOfTheBarsEnd)
     EXPECT_EQ(entries, (QStringList{u"Analisi"_s, u"Fornitori"_s, u"Clienti"_s, u"Esci"_s})) << main->width();
     EXPECT_TRUE(analysed) << "the analysis did not open";
     EXPECT_EQ(ends, 0) << "the program goes on";
+}
+
+// Whether a click on the toolbar's `key` ("Properties", "New") opens the
+// section's row form without an error; the form is closed again.
+bool MainToolbar::rowFormOpens(quorvik::frmMain &main, const char *key)
+{
+    prompts->clear();
+    const auto shownForm = []() -> ui::Form * {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible()) continue;
+            if (auto *ex = qobject_cast<kforms::frmDataFormEx *>(w)) return ex;
+            if (auto *classic = qobject_cast<kforms::frmDataForm *>(w)) return classic;
+        }
+        return nullptr;
+    };
+    bool opened = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        ui::Form *form = shownForm();
+        if (!form) return;
+        opened = true;
+        watch.stop();
+        ui::testing::saveWindowArtifact(form, u"LabelsThenRowForm-"_s + main.frame().selectedKey() + u'-'
+                                                  + QString::fromUtf8(key) + u".png"_s);
+        prompts->answerMsgBox(ui::vbYes); // Annullare ... ?
+        if (auto *ex = qobject_cast<kforms::frmDataFormEx *>(form)) ex->impl().cmdCancel_Click();
+        else form->Unload();
+    });
+    watch.start();
+    clickButton(main, key);
+    QTest::qWaitFor([&] { return opened && !shownForm(); }, 5000);
+    watch.stop();
+    for (const auto &box : prompts->msgBoxes())
+        if (box.prompt.startsWith(u"Errore"_s)) ADD_FAILURE() << key << ": " << box.prompt.toStdString();
+    return opened;
+}
+
+// The articles' labels printed as a person prints them on a new archive
+// where two layouts ask for the printer: "Stampa", "Stampa Etichette...",
+// a layout double-clicked in their list, "Stampa su file (PDF)" in the
+// system's print window, the proposed count confirmed. The labels are
+// written without a word about a missing printer window, and the row forms
+// of the articles and of the customers, opened before, open again to show
+// a row and to add one.
+TEST_F(MainToolbar, AfterTheLabelsArePrintedToAFileEveryRowFormStillOpens)
+{
+    vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, u"EnableGenericLabel"_s, u"True"_s);
+    quorvik::frmMain *main = startOnArticles();
+    ASSERT_NE(main, nullptr);
+    auto table = [](const char *name) {
+        return program().database->Tables()->Item(com::Variant(QString::fromUtf8(name)));
+    };
+    auto customers = table("Clienti")->GetDataSource(program().connection, u"1=0"_s);
+    customers->NewRow();
+    customers->setColValue(u"RagioneSociale"_s, com::Variant(u"Rossi Mario"_s));
+    customers->UpdateRow();
+    auto layouts = table("TabStampaEtichette")->GetDataSource(program().connection, u"1=0"_s);
+    for (const QString &name : {u"Scaffale"_s, u"Vetrina"_s}) layouts->AddRow(qvtest::articleLabelLayout(name, {}, true));
+    EXPECT_TRUE(rowFormOpens(*main, "Properties")) << "before the labels";
+    EXPECT_TRUE(rowFormOpens(*main, "New")) << "before the labels";
+
+    // The run's windows are the program's own, answered as a person does.
+    ui::setPrompts(std::make_shared<ui::WidgetPrompts>());
+    const auto back = qScopeGuard([this] { ui::setPrompts(prompts); });
+    const QString file = folders.path() + u"/etichette.pdf"_s;
+    QStringList said;
+    bool acting = false;
+    QTimer person;
+    person.setInterval(20);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (acting) return;  // a click lets the timer run again inside it
+        acting = true;
+        const auto done = qScopeGuard([&acting] { acting = false; });
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->isActiveWindow()) continue;
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                said << box->text();
+                QAbstractButton *ok = box->buttons().value(0);
+                if (ok) ui::testing::personClicks(ok, ok->rect().center());
+            } else if (auto *list = qobject_cast<kforms::frmDataGrid *>(w)) {
+                auto *rows = list->findChild<QTableView *>();
+                if (!rows || !rows->model() || rows->model()->rowCount() == 0) continue;
+                ui::testing::saveWindowArtifact(list, u"LabelLayouts.png"_s);
+                ui::testing::personDoubleClicks(rows->viewport(),
+                                                rows->visualRect(rows->model()->index(0, 1)).center());
+            } else if (auto *dialog = qobject_cast<QPrintDialog *>(w)) {
+                auto *printers = dialog->findChild<QComboBox *>(u"printers"_s);
+                auto *name = dialog->findChild<QLineEdit *>(u"filename"_s);
+                auto *buttons = dialog->findChild<QDialogButtonBox *>();
+                if (!printers || !name || !buttons) continue;
+                ui::testing::saveWindowArtifact(dialog, u"LabelPrintDialog.png"_s);
+                printers->setFocus(Qt::OtherFocusReason);
+                ui::testing::personPresses(Qt::Key_End);  // print to a file, the last entry
+                ui::testing::personClicks(name, QPoint(4, name->height() / 2));
+                ui::testing::personPresses(Qt::Key_A, Qt::ControlModifier);
+                ui::testing::personTypes(file);
+                QPushButton *print = buttons->button(QDialogButtonBox::Ok);
+                ui::testing::personClicks(print, print->rect().center());
+            } else if (qobject_cast<QInputDialog *>(w)) {
+                ui::testing::personPresses(Qt::Key_Return);  // the count proposed
+            }
+        }
+    });
+    person.start();
+    const QString shelved = current(*main);
+    QMenu *print = main->frame().menus().menu(u"mnuPrintFunc"_s);
+    QAction *labels = main->frame().menus().item(u"mnuLabelPrint"_s);
+    clickButton(*main, "Print");
+    ASSERT_TRUE(QTest::qWaitFor([print] { return print->isVisible(); }, 3000));
+    ui::testing::personClicks(print, print->actionGeometry(labels).center());
+    const bool written = QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 10000);
+    ui::testing::settle();
+    person.stop();
+    ui::setPrompts(prompts);
+
+    ASSERT_TRUE(written) << said.join(u'|').toStdString();
+    EXPECT_TRUE(qvtest::pdfText(file).contains(u"ETICHETTA "_s + shelved)) << qvtest::pdfText(file).toStdString();
+    EXPECT_EQ(said, QStringList()) << "nothing said about the printer window";
+    for (const QString &section : {u"Articoli"_s, u"Clienti"_s}) {
+        ASSERT_TRUE(clickSection(*main, section));
+        EXPECT_TRUE(rowFormOpens(*main, "Properties")) << section.toStdString();
+        EXPECT_TRUE(rowFormOpens(*main, "New")) << section.toStdString();
+    }
 }
 
 TEST_F(MainToolbar, OnANewArchiveStampaOffersNoLabelsAndGreysTheirDesigner) { checkPrintMenu(false); }
