@@ -67,7 +67,13 @@ protected:
         return [column, value](kforms::frmDataGrid &list) {
             auto *grid = list.findChild<ui::DataGrid *>(u"dgView"_s);
             auto *table = grid->findChild<QTableView *>();
-            const QStringList rows = qvtest::gridRows(*grid, {column}, false).split(u'\n', Qt::SkipEmptyParts);
+            // The list reads its rows after it shows: a person waits for
+            // them before choosing one.
+            QStringList rows;
+            QTest::qWaitFor([&] {
+                rows = qvtest::gridRows(*grid, {column}, false).split(u'\n', Qt::SkipEmptyParts);
+                return rows.contains(value + u'|');
+            }, 5000);
             const int at = int(rows.indexOf(value + u'|'));
             if (at < 0) ADD_FAILURE() << value.toStdString() << " not listed: " << rows.join(u' ').toStdString();
             const QRect cell = table->visualRect(table->model()->index(std::max(at, 0), 1));
