@@ -81,11 +81,24 @@ void DataGrid::Impl::bind(const ado::RecordsetPtr &rs)
         h.recordChangeComplete = [this](ado::EventReasonEnum reason) {
             switch (reason) {
             case ado::adRsnUpdate:
+                if (model->heldBack()) {
+                    // The row held back is written: the list takes it. A
+                    // write refused leaves it held back, the rows as they were.
+                    reload();
+                    if (model->heldBack()) break;
+                    if (!movingSource) syncFromSource();
+                    emit q->RowsChanged();
+                    break;
+                }
+                model->valuesChanged();
+                break;
             case ado::adRsnFirstChange:
             case ado::adRsnUndoUpdate:
                 model->valuesChanged();
                 break;
             case ado::adRsnAddNew:
+                // Added elsewhere (a row form): nothing shown changes yet.
+                if (model->holdBackRowAdded()) break;
                 // A row at the end: the view takes it without a reset, so
                 // an editor open on the new-row line stays open.
                 if (!model->reader().stale() && model->reader().count() == model->rows() + 1) {
@@ -244,6 +257,8 @@ void DataGrid::Impl::noteCurrent(int r, int c)
 void DataGrid::Impl::syncFromSource()
 {
     const int r = model->reader().sourceRow();
+    // On the row held back the grid keeps the row it showed as current.
+    if (model->heldBack() && r >= model->rows()) return;
     const int c = r >= 0 && col < 0 && columns.Count() > 0 ? 0 : col;
     setViewCurrent(r, c);
     noteCurrent(r, c);

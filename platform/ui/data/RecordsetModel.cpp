@@ -15,7 +15,36 @@ RecordsetModel::RecordsetModel(QObject *parent) : QAbstractTableModel(parent) {}
 int RecordsetModel::rowsNow()
 {
     m_countOwed = m_reader.pending();
-    return m_countOwed ? m_reader.held() : m_reader.count();
+    return withoutRowAdded(m_countOwed ? m_reader.held() : m_reader.count());
+}
+
+// A list shows the rows that are: a row a form is adding joins it once the
+// form has written it, and a row given up never shows. A grid with a
+// new-row line shows the row typed on that line.
+bool RecordsetModel::addingLastOf(int n) const
+{
+    const ado::RecordsetPtr &source = m_reader.source();
+    if (m_newRowLine || n <= 0 || !source || !m_reader.isOpen()) return false;
+    try {
+        if (!source->AtRow() || source->RowEditMode() != ado::adEditAdd) return false;
+        // An added row comes after every row of the query.
+        return m_reader.sourceRow() == n - 1;
+    } catch (const com::ComError &) {
+        return false;
+    }
+}
+
+int RecordsetModel::withoutRowAdded(int n)
+{
+    m_heldBack = addingLastOf(n);
+    return m_heldBack ? n - 1 : n;
+}
+
+bool RecordsetModel::holdBackRowAdded()
+{
+    if (m_countOwed || !addingLastOf(m_reader.count())) return false;
+    m_heldBack = true;
+    return true;
 }
 
 void RecordsetModel::postCount()
@@ -79,7 +108,7 @@ void RecordsetModel::takeCount()
     if (!m_countOwed) return;
     int n = 0;
     try {
-        n = m_reader.count();
+        n = withoutRowAdded(m_reader.count());
     } catch (const com::ComError &) {
         // The rows held stay shown; the next fetch asks again.
         return;
@@ -180,7 +209,8 @@ Variant RecordsetModel::value(int row, int column)
     const ado::FieldPtr &f = fieldOf(column).field;
     if (!f) return Variant();
     try {
-        if (row == m_currentRow) {
+        // The edit buffer is the row held back's while one is.
+        if (row == m_currentRow && !m_heldBack) {
             const ado::RecordsetPtr &src = m_reader.source();
             if (src->EditMode() != ado::adEditNone) return src->Fields()->Item(f->index())->Value();
         }

@@ -57,6 +57,12 @@ public:
     bool isNewRowLine(int row) const { return m_newRowLine && m_reader.isOpen() && !m_countOwed && row == m_rows; }
     /// The recordset's rows, the new-row line left out.
     int rows() const { return m_rows; }
+    /// A model without a new-row line holds back the row its recordset is
+    /// adding (a row form's, typed elsewhere) until it is written: whether
+    /// it does now, the row just added.
+    bool holdBackRowAdded();
+    /// Whether the rows shown leave out a row being added.
+    bool heldBack() const { return m_heldBack; }
     void setColumns(std::vector<ModelColumn> columns);
     const std::vector<ModelColumn> &columns() const { return m_columns; }
 
@@ -100,6 +106,10 @@ private:
     /// The rows to show now: those held while more are to be read, the
     /// count then owed.
     int rowsNow();
+    /// `n` rows of the reader less the row being added, held back.
+    int withoutRowAdded(int n);
+    /// Whether the recordset stands on a row it is adding, the last of `n`.
+    bool addingLastOf(int n) const;
     /// The owed count asked for after the view's paint.
     void postCount();
     /// The model's rows set to `n`, the count still `owed` or not, the view
@@ -114,6 +124,7 @@ private:
     /// The owed count's event is posted and not handled yet.
     bool m_countPosted = false;
     bool m_newRowLine = false;
+    bool m_heldBack = false;
     int m_currentRow = -1;
     const QSet<double> *m_selectedRows = nullptr;
     int m_selFirstCol = -1;

@@ -166,16 +166,37 @@ TEST_F(DataGridTest, SortAndFilterOfTheRecordsetReorderTheGridsRows)
     EXPECT_EQ(fieldText(rs, QStringLiteral("Codice")), QStringLiteral("A003"));
 }
 
+// A row added through the recordset (a row form's) shows once it is
+// written: until then the grid keeps its rows, its current row and that
+// row's own values; a row given up never shows.
 TEST_F(DataGridTest, RowsAddedChangedAndDeletedThroughTheRecordsetShowInTheGrid)
 {
-    rs->AddNew();
-    rs->Fields()->Item(QStringLiteral("Codice"))->setValue(QStringLiteral("NEW"));
+    const Variant before = grid.Bookmark();
+    int changes = 0;
+    QObject::connect(&grid, &DataGrid::RowsChanged, [&changes] { ++changes; });
+    for (const bool written : {false, true}) {
+        rs->AddNew();
+        rs->Fields()->Item(QStringLiteral("Codice"))->setValue(QStringLiteral("NEW"));
 
+        EXPECT_EQ(grid.ApproxCount(), 30) << written;
+        EXPECT_EQ(grid.Bookmark(), before) << written;
+        EXPECT_EQ(grid.columns().Item(1).Text(), QStringLiteral("A001")) << written;
+        EXPECT_EQ(view()->model()->rowCount(), 30) << written;
+        EXPECT_EQ(changes, 0) << written;
+
+        if (!written) {
+            rs->CancelUpdate();
+            EXPECT_EQ(grid.ApproxCount(), 30);
+            changes = 0;
+            rs->MoveFirst();
+        }
+    }
+    rs->Update();
     EXPECT_EQ(grid.ApproxCount(), 31);
-    EXPECT_EQ(grid.Bookmark(), rs->Bookmark());
-    EXPECT_EQ(grid.columns().Item(1).Text(), QStringLiteral("NEW")) << "the row being edited shows its new values";
-
-    rs->CancelUpdate();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(grid.Bookmark(), rs->Bookmark()) << "the grid on the row written";
+    EXPECT_EQ(view()->model()->index(30, 1).data().toString(), QStringLiteral("NEW"));
+    rs->Delete();
     EXPECT_EQ(grid.ApproxCount(), 30);
 
     rs->MoveFirst();
