@@ -80,6 +80,10 @@ ctlVyDataReference::ctlVyDataReference(QWidget *parent) : ui::UserControl(parent
     // The grey details lie over the text box's right part by design.
     d->txtDetails->setProperty("overlapsByDesign", true);
     setFocusProxy(d->txtRefContent);
+    // The box is a stop of its window's Tab order and its caption's access
+    // key reaches it: Qt leaves a control without a policy of its own out of
+    // the order and deaf to the caption, and the text box takes the focus.
+    setFocusPolicy(Qt::StrongFocus);
     d->txtRefContent->clear();
     d->connectInput();
 }

@@ -1,0 +1,161 @@
+// The reference fields of an article's row form as a person meets them, on
+// an existing article and on a new one: the list behind a field's arrow
+// opens on the same rows in the same order each time, its highlight on the
+// row the field holds; Tab, Shift+Tab and a caption's access key stop on
+// the reference fields as on the fields around them.
+
+#include "ViewWindow.h"
+#include "dataview/DataViewFixture.h"
+
+#include "quorvik/ui/shell/MainFrame.h"
+
+#include "kestrel_forms/dataform/dataFormEx_p.h"
+#include "kestrel_forms/dataform/frmDataFormEx.h"
+
+#include "vy_data_panel/ctlVyDataPanel.h"
+#include "vy_data_panel_manager/ctlVyDataReference.h"
+
+#include "datasource/clsDataSource.h"
+
+#include "ui/data/FlexGrid.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class ReferenceLists : public qvtest::DataViewWindow {
+protected:
+    /// Runs `drive` in the articles' row form: article A2's (its VAT code
+    /// IVADEF) or a new article's.
+    void inArticleForm(bool existing, const std::function<void(kforms::frmDataFormEx &)> &drive)
+    {
+        show(u"Articoli"_s);
+        // The article's picture is named under the archive's base folder.
+        QTemporaryDir base;
+        view().m_objCurDataSource->setRelativeBaseFilePath(base.path());
+        bool done = false;
+        qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+            drive(form);
+            prompts->answerMsgBox(ui::vbYes);
+            form.impl().cmdCancel_Click();
+            done = true;
+        });
+        if (existing) {
+            auto ds = view().m_objCurDataSource;
+            ASSERT_TRUE(ds->FindRowColValue(u"Codice"_s, u"A2"_s));
+            view().dgView->setBookmark(ds->Recordset()->Bookmark());
+            ui::testing::settle();
+            emit view().dgView->DblClick();
+        } else {
+            ASSERT_TRUE(window->frame().runCommand(u"mnuFileNew"_s));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 60000)) << "the row form never closed";
+        ui::testing::settle();
+    }
+};
+
+/// The field whose editor holds the keyboard, or the focused widget's name.
+QString focusedField(vy::ctlVyDataPanel *panel, const QStringList &fields)
+{
+    QWidget *now = QApplication::focusWidget();
+    if (!now) return {};
+    for (const QString &f : fields) {
+        QWidget *w = panel->GetFieldControl(f);
+        if (w && (w == now || w->isAncestorOf(now))) return f;
+    }
+    return now->objectName();
+}
+
+struct ListCase {
+    bool existing;
+    QStringList rows;      // codes, top to bottom
+    QString highlighted;
+};
+
+// A2 holds IVADEF: the row of that code, the codes after it (none), then
+// those before it, nearest first. A new article's empty field lists every
+// code in order, the first highlighted.
+const ListCase kListCases[] = {
+    {true, {u"IVADEF"_s, u"IVA10"_s, u"IVA04"_s, u"00"_s}, u"IVADEF"_s},
+    {false, {u"00"_s, u"IVA04"_s, u"IVA10"_s, u"IVADEF"_s}, u"00"_s},
+};
+
+TEST_P(ReferenceLists, TheVatCodesListOpensAlikeEachTimeWithTheFieldsOwnRowHighlighted)
+{
+    for (const ListCase &c : kListCases) {
+        QList<QStringList> opened;
+        QStringList highlighted;
+        inArticleForm(c.existing, [&](kforms::frmDataFormEx &form) {
+            QWidget *vat = qvtest::personReaches(form, "IVA");
+            QWidget *arrow = vat->findChild<QWidget *>(u"cmdRefSel"_s);
+            ASSERT_NE(arrow, nullptr);
+            for (int time = 0; time < 2; ++time) {
+                bool seen = false;
+                qvtest::whenWindowShown(u"frmFieldHelp"_s, [&](QWidget &help) {
+                    auto *grid = help.findChild<ui::MSFlexGrid *>(u"grdFieldHelp"_s);
+                    ASSERT_NE(grid, nullptr);
+                    QStringList rows;
+                    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) rows << grid->TextMatrix(r, 0);
+                    opened << rows;
+                    highlighted << (grid->Row() >= grid->FixedRows() ? grid->TextMatrix(grid->Row(), 0) : QString());
+                    if (time == 0) ui::testing::saveWindowArtifact(&help, u"ReferenceList-IVA-open.png"_s);
+                    seen = true;
+                    ui::testing::personPresses(Qt::Key_Escape);
+                });
+                ui::testing::personClicks(arrow, arrow->rect().center());
+                ASSERT_TRUE(QTest::qWaitFor([&seen] { return seen; }, 5000)) << "the list did not open";
+                ui::testing::settle();
+            }
+        });
+
+        const char *row = c.existing ? "A2" : "a new article";
+        EXPECT_EQ(opened, (QList<QStringList>{c.rows, c.rows})) << row;
+        EXPECT_EQ(highlighted, (QStringList{c.highlighted, c.highlighted})) << row;
+    }
+}
+
+TEST_P(ReferenceLists, TabShiftTabAndTheCaptionsAccessKeysStopOnTheReferenceFields)
+{
+    const QStringList fields{u"Descrizione"_s, u"Codice"_s, u"CodiceAggiuntivo"_s, u"Deposito"_s, u"Settore"_s,
+                             u"IVA"_s,        u"PrezzoAcquisto"_s};
+    for (const bool existing : {true, false}) {
+        QStringList forward, backward, byKey;
+        inArticleForm(existing, [&](kforms::frmDataFormEx &form) {
+            vy::ctlVyDataPanel *panel = form.impl().cdpControls;
+            QWidget *from = qvtest::personReaches(form, "CodiceAggiuntivo");
+            ui::testing::personClicks(from, QPoint(8, from->height() / 2));
+            for (int i = 0; i < 4; ++i) {
+                ui::testing::personPresses(Qt::Key_Tab);
+                forward << focusedField(panel, fields);
+            }
+            for (int i = 0; i < 4; ++i) {
+                ui::testing::personPresses(Qt::Key_Backtab);
+                backward << focusedField(panel, fields);
+            }
+            // From a field of text each time, a different one: two clicks
+            // on one field would be a double click, which opens its functions.
+            for (const auto &[start, key] : {std::pair{"Descrizione", Qt::Key_I}, std::pair{"Codice", Qt::Key_S}}) {
+                QWidget *field = qvtest::personReaches(form, start);
+                ui::testing::personClicks(field, QPoint(8, field->height() / 2));
+                ui::testing::personPresses(key, Qt::AltModifier);
+                byKey << focusedField(panel, fields);
+            }
+        });
+
+        const char *row = existing ? "A2" : "a new article";
+        EXPECT_EQ(forward, (QStringList{u"Deposito"_s, u"Settore"_s, u"IVA"_s, u"PrezzoAcquisto"_s})) << row;
+        EXPECT_EQ(backward, (QStringList{u"IVA"_s, u"Settore"_s, u"Deposito"_s, u"CodiceAggiuntivo"_s})) << row;
+        EXPECT_EQ(byKey, (QStringList{u"IVA"_s, u"Settore"_s})) << row << ": Alt+I, Alt+S";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReferenceLists, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
