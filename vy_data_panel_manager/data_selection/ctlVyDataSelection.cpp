@@ -85,6 +85,10 @@ ctlVyDataSelection::ctlVyDataSelection(QWidget *parent) : ui::UserControl(parent
     d->tmFieldHelp->setInterval(150);
     d->tmFieldHelp->setEnabled(false);
     setFocusProxy(d->txtSelContent);
+    // A stop of its window's Tab order that its caption's access key
+    // reaches: without a policy of its own Qt passes the combo over for
+    // both, though its text box takes the focus.
+    setFocusPolicy(Qt::StrongFocus);
     d->connectInput();
 }
 

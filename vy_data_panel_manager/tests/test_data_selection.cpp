@@ -18,6 +18,7 @@
 #include "ui/runtime/Form.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -435,6 +436,31 @@ TEST_P(DataSelectionCombo, TheStagesOfTheLookupAndTheirOrder)
         EXPECT_TRUE(combo->SelectedOID().isNull()) << "a lookup selects nothing";
         leave();
     }
+}
+
+// A combo is a stop of its window's Tab order, both ways, and its caption's
+// access key reaches it, as a text box's does.
+TEST_P(DataSelectionCombo, TabShiftTabAndItsCaptionsAccessKeyEnterIt)
+{
+    auto *before = new QLineEdit(&form);
+    before->setGeometry(250, 10, 200, 24);
+    auto *caption = new QLabel(u"&Listino"_s, &form);
+    caption->setGeometry(250, 50, 100, 24);
+    caption->setBuddy(combo);
+    QWidget::setTabOrder(before, combo);
+    QWidget::setTabOrder(combo, next);
+    showBound("Listini", u"Codice"_s, u"Descrizione"_s);
+
+    const auto focusAfter = [&](QWidget *from, Qt::Key key, Qt::KeyboardModifiers mods) {
+        from->setFocus();
+        ui::testing::settle();
+        ui::testing::personPresses(key, mods);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(focusAfter(before, Qt::Key_Tab, Qt::NoModifier), combo->txtSelContent()) << "Tab";
+    EXPECT_EQ(focusAfter(next, Qt::Key_Backtab, Qt::NoModifier), combo->txtSelContent()) << "Shift+Tab";
+    EXPECT_EQ(focusAfter(combo->txtSelContent(), Qt::Key_Tab, Qt::NoModifier), next) << "Tab out of it";
+    EXPECT_EQ(focusAfter(next, Qt::Key_L, Qt::AltModifier), combo->txtSelContent()) << "Alt+L";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSelectionCombo, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

@@ -28,6 +28,14 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
+        // Keys let go in another program (Alt+Tab away) never come back up
+        // here: leaving forgets them.
+        if (e->type() == QEvent::ApplicationStateChange
+            && static_cast<const QApplicationStateChangeEvent *>(e)->applicationState() != Qt::ApplicationActive) {
+            down.clear();
+            backtab = false;
+            return false;
+        }
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
         const auto *k = static_cast<const QKeyEvent *>(e);
         if (k->isAutoRepeat()) return false;
@@ -36,9 +44,15 @@ protected:
                 down.insert(code);
             else
                 down.erase(code);
+            // Shift+Tab arrives as one key, Backtab: Shift is part of it
+            // until the Tab goes up, however it was sent.
+            if (code == vbKeyTab) backtab = e->type() == QEvent::KeyPress && k->key() == Qt::Key_Backtab;
         }
         return false;
     }
+
+public:
+    bool backtab = false;
 };
 
 namespace {
@@ -131,7 +145,11 @@ bool QtKeyboardState::isDown(int keyCode)
     const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
     const Qt::MouseButtons buttons = liveMouseButtons();
     switch (keyCode) {
-    case vbKeyShift: return mods.testFlag(Qt::ShiftModifier);
+    // Shift as the keyboard has it now, or as part of the Backtab being
+    // handled: a Shift+Tab typed quickly, or handled late by a busy program,
+    // has its Shift up by then, and read as a plain Tab it would send the
+    // focus forward.
+    case vbKeyShift: return mods.testFlag(Qt::ShiftModifier) || m_tracker->backtab;
     case vbKeyControl: return mods.testFlag(Qt::ControlModifier);
     case vbKeyMenu: return mods.testFlag(Qt::AltModifier);
     case vbKeyLButton: return buttons.testFlag(Qt::LeftButton);

@@ -55,4 +55,32 @@ TEST_F(KeyboardStateTest, TheProgramsOwnSourceFollowsTheKeyEventsItReceives)
     EXPECT_EQ(ui::GetAsyncKeyState(ui::vbKeyLButton), 0);
 }
 
+// Shift+Tab handled after its Shift went up (typed quickly, or by a busy
+// program) is still Shift+Tab; a key let go in another program is
+// forgotten on leaving.
+TEST_F(KeyboardStateTest, ABacktabHoldsShiftAndLeavingTheProgramForgetsTheKeys)
+{
+    ui::setKeyboardStateSource(std::make_shared<ui::QtKeyboardState>());
+    QWidget target;
+    const auto send = [&](QEvent::Type type, int key) {
+        QKeyEvent e(type, key, Qt::NoModifier);
+        QApplication::sendEvent(&target, &e);
+    };
+    const auto held = [](int code) { return ui::GetAsyncKeyState(code) < 0; };
+
+    send(QEvent::KeyPress, Qt::Key_Backtab);
+    EXPECT_TRUE(held(ui::vbKeyShift) && held(ui::vbKeyTab)) << "Backtab";
+    send(QEvent::KeyRelease, Qt::Key_Tab);   // Shift was let go first
+    EXPECT_FALSE(held(ui::vbKeyShift) || held(ui::vbKeyTab)) << "its Tab up";
+    send(QEvent::KeyPress, Qt::Key_Tab);
+    EXPECT_FALSE(held(ui::vbKeyShift)) << "a plain Tab after it";
+    send(QEvent::KeyRelease, Qt::Key_Tab);
+
+    send(QEvent::KeyPress, Qt::Key_Backtab);
+    send(QEvent::KeyPress, Qt::Key_F5);
+    QApplicationStateChangeEvent away(Qt::ApplicationInactive);
+    QApplication::sendEvent(qApp, &away);
+    EXPECT_FALSE(held(ui::vbKeyShift) || held(ui::vbKeyTab) || held(ui::keyCodeFromQt(Qt::Key_F5, Qt::NoModifier))) << "let go in another program";
+}
+
 } // namespace

@@ -2,7 +2,8 @@
 // an existing article and on a new one: the list behind a field's arrow
 // opens on the same rows in the same order each time, its highlight on the
 // row the field holds; Tab, Shift+Tab and a caption's access key stop on
-// the reference fields as on the fields around them.
+// the reference fields as on the fields around them, and walk the whole
+// form both ways.
 
 #include "ViewWindow.h"
 #include "dataview/DataViewFixture.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -156,6 +158,60 @@ TEST_P(ReferenceLists, TabShiftTabAndTheCaptionsAccessKeysStopOnTheReferenceFiel
     }
 }
 
+// The fields of an article's row form from the first to the minimum stock,
+// in their Tab order. On a new article the assisted entry passes over,
+// going forward, the fields it has nothing to ask in (the tax amount, the
+// list's final price, the stock); going back every field is a stop.
+const QStringList kArticleFields{
+    u"Descrizione"_s,       u"DescrizioneBreve"_s,        u"Tipologia"_s,           u"Dettagli"_s,
+    u"Codice"_s,            u"CodiceRapido"_s,            u"CodiceAggiuntivo"_s,    u"Deposito"_s,
+    u"Settore"_s,           u"IVA"_s,                     u"PrezzoAcquisto"_s,      u"PrezzoAcquistoMedio"_s,
+    u"PercentualeRicarico"_s, u"CostoOneriUnitario"_s,    u"ImportoTasseUnitario"_s, u"VariazionePrezzoVendita"_s,
+    u"PrezzoVendita"_s,     u"PrezzoFinale"_s,            u"PrezzoVenditaListino"_s, u"PrezzoFinaleListino"_s,
+    u"IgnoraListiniPredefiniti"_s, u"ListiniPersonalizzati"_s, u"DatiFornitori"_s, u"TasseArticolo"_s,
+    u"Quantità"_s,          u"ScortaMinima"_s};
+const QStringList kPassedOverOnANewArticle{u"ImportoTasseUnitario"_s, u"PrezzoFinaleListino"_s, u"Quantità"_s};
+
+TEST_P(ReferenceLists, TabAndShiftTabWalkTheWholeRowFormBothWays)
+{
+    const QString first = kArticleFields.first(), last = kArticleFields.last();
+    for (const bool existing : {true, false}) {
+        QStringList forward, backward;
+        QString byKey;
+        inArticleForm(existing, [&](kforms::frmDataFormEx &form) {
+            vy::ctlVyDataPanel *panel = form.impl().cdpControls;
+            const auto walk = [&](const char *from, Qt::Key key, const QString &to, QStringList &seen) {
+                QWidget *start = qvtest::personReaches(form, from);
+                ui::testing::personClicks(start, QPoint(8, start->height() / 2));
+                // Twice the fields' count: a trap shows as the same field over and over.
+                for (qsizetype i = 0; i < 2 * kArticleFields.size(); ++i) {
+                    ui::testing::personPresses(key);
+                    seen << focusedField(panel, kArticleFields);
+                    if (seen.last() == to) break;
+                }
+            };
+            walk("Descrizione", Qt::Key_Tab, last, forward);
+            walk("ScortaMinima", Qt::Key_Backtab, first, backward);
+            // The combo's caption is "&Variazione Prezzo Vendita".
+            QWidget *field = qvtest::personReaches(form, "PrezzoVendita");
+            ui::testing::personClicks(field, QPoint(8, field->height() / 2));
+            ui::testing::personPresses(Qt::Key_V, Qt::AltModifier);
+            byKey = focusedField(panel, kArticleFields);
+        });
+
+        QStringList stops = kArticleFields.mid(1);
+        if (!existing)
+            for (const QString &f : kPassedOverOnANewArticle) stops.removeOne(f);
+        QStringList back = kArticleFields;
+        std::reverse(back.begin(), back.end());
+        const char *row = existing ? "A2" : "a new article";
+        EXPECT_EQ(forward, stops) << row << ": Tab from the first field";
+        EXPECT_EQ(backward, back.mid(1)) << row << ": Shift+Tab from the last field";
+        EXPECT_EQ(byKey, u"VariazionePrezzoVendita"_s) << row << ": Alt+V";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReferenceLists, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
+
