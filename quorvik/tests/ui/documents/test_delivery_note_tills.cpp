@@ -1,8 +1,10 @@
-// A delivery note whose confirmation the archive refuses after the note was
-// written as archived (a row the link of its order writes changed by the
-// other workstation meanwhile, the archive refusing a write as on a full
+// The delivery note form on an archive two workstations share. A note
+// whose confirmation the archive refuses after the note was written as
+// archived (a write of its order's link refused, as a row changed by the
+// other workstation or a full disk refuses it; its commit refused by a full
 // disk): the form shows the note as the archive holds it, and "Annulla"
-// leaves nothing of it, its stock put back and its order not linked.
+// leaves nothing of it, its stock put back and its order not linked. A
+// note cancelled, then two new ones at once: both written at once.
 
 #include "DeliveryNoteFormFixture.h"
 #include "SharedArchive.h"
@@ -18,7 +20,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class RefusedNoteConfirmation : public qvtest::DeliveryNoteImportForm {
+class DeliveryNoteTills : public qvtest::DeliveryNoteImportForm {
 protected:
     void SetUp() override
     {
@@ -91,7 +93,7 @@ protected:
 // refuses (a rule of the archive standing in for a row changed by the
 // other workstation, or a full disk, at that write). With the program's
 // transactions off (its default) and on.
-TEST_P(RefusedNoteConfirmation, ANoteRefusedAtItsLinkShowsAsStoredAndAnnullaLeavesNothing)
+TEST_P(DeliveryNoteTills, ANoteRefusedAtItsLinkShowsAsStoredAndAnnullaLeavesNothing)
 {
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on ? "transactions on" : "transactions off");
@@ -130,7 +132,7 @@ TEST_P(RefusedNoteConfirmation, ANoteRefusedAtItsLinkShowsAsStoredAndAnnullaLeav
 // fills once the confirmation has written them, as the form offers the
 // customer's other open orders) and the engine undoes whole: the form lets
 // the note go, and nothing of it is stored.
-TEST_P(RefusedNoteConfirmation, ANoteWhoseCommitTheFullDiskRefusesIsLetGoWithNothingStored)
+TEST_P(DeliveryNoteTills, ANoteWhoseCommitTheFullDiskRefusesIsLetGoWithNothingStored)
 {
     if (GetParam().kind != krxtSQLite) GTEST_SKIP() << "the server's disk is not this process's";
     options().Use_Ordini = true;
@@ -160,6 +162,47 @@ TEST_P(RefusedNoteConfirmation, ANoteWhoseCommitTheFullDiskRefusesIsLetGoWithNot
     expectNothingLeft(note, orderOID);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, RefusedNoteConfirmation, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+// MariaDB with the program's transactions on: a note cancelled, then two
+// new ones at once, this workstation's in the form and the other's being
+// entered. The server has not yet cleared what the cancelled note's
+// deletion left in its indexes (a reader's snapshot holds it, as a busy
+// server does for moments); the other workstation's note took its number.
+// This workstation's next note is written at once, not after the other's
+// note ends (the server's wait for a row lock, shortened here, would fail it).
+TEST_P(DeliveryNoteTills, AfterACancelledNoteTwoNewOnesAtOnceAreWrittenAtOnce)
+{
+    if (GetParam().kind == krxtSQLite) GTEST_SKIP() << "one writer at a time on a file";
+    mine->setUseTransaction(true);
+    other->setUseTransaction(true);
+    mine->ExecuteQueryDirect(u"SET SESSION innodb_lock_wait_timeout=1"_s);
+    auto reader = qvtest::workstation(connectionString, GetParam().kind, database, u"CASSA3"_s, u"bruno"_s);
+    for (const char *statement : {"SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ",
+                                  "START TRANSACTION WITH CONSISTENT SNAPSHOT", "SELECT COUNT(*) FROM TrasportiBase"})
+        reader->ExecuteQueryDirect(QString::fromUtf8(statement));
+
+    ASSERT_TRUE(newNote());
+    const QString cancelled = noteForm().header()->ColValueStr(u"Numero"_s);
+    scanCode(u"A1"_s);
+    cancelNoteWithRows();
+
+    qvtest::PurchaseSequence elsewhere(other, table(u"TrasportiClienti"_s));
+    elsewhere.document().SetReference(u"Cliente"_s, u"C1"_s);
+    elsewhere.document().SetReference(u"TipoTrasporto"_s, u"D.d.T."_s);
+    elsewhere.document().SetReference(u"Causale"_s, u"VENDITA"_s);
+    elsewhere.document().UpdateRow();
+    EXPECT_EQ(elsewhere.document().ColValueStr(u"Numero"_s), cancelled) << "the number given up is taken again";
+
+    prompts->clear();
+    ASSERT_TRUE(newNote()) << asked().join(u'|').toStdString();
+    EXPECT_EQ(asked(), QStringList());
+    const QString mineNumber = noteForm().header()->ColValueStr(u"Numero"_s);
+    EXPECT_EQ(mineNumber.toInt(), cancelled.toInt() + 1);
+    EXPECT_EQ(committed(noteForm().header()->RowOID()), "none") << "in this workstation's transaction";
+    press("cmdCancel");
+    EXPECT_FALSE(noteForm().isLoaded());
+    reader->Disconnect(true);  // its snapshot with it
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNoteTills, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
