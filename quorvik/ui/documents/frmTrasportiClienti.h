@@ -141,6 +141,9 @@ private:
     std::shared_ptr<clsDataSource> &m_objTrasporti = m_objDocumento;
     std::shared_ptr<clsDataSource> &m_objDettagliAltri = m_objDettagli1;
     com::Variant m_vntData;
+    /// The note's header was added in the transaction the form began for
+    /// it: given up, the note is undone with that transaction.
+    bool m_addedInOwnTransaction = false;
     /// Source documents imported: key the table's name and the row's OID.
     std::unique_ptr<SourceDocuments> m_colDettagliOrdini;
     std::unique_ptr<SourceDocuments> m_colDettagliResi;

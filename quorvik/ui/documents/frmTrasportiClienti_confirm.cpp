@@ -65,6 +65,7 @@ void frmTrasportiClienti::cmdConfirm_Click()
     bool firstConfirmation = false;
     std::shared_ptr<clsDataSource> kept;
     std::optional<HeaderShownMeanwhile> shown;
+    const documentform::ConfirmationStart start(*program().connection, *m_objTrasporti);
     try {
         const bool empty = (!m_objDettagli || m_objDettagli->RowCount(false) == 0)
                            && (!m_objDettagliAltri || m_objDettagliAltri->RowCount(false) == 0);
@@ -130,7 +131,7 @@ void frmTrasportiClienti::cmdConfirm_Click()
         shown.emplace(*this);
         kept = printAndCommit();
     } catch (const com::ComError &e) {
-        confirmationFailed(e);
+        confirmationFailed(e, &start);
         return;
     }
 
