@@ -32,7 +32,8 @@ const QString kStopped = QStringLiteral("Operazione annullata.");
 QString readListing(net::InetControl &inet)
 {
     QString text;
-    for (QString piece = inet.GetChunk(kPiece); !piece.isEmpty(); piece = inet.GetChunk(kPiece)) text += piece;
+    for (QString piece = inet.GetChunk(kPiece); !piece.isEmpty(); piece = inet.GetChunk(kPiece))
+        modWeb::AppendReplyText(inet, text, piece);
     return text;
 }
 
