@@ -173,8 +173,8 @@ public:
     int32_t FTP_FileExist(QObject *&inetControl, QString serverURL, QString path, QString filesFilter, QString user,
                           QString password, const std::shared_ptr<itfProgress> &progress = nullptr);
     /// The size the server gives for the last of the names of `filesFilter`.
-    int32_t FTP_FileSize(QObject *&inetControl, QString serverURL, QString path, QString filesFilter, QString user,
-                         QString password, const std::shared_ptr<itfProgress> &progress = nullptr);
+    qint64 FTP_FileSize(QObject *&inetControl, QString serverURL, QString path, QString filesFilter, QString user,
+                        QString password, const std::shared_ptr<itfProgress> &progress = nullptr);
 
     /// Whether the Java machine's engine answers; the switch is not changed.
     bool TestJavaMonikersForCompression() const;
