@@ -14,7 +14,6 @@
 #include "os/modOSWinUtil.h"
 #include "util/modLibTools.h"
 
-
 namespace kweb {
 
 namespace {
@@ -116,7 +115,8 @@ QString clsKestrelWeb::HttpRequest(QObject *&inetControl, const QString &url, QS
         t.expectedSize = expectedSize;
         t.receivedSize = 0;
         t.decompress = decompress;
-        if (progress && t.expectedSize > 0) progress->OnStart(krxeImportData, modWeb::ProgressFigures(t.expectedSize, 0).first);
+        if (progress && t.expectedSize > 0)
+            progress->OnStart(krxeImportData, modWeb::ProgressFigures(t.expectedSize, 0).first);
 
         bool stopped = false, gaveUp = false;
         for (;;) {
@@ -145,7 +145,8 @@ QString clsKestrelWeb::HttpRequest(QObject *&inetControl, const QString &url, QS
         }
         result = t.response;
         if (inet.StillExecuting()) modWeb::CancelTransfer(inetControl);
-        if (progress && t.expectedSize > 0) progress->OnEnd(krxeImportData, modWeb::ProgressFigures(t.expectedSize, 0).first);
+        if (progress && t.expectedSize > 0)
+            progress->OnEnd(krxeImportData, modWeb::ProgressFigures(t.expectedSize, 0).first);
 
         t.busy = false;
         t.progress.reset();
