@@ -133,7 +133,8 @@ void frmMain::openSession(bool &failuresIgnored)
     ProgramState &state = program();
     kforms::clsKestrelForm::Implicit()->setUseExendedForms(true);
     // A restore this program was running when it ended left the archive as
-    // it was before the restore: the user hears of it before anything else.
+    // it was before the restore: the user hears of it before anything else,
+    // unless only the archive can say whether its last step was taken.
     if (const QString stopped = StoppedRestoreNotice(); !stopped.isEmpty())
         ui::MsgBox(stopped, ui::vbExclamation, u"Ripristino dei dati"_s);
     if (!OpenApplicationDatabase()) {
@@ -141,6 +142,9 @@ void frmMain::openSession(bool &failuresIgnored)
         Unload();
         return;
     }
+    // One stopped as it committed is told by the archive it restored into.
+    if (const QString stopped = StoppedRestoreNotice(state.database.get(), state.connection.get()); !stopped.isEmpty())
+        ui::MsgBox(stopped, ui::vbExclamation, u"Ripristino dei dati"_s);
     if (WindowState() == ui::vbMinimized) setWindowState(ui::vbNormal);
     bool changeOperator = true, changePassword = false;
     if (!UserLogin(changeOperator, changePassword)) {

@@ -129,6 +129,7 @@ bool finishRestore(Run &run, BackupHost &host)
     run.closeBackupLink();
     host.releaseDatabase();
     try {
+        if (run.underWay) run.underWay->swapping(run.building, run.target);
         PutInPlace(run.building, run.target, true);
     } catch (const com::ComError &) {
         // The working archive is still under its name: it is opened again.
@@ -421,6 +422,7 @@ bool openRestore(const BackupRestoreChoices &c, const QString &path, const QStri
         try {
             // The working file is at every moment the previous archive or
             // the restored one, the previous one kept as ".OLD".
+            if (run.underWay) run.underWay->swapping(partial, file);
             PutInPlace(partial, file, true);
         } catch (const com::ComError &) {
             // The working archive is still under its name: it is opened again.
@@ -568,6 +570,7 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
             const auto beginWhole = [&] { whole.emplace(*run.destinationConnection, true); };
             const auto commitWhole = [&] {
                 if (!whole) return;
+                if (run.underWay) run.underWay->committing(*run.destinationDatabase, *run.destinationConnection);
                 whole->commit();
                 if (run.underWay) run.underWay->restored();
             };

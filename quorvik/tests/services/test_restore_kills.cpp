@@ -1,10 +1,13 @@
 // A restore run stopped midway, in a process of its own forked from the
 // test and killed there: at a chosen point of its copy, then at random
-// moments over the measured length of a whole run and a little beyond.
-// The archive restored holds some twenty thousand rows (a month's cash
-// book), as a shop's does; the server's, a tenth of them. After each kill the working archive is the one
-// before the restore or the one a whole run makes, never between, and the
-// next start says so where a restore was left under way.
+// moments over the measured length of a whole run and a little beyond,
+// each quarter of that time a case of its own; and right after its last
+// step (the restored file put in place, or its rows committed). The
+// archive restored holds some five thousand rows (a month's cash book);
+// the server's, a fifth of them. After each kill the working archive is
+// the one before the restore or the one a whole run makes, never between,
+// and the next start tells which: that a restore did not end where the
+// archive is as before, nothing where it is restored.
 //
 // Each kind of restore is tried: the whole archive into a working SQLite
 // file (every row, or only the articles with stock, which fills a new file
@@ -16,6 +19,8 @@
 #include "../support/SeededRandom.h"
 
 #include "quorvik/services/RestoreUnderWay.h"
+
+#include "connection/ScopedTransaction.h"
 
 #include "ado/engine/Engine.h"
 
@@ -47,8 +52,9 @@ using qvtest::SeededRandom;
 
 /// The cash-book movements of February besides the month's own: a shop's
 /// month in the SQLite file; fewer on the server, where each row a restore
-/// adds is a round trip and a case must end within the suite's minute.
-int monthRows(Kestrel_DatabaseType engine) { return engine == krxtSQLite ? 20000 : 2000; }
+/// adds is a round trip. A case runs a whole restore and kills more: a
+/// longer one would not end within the suite's minute on two cores.
+int monthRows(Kestrel_DatabaseType engine) { return engine == krxtSQLite ? 5000 : 1000; }
 
 /// One kind of restore.
 struct RestoreKind {
@@ -290,12 +296,19 @@ protected:
         waitpid(pid, nullptr, 0);
         close(fds[0]);
         open();
-        EXPECT_EQ(quorvik::StoppedRestoreNotice(), QString()) << "a restore that ended leaves nothing to tell";
+        EXPECT_EQ(toldAtTheStart(), QString()) << "a restore that ended leaves nothing to tell";
         EXPECT_EQ(count(*cn, u"PrimaNota"_s, u"Descrizione LIKE 'Incasso %'"_s), monthRows(GetParam().kind))
             << "the month is restored";
         return state();
     }
 
+    /// What the next start tells, as it asks: before the archive opens, then
+    /// once it is open.
+    QString toldAtTheStart()
+    {
+        const QString first = quorvik::StoppedRestoreNotice();
+        return first.isEmpty() ? quorvik::StoppedRestoreNotice(database.get(), cn.get()) : first;
+    }
     /// What the next start tells of a restore from the test's backup left
     /// under way, at the clock of the fixture.
     QString stoppedNotice() const
@@ -316,15 +329,17 @@ protected:
     }
 
     bool skipped(const RestoreKind &kind) const { return kind.sqliteOnly && GetParam().kind != krxtSQLite; }
-    void killedAtRandomMoments(const RestoreKind &kind);
+    void killedAtRandomMoments(const RestoreKind &kind, int quarter);
 
     QTemporaryDir m_temporary;
     quorviktest::ScopedEnv m_temp{"TEMP", m_temporary.path().toLocal8Bit()};
     std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> m_snapshot;
 };
 
-/// The rounds of random kills of each kind.
-constexpr int kRandomKills = 8;
+/// The kills of each kind at random moments over a quarter of the time a
+/// whole run takes and a little beyond (a whole run's length and a
+/// quarter, in four): eight kills of each kind in all.
+constexpr int kKillsPerQuarter = 2;
 
 } // namespace
 
@@ -346,8 +361,8 @@ TEST_P(KilledRestore, ARestoreKilledAsItCopiesTheCashBookLeavesTheArchiveAsBefor
         open();
         const ArchiveState now = state();
         EXPECT_TRUE(now == before) << "before: " << before.counts.toStdString() << "\nnow:    " << now.counts.toStdString();
-        EXPECT_EQ(quorvik::StoppedRestoreNotice().toStdString(), stoppedNotice().toStdString());
-        EXPECT_EQ(quorvik::StoppedRestoreNotice(), QString()) << "told once";
+        EXPECT_EQ(toldAtTheStart().toStdString(), stoppedNotice().toStdString());
+        EXPECT_EQ(toldAtTheStart(), QString()) << "told once";
         EXPECT_EQ(leftOver(), QStringList());
     }
 }
@@ -404,73 +419,164 @@ TEST_P(KilledRestore, AMonthTakenOutOfItsArchiveByARunKilledAmongTheDeletionsSta
         open();
         EXPECT_EQ(month(c.restore ? backupArchive() : *cn).toStdString(), whole.toStdString());
         closeBackupArchive();
-        EXPECT_EQ(quorvik::StoppedRestoreNotice(), QString()) << "the month was in the working archive";
+        EXPECT_EQ(toldAtTheStart(), QString()) << "the month was in the working archive";
     }
 }
 
-// Each kind is a case of its own, so that each ends within the suite's minute.
-void KilledRestore::killedAtRandomMoments(const RestoreKind &kind)
+// A restore stopped right after its last step, before it noted itself
+// whole, or right before that step: its file put in place of the working
+// SQLite file, or its rows committed into the working archive (a period's
+// restore, a whole one into a server's archive). The steps are the ones a
+// run takes, in a process of its own that ends there. The next start
+// tells nothing where the step was taken (the archive is the restored
+// one), and of a restore that did not end where it was not.
+TEST_P(KilledRestore, ARestoreStoppedAtItsLastStepIsToldAsTheArchiveIs)
+{
+    struct Case {
+        const char *name;
+        bool swap;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"stopped after its file was put in place", true, true},
+        {"stopped before its file was put in place", true, false},
+        {"stopped after its commit", false, true},
+        {"stopped before its commit", false, false},
+    };
+    for (const Case &c : cases) {
+        if (c.swap && GetParam().kind != krxtSQLite) continue;
+        SCOPED_TRACE(c.name);
+        const QString built = archiveFile() + u".partial"_s;
+        if (c.swap) {
+            host.release();
+            ASSERT_TRUE(QFile::copy(archiveFile(), built));
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // Nothing of the test's own state is torn down here.
+            auto *underWay = new quorvik::RestoreUnderWay(backupFile(), {built});
+            if (c.swap) {
+                underWay->swapping(built, archiveFile());
+                if (c.taken) std::rename(QFile::encodeName(built).constData(), QFile::encodeName(archiveFile()).constData());
+            } else {
+                auto *whole = new ScopedTransaction(*cn, true);
+                underWay->committing(*database, *cn);
+                if (c.taken) whole->commit();
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (c.swap) open();
+
+        EXPECT_EQ(toldAtTheStart().toStdString(), c.taken ? "" : stoppedNotice().toStdString());
+        EXPECT_EQ(toldAtTheStart(), QString()) << "told once";
+        EXPECT_FALSE(QFileInfo::exists(built));
+    }
+}
+
+// Each kind and each quarter of the run's time is a case of its own, so
+// that each ends well within the suite's minute.
+void KilledRestore::killedAtRandomMoments(const RestoreKind &kind, int quarter)
 {
     if (skipped(kind)) GTEST_SKIP() << "a road of the SQLite file only";
     const ArchiveState before = state();
-    {
-        const auto choices = choicesOf(kind);
-        Clock::duration length{};
-        const ArchiveState after = restoredWhole(choices, length);
-        ASSERT_FALSE(after == before) << "the restore changes the archive";
-        SeededRandom random;
-        int restored = 0, told = 0;
-        for (int round = 1; round <= kRandomKills; ++round) {
-            SCOPED_TRACE("round " + std::to_string(round));
-            ASSERT_NO_FATAL_FAILURE(putTheArchiveBack());
-            host.release();
-            int fds[2];
-            ASSERT_EQ(pipe(fds), 0);
-            const pid_t pid = startRestore(choices, fds[1]);
-            close(fds[1]);
-            EXPECT_EQ(heard(fds[0], 60000), 'c');
-            // A few kills come once the run has ended: both ends are seen.
-            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(length).count() * 5 / 4;
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(std::uniform_int_distribution<long long>(0, us)(random.engine)));
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            EXPECT_NE(heard(fds[0], 0), 'e') << "the run failed before it was killed";
-            close(fds[0]);
+    const auto choices = choicesOf(kind);
+    Clock::duration length{};
+    const ArchiveState after = restoredWhole(choices, length);
+    ASSERT_FALSE(after == before) << "the restore changes the archive";
+    SeededRandom random;
+    // A few kills come once the run has ended: both ends are seen.
+    const long long span = std::chrono::duration_cast<std::chrono::microseconds>(length).count() * 5 / 4 / 4;
+    int restored = 0, told = 0;
+    for (int round = 1; round <= kKillsPerQuarter; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(putTheArchiveBack());
+        host.release();
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = startRestore(choices, fds[1]);
+        close(fds[1]);
+        EXPECT_EQ(heard(fds[0], 60000), 'c');
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<long long>(quarter * span, (quarter + 1) * span)(random.engine)));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        EXPECT_NE(heard(fds[0], 0), 'e') << "the run failed before it was killed";
+        close(fds[0]);
 
-            open();
-            const ArchiveState now = state();
-            const QString notice = quorvik::StoppedRestoreNotice();
-            if (now == after) ++restored;
-            EXPECT_TRUE(now == before || now == after) << "before: " << before.counts.toStdString()
-                                                       << "\nafter:  " << after.counts.toStdString()
-                                                       << "\nnow:    " << now.counts.toStdString();
-            if (!notice.isEmpty()) {
-                ++told;
-                EXPECT_EQ(notice.toStdString(), stoppedNotice().toStdString());
-            }
-            EXPECT_EQ(leftOver(), QStringList());
-            if (HasFailure()) return;
+        open();
+        const ArchiveState now = state();
+        const QString notice = toldAtTheStart();
+        EXPECT_TRUE(now == before || now == after) << "before: " << before.counts.toStdString()
+                                                   << "\nafter:  " << after.counts.toStdString()
+                                                   << "\nnow:    " << now.counts.toStdString();
+        if (now == after) {
+            ++restored;
+            EXPECT_EQ(notice.toStdString(), "") << "the archive is the restored one";
+        } else if (!notice.isEmpty()) {
+            // Killed before it noted the restore, the run leaves nothing to tell.
+            ++told;
+            EXPECT_EQ(notice.toStdString(), stoppedNotice().toStdString());
         }
-        std::printf("%s, %s: %d kills over a run of %lld ms, %d restored whole, %d told at the next start\n", kind.name,
-                    GetParam().name, kRandomKills,
-                    (long long)std::chrono::duration_cast<std::chrono::milliseconds>(length).count(), restored, told);
+        EXPECT_EQ(leftOver(), QStringList());
+        if (HasFailure()) return;
     }
+    std::printf("%s, %s, quarter %d: %d kills, a whole run of %lld ms, %d restored whole, %d told at the next start\n",
+                kind.name, GetParam().name, quarter + 1, kKillsPerQuarter,
+                (long long)std::chrono::duration_cast<std::chrono::milliseconds>(length).count(), restored, told);
 }
 
-TEST_P(KilledRestore, AWholeRestoreKilledAtRandomMomentsLeavesTheArchiveAsBeforeOrWhollyRestored)
+TEST_P(KilledRestore, AWholeRestoreKilledInTheFirstQuarterOfItsRunLeavesTheArchiveAsBeforeOrWhollyRestored)
 {
-    killedAtRandomMoments(kKinds[0]);
+    killedAtRandomMoments(kKinds[0], 0);
+}
+TEST_P(KilledRestore, AWholeRestoreKilledInTheSecondQuarterOfItsRunLeavesTheArchiveAsBeforeOrWhollyRestored)
+{
+    killedAtRandomMoments(kKinds[0], 1);
+}
+TEST_P(KilledRestore, AWholeRestoreKilledInTheThirdQuarterOfItsRunLeavesTheArchiveAsBeforeOrWhollyRestored)
+{
+    killedAtRandomMoments(kKinds[0], 2);
+}
+TEST_P(KilledRestore, AWholeRestoreKilledAsItEndsLeavesTheArchiveAsBeforeOrWhollyRestoredAndSaysWhich)
+{
+    killedAtRandomMoments(kKinds[0], 3);
 }
 
-TEST_P(KilledRestore, ARestoreOfTheArticlesWithStockKilledAtRandomMomentsLeavesTheArchiveAsBeforeOrWhollyRestored)
+TEST_P(KilledRestore, ARestoreOfTheArticlesWithStockKilledInTheFirstQuarterOfItsRunLeavesTheArchiveAsBeforeOrWhollyRestored)
 {
-    killedAtRandomMoments(kKinds[1]);
+    killedAtRandomMoments(kKinds[1], 0);
+}
+TEST_P(KilledRestore, ARestoreOfTheArticlesWithStockKilledInTheSecondQuarterOfItsRunLeavesTheArchiveAsBeforeOrWhollyRestored)
+{
+    killedAtRandomMoments(kKinds[1], 1);
+}
+TEST_P(KilledRestore, ARestoreOfTheArticlesWithStockKilledInTheThirdQuarterOfItsRunLeavesTheArchiveAsBeforeOrWhollyRestored)
+{
+    killedAtRandomMoments(kKinds[1], 2);
+}
+TEST_P(KilledRestore, ARestoreOfTheArticlesWithStockKilledAsItEndsLeavesTheArchiveAsBeforeOrWhollyRestoredAndSaysWhich)
+{
+    killedAtRandomMoments(kKinds[1], 3);
 }
 
-TEST_P(KilledRestore, APeriodRestoreKilledAtRandomMomentsLeavesTheArchiveAsBeforeOrWhollyRestored)
+TEST_P(KilledRestore, APeriodRestoreKilledInTheFirstQuarterOfItsRunLeavesTheArchiveAsBeforeOrWhollyRestored)
 {
-    killedAtRandomMoments(kKinds[2]);
+    killedAtRandomMoments(kKinds[2], 0);
+}
+TEST_P(KilledRestore, APeriodRestoreKilledInTheSecondQuarterOfItsRunLeavesTheArchiveAsBeforeOrWhollyRestored)
+{
+    killedAtRandomMoments(kKinds[2], 1);
+}
+TEST_P(KilledRestore, APeriodRestoreKilledInTheThirdQuarterOfItsRunLeavesTheArchiveAsBeforeOrWhollyRestored)
+{
+    killedAtRandomMoments(kKinds[2], 2);
+}
+TEST_P(KilledRestore, APeriodRestoreKilledAsItEndsLeavesTheArchiveAsBeforeOrWhollyRestoredAndSaysWhich)
+{
+    killedAtRandomMoments(kKinds[2], 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KilledRestore, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
