@@ -7,6 +7,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
+#include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 
 #include "com/ComError.h"
@@ -126,6 +127,22 @@ struct OrderRow {
     QString label;
 };
 
+/// What the order row `rows` stands on has open, in the ordered quantity's direction.
+double openOf(clsDataSource &rows, const Pairing &p)
+{
+    return GetResidualQty(rows.ColValueNum(QString::fromUtf8(p.ordered)).toDouble(),
+                          rows.ColValueNum(QString::fromUtf8(p.fulfilled)).toDouble(), false);
+}
+
+/// The row `rows` stands on, as read now.
+OrderRow orderRow(clsDataSource &rows, const Pairing &p)
+{
+    return {goodsOf(rows, p.byDescription), rows.ColValueNum(QString::fromUtf8(p.ordered)).toDouble(), openOf(rows, p),
+            p.byDescription ? rows.ColValueStr(QStringLiteral("Descrizione"))
+                            : rows.ColValueStr(QStringLiteral("Codice")) + QStringLiteral(" - ")
+                                  + rows.ColValueStr(QStringLiteral("Descrizione"))};
+}
+
 /// The pairing's rows of the order, read now.
 std::vector<OrderRow> orderRows(clsDataSource &order, const Pairing &p)
 {
@@ -134,17 +151,17 @@ std::vector<OrderRow> orderRows(clsDataSource &order, const Pairing &p)
     // Read under the header's lock: what another workstation fulfilled
     // before it let the order go is in them now.
     rows->Refresh(false, true);
-    const QString ordered = QString::fromUtf8(p.ordered);
-    const QString fulfilled = QString::fromUtf8(p.fulfilled);
-    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
-        const double o = rows->ColValueNum(ordered).toDouble();
-        read.push_back({goodsOf(*rows, p.byDescription), o,
-                        GetResidualQty(o, rows->ColValueNum(fulfilled).toDouble(), false),
-                        p.byDescription ? rows->ColValueStr(QStringLiteral("Descrizione"))
-                                        : rows->ColValueStr(QStringLiteral("Codice")) + QStringLiteral(" - ")
-                                              + rows->ColValueStr(QStringLiteral("Descrizione"))});
-    }
+    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+        read.push_back(orderRow(*rows, p));
     return read;
+}
+
+/// The associations of the order's table with what fulfils it; none for a document that is no order.
+const Bounded *orderBounds(const QString &orderTable)
+{
+    for (const Bounded &b : kBounded)
+        if (orderTable.compare(QString::fromUtf8(b.order), Qt::CaseInsensitive) == 0) return &b;
+    return nullptr;
 }
 
 /// What the order remembered open for the goods, or none when it remembers nothing.
@@ -243,22 +260,27 @@ HeldForLink::HeldForLink(HeldForLink &&) noexcept = default;
 HeldForLink &HeldForLink::operator=(HeldForLink &&) noexcept = default;
 HeldForLink::~HeldForLink() = default;
 
-void RememberOpenQuantities(clsDataSource &order)
+void OpenQuantitiesTaken::take(clsDataSource &rows)
 {
-    const QString table = order.Table()->Name();
-    QStringList records;
-    bool anOrder = false;
-    for (const Bounded &b : kBounded) {
-        if (table.compare(QString::fromUtf8(b.order), Qt::CaseInsensitive) != 0) continue;
-        // Whatever fulfils an order fills the same columns: its first association serves for all.
-        anOrder = true;
-        for (const Pairing *p : {b.warehouse, b.free})
-            for (const OrderRow &row : orderRows(order, *p))
-                records << QString::fromUtf8(p->rows) + kField + goodsKey(row.goods, *p) + kField
-                               + QString::number(row.open, 'g', 17);
-        break;
-    }
-    if (anOrder) order.setMemoStrs(kRemembered, records.isEmpty() ? QString(kRecord) : records.join(kRecord));
+    const auto container = rows.ContainerReference();
+    if (!container) return;
+    // Whatever fulfils an order fills the same columns: its first association serves for all.
+    const Bounded *b = orderBounds(container->ContainerTableName());
+    if (!b) return;
+    for (const Pairing *p : {b->warehouse, b->free})
+        if (container->Name().compare(QString::fromUtf8(p->rows), Qt::CaseInsensitive) == 0) {
+            // The goods and what was open only: the row's texts (its article's
+            // code) are read for a refusal alone.
+            m_records << QString::fromUtf8(p->rows) + kField + goodsKey(goodsOf(rows, p->byDescription), *p) + kField
+                             + QString::number(openOf(rows, *p), 'g', 17);
+            return;
+        }
+}
+
+void OpenQuantitiesTaken::rememberOn(clsDataSource &order) const
+{
+    if (orderBounds(order.Table()->Name()))
+        order.setMemoStrs(kRemembered, m_records.isEmpty() ? QString(kRecord) : m_records.join(kRecord));
 }
 
 HeldForLink HoldForLink(const std::vector<std::shared_ptr<clsDataSource>> &orders, const QString &association,

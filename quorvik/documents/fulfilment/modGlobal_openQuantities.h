@@ -7,21 +7,26 @@
 // rows are edited under), the header and its rows of the goods the document
 // brings are read again, and a document that took more of some goods than
 // is still open is refused, naming those goods, before anything of the link
-// is written. What a document took from an order is what the order had open
-// when the document took its rows (RememberOpenQuantities, as the forms
-// import them), the document's own rows beyond it being its own business;
-// a document linked without that (an association chosen by hand) is bounded
-// only by goods no longer open at all. The order's link handlers hold every
+// is written. What a document took from an order is what each order row had
+// open in the reading its import took the row from (OpenQuantitiesTaken),
+// never in a later one: another workstation delivering the order in between
+// would leave nothing open there, and the goods taken would pass for the
+// document's own. The document's own rows beyond what it took are its own
+// business; a document linked without that (an association chosen by hand)
+// is bounded only by goods no longer open at all. The order's link handlers hold every
 // link (fulfilmentByLink); a confirmation that links several documents holds
 // them all before it writes anything, so that a refusal leaves it undone,
 // the orders it came from counting together.
 //
-//     modGlobal::RememberOpenQuantities(*order);   // as its rows are imported
+//     modGlobal::OpenQuantitiesTaken taken;
+//     for (each order row imported from `rows`) taken.take(*rows);   // the import's own reading
+//     taken.rememberOn(*order);
 //     const auto held = modGlobal::HoldForLink({order}, QStringLiteral("TrasportiAssociati"), *note);  // may raise
 //     order->SetReference(QStringLiteral("TrasportiAssociati"), note->RowOID());
 //     order->UpdateRow();   // the link's own hold finds it held already
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -47,10 +52,23 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-/// Keeps on `order` (a data source standing on an order, kept with the
-/// document that takes rows from it) what its rows have open now, goods by
-/// goods; nothing for a document that is no order.
-void RememberOpenQuantities(clsDataSource &order);
+/// What a document takes from an order's rows as its import reads them:
+/// for each row taken, what it had open in that very reading.
+class OpenQuantitiesTaken {
+public:
+    /// The row `rows` stands on, taken as the import read it: a row of an
+    /// order's warehouse or free rows (a data source of the order's
+    /// reference); a row of any other document is passed over.
+    void take(clsDataSource &rows);
+    /// Keeps on `order` (a data source standing on the order the rows were
+    /// taken from, kept with the document for its link) what was taken,
+    /// goods by goods, nothing taken being remembered too; nothing for a
+    /// document that is no order.
+    void rememberOn(clsDataSource &order) const;
+
+private:
+    QStringList m_records;
+};
 
 /// Holds the link of `linked` to each of `orders` (data sources on their
 /// rows) by `association`: the header rows locked (waiting, or asking, as

@@ -60,9 +60,12 @@ public:
     /// The next answers, True for yes; with none queued the proposed answer stands.
     std::deque<bool> answers;
 
+    /// Told of each question as it is asked, before it is answered.
+    std::function<void(const QString &)> onQuestion;
     void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &text, bool &cancel) override
     {
         questions << text;
+        if (onQuestion) onQuestion(text);
         if (!answers.empty()) {
             cancel = !answers.front();
             answers.pop_front();

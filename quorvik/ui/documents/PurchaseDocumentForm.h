@@ -35,6 +35,10 @@ class ComError;
 
 namespace quorvik {
 
+namespace modGlobal {
+class OpenQuantitiesTaken;
+}
+
 /// How one purchasing form's rows differ from the others'.
 struct PurchaseFormTraits {
     /// The fields the rows data sources select.
@@ -181,16 +185,20 @@ protected:
     void alignVat(clsDataSource &source);
     /// The row passes of one source (both kinds with free rows in use): its
     /// rows still open, chosen in the rows dialog or all; false when the
-    /// dialog was cancelled. Stop raises "Operazione annullata".
-    bool importRows(clsDataSource &source, const SourceKind &kind, bool everyRow, const AddSourceRow &add);
+    /// dialog was cancelled. Stop raises "Operazione annullata". What each
+    /// row walked had open, as read here, goes into `taken` (an order's).
+    bool importRows(clsDataSource &source, const SourceKind &kind, bool everyRow, const AddSourceRow &add,
+                    modGlobal::OpenQuantitiesTaken *taken = nullptr);
     void takeChargesAndAdvance(clsDataSource &source, bool spreadsCharges);
     /// The source's row copied into the rows shown (or `destination`): its
     /// article or description, prices, `quantity` and, when the whole of the
     /// source row is taken, its amounts; a part takes them from the row's rules.
     void addSourceRow(clsDataSource &row, const QString &sourceQuantity, double quantity, SourceAmounts amounts,
                       const QString &reference, clsDataSource *destination = nullptr, bool correlatedCode = false);
-    /// The source remembered under its table's name and OID (a second import keeps the first).
-    static void rememberSource(std::unique_ptr<SourceDocuments> &list, clsDataSource &source);
+    /// The source remembered under its table's name and OID (a second import
+    /// keeps the first), an order with what the document took from it.
+    static void rememberSource(std::unique_ptr<SourceDocuments> &list, clsDataSource &source,
+                               const modGlobal::OpenQuantitiesTaken *taken = nullptr);
     /// The source's unfulfilled documents of the open document's supplier.
     QString supplierCondition() const;
 

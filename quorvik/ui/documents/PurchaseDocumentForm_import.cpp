@@ -69,7 +69,7 @@ void PurchaseDocumentForm::alignVat(clsDataSource &source)
 }
 
 bool PurchaseDocumentForm::importRows(clsDataSource &source, const SourceKind &kind, bool everyRow,
-                                      const AddSourceRow &add)
+                                      const AddSourceRow &add, modGlobal::OpenQuantitiesTaken *taken)
 {
     kforms::frmMessage &message = kforms::frmMessage::Default();
     const bool shownFirst = m_liberoNoMagazzino;
@@ -92,6 +92,8 @@ bool PurchaseDocumentForm::importRows(clsDataSource &source, const SourceKind &k
             }
             const auto step = [&] {
                 if (!message.Progress()) rows->RaiseException(QStringLiteral("Operazione annullata"));
+                // The row as read here, before its copy writes anything.
+                if (taken) taken->take(*rows);
                 add(*rows);
             };
             if (answer == 2) {
@@ -134,15 +136,14 @@ void PurchaseDocumentForm::takeChargesAndAdvance(clsDataSource &source, bool spr
     }
 }
 
-void PurchaseDocumentForm::rememberSource(std::unique_ptr<SourceDocuments> &list, clsDataSource &source)
+void PurchaseDocumentForm::rememberSource(std::unique_ptr<SourceDocuments> &list, clsDataSource &source,
+                                          const modGlobal::OpenQuantitiesTaken *taken)
 {
     try {
         auto copy = source.CloneCurrent();
         if (!list) list = std::make_unique<SourceDocuments>();
-        // The first import of a document keeps its entry, and what an order
-        // had open then is what the document took from it.
-        if (list->emplace(copy->Table()->Name() + copy->RowOID().toString(), copy).second)
-            modGlobal::RememberOpenQuantities(*copy);
+        if (list->emplace(copy->Table()->Name() + copy->RowOID().toString(), copy).second && taken)
+            taken->rememberOn(*copy);
     } catch (const com::ComError &) {
     }
 }

@@ -11,6 +11,7 @@
 #include "quorvik/ui/documents/frmSelect_Righe.h"
 
 #include "quorvik/documents/flows/modGlobal_charges.h"
+#include "quorvik/documents/fulfilment/modGlobal_openQuantities.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
@@ -127,18 +128,22 @@ void frmForniture::LoadFrom_Ordine()
             return done();
         }
         alignWithSource(*orders);
-        const bool imported = importRows(*orders, kOrder, false, [this](clsDataSource &row) {
-            const double left = number(row, kOrder.quantity) - number(row, kTaken);
-            if (left <= 0) return;
-            addSourceRow(row, kOrder.quantity, left, {}, {});
-        });
+        modGlobal::OpenQuantitiesTaken taken;
+        const bool imported = importRows(
+            *orders, kOrder, false,
+            [this](clsDataSource &row) {
+                const double left = number(row, kOrder.quantity) - number(row, kTaken);
+                if (left <= 0) return;
+                addSourceRow(row, kOrder.quantity, left, {}, {});
+            },
+            &taken);
         message.Unload();
         if (!imported) {
             Refresh_Articoli();
             return done();
         }
         takeChargesAndAdvance(*orders, false);
-        rememberSource(m_colDocumentiImportati, *orders);
+        rememberSource(m_colDocumentiImportati, *orders, &taken);
         Refresh_Articoli();
         done();
     } catch (...) {

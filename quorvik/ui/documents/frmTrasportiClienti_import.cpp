@@ -141,8 +141,10 @@ void frmTrasportiClienti::LoadFrom_Ordine()
                 note.setColValue(QString::fromUtf8(column), text);
         }
 
-        // The rows still to deliver, of each class.
+        // The rows still to deliver, of each class; what each had open as
+        // read here is what the note takes from the order.
         const QString kind = order.ColConstMatchValue(QStringLiteral("Tipologia"));
+        modGlobal::OpenQuantitiesTaken taken;
         const bool cancelled = !eachRowClass([&] {
             auto rows = order.GetReference(m_liberoNoMagazzino ? QStringLiteral("DettagliLiberi")
                                                                   : QStringLiteral("Dettagli"),
@@ -193,6 +195,7 @@ void frmTrasportiClienti::LoadFrom_Ordine()
                     put("ImportoListino", amountFor(source, "ImportoListino", q, ordered, s));
                     put("Riferimento", reference);
                     if (free) put("CodiceCorrelato", source.ColValue(QStringLiteral("CodiceCorrelato")));
+                    taken.take(source);
                     m_objDettagli->AddRow(values);
                 };
                 const bool answered = importChosenRows(
@@ -211,8 +214,7 @@ void frmTrasportiClienti::LoadFrom_Ordine()
                 if (modGlobal::AcquireDocumentAdvance(order, note)) DataPanel->SetActiveGroup(QStringLiteral("Pagamento"));
                 if (!m_colDettagliOrdini) m_colDettagliOrdini = std::make_unique<SourceDocuments>();
                 const auto [entry, added] = m_colDettagliOrdini->emplace(sourceKey(order), orders->CloneCurrent());
-                // What the order has open now is what the note took from it.
-                if (added) modGlobal::RememberOpenQuantities(*entry->second);
+                if (added) taken.rememberOn(*entry->second);
             } catch (const com::ComError &) {
                 // The document is recorded once; a panel group not shown changes nothing.
             }

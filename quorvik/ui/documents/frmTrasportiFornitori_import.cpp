@@ -8,6 +8,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
+#include "quorvik/documents/fulfilment/modGlobal_openQuantities.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
@@ -140,19 +141,23 @@ void frmTrasportiFornitori::LoadFrom_Ordine()
             if (!clsKestrel::IsSameValue(theirs, m_objTrasporti->ColReferenceOID(name)))
                 m_objTrasporti->SetReference(name, theirs);
         }
-        const bool imported = importRows(source, returning ? kFromLoadingNote : kFromOrder, false, [&](clsDataSource &row) {
-            // What goes back is what came, as far as the stock still holds it.
-            const double q = returning
-                                 ? -std::min(number(row, kQuantity), number(row, QStringLiteral("Quantità")))
-                                 : number(row, kFromOrder.quantity) - number(row, kTaken);
-            if (q == 0) return;
-            addSourceRow(row, returning ? kQuantity : kFromOrder.quantity, q, {.sign = returning ? -1.0 : 1.0},
-                         reference, nullptr, true);
-        });
+        modGlobal::OpenQuantitiesTaken taken;
+        const bool imported = importRows(
+            source, returning ? kFromLoadingNote : kFromOrder, false,
+            [&](clsDataSource &row) {
+                // What goes back is what came, as far as the stock still holds it.
+                const double q = returning
+                                     ? -std::min(number(row, kQuantity), number(row, QStringLiteral("Quantità")))
+                                     : number(row, kFromOrder.quantity) - number(row, kTaken);
+                if (q == 0) return;
+                addSourceRow(row, returning ? kQuantity : kFromOrder.quantity, q, {.sign = returning ? -1.0 : 1.0},
+                             reference, nullptr, true);
+            },
+            &taken);
         message.Unload();
         if (imported && !returning) {
             takeChargesAndAdvance(source, false);
-            rememberSource(m_colDocumentiImportati, source);
+            rememberSource(m_colDocumentiImportati, source, &taken);
         }
         Refresh_Articoli();
         done();

@@ -79,6 +79,10 @@ class ctlVyDataPanel;
 
 namespace quorvik {
 
+namespace modGlobal {
+class OpenQuantitiesTaken;
+}
+
 namespace documentform {
 struct ArticleRowOutcome;
 struct FreeArticleControls;
@@ -281,7 +285,9 @@ private:
     /// The source's charges (and, but for a sale, its advance) offered;
     /// `taken` runs when one is accepted.
     void takeChargesAndAdvance(clsDataSource &source, bool fromSale, const std::function<void()> &taken = {});
-    void recordSourceDocument(clsDataSource &source);
+    /// Keeps the source for the confirmation to link, the first import of
+    /// it with what it took from an order's rows (`taken`, none for a note).
+    void recordSourceDocument(clsDataSource &source, const modGlobal::OpenQuantitiesTaken *taken = nullptr);
     int32_t pickSourceRows(std::shared_ptr<clsDataSource> &rows, const QString &title, std::vector<com::Variant> &chosen);
     /// Takes the rows the row picker's answer names, with the progress and
     /// its stop; false when the answer abandoned the import.

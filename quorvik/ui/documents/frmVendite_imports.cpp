@@ -113,14 +113,14 @@ void frmVendite::takeChargesAndAdvance(clsDataSource &source, bool fromSale, con
     if (!fromSale && modGlobal::AcquireDocumentAdvance(source, *m_objVendite)) show("Pagamento");
 }
 
-void frmVendite::recordSourceDocument(clsDataSource &source)
+void frmVendite::recordSourceDocument(clsDataSource &source, const modGlobal::OpenQuantitiesTaken *taken)
 {
     auto clone = source.CloneCurrent();
     try {
         if (!m_colDocumentiOrigine) m_colDocumentiOrigine = std::make_unique<SourceDocuments>();
-        // What an order had open when the sale took its rows is what the sale took from it.
-        if (m_colDocumentiOrigine->try_emplace(source.Table()->Name() + source.RowOID().toString(), clone).second)
-            modGlobal::RememberOpenQuantities(*clone);
+        if (m_colDocumentiOrigine->try_emplace(source.Table()->Name() + source.RowOID().toString(), clone).second
+            && taken)
+            taken->rememberOn(*clone);
     } catch (const com::ComError &) {
     }
 }
@@ -284,6 +284,8 @@ bool frmVendite::takeDocument(clsDataSource &list, const com::Variant &chosen, c
 
     kforms::frmMessage &message = kforms::frmMessage::Default();
     const QString kind = how.fromSale ? QString() : list.ColConstMatchValue(QStringLiteral("Tipologia"));
+    // What each order row had open as read here is what the sale takes from the order.
+    modGlobal::OpenQuantitiesTaken taken;
     const bool completed = runRowKindPasses([&] {
         auto rows = list.GetReference(m_liberoNoMagazzino ? QStringLiteral("DettagliLiberi") : QStringLiteral("Dettagli"),
                                       {}, com::Variant::missing(), vybDefault, {}, oqoMissingParam, 0, false, false,
@@ -305,6 +307,7 @@ bool frmVendite::takeDocument(clsDataSource &list, const com::Variant &chosen, c
             const double q =
                 how.fromSale ? whole : whole - rows->ColValueNum(QStringLiteral("QuantitàScaricata")).toDouble();
             if (q <= 0) return;
+            taken.take(*rows);
             m_objDettagliVendite->AddRow(
                 importedRowValues(*rows, parent, m_liberoNoMagazzino, q, whole, how.fromSale ? -1 : 1, reference));
         });
@@ -312,7 +315,7 @@ bool frmVendite::takeDocument(clsDataSource &list, const com::Variant &chosen, c
     message.Unload();
     if (!completed) return false;
     takeChargesAndAdvance(list, how.fromSale);
-    recordSourceDocument(list);
+    recordSourceDocument(list, &taken);
     return true;
 }
 

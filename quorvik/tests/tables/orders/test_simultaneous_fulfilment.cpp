@@ -5,7 +5,8 @@
 // at their confirmation. Whatever the order of the steps, the order counts
 // the first document only: the other is refused, told which goods are no
 // longer open, and given up leaves the stock as before. What a document took
-// from the order is what it had open then; its own rows beyond that, and the
+// from the order is what it had open in the reading its rows came from,
+// however much later the import ends; its own rows beyond that, and the
 // orders it took the same goods from together, are no refusal.
 
 #include "../delivery/ShopWorkstations.h"
@@ -81,6 +82,7 @@ protected:
         std::shared_ptr<clsConnection> cn;
         std::shared_ptr<clsDataSource> document, order;
         std::vector<std::pair<com::Variant, double>> toTake;
+        quorvik::modGlobal::OpenQuantitiesTaken taken;  ///< what the rows read had open
         com::Variant edited;  ///< a confirmed document opened again, else Empty
         bool open = false;
         QString refusal;
@@ -101,7 +103,8 @@ protected:
         header(*e.document, *e.kind);
         e.document->UpdateRow();
     }
-    /// The order's rows still open read, as the import reads them, and the order kept.
+    /// The order's rows still open read as the import walks them, each
+    /// taken with what it had open in that reading, and the order kept.
     void read(Entry &e, const com::Variant &orderOID)
     {
         auto order = table(QString::fromUtf8(e.kind->order))
@@ -112,11 +115,15 @@ protected:
         auto rows = order->GetReference(u"Dettagli"_s);
         for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
             const double open = numberOf(*rows, "QuantitàOrdine") - rows->ColValueNum(fulfilled).toDouble();
-            if (open > 0) e.toTake.emplace_back(rows->ParentRowOID(), open);
+            if (open <= 0) continue;
+            e.toTake.emplace_back(rows->ParentRowOID(), open);
+            e.taken.take(*rows);
         }
         e.order = order->CloneCurrent();
-        quorvik::modGlobal::RememberOpenQuantities(*e.order);
     }
+    /// The rows read written (as late as a row's write waits for the other
+    /// workstation's stock, or a question of the import for its person),
+    /// then the import ends: the order kept with what the document took.
     void addRows(Entry &e)
     {
         auto rows = e.document->GetReference(u"Dettagli"_s);
@@ -126,6 +133,9 @@ protected:
             rows->setColValue(u"PrezzoUnitario"_s, 10.0);
             rows->UpdateRow();
         }
+        if (e.order) e.taken.rememberOn(*e.order);
+        e.toTake.clear();
+        e.taken = {};
     }
     /// As the forms confirm: the order held, the document archived, the
     /// order linked, committed. A refusal is kept in the entry.
@@ -308,9 +318,10 @@ TEST_P(SimultaneousFulfilment, WhatADocumentTookIsBoundedByWhatItsOrdersStillHav
     Entry both{&note, cn};
     begin(both);
     read(both, o1);
+    addRows(both);
     const auto fromFirst = both.order;
     read(both, o2);
-    both.toTake = {{articles[0], 17}};
+    both.toTake.emplace_back(articles[0], 2);
     addRows(both);
     {
         const auto held = quorvik::modGlobal::HoldForLink({fromFirst, both.order}, u"TrasportiAssociati"_s,

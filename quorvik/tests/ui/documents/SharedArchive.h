@@ -14,6 +14,8 @@
 // The computer's name is the process's: the last connection made names
 // the locks taken from then on. Reset it with OverrideLocalComputerName({}).
 
+#include "quorvik/services/ProgramState.h"
+
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 
@@ -53,5 +55,41 @@ inline void committedElsewhere(const std::shared_ptr<clsConnection> &own, const 
     for (const QString &statement : statements) other->ExecuteQueryDirect(statement);
     if (shared) other->Disconnect(true);
 }
+
+/// A form's fixture `Window` on two workstations: connectWorkstations()
+/// makes the program's connection a workstation's, CASSA1 logged in as
+/// anna; CASSA2, mario, is the other one. Torn down, the form is unloaded
+/// (unloadForm) on the connection it worked on before both go.
+template <class Window>
+class TwoWorkstations : public Window {
+protected:
+    void SetUp() override
+    {
+        Window::SetUp();
+        if (this->HasFatalFailure()) return;
+        single = this->cn;
+    }
+    void TearDown() override
+    {
+        unloadForm();
+        for (const auto &ws : {other, mine})
+            if (ws) ws->Disconnect(true);
+        this->cn = single;
+        quorvik::program().connection = single;
+        modOSWinUtil::OverrideLocalComputerName({});
+        Window::TearDown();
+    }
+    virtual void unloadForm() = 0;
+    void connectWorkstations()
+    {
+        const auto kind = this->GetParam().kind;
+        mine = workstation(this->connectionString, kind, this->database, QStringLiteral("CASSA1"), QStringLiteral("anna"));
+        this->cn = mine;
+        quorvik::program().connection = mine;
+        other = workstation(this->connectionString, kind, this->database, QStringLiteral("CASSA2"), QStringLiteral("mario"));
+    }
+
+    std::shared_ptr<clsConnection> single, mine, other;
+};
 
 } // namespace qvtest

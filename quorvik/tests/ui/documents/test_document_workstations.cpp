@@ -26,35 +26,9 @@ using namespace Qt::StringLiterals;
 /// The program's connection a workstation's, CASSA1 logged in as anna;
 /// CASSA2, mario, the other workstation.
 template <class Form>
-class TwoWorkstations : public Form {
+class TwoWorkstations : public qvtest::TwoWorkstations<Form> {
 protected:
-    void SetUp() override
-    {
-        Form::SetUp();
-        if (this->HasFatalFailure()) return;
-        single = this->cn;
-    }
-    void TearDown() override
-    {
-        // The form lets its document go on the connection it worked on.
-        unloadForm();
-        for (const auto &ws : {other, mine})
-            if (ws) ws->Disconnect(true);
-        this->cn = single;
-        quorvik::program().connection = single;
-        modOSWinUtil::OverrideLocalComputerName({});
-        Form::TearDown();
-    }
-    virtual void unloadForm() = 0;
-    /// Both workstations connected; the program works on the first.
-    void connectWorkstations()
-    {
-        const auto kind = this->GetParam().kind;
-        mine = qvtest::workstation(this->connectionString, kind, this->database, u"CASSA1"_s, u"anna"_s);
-        this->cn = mine;
-        quorvik::program().connection = mine;
-        other = qvtest::workstation(this->connectionString, kind, this->database, u"CASSA2"_s, u"mario"_s);
-    }
+    using qvtest::TwoWorkstations<Form>::other;
     /// The other workstation holding the row `oid` of `table`, as its form does.
     std::shared_ptr<clsDataSource> holdOnOther(const QString &table, const com::Variant &oid)
     {
@@ -77,8 +51,6 @@ protected:
             EXPECT_TRUE(box.contains(part)) << box.toStdString();
         EXPECT_TRUE(box.endsWith(u" ...\r\rVisualizzare dettagli ?"_s)) << box.toStdString();
     }
-
-    std::shared_ptr<clsConnection> single, mine, other;
 };
 
 class NoteOnTwoWorkstations : public TwoWorkstations<qvtest::DeliveryNoteImportForm> {

@@ -1,0 +1,292 @@
+// An order of 10 A1 and 4 A2 (and 5.00 of transport) taken into a document
+// in its form on one till (CASSA1, the program's) while the other till
+// (CASSA2) delivers all of it: the import has read the order's open rows when
+// the other till's document is confirmed and linked, either while the rows
+// read wait for that document's hold on the articles' stock (transactions
+// on) or while the import asks its person about the order's charges
+// (transactions off). The form's confirmation is then refused, naming the
+// goods no longer open with what the document took, before anything of it
+// is written; the order stays fulfilled once, by the other till, and a new
+// document cancelled leaves the stock moved once. The same for a document
+// opened again for editing, and for every document made from an order: a
+// customer's delivery note, a supplier's delivery note, a supply, a sale and
+// an invoice. On a local file a transaction of the form holds the whole
+// file: there the other till delivers meanwhile with transactions off only.
+
+#include "DeliveryNoteFormFixture.h"
+#include "SharedArchive.h"
+#include "SupplierDocumentsFixture.h"
+
+#include "../../support/SaleSequence.h"
+
+#include "kestrel_forms/dataform/frmDataForm.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
+#include "connection/clsConnection.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+/// The question an import from an order asks once its rows are taken, the order bearing charges.
+const QString kChargesQuestion = u"Acquisire gli importi relativi alle spese ?"_s;
+
+/// One road of a document made from an order, on the form's fixture `Window`.
+template <class Window>
+class TakenMeanwhile : public qvtest::TwoWorkstations<Window> {
+protected:
+    using Base = qvtest::TwoWorkstations<Window>;
+    using Base::mine;
+    using Base::other;
+    using Base::single;
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (this->HasFatalFailure()) return;
+        this->connectWorkstations();
+    }
+
+    // ---- what differs from road to road -----------------------------------------------
+
+    virtual bool customerSide() const = 0;
+    /// A confirmed document of the road of the order's party, of 1 A3, to open again.
+    virtual com::Variant confirmedDocument() = 0;
+    /// The form open on a new document, or on the stored one given.
+    virtual bool open(const com::Variant &edited) = 0;
+    /// The order imported from the form's menu, all its rows picked.
+    virtual void importOrder(const com::Variant &order) = 0;
+    /// "Conferma" pressed, its questions answered; the boxes shown.
+    virtual QStringList confirm(bool edited) = 0;
+    /// "Annulla" pressed, its questions answered.
+    virtual void cancel(bool edited) = 0;
+    /// The form, while loaded.
+    virtual QWidget *documentForm() = 0;
+    virtual std::shared_ptr<clsDataSource> documentRows() = 0;
+
+    // ---- the same on every road ------------------------------------------------------
+
+    const char *orderTable() const { return customerSide() ? "OrdiniClienti" : "OrdiniFornitori"; }
+    const char *fulfilledColumn() const { return customerSide() ? "QuantitàScaricata" : "QuantitàCaricata"; }
+    /// The party's header references on a document of the road.
+    void party(clsDataSource &document)
+    {
+        if (customerSide()) document.SetReference(u"Cliente"_s, u"C1"_s);
+        else document.SetReference(u"Fornitore"_s, u"OID:"_s + supplierOID().toString());
+    }
+    virtual com::Variant supplierOID() { return {}; }
+
+    /// A confirmed order of the party: 10 A1 and 4 A2 at 10.00, 5.00 of transport.
+    com::Variant order()
+    {
+        qvtest::PurchaseSequence entry(single, this->table(QString::fromUtf8(orderTable())));
+        party(entry.document());
+        if (!customerSide()) entry.document().SetReference(u"Causale"_s, u"ACQUISTO"_s);
+        entry.document().setColValue(u"ImportoSpeseTrasporto"_s, 5.0);
+        entry.add(this->articles[0], "QuantitàOrdine", 10, 10);
+        entry.add(this->articles[1], "QuantitàOrdine", 4, 10);
+        return entry.confirm();
+    }
+    /// The document by which the other till delivers the order, of a table
+    /// other than the form's (two new documents of one table wait for each
+    /// other's numbers while their transactions last).
+    virtual const char *elsewhereTable() const = 0;
+    struct Elsewhere {
+        std::unique_ptr<qvtest::PurchaseSequence> purchase;
+        std::unique_ptr<qvtest::SaleSequence> sale;
+    };
+    /// The other till's delivery of the whole order: begun, its rows
+    /// written (with transactions on, the articles' stock is its own until it ends).
+    Elsewhere deliveryElsewhere()
+    {
+        const QString table = QString::fromUtf8(elsewhereTable());
+        Elsewhere e;
+        if (table == u"Vendite") {
+            e.sale = std::make_unique<qvtest::SaleSequence>(other, this->table(table));
+            e.sale->header(u"C1"_s, u"SCONTRINO FISCALE"_s);
+            e.sale->add({this->articles[0], 10, 10});
+            e.sale->add({this->articles[1], 4, 10});
+            e.sale->pay(u"CONTANTI"_s);
+            return e;
+        }
+        e.purchase = std::make_unique<qvtest::PurchaseSequence>(other, this->table(table));
+        clsDataSource &document = e.purchase->document();
+        party(document);
+        const bool supply = table == u"Forniture";
+        if (supply) document.SetReference(u"TipoDocumento"_s, u"FATTURA"_s);
+        else document.SetReference(u"TipoTrasporto"_s, customerSide() ? u"D.d.T."_s : u"Carico"_s);
+        document.SetReference(u"Causale"_s, customerSide() ? u"VENDITA"_s : u"ACQUISTO"_s);
+        if (!customerSide()) document.setColValue(u"Documento"_s, u"B-"_s + QString::number(++documentsElsewhere));
+        const char *quantity = supply ? "QuantitàCarico" : "QuantitàTrasporto";
+        e.purchase->add(this->articles[0], quantity, 10, 10);
+        e.purchase->add(this->articles[1], quantity, 4, 10);
+        return e;
+    }
+    /// That delivery confirmed and linked to the order as its form links it, committed.
+    com::Variant confirmedElsewhere(Elsewhere &e, const com::Variant &orderOID)
+    {
+        const QString table = QString::fromUtf8(elsewhereTable());
+        const com::Variant document = e.sale ? e.sale->confirm() : e.purchase->confirm();
+        other->BeginTrans(false);
+        auto o = this->table(QString::fromUtf8(orderTable()))->GetDataSource(other, u"OID="_s + orderOID.toString());
+        o->RowFirst();
+        o->setConfirmAllHierarchyModify(true);
+        o->SetReference(table == u"Vendite"   ? u"VenditeAssociate"_s
+                        : table == u"Forniture" ? u"FornitureAssociate"_s
+                                                : u"TrasportiAssociati"_s,
+                        document);
+        o->UpdateRow();
+        other->CommitTrans();
+        return document;
+    }
+    /// The fulfilled quantity of each of the order's rows, its state and the documents it lists.
+    QString fulfilment(const com::Variant &orderOID, QStringList *linked = nullptr)
+    {
+        auto o = this->complete(QString::fromUtf8(orderTable()), u"OID="_s + orderOID.toString());
+        QStringList out;
+        auto rows = o->GetReference(u"Dettagli"_s);
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+            out << rows->ColValueStr(QString::fromUtf8(fulfilledColumn()));
+        int documents = 0;
+        for (const char *association : {"TrasportiAssociati", customerSide() ? "VenditeAssociate" : "FornitureAssociate"}) {
+            auto elements = o->GetReference(QString::fromUtf8(association));
+            for (bool more = !elements->DataEmpty() && elements->RowFirst(); more; more = elements->RowNext()) {
+                ++documents;
+                if (linked) *linked << elements->RowOID().toString();
+            }
+        }
+        return out.join(u',') + (o->ColValueBool(u"Evaso"_s) ? u" evaso "_s : u" aperto "_s) + QString::number(documents);
+    }
+
+    /// Every case of the road: with the program's transactions on (first:
+    /// a note deleted with them off leaves its number's index entry to the
+    /// server's purge for a while) and off, on a new document and on one
+    /// opened again.
+    void everyCase()
+    {
+        const double sign = customerSide() ? -1 : 1;
+        for (const bool transactions : {true, false}) {
+            // A transaction of the form holds the whole local file: the other till could not deliver meanwhile.
+            if (transactions && this->GetParam().kind == krxtSQLite) continue;
+            for (const bool edited : {false, true}) {
+                SCOPED_TRACE(std::string(edited ? "opened again" : "new") + (transactions ? ", transactions on" : ", transactions off"));
+                mine->setUseTransaction(transactions);
+                const com::Variant orderOID = order();
+                const QString number =
+                    this->complete(QString::fromUtf8(orderTable()), u"OID="_s + orderOID.toString())->ColValueStr(u"Numero"_s);
+                const com::Variant earlier = edited ? confirmedDocument() : com::Variant();
+                const double before[2] = {this->stockOf(0).toDouble(), this->stockOf(1).toDouble()};
+
+                // With transactions on the other till's document holds the stock
+                // of A1 and A2 when the import writes the rows it read, which wait
+                // for it (the library's question whether to try again) until it
+                // is confirmed; with them off the other till delivers while the
+                // import asks about the order's charges.
+                std::optional<Elsewhere> delivery;
+                if (transactions) delivery = deliveryElsewhere();
+                ASSERT_TRUE(open(earlier));
+                com::Variant theirs;
+                this->answers->onQuestion = [&](const QString &question) {
+                    if (!theirs.isEmpty()) return;
+                    if (transactions ? question.contains(u"Riprovare ?"_s) : question.startsWith(kChargesQuestion)) {
+                        if (!delivery) delivery = deliveryElsewhere();
+                        theirs = confirmedElsewhere(*delivery, orderOID);
+                    }
+                };
+                importOrder(orderOID);
+                this->answers->onQuestion = nullptr;
+                ASSERT_FALSE(theirs.isEmpty()) << this->answers->questions.join(u'|').toStdString();
+                ASSERT_EQ(fulfilment(orderOID), u"10,4 evaso 1"_s) << "the other till's note fulfils the order";
+                ASSERT_EQ(documentRows()->RowCount(false), edited ? 3 : 2) << "the order's rows read before are taken";
+
+                const QString box = confirm(edited).join(u'|');
+                for (const QString &part :
+                     {u"Quantità non più da evadere (N. "_s + number + u"):"_s, u"A1 - A1: da evadere 0, nel documento 10"_s,
+                      u"A2 - A2: da evadere 0, nel documento 4"_s})
+                    EXPECT_TRUE(box.contains(part)) << box.toStdString();
+                ASSERT_TRUE(documentForm() && documentForm()->isVisible()) << "the document stays in the form";
+                QStringList linked;
+                EXPECT_EQ(fulfilment(orderOID, &linked), u"10,4 evaso 1"_s) << "fulfilled once";
+                EXPECT_EQ(linked, QStringList{theirs.toString()});
+                // 10 A1 and 4 A2 moved by the other till's document alone, out to
+                // the customer or in from the supplier. What a cancelled edit
+                // leaves of the rows it imported is the cancellation's business.
+                cancel(edited);
+                if (!edited) {
+                    EXPECT_EQ(this->stockOf(0).toDouble(), before[0] + sign * 10);
+                    EXPECT_EQ(this->stockOf(1).toDouble(), before[1] + sign * 4);
+                }
+                EXPECT_EQ(fulfilment(orderOID), u"10,4 evaso 1"_s);
+                EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+            }
+        }
+    }
+
+    int documentsElsewhere = 0;
+};
+
+
+// ---- a customer's delivery note -----------------------------------------------------------
+
+class CustomerNoteTakenMeanwhile : public TakenMeanwhile<qvtest::DeliveryNoteImportForm> {
+protected:
+    void SetUp() override
+    {
+        TakenMeanwhile::SetUp();
+        options().Use_NoMagazzino = false;
+    }
+    void unloadForm() override { unloadOpen<quorvik::frmTrasportiClienti>(); }
+    bool customerSide() const override { return true; }
+    const char *elsewhereTable() const override { return "Vendite"; }
+    com::Variant confirmedDocument() override
+    {
+        qvtest::PurchaseSequence entry(single, table(u"TrasportiClienti"_s));
+        entry.document().SetReference(u"Cliente"_s, u"C1"_s);
+        entry.document().SetReference(u"TipoTrasporto"_s, u"D.d.T."_s);
+        entry.document().SetReference(u"Causale"_s, u"VENDITA"_s);
+        entry.add(articles[2], "QuantitàTrasporto", 1, 10);
+        return entry.confirm();
+    }
+    bool open(const com::Variant &edited) override
+    {
+        if (edited.isEmpty()) return newNote();
+        auto notes = complete(u"TrasportiClienti"_s, u"OID="_s + edited.toString());
+        quorvik::frmTrasportiClienti::Edit_Trasporto(window, notes, false);
+        ui::testing::settle();
+        return noteForm().isVisible();
+    }
+    void importOrder(const com::Variant &order) override
+    {
+        import("mnuLoadFrom_Ordine", {{u"Numero"_s, stored("OrdiniClienti", order)->ColValueStr(u"Numero"_s)}});
+    }
+    QStringList confirm(bool edited) override
+    {
+        prompts->clear();
+        if (!edited) prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+        prompts->answerMsgBox(ui::vbNo);                // the error's details
+        press("cmdConfirm");
+        return asked();
+    }
+    void cancel(bool edited) override
+    {
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);               // Confermi l'annullamento dell'operazione ?
+        if (!edited) prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+        press("cmdCancel");
+        EXPECT_FALSE(noteForm().isLoaded()) << asked().join(u'|').toStdString();
+    }
+    QWidget *documentForm() override { return quorvik::frmTrasportiClienti::existing(); }
+    std::shared_ptr<clsDataSource> documentRows() override { return noteForm().activeRows(); }
+};
+
+TEST_P(CustomerNoteTakenMeanwhile, TheOrderDeliveredElsewhereDuringTheImportRefusesTheNote)
+{
+    everyCase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CustomerNoteTakenMeanwhile, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
