@@ -255,13 +255,15 @@ protected:
         return end;
     }
 
-    /// Every write of the supply on a connection of `mode` refused in turn
-    /// (each byte count of the log up to what the whole supply writes, a
-    /// page at a time): the stock always equals the rows stored.
-    void sweep(const SweepMode &mode)
+    /// Every write of the supply on a connection of `mode`, its header
+    /// written first or last, refused in turn (each byte count of the log up
+    /// to what the whole supply writes, a page at a time): the stock always
+    /// equals the rows stored.
+    void sweep(const SweepMode &mode, bool headerFirst)
     {
         cn->Disconnect(true);
         const QString saved = file() + QStringLiteral(".prima");
+        QFile::remove(saved);
         ASSERT_TRUE(QFile::copy(file(), saved));
         const auto fresh = [&] {
             for (const char *suffix : {"", "-wal", "-shm"}) QFile::remove(file() + QString::fromLatin1(suffix));
@@ -269,7 +271,6 @@ protected:
         };
         // A page of the log and the header SQLite writes before it.
         const qint64 frame = 4096 + 24;
-        for (const bool headerFirst : {true, false})
         for (const bool heard : {false, true}) {
             SCOPED_TRACE(std::string(mode.name) + (headerFirst ? ", header first" : ", rows first") + (heard ? ", heard" : ""));
             ASSERT_TRUE(fresh());
@@ -303,20 +304,32 @@ protected:
 
 } // namespace
 
-// One case per kind of connection, each sweeping every write of the supply.
+// One case per kind of connection and order of the header, each sweeping
+// every write of the supply.
 TEST_P(SupplyWriteSweep, EachWriteOfASupplyRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredOnItsOwnArchive)
 {
-    sweep(kSweepModes[0]);
+    sweep(kSweepModes[0], true);
+    sweep(kSweepModes[0], false);
 }
 
-TEST_P(SupplyWriteSweep, EachWriteOfASupplyRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredOnASharedArchive)
+TEST_P(SupplyWriteSweep, EachWriteOfASupplyWithItsHeaderFirstRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredOnASharedArchive)
 {
-    sweep(kSweepModes[1]);
+    sweep(kSweepModes[1], true);
 }
 
-TEST_P(SupplyWriteSweep, EachWriteOfASupplyRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredWithTransactions)
+TEST_P(SupplyWriteSweep, EachWriteOfASupplyWithItsHeaderLastRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredOnASharedArchive)
 {
-    sweep(kSweepModes[2]);
+    sweep(kSweepModes[1], false);
+}
+
+TEST_P(SupplyWriteSweep, EachWriteOfASupplyWithItsHeaderFirstRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredWithTransactions)
+{
+    sweep(kSweepModes[2], true);
+}
+
+TEST_P(SupplyWriteSweep, EachWriteOfASupplyWithItsHeaderLastRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredWithTransactions)
+{
+    sweep(kSweepModes[2], false);
 }
 static_assert(std::size(kSweepModes) == 3, "a case per kind of connection");
 
