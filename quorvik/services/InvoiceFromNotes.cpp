@@ -6,6 +6,7 @@
 #include "quorvik/services/modZentoFormUtility.h"
 
 #include "quorvik/documents/flows/modGlobal_automaticProcessing.h"
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 
@@ -326,6 +327,7 @@ void Run::copyNote(clsDataSource &note)
                         copied(*rows, "PercentualeSconto"),
                         copied(*rows, "TipoArrotondamento"),
                         copied(*rows, "PrezzoUnitario"),
+                        {modGlobal::kPrezzoUnitarioIvaCompresa, modGlobal::pricedWithVat(*rows)},
                         {QStringLiteral("QuantitàScarico"), s.quantity},
                         {QStringLiteral("Importo"), s.amount},
                         {QStringLiteral("ImportoListino"), s.listAmount},
@@ -345,6 +347,7 @@ void Run::copyNote(clsDataSource &note)
                                 copied(*free, "TipoArrotondamento"),
                                 {QStringLiteral("QuantitàScarico"), s.quantity},
                                 copied(*free, "PrezzoUnitario"),
+                                {modGlobal::kPrezzoUnitarioIvaCompresa, modGlobal::pricedWithVat(*free)},
                                 {QStringLiteral("Importo"), s.amount},
                                 {QStringLiteral("ImportoListino"), s.listAmount},
                                 {QStringLiteral("Riferimento"), reference}});

@@ -34,15 +34,8 @@ Currency rowVat(double ratePercent, Currency net, const CurrencyRounding &roundi
 
 std::optional<Currency> vatInclusivePrice(Currency netUnitPrice, double ratePercent, const CurrencyRounding &rounding)
 {
-    if (ratePercent == 0 || rounding.toCurrency(netUnitPrice) == netUnitPrice) return std::nullopt;
-    const double factor = 1 + ratePercent / 100;
-    const Currency gross = rounding.toCurrency(asCurrency(netUnitPrice.toDouble() * factor));
-    // The net price as the article keeps it (three decimals finer than the
-    // currency), or as a free row's typed price leaves it (the currency
-    // type's four).
-    const Currency net = asCurrency(gross.toDouble() / factor);
-    if (net == netUnitPrice || rounding.toStep0001(net) == netUnitPrice) return gross;
-    return std::nullopt;
+    if (ratePercent == 0) return std::nullopt;
+    return rounding.toCurrency(asCurrency(netUnitPrice.toDouble() * (1 + ratePercent / 100)));
 }
 
 Currency grossAmount(double quantity, Currency grossUnitPrice, double discountPercent)

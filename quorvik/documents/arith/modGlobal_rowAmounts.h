@@ -59,13 +59,11 @@ double rowVatRate(const VatRateSources &sources);
 /// 0 for a net amount of 0.
 Currency rowVat(double ratePercent, Currency net, const CurrencyRounding &rounding);
 
-/// The price with VAT that a net unit price stands for: a price typed with
-/// its VAT (an article's final price, a free row's final price) is kept net
-/// with the currency type's decimals, more than the currency has, and the
-/// price in whole units of the currency that gives that net price back at
-/// the rate is the one the customer was quoted. Nothing for a net price
-/// within the currency's decimals, at a rate of 0, or one no such price
-/// gives back.
+/// The price with VAT a row priced with VAT (its final unit price typed, or
+/// its article's final price) sells at: its net unit price, which keeps the
+/// typed price with the currency type's decimals, at the rate, to the
+/// currency's decimals, which gives the price typed back. Nothing at a rate
+/// of 0, where the net price is the price.
 std::optional<Currency> vatInclusivePrice(Currency netUnitPrice, double ratePercent, const CurrencyRounding &rounding);
 /// What a row sold at a price with VAT comes to: the quantity at that price
 /// less the discount, so that the gross does not drift with the quantity as

@@ -31,6 +31,9 @@ inline const QString Calc_DettPagamento = QStringLiteral("Calc_DettPagamento");
 inline const QString Updating_PrezzoAcquisto = QStringLiteral("Updating_PrezzoAcquisto");
 inline const QString Update_DatiFornitore = QStringLiteral("Update_DatiFornitore");
 inline const QString CalcOneriParziali = QStringLiteral("CalcOneriParziali");
+/// A rule writes a selling row's PrezzoUnitario and says whether the row is
+/// priced with VAT: the write is no net price typed.
+inline const QString Set_PrezzoUnitario = QStringLiteral("Set_PrezzoUnitario");
 } // namespace locks
 
 /// Takes the lock when it is free and releases it when it goes out of

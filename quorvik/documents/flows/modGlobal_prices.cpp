@@ -1,9 +1,11 @@
 #include "quorvik/documents/flows/modGlobal_prices.h"
 
 #include "quorvik/documents/arith/modGlobal_prices.h"
+#include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/SupplierRowsStatement.h"
 #include "quorvik/documents/flows/keyText_p.h"
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/rowValues_p.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
@@ -210,14 +212,13 @@ QString listPriceKey(const QString &roadKey, PriceInputs inputs, const ArticlePr
     return key.take();
 }
 
-} // namespace
-
-double GetPrezzoListino(clsDataSource &row, const QString &documentTable)
+// GetPrezzoListino, with the road the price took.
+double listPriceThroughChain(clsDataSource &row, const QString &documentTable, PriceInputs &inputs)
 {
+    inputs = PriceInputs::None;
     const auto document = row.GetContainer(com::Variant(documentTable));
     if (!document || document->DataEmpty() || document->ReferenceEmpty(kListino)) return 0;
     const com::Variant listOID = document->ColReferenceOID(kListino);
-    PriceInputs inputs = PriceInputs::None;
     const auto price = [&] { return listPriceOf(row, *document, listOID, inputs); };
     if (!ChangeChain::open() || row.Table()->ParentTableName() != u"Articoli") return price();
     // The road is kept, then the price under the prices that road reads: a
@@ -235,6 +236,34 @@ double GetPrezzoListino(clsDataSource &row, const QString &documentTable)
     })));
     if (fresh) return ChangeChain::value(listPriceKey(roadKey, inputs, prices), [&] { return computed; });
     return ChangeChain::value(listPriceKey(roadKey, inputs, articlePrices(row, pricesRead(inputs))), price);
+}
+
+} // namespace
+
+double GetPrezzoListino(clsDataSource &row, const QString &documentTable, bool *articlesOwnPrice)
+{
+    PriceInputs inputs = PriceInputs::None;
+    const double price = listPriceThroughChain(row, documentTable, inputs);
+    if (articlesOwnPrice) *articlesOwnPrice = inputs == PriceInputs::SellingPrice;
+    return price;
+}
+
+void SetRowPrice(clsDataSource &row, const com::Variant &price, const bool *withVat)
+{
+    const CalculationLock lock(row, locks::Set_PrezzoUnitario);
+    if (withVat && row.ColExist(kPrezzoUnitarioIvaCompresa) && row.ColValueBool(kPrezzoUnitarioIvaCompresa) != *withVat)
+        row.setColValue(kPrezzoUnitarioIvaCompresa, *withVat);
+    row.setColValue(QStringLiteral("PrezzoUnitario"), price);
+}
+
+void SetRowListPrice(clsDataSource &row, const QString &documentTable)
+{
+    bool articlesOwnPrice = false;
+    const double price = GetPrezzoListino(row, documentTable, &articlesOwnPrice);
+    // The article's own price, typed with its VAT: the row sells at its
+    // final price. A list's price, or a cost's markup, is a net price.
+    const bool withVat = articlesOwnPrice && row.ColValueBool(QStringLiteral("PrezzoIvaCompresa"));
+    SetRowPrice(row, price, &withVat);
 }
 
 } // namespace quorvik::modGlobal

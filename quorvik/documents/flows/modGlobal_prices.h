@@ -41,7 +41,18 @@ void SetRicaricoListinoPersonalizzato(clsDataSource &priceListRow);
 /// price for the document's list; its PrezzoVendita on the base list or
 /// when it ignores the default lists; else its cost raised by its sector's
 /// (or the list's) markup for that list. 0 without a list, or without a
-/// sector where the markup is needed.
-double GetPrezzoListino(clsDataSource &row, const QString &documentTable);
+/// sector where the markup is needed. `articlesOwnPrice`, when given, says
+/// whether the price is the article's own PrezzoVendita.
+double GetPrezzoListino(clsDataSource &row, const QString &documentTable, bool *articlesOwnPrice = nullptr);
+
+/// A selling row's PrezzoUnitario written by a rule, and whether the row is
+/// priced with VAT with it where the row says so (kPrezzoUnitarioIvaCompresa):
+/// `withVat` when given, else as the row was. The price is written after the
+/// mark, so that its amounts are worked out once, at the price as it is.
+void SetRowPrice(clsDataSource &row, const com::Variant &price, const bool *withVat = nullptr);
+/// A selling row's PrezzoUnitario from its document's price list
+/// (GetPrezzoListino): priced with VAT when the price is the article's own
+/// and the article's final price was typed (its PrezzoIvaCompresa).
+void SetRowListPrice(clsDataSource &row, const QString &documentTable);
 
 } // namespace quorvik::modGlobal

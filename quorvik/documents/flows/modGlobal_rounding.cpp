@@ -3,6 +3,7 @@
 #include "quorvik/documents/arith/modGlobal_rounding.h"
 #include "quorvik/documents/arith/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/CalculationLock.h"
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/rowValues_p.h"
 #include "quorvik/services/ProgramState.h"
 
@@ -101,6 +102,11 @@ void Refresh_PercSc_PrzUnit_DettVendita(clsDataSource &row, const QString &quant
     if (row.ReferenceEmpty(QStringLiteral("IVA"))) return;
     CalculationLock lock(row, locks::Refresh_PercSc_PrzUnit_DettVendita);
     if (!lock) return;
+    // A final unit price typed: the row is priced with VAT, its net price
+    // worked from that price.
+    if (row.LockFunctionStarted(locks::VerifyRound_PrezzoFinale) && amount(row, kPrezzoUnitarioFinale) != Currency{}
+        && row.ColExist(kPrezzoUnitarioIvaCompresa) && !row.ColValueBool(kPrezzoUnitarioIvaCompresa))
+        row.setColValue(kPrezzoUnitarioIvaCompresa, true);
     Currency unitPrice = amount(row, kPrezzoUnitario);
     double discount = 0;
     if (unitPrice != Currency{}) {

@@ -95,18 +95,22 @@ VatRateSources vatRateSources(clsDataSource &row)
     return sources;
 }
 
-// The price with VAT a selling row's net price stands for, when the row
-// sells at one: its VAT and the split of its final amount at one rate.
-std::optional<Currency> saleGrossPrice(clsDataSource &row, Currency netUnitPrice, double &rate)
+// The price with VAT a selling row priced with VAT sells at, from the rate
+// sources read once: its VAT and the split of its final amount must be at
+// one rate, the document's code over the row's (rows::splitRate).
+std::optional<Currency> saleGrossPrice(clsDataSource &row, const VatRateSources &sources, double rate,
+                                       Currency netUnitPrice)
 {
-    const VatRateSources sources = vatRateSources(row);
-    if (sources.exempt) return std::nullopt;
-    rate = rowVatRate(sources);
-    if (rate != rows::splitRate(row)) return std::nullopt;
+    if (sources.exempt || rate != sources.documentRate.value_or(sources.codeRate.value_or(0))) return std::nullopt;
     return vatInclusivePrice(netUnitPrice, rate, CurrencyRounding::of(row));
 }
 
 } // namespace
+
+bool pricedWithVat(const clsDataSource &row)
+{
+    return row.ColExist(kPrezzoUnitarioIvaCompresa) && row.ColValueBool(kPrezzoUnitarioIvaCompresa);
+}
 
 void Calculate_ImportoVendita(clsDataSource &row, const QString &quantityColumn)
 {
@@ -120,8 +124,12 @@ void Calculate_ImportoVendita(clsDataSource &row, const QString &quantityColumn)
     row.setColValue(kImportoListino, list);
     const double discount = number(row, kPercentualeSconto);
     row.setColValue(QStringLiteral("PrezzoUnitarioFinale"), Currency{});
-    double rate = 0;
-    if (const auto grossPrice = saleGrossPrice(row, price, rate)) {
+    std::optional<Currency> grossPrice;
+    if (pricedWithVat(row)) {
+        const VatRateSources sources = vatRateSources(row);
+        grossPrice = saleGrossPrice(row, sources, rowVatRate(sources), price);
+    }
+    if (grossPrice) {
         // Sold at a price with VAT: the gross is the quantity at that price,
         // and the final amount's split works out net amount and VAT from it,
         // by the row's rounding rule, as for a final amount typed.
@@ -157,12 +165,15 @@ void Calculate_IVA(clsDataSource &row, bool purchaseRow, const QString &quantity
     Currency vat{};
     if (net != Currency{} && !exempt) {
         const CurrencyRounding rounding = CurrencyRounding::of(row);
-        double rate = rowVatRate(vatRateSources(row));
+        const VatRateSources sources = vatRateSources(row);
+        const double rate = rowVatRate(sources);
         vat = rowVat(rate, net, rounding);
-        // A selling row at a price with VAT whose net amount came in on its
-        // own (copied from the note or order it comes from) keeps the gross
-        // its price gives: the VAT is what that gross leaves after the net.
-        const auto grossPrice = purchaseRow ? std::nullopt : saleGrossPrice(row, amount(row, QStringLiteral("PrezzoUnitario")), rate);
+        // A selling row priced with VAT whose net amount came in on its own
+        // (copied from the note or order it comes from) keeps the gross its
+        // price gives: the VAT is what that gross leaves after the net.
+        const auto grossPrice = purchaseRow || !pricedWithVat(row)
+                                    ? std::nullopt
+                                    : saleGrossPrice(row, sources, rate, amount(row, QStringLiteral("PrezzoUnitario")));
         if (grossPrice) {
             const Currency gross = grossAmount(number(row, quantityColumn), *grossPrice, number(row, kPercentualeSconto));
             if (const auto fromGross = vatOfGross(net, gross, rate, rounding)) vat = *fromGross;

@@ -20,12 +20,19 @@ namespace com { struct Currency; }
 
 namespace quorvik::modGlobal {
 
+/// The column of a selling row that says it is priced with VAT: its final
+/// unit price was typed, or its price is its article's with the final price
+/// typed. Set where the price comes from, cleared by a net price typed.
+inline const QString kPrezzoUnitarioIvaCompresa = QStringLiteral("PrezzoUnitarioIvaCompresa");
+/// Whether the selling row is priced with VAT (False where it has no such column).
+bool pricedWithVat(const clsDataSource &row);
+
 /// ImportoListino, PrezzoUnitarioFinale (0) and Importo of a sale row from
 /// its quantity, PrezzoUnitario and PercentualeSconto; nothing while the
 /// row's final amount is being split or its discount refreshed, nor for a
-/// quantity that is Null. A PrezzoUnitario that stands for a price with VAT
-/// (vatInclusivePrice) gives ImportoFinale instead, the quantity at that
-/// price less the discount, whose split gives Importo and ImportoIVA.
+/// quantity that is Null. A row priced with VAT gives ImportoFinale instead,
+/// the quantity at its price with VAT (vatInclusivePrice) less the discount,
+/// whose split gives Importo and ImportoIVA.
 void Calculate_ImportoVendita(clsDataSource &row, const QString &quantityColumn);
 /// ImportoListino, Importo and PrezzoUnitario of a purchase row from its
 /// quantity, PrezzoListino and PercentualeSconto.

@@ -290,7 +290,7 @@ void priceListToRows(clsDataSource &ds)
     const QString table = ds.Table()->Name();
     auto rows = ds.GetReference(QStringLiteral("Dettagli"));
     for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
-        rows->setColValue(QStringLiteral("PrezzoUnitario"), modGlobal::GetPrezzoListino(*rows, table));
+        modGlobal::SetRowListPrice(*rows, table);
         rows->UpdateRow();
     }
 }

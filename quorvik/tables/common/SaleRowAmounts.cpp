@@ -22,7 +22,18 @@ void saleAmountsAfterField(clsDataSource &row, const QString &column, const QStr
     static const QString vat = QStringLiteral("ImportoIVA");
     static const QString finalAmount = QStringLiteral("ImportoFinale");
     static const QString finalPrice = QStringLiteral("PrezzoUnitarioFinale");
-    if (column == quantity || column == unitPrice || column == discount || column == rounding) {
+    const QString &withVat = modGlobal::kPrezzoUnitarioIvaCompresa;
+    // A price a rule writes says itself whether the row is priced with VAT;
+    // any other is a net price typed.
+    const bool byRule = (column == unitPrice || column == withVat)
+                        && modGlobal::anyHeld(row, {modGlobal::locks::Set_PrezzoUnitario,
+                                                    modGlobal::locks::Refresh_PercSc_PrzUnit_DettVendita});
+    if (column == unitPrice && !byRule && modGlobal::pricedWithVat(row)) {
+        const modGlobal::CalculationLock typedNet(row, modGlobal::locks::Set_PrezzoUnitario);
+        row.setColValue(withVat, false);
+    }
+    if (column == quantity || column == unitPrice || column == discount || column == rounding
+        || (column == withVat && !byRule)) {
         modGlobal::Calculate_ImportoVendita(row, quantity);
     } else if ((column == exempt || column == amount)
                && !modGlobal::anyHeld(row, {modGlobal::locks::VerifyRound_ImportoFinale,

@@ -22,7 +22,6 @@ namespace {
 const QString kQuantita = QStringLiteral("QuantitàTrasporto");
 const QString kScaricata = QStringLiteral("QuantitàScaricata");
 const QString kImporto = QStringLiteral("Importo");
-const QString kPrezzoUnitario = QStringLiteral("PrezzoUnitario");
 const QString kArrotondamento = QStringLiteral("TipoArrotondamento");
 const QString kIVAEsente = QStringLiteral("IVAEsente");
 const QString kRiferimento = QStringLiteral("Riferimento");
@@ -72,8 +71,8 @@ void askWhenBelowInvoiced(clsDataSource &ds)
 
 void listPrice(clsDataSource &ds, CustomerRowKind kind)
 {
-    if (kind == CustomerRowKind::Free) ds.setColValue(kPrezzoUnitario, num(ds, QStringLiteral("PrezzoVendita")));
-    else ds.setColValue(kPrezzoUnitario, modGlobal::GetPrezzoListino(ds, kNoteTable));
+    if (kind == CustomerRowKind::Free) modGlobal::SetRowPrice(ds, num(ds, QStringLiteral("PrezzoVendita")));
+    else modGlobal::SetRowListPrice(ds, kNoteTable);
 }
 
 } // namespace
@@ -117,6 +116,7 @@ void declareCustomerNoteRowColumns(clsDefColumns &col, CustomerRowKind kind)
           .Info = "Esclude questa riga dai calcoli del documento e da eventuali movimentaioni del magazzino (se <> 0 "
                   "ha precedenza sulla Tipologia dell'Articolo)",
           .Choices = "0|PREDEFINITO|1|SI|2|NO"}},
+        kPricedWithVat,
     };
     declare(col, columns);
 }
@@ -128,6 +128,7 @@ void presetNewCustomerNoteRow(clsDataSource &ds, RowPositions &positions)
     ds.setColValue(kIVAEsente, false);
     if (ds.ColValueIsNull(QStringLiteral("PrezzoUnitarioFinale")))
         ds.setColValue(QStringLiteral("PrezzoUnitarioFinale"), com::Currency{});
+    ds.setColValue(modGlobal::kPrezzoUnitarioIvaCompresa, false);
     if (ds.Connection()->State() == krcsCheckUpdating) {
         ds.setColValue(QStringLiteral("ImportoListino"), com::Currency{});
         ds.setColValue(QStringLiteral("ImportoFinale"), com::Currency{});

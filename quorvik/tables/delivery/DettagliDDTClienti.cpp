@@ -14,8 +14,9 @@ using namespace tables;
 
 constexpr CustomerRowKind kKind = CustomerRowKind::Warehouse;
 
+// 3.4: whether the row is priced with VAT.
 const IdentityDesign kIdentity = {
-    .Version = 3.3, .Description = "Dettagli D.D.T Clienti", .ParentTable = "Articoli", .IndirectChanges = false};
+    .Version = 3.4, .Description = "Dettagli D.D.T Clienti", .ParentTable = "Articoli", .IndirectChanges = false};
 
 } // namespace
 

@@ -14,7 +14,8 @@ using namespace tables;
 
 constexpr CustomerRowKind kKind = CustomerRowKind::Free;
 
-const IdentityDesign kIdentity = {.Version = 2.2,
+// 2.3: whether the row is priced with VAT.
+const IdentityDesign kIdentity = {.Version = 2.3,
                                   .Description = "Dettagli Liberi D.D.T Clienti",
                                   .ParentTable = "ArticoliLiberi",
                                   .IndirectChanges = false};

@@ -13,7 +13,8 @@ using namespace tables;
 
 constexpr OrderRowTable kTable = {OrderSide::Customer, OrderRowKind::Warehouse, "DettagliOrdiniClienti"};
 
-const IdentityDesign kIdentity = {.Version = 2.1, .ParentTable = "Articoli", .IndirectChanges = false};
+// 2.2: whether the row is priced with VAT.
+const IdentityDesign kIdentity = {.Version = 2.2, .ParentTable = "Articoli", .IndirectChanges = false};
 
 const RowUpgrade kUpgrades[] = {
     {1.3, "ImportoFinale=Importo+ImportoIVA"},

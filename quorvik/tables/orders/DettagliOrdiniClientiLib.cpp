@@ -13,7 +13,8 @@ using namespace tables;
 
 constexpr OrderRowTable kTable = {OrderSide::Customer, OrderRowKind::Free, "DettagliOrdiniClientiLib"};
 
-const IdentityDesign kIdentity = {.Version = 2.7, .Description = "Dettagli Liberi Ordini Clienti", .ParentTable = "ArticoliLiberi", .IndirectChanges = false};
+// 2.8: whether the row is priced with VAT.
+const IdentityDesign kIdentity = {.Version = 2.8, .Description = "Dettagli Liberi Ordini Clienti", .ParentTable = "ArticoliLiberi", .IndirectChanges = false};
 
 const RowUpgrade kUpgrades[] = {
     {1.2, "QuantitàOrdine=Quantità", true},

@@ -1,6 +1,7 @@
 #include "quorvik/tables/orders/OrderRows_p.h"
 
 #include "quorvik/tables/cashbook/DocumentCodes.h"
+#include "quorvik/tables/common/SaleRowAmounts.h"
 
 namespace quorvik::tables {
 
@@ -58,6 +59,7 @@ const ColumnDesign kCustomerRows[] = {
     kExempt,
     kPosition,
     kMovesTotals,
+    kPricedWithVat,
 };
 
 ColumnDesign described(ColumnDesign column, const char *info)
@@ -86,6 +88,7 @@ const ColumnDesign kCustomerFreeRows[] = {
      {.Required = false,
       .Info = "Eventuali dettagli aggiuntivi (varianti, produzione, ecc.) relativi all'articolo (solo per questo "
               "ordine)"}},
+    kPricedWithVat,
 };
 
 const ColumnDesign kSupplierRows[] = {

@@ -136,9 +136,8 @@ void afterCustomerField(clsDataSource &ds, const QString &column, OrderRowKind k
     const bool newRows = ds.RowAdding() || ds.RowAdded();
     const bool priced = column == u"PrezzoVendita" || (column == kArrotondamento && newRows)
                         || (warehouse && (column == kPrezzoAcquisto || column == u"IgnoraListiniPredefiniti"));
-    if (priced)
-        ds.setColValue(kPrezzoUnitario, warehouse ? modGlobal::GetPrezzoListino(ds, orderTable(OrderSide::Customer))
-                                                  : num(ds, QStringLiteral("PrezzoVendita")));
+    if (priced && warehouse) modGlobal::SetRowListPrice(ds, orderTable(OrderSide::Customer));
+    else if (priced) modGlobal::SetRowPrice(ds, num(ds, QStringLiteral("PrezzoVendita")));
 
     saleAmountsAfterField(ds, column, kOrdered, warehouse);
 }
@@ -178,6 +177,7 @@ void presetNewOrderRow(clsDataSource &ds, const OrderRowTable &table, RowPositio
         ds.setColValue(kIVAEsente, false);
         if (ds.ColValueIsNull(QStringLiteral("PrezzoUnitarioFinale")))
             ds.setColValue(QStringLiteral("PrezzoUnitarioFinale"), com::Currency{});
+        ds.setColValue(modGlobal::kPrezzoUnitarioIvaCompresa, false);
     }
     if (ds.Connection()->State() == krcsCheckUpdating) {
         ds.setColValue(QStringLiteral("ImportoListino"), com::Currency{});
@@ -220,7 +220,7 @@ void afterOrderRowReference(clsDataSource &ds, const QString &reference, const O
 {
     const bool customer = table.side == OrderSide::Customer;
     if (customer && table.kind == OrderRowKind::Warehouse && (reference == u"ListiniPersonalizzati" || reference == u"Settore"))
-        ds.setColValue(kPrezzoUnitario, modGlobal::GetPrezzoListino(ds, orderTable(OrderSide::Customer)));
+        modGlobal::SetRowListPrice(ds, orderTable(OrderSide::Customer));
     if (reference == u"IVA" && !ds.ColValueBool(kIVAEsente)) modGlobal::Calculate_IVA(ds, !customer, kOrdered);
 }
 

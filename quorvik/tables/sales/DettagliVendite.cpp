@@ -15,7 +15,8 @@ using namespace tables;
 
 constexpr SaleRowKind kKind = SaleRowKind::Warehouse;
 
-const IdentityDesign kIdentity = {.Version = 2.7, .ParentTable = "Articoli", .IndirectChanges = false};
+// 2.8: whether the row is priced with VAT.
+const IdentityDesign kIdentity = {.Version = 2.8, .ParentTable = "Articoli", .IndirectChanges = false};
 
 } // namespace
 

@@ -15,7 +15,8 @@ using namespace tables;
 
 constexpr SaleRowKind kKind = SaleRowKind::Free;
 
-const IdentityDesign kIdentity = {.Version = 2.8, .Description = "Dettagli Liberi Vendite", .ParentTable = "ArticoliLiberi", .IndirectChanges = false};
+// 2.9: whether the row is priced with VAT.
+const IdentityDesign kIdentity = {.Version = 2.9, .Description = "Dettagli Liberi Vendite", .ParentTable = "ArticoliLiberi", .IndirectChanges = false};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // The columns both sales row tables declare, in their order.
 
 #include "quorvik/tables/cashbook/DocumentCodes.h"
+#include "quorvik/tables/common/SaleRowAmounts.h"
 #include "quorvik/tables/common/TableDesign.h"
 
 namespace quorvik::tables {
@@ -45,6 +46,7 @@ inline const ColumnDesign kSaleRowColumns[] = {
       .Info = "Esclude questa riga dai calcoli del documento e da eventuali movimentaioni del magazzino (se <> 0 ha "
               "precedenza sulla Tipologia dell'Articolo)",
       .Choices = "0|PREDEFINITO|1|SI|2|NO"}},
+    kPricedWithVat,
 };
 
 } // namespace quorvik::tables

@@ -57,10 +57,8 @@ void moveStock(clsDataSource &ds, int sign)
 
 void listPrice(clsDataSource &ds, SaleRowKind kind)
 {
-    if (kind == SaleRowKind::Free)
-        ds.setColValue(kPrezzoUnitario, ds.ColValueNum(kPrezzoVendita).toDouble());
-    else
-        ds.setColValue(kPrezzoUnitario, modGlobal::GetPrezzoListino(ds, QStringLiteral("Vendite")));
+    if (kind == SaleRowKind::Free) modGlobal::SetRowPrice(ds, ds.ColValueNum(kPrezzoVendita).toDouble());
+    else modGlobal::SetRowListPrice(ds, QStringLiteral("Vendite"));
 }
 
 void refusePriceAboveMaximum(clsDataSource &ds)
@@ -99,6 +97,7 @@ void presetValues(clsDataSource &ds, SaleRowKind kind)
     ds.setColValue(kIVAEsente, false);
     if (ds.ColValueIsNull(QStringLiteral("PrezzoUnitarioFinale")))
         ds.setColValue(QStringLiteral("PrezzoUnitarioFinale"), com::Currency{});
+    ds.setColValue(modGlobal::kPrezzoUnitarioIvaCompresa, false);
     if (ds.Connection()->State() == krcsCheckUpdating) {
         ds.setColValue(QStringLiteral("ImportoListino"), com::Currency{});
         ds.setColValue(QStringLiteral("ImportoFinale"), com::Currency{});
@@ -174,7 +173,8 @@ QStringList saleRowHeardColumns(const clsTable &table)
             QStringLiteral("PercentualeSconto"),
             QStringLiteral("ImportoIVA"),
             QStringLiteral("ImportoFinale"),
-            QStringLiteral("PrezzoUnitarioFinale")};
+            QStringLiteral("PrezzoUnitarioFinale"),
+            modGlobal::kPrezzoUnitarioIvaCompresa};
 }
 
 void takeBackSaleRow(clsDataSource &ds)

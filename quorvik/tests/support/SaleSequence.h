@@ -26,6 +26,7 @@ struct SaleRow {
     double unitPrice = -1; ///< -1: the price the rules give
     double discount = 0;
     const char *description = nullptr; ///< of a free row
+    bool priceWithVat = false;         ///< a free row's price typed with its VAT (kept net)
 };
 
 class SaleSequence {
@@ -57,6 +58,7 @@ public:
                 {QStringLiteral("PercentualeSconto"), r.discount}};
             if (r.unitPrice >= 0) values.emplace_back(QStringLiteral("PrezzoVendita"), r.unitPrice);
             values.emplace_back(QStringLiteral("QuantitàScarico"), r.quantity);
+            if (r.priceWithVat) values.emplace_back(QStringLiteral("PrezzoUnitarioIvaCompresa"), true);
             rows->NewRow(values);
             rows->UpdateRow();
             return rows;

@@ -117,7 +117,7 @@ TEST_P(VatInclusivePrices, TheGrossIsTheQuantityAtThePriceWithVatOnEveryDocument
         com::Variant oid;
         if (table == "DettagliLiberi") {
             auto s = sale("C1", "FATTURA");
-            s->add({{}, c.quantity, c.typedNetPrice, 0, "Cacciavite"});
+            s->add({{}, c.quantity, c.typedNetPrice, 0, "Cacciavite", true});
             EXPECT_EQ(amounts("Vendite", s->confirm(), u"DettagliLiberi"_s), c.stored);
             continue;
         }
@@ -168,6 +168,93 @@ TEST_P(VatInclusivePrices, AnInvoiceMadeFromTheNoteKeepsTheNotesGross)
     auto invoice = complete(u"Vendite"_s, u"OID_TipoDocumento="_s + p.documentType.toString());
     EXPECT_EQ(amounts("Vendite", invoice->RowOID()), "4016.3934/883.6066/4900.0000");
     EXPECT_EQ(fourDecimals(amountOf(*invoice->GetReference(u"Pagamento"_s), "Importo")), "4900.0000");
+}
+
+// A list's price is a net price whatever its digits, even for an article
+// whose own price was typed with its VAT: CACC02 (final price 4,90) at
+// 3,2787 on the resellers' list, the net of a whole 4,00 at 22 %, sold
+// 1000: by hand 3278,70 net, 22 % of it 721,314, 4000,014 (not 4000,00
+// billed at a price with VAT of 4,00).
+TEST_P(VatInclusivePrices, AListsPriceIsANetPriceWhateverItsDigits)
+{
+    const com::Variant list = add("Listini", {{"Descrizione", "RIVENDITORI"}, {"PercentualeRicaricoPredefinito", 10.0}});
+    stored("Articoli", cacc)
+        ->AddReferenceRow(u"ListiniPersonalizzati"_s, {{u"Listino"_s, list}, {u"PrezzoVendita"_s, 3.2787}});
+    auto s = sale("C1", "FATTURA");
+    s->document().SetReference(u"Listino"_s, u"RIVENDITORI"_s);
+    s->add({cacc, 1000});
+
+    EXPECT_EQ(amounts("Vendite", s->confirm()), "3278.7000/721.3140/4000.0140");
+}
+
+// Which price a row was typed with goes with the row into the archive: an
+// order of CACC02 at its final price 4,90 (kept net as 4,0164) and of
+// NETTO4, its net price 4,0164 typed, each of 1, read again after a
+// restart and brought to 1000: by hand, the first comes to 1000 x 4,90 =
+// 4900,00 (net 4900 / 1,22 = 4016,3934, VAT 883,6066), the second to
+// 1000 x 4,0164 = 4016,40 with 22 % of VAT, 883,608, 4900,008.
+TEST_P(VatInclusivePrices, ARowPricedWithVatAndOneOfTheSameDigitsPricedNetAreToldApartAfterARestart)
+{
+    const com::Variant net = article("NETTO4", {{"PrezzoVendita", 4.0164}});
+    auto entry = std::make_unique<qvtest::PurchaseSequence>(cn, table(u"OrdiniClienti"_s));
+    entry->document().SetReference(u"Cliente"_s, u"C1"_s);
+    addRowOf(entry->document(), cacc, "QuantitàOrdine", 1);
+    addRowOf(entry->document(), net, "QuantitàOrdine", 1);
+    const com::Variant order = entry->confirm();
+    entry.reset();
+    cn->Disconnect(true);
+    cn.reset();
+
+    open();
+
+    auto rows = stored("OrdiniClienti", order)->GetReference(u"Dettagli"_s, u"Posizione"_s);
+    std::vector<std::string> priced;
+    for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+        EXPECT_EQ(fourDecimals(amountOf(*rows, "PrezzoUnitario")), "4.0164");
+        rows->setColValue(u"QuantitàOrdine"_s, 1000.0);
+        rows->UpdateRow();
+        priced.push_back(std::string(rows->ColValueBool(u"PrezzoUnitarioIvaCompresa"_s) ? "with VAT " : "net ")
+                         + fourDecimals(amountOf(*rows, "Importo")) + '/' + fourDecimals(amountOf(*rows, "ImportoIVA"))
+                         + '/' + fourDecimals(amountOf(*rows, "ImportoFinale")));
+    }
+    EXPECT_EQ(priced, (std::vector<std::string>{"with VAT 4016.3934/883.6066/4900.0000", "net 4016.4000/883.6080/4900.0080"}));
+}
+
+// An archive whose selling rows did not say how they were priced gains the
+// column on opening and keeps its rows and their amounts; an old row is
+// taken as priced net, as it was stored whole.
+TEST_P(VatInclusivePrices, AnArchiveWhoseRowsDoNotSayHowTheyArePricedGainsTheColumnAndKeepsItsRows)
+{
+    const com::Variant invoice = invoiceOf(cacc, 10);
+    const com::Variant order = orderOf(cacc, 10);
+    const std::string before = amounts("Vendite", invoice) + ' ' + amounts("OrdiniClienti", order);
+    const QStringList saleRows = texts(u"DettagliVendite"_s, u"OID"_s);
+    const QStringList orderRows = texts(u"DettagliOrdiniClienti"_s, u"OID"_s);
+    const std::pair<const char *, double> previous[] = {
+        {"DettagliVendite", 2.7},     {"DettagliVenditeLib", 2.8},    {"DettagliDDTClienti", 3.3},
+        {"DettagliDDTClientiLib", 2.2}, {"DettagliOrdiniClienti", 2.1}, {"DettagliOrdiniClientiLib", 2.7},
+    };
+    for (const auto &[name, version] : previous) {
+        cn->ExecuteQueryDirect(u"ALTER TABLE %1 DROP COLUMN PrezzoUnitarioIvaCompresa"_s.arg(QString::fromUtf8(name)));
+        cn->ExecuteQueryDirect(u"UPDATE vy_MainProperties SET Version = %1 WHERE Name = '%2'"_s.arg(version).arg(
+            QString::fromUtf8(name)));
+    }
+    cn->ExecuteQueryDirect(u"DELETE FROM vy_Parameters WHERE Name = 'DBTablesStructID'"_s);
+    cn->Disconnect(true);
+    cn.reset();
+
+    open();
+
+    EXPECT_EQ(amounts("Vendite", invoice) + ' ' + amounts("OrdiniClienti", order), before);
+    EXPECT_EQ(texts(u"DettagliVendite"_s, u"OID"_s), saleRows);
+    EXPECT_EQ(texts(u"DettagliOrdiniClienti"_s, u"OID"_s), orderRows);
+    for (const auto &[name, version] : previous) {
+        SCOPED_TRACE(name);
+        auto rows = complete(QString::fromUtf8(name));
+        EXPECT_TRUE(rows->ColExist(u"PrezzoUnitarioIvaCompresa"_s));
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+            EXPECT_FALSE(rows->ColValueBool(u"PrezzoUnitarioIvaCompresa"_s));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, VatInclusivePrices, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -3,6 +3,7 @@
 #include "quorvik/ui/documents/FreeArticlePanel.h"
 
 #include "quorvik/documents/flows/modGlobal_prices.h"
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
@@ -105,7 +106,10 @@ std::vector<std::pair<QString, com::Variant>> SalesFreeRowValues(const FreeArtic
             {quantityColumn, entry.quantity},
             {QStringLiteral("IVA"), entry.vat},
             {QStringLiteral("UnitaMisura"), entry.unit},
-            {QStringLiteral("Tipologia"), int16_t(entry.kind)}};
+            {QStringLiteral("Tipologia"), int16_t(entry.kind)},
+            // Last, at the row's VAT code: a price typed with its VAT is the
+            // one the row sells at.
+            {modGlobal::kPrezzoUnitarioIvaCompresa, finalPrice}};
 }
 
 QString SalesFreeArticlePrice(clsDataSource &article, bool finalPrice)

@@ -10,6 +10,7 @@
 #include "quorvik/ui/documents/frmSelect_Righe.h"
 
 #include "quorvik/documents/flows/modGlobal_charges.h"
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
@@ -51,6 +52,7 @@ clsDataSource::FieldValues copiedRow(clsDataSource &source, clsDataSource &targe
     values.push_back(same("TipoArrotondamento"));
     values.emplace_back(QStringLiteral("QuantitàOrdine"), left);
     values.push_back(same("PrezzoUnitario"));
+    values.emplace_back(modGlobal::kPrezzoUnitarioIvaCompresa, modGlobal::pricedWithVat(source));
     // The amounts of the quantity copied: the source's whole amounts would
     // price the part left at the price of the whole row.
     const double ordered = source.ColValueNum(QStringLiteral("QuantitàOrdine")).toDouble();

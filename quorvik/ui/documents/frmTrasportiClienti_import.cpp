@@ -13,6 +13,7 @@
 #include "quorvik/ui/documents/salesForm_p.h"
 
 #include "quorvik/documents/flows/modGlobal_charges.h"
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/documents/fulfilment/modGlobal_openQuantities.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
@@ -190,6 +191,7 @@ void frmTrasportiClienti::LoadFrom_Ordine()
                     put("TipoArrotondamento", number(source, "TipoArrotondamento"));
                     put("QuantitàTrasporto", q);
                     put("PrezzoUnitario", number(source, "PrezzoUnitario"));
+                    values.emplace_back(modGlobal::kPrezzoUnitarioIvaCompresa, modGlobal::pricedWithVat(source));
                     const double ordered = number(source, "QuantitàOrdine");
                     put("Importo", amountFor(source, "Importo", q, ordered, s));
                     put("ImportoListino", amountFor(source, "ImportoListino", q, ordered, s));
@@ -319,6 +321,7 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
                     put(QStringLiteral("TipoArrotondamento"), number(from, "TipoArrotondamento"));
                     put(QStringLiteral("QuantitàTrasporto"), restitution ? left : -left);
                     put(QStringLiteral("PrezzoUnitario"), number(from, "PrezzoUnitario"));
+                    put(modGlobal::kPrezzoUnitarioIvaCompresa, modGlobal::pricedWithVat(from));
                     const double delivered = number(from, "QuantitàTrasporto");
                     put(QStringLiteral("Importo"), amountFor(from, "Importo", left, delivered, -1));
                     put(QStringLiteral("ImportoListino"), amountFor(from, "ImportoListino", left, delivered, -1));

@@ -6,9 +6,9 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/FreeArticlePanel.h"
+#include "quorvik/ui/documents/SalesRowEntry.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
-#include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
 
@@ -83,15 +83,8 @@ void frmVendite::cmdAdd_ArticoloLib_Click()
     try {
         const auto entry = documentform::ReadFreeArticle(freePanel());
         if (!entry) return;
-        com::Currency price = entry->price;
-        if (isChecked(chkPrzLibFinale)) price = com::Currency::fromDouble(modGlobal::RemoveIVA(price, entry->vat, false));
-        const com::Variant oid = m_objDettagliVendite->AddRow({{QStringLiteral("Descrizione"), entry->description},
-                                                               {QStringLiteral("PercentualeSconto"), txtSconto->Text()},
-                                                               {QStringLiteral("PrezzoVendita"), com::Variant(price)},
-                                                               {QStringLiteral("QuantitàScarico"), entry->quantity},
-                                                               {QStringLiteral("IVA"), entry->vat},
-                                                               {QStringLiteral("UnitaMisura"), entry->unit},
-                                                               {QStringLiteral("Tipologia"), entry->kind}});
+        const com::Variant oid = m_objDettagliVendite->AddRow(documentform::SalesFreeRowValues(
+            *entry, isChecked(chkPrzLibFinale), txtSconto->Text(), QStringLiteral("QuantitàScarico")));
         Refresh_Articoli(oid);
         txtDescrizioneLib->clear();
         mskPrezzoLib->setText({});
@@ -119,13 +112,7 @@ void frmVendite::lstHelp_ArticoliLib_Click()
 void frmVendite::Refresh_ArticoloLib(const QString &description)
 {
     documentform::FillFreeArticle(freePanel(), *m_objDettagliVendite, description, [this](clsDataSource &article) {
-        const double price = article.ColValueNum(QStringLiteral("PrezzoVendita")).toDouble();
-        if (price == 0) return QString();
-        if (!isChecked(chkPrzLibFinale)) return article.ColValueStr(QStringLiteral("PrezzoVendita"));
-        return com::Variant(com::Currency::fromDouble(modGlobal::AddIVA(com::Currency::fromDouble(price),
-                                                                        article.ColReferenceOID(QStringLiteral("IVA")),
-                                                                        true)))
-            .toString();
+        return documentform::SalesFreeArticlePrice(article, isChecked(chkPrzLibFinale));
     });
 }
 

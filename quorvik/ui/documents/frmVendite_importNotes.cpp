@@ -9,6 +9,7 @@
 
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
 
@@ -178,6 +179,7 @@ void frmVendite::Add_RigaTrasporto(clsDataSource &p_objRiga, clsDataSource &p_ob
     v.emplace_back(QStringLiteral("TipoArrotondamento"), num("TipoArrotondamento"));
     v.emplace_back(QStringLiteral("QuantitàScarico"), q);
     v.emplace_back(QStringLiteral("PrezzoUnitario"), num("PrezzoUnitario"));
+    v.emplace_back(modGlobal::kPrezzoUnitarioIvaCompresa, modGlobal::pricedWithVat(p_objRiga));
     v.emplace_back(QStringLiteral("Importo"), s * std::abs(num("Importo")) * share);
     v.emplace_back(QStringLiteral("ImportoListino"), s * std::abs(num("ImportoListino")) * share);
     v.emplace_back(QStringLiteral("Riferimento"), p_strRiferimento);

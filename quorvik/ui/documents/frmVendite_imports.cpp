@@ -10,6 +10,7 @@
 #include "quorvik/ui/documents/salesForm_p.h"
 
 #include "quorvik/documents/flows/modGlobal_charges.h"
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/documents/fulfilment/modGlobal_openQuantities.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
@@ -68,6 +69,7 @@ clsDataSource::FieldValues importedRowValues(clsDataSource &source, const QStrin
     v.emplace_back(QStringLiteral("TipoArrotondamento"), num("TipoArrotondamento"));
     v.emplace_back(QStringLiteral("QuantitàScarico"), sign * quantity);
     v.emplace_back(QStringLiteral("PrezzoUnitario"), num("PrezzoUnitario"));
+    v.emplace_back(modGlobal::kPrezzoUnitarioIvaCompresa, modGlobal::pricedWithVat(source));
     v.emplace_back(QStringLiteral("Importo"), amount("Importo"));
     v.emplace_back(QStringLiteral("ImportoListino"), amount("ImportoListino"));
     v.emplace_back(QStringLiteral("Riferimento"), reference);

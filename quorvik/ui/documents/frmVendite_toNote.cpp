@@ -6,6 +6,7 @@
 #include "quorvik/ui/documents/frmVendite.h"
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/ui/documents/DocumentForms.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
@@ -92,6 +93,7 @@ void frmVendite::LoadTo_Trasporto()
                 }
                 v.emplace_back(QStringLiteral("QuantitàTrasporto"), quantity);
                 v.push_back(same("PrezzoUnitario"));
+                v.emplace_back(modGlobal::kPrezzoUnitarioIvaCompresa, modGlobal::pricedWithVat(saleRows));
                 v.push_back(same("Importo"));
                 v.push_back(same("ImportoListino"));
                 v.push_back(same("Riferimento"));

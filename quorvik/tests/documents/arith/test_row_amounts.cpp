@@ -84,20 +84,21 @@ TEST(RowAmounts, VatIsRoundedThreeDecimalsFinerThanTheCurrency)
 }
 
 // A price typed with its VAT is kept net with four decimals (4.90 at 22 %
-// is 4.0164); the net price of a price in cents needs no such price.
-TEST(RowAmounts, ANetPriceFinerThanTheCurrencyStandsForThePriceWithVatThatGivesItBack)
+// is 4.0164): a row priced with VAT sells at that net price at the rate, to
+// the currency, which gives the price typed back; at 0 % the net price is
+// the price.
+TEST(RowAmounts, ARowPricedWithVatSellsAtItsNetPriceAtTheRateToTheCurrency)
 {
     struct Case {
         double net, rate;
         const CurrencyRounding &rounding;
         double gross;  ///< -1: none
     } const cases[] = {
-        {4.0164, 22, kEuro, 4.90},   // 4.90 / 1.22 = 4.016393...
-        {2.7295, 22, kEuro, 3.33},   // 2.729508...
-        {4.0909, 10, kEuro, 4.50},   // 4.090909...
-        {4.098, 22, kLira, 5},       // 5 / 1.22 = 4.0983..., three decimals finer than the lira
-        {4.015, 22, kEuro, -1},      // 4.8983 is 4.90, which gives 4.0164 back
-        {3.33, 22, kEuro, -1},       // a price in cents is a net price
+        {4.0164, 22, kEuro, 4.90},   // 4.0164 x 1.22 = 4.900008
+        {2.7295, 22, kEuro, 3.33},   // 3.32999
+        {4.0909, 10, kEuro, 4.50},   // 4.49999
+        {4.098, 22, kLira, 5},       // 4.99956, three decimals finer than the lira
+        {12.34, 22, kEuro, 15.05},   // 15.0548
         {4.0164, 0, kEuro, -1},
     };
     for (const Case &c : cases) {

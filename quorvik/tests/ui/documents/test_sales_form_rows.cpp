@@ -133,6 +133,32 @@ TEST_P(SalesFormRows, F10DeletesTheSelectedRowAndGivesItsStockBack)
     EXPECT_EQ(text("lblTotale"), u"12,20"_s);
 }
 
+// 4,90 typed VAT-inclusive at 22 % is kept as 4,0164 before VAT, and 1000 of
+// it come to 1000 x 4,90 = 4.900,00: the row is priced with VAT (its net
+// price would give 4016,40 + 883,608).
+TEST_P(SalesFormRows, AThousandOfAFreeArticleTypedWithItsFinalPriceComeToThatPrice)
+{
+    control<QLineEdit>("txtCode_Articolo")->setFocus();
+    key(Qt::Key_F3);
+    ASSERT_TRUE(form().m_blnLiberoNoMagazzino());
+    control<ui::CheckBox>("chkPrzLibFinale")->setValue(ui::vbChecked);
+    control<QLineEdit>("txtDescrizioneLib")->setText(u"Cacciavite"_s);
+    control<ui::MaskEdBox>("mskPrezzoLib")->setText(u"4,90"_s);
+    control<ui::MaskEdBox>("mskQuantitaLib")->setText(u"1000"_s);
+    prompts->clear();
+
+    control<vy::ctlVyCommand>("cmdAdd_ArticoloLib")->Click();
+    ui::testing::settle();
+
+    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+    auto ds = form().activeRows();
+    ASSERT_EQ(ds->RowCount(false), 1);
+    EXPECT_EQ(amountOf(*ds, "PrezzoUnitario"), qvtest::money(4.0164));
+    EXPECT_TRUE(ds->ColValueBool(u"PrezzoUnitarioIvaCompresa"_s));
+    EXPECT_EQ(amountOf(*ds, "ImportoFinale"), qvtest::money(4900));
+    EXPECT_EQ(text("lblTotale"), u"4.900,00"_s);
+}
+
 // 12.20 typed VAT-inclusive at 22 % is 10.00 before VAT.
 TEST_P(SalesFormRows, AFreeArticleTypedWithItsFinalPriceIsStoredWithoutVat)
 {

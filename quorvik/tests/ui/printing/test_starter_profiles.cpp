@@ -155,6 +155,49 @@ TEST_P(StarterProfiles, AnInvoiceMadeFromADeliveryNoteCitesItAndItsPayment)
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
 }
 
+// 1000 pieces at each kind of price typed on the article print as typed,
+// by hand: 12,34 at 22 % is 12.340,00 (VAT 2.714,80); 5,00 at 10 % typed
+// before a markup of 30 is 5.000,00 (500,00); 5,00 at 0 % the same without
+// VAT; a final price of 4,90 at 22 % (kept net as 4,0164) is 4.900,00 with
+// VAT, net 4.016,3934, printed 4.016,39 (VAT 883,6066). The 22 % summary:
+// 12.340,00 + 4.016,3934 = 16.356,39 and 2.714,80 + 883,6066 = 3.598,41;
+// taxable 16.356,3934 + 10.000,00 = 26.356,39, VAT 3.598,4066 + 500,00 =
+// 4.098,41, the invoice 30.454,80.
+TEST_P(StarterProfiles, AThousandAtEachPriceTypedPrintToTheCent)
+{
+    cn->ExecuteQueryDirect(u"UPDATE CodiciIva SET NaturaSDI = 'N2.2' WHERE Codice = '00'"_s);
+    auto s = sale("C1", "FATTURA");
+    const struct {
+        const char *code, *vat;
+        std::vector<std::pair<const char *, double>> typed;
+    } articles[] = {
+        {"N1234", "IVA22", {{"PrezzoVendita", 12.34}}},
+        {"N500", "IVA10", {{"PrezzoVendita", 5}, {"PercentualeRicarico", 30}}},
+        {"Z500", "00", {{"PrezzoVendita", 5}, {"PercentualeRicarico", 30}}},
+        {"F490", "IVA22", {{"PrezzoFinale", 4.90}}},
+    };
+    for (const auto &a : articles) {
+        auto article = newArticle();
+        article->SetReference(u"Settore"_s, oidOf("Settori", "Descrizione", ""));
+        type(*article, {{"Codice", a.code}, {"Descrizione", a.code}, {"PercentualeRicarico", 0.0}, {"Quantità", 5000.0}});
+        article->SetReference(u"IVA"_s, QString::fromUtf8(a.vat));
+        for (const auto &[column, value] : a.typed) article->setColValue(QString::fromUtf8(column), value);
+        answers->answers = {true};
+        ASSERT_EQ(qvtest::saveAsAForm(*article).toStdString(), "") << a.code;
+        s->add({article->RowOID(), 1000});
+    }
+    s->pay(u"CONTANTI"_s);
+    const com::Variant invoice = s->confirm();
+
+    const QString text = printed("Vendite", invoice, u"StarterProfileTypedPrices"_s);
+
+    for (const QString &shown : {u"N1234 N1234 1000 12,34 12.340,00 22"_s, u"N500 N500 1000 5,00 5.000,00 10"_s,
+                                 u"Z500 Z500 1000 5,00 5.000,00 0"_s, u"F490 F490 1000 4,0164 4.016,39 22"_s,
+                                 u"22 % 16.356,39 3.598,41"_s, u"Imponibile 26.356,39"_s, u"IVA 4.098,41"_s,
+                                 u"TOTALE EURO 30.454,80"_s})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
+}
+
 TEST_P(StarterProfiles, AReceiptAndAnAccompanyingInvoicePrintThroughTheSalesProfile)
 {
     const com::Variant receipt = sold("Vendite", "SCONTRINO FISCALE", false);
