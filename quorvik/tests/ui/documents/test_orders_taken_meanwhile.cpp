@@ -8,9 +8,9 @@
 // goods no longer open with what the document took, before anything of it
 // is written; the order stays fulfilled once, by the other till, and a new
 // document cancelled leaves the stock moved once. The same for a document
-// opened again for editing, and for every document made from an order: a
-// customer's delivery note, a supplier's delivery note, a supply, a sale and
-// an invoice. On a local file a transaction of the form holds the whole
+// opened again for editing, and for every form that makes a document from
+// an order: a customer's delivery note, a supplier's delivery note, a supply
+// and a sale. On a local file a transaction of the form holds the whole
 // file: there the other till delivers meanwhile with transactions off only.
 
 #include "DeliveryNoteFormFixture.h"
@@ -53,6 +53,9 @@ protected:
     // ---- what differs from road to road -----------------------------------------------
 
     virtual bool customerSide() const = 0;
+    /// Whether, with transactions on, the rows the import read wait for the
+    /// other till's document and are written once it is confirmed.
+    virtual bool waitsWithTransactions() const { return true; }
     /// A confirmed document of the road of the order's party, of 1 A3, to open again.
     virtual com::Variant confirmedDocument() = 0;
     /// The form open on a new document, or on the stored one given.
@@ -170,7 +173,7 @@ protected:
         const double sign = customerSide() ? -1 : 1;
         for (const bool transactions : {true, false}) {
             // A transaction of the form holds the whole local file: the other till could not deliver meanwhile.
-            if (transactions && this->GetParam().kind == krxtSQLite) continue;
+            if (transactions && (this->GetParam().kind == krxtSQLite || !waitsWithTransactions())) continue;
             for (const bool edited : {false, true}) {
                 SCOPED_TRACE(std::string(edited ? "opened again" : "new") + (transactions ? ", transactions on" : ", transactions off"));
                 mine->setUseTransaction(transactions);
@@ -288,5 +291,226 @@ TEST_P(CustomerNoteTakenMeanwhile, TheOrderDeliveredElsewhereDuringTheImportRefu
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerNoteTakenMeanwhile, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+// ---- a supplier's delivery note and a supply ------------------------------------------------
+
+/// The purchasing forms: the order of F1, its document confirmed by a
+/// number of its own; their questions answered as a person answers them,
+/// the payment of a supply taken as proposed.
+class PurchaseTakenMeanwhile : public TakenMeanwhile<qvtest::SupplierDocumentsWindow> {
+protected:
+    void SetUp() override
+    {
+        TakenMeanwhile::SetUp();
+        options().Use_NoMagazzino = false;
+    }
+    void unloadForm() override { unloadOpen<quorvik::frmTrasportiFornitori, quorvik::frmForniture>(); }
+    bool customerSide() const override { return false; }
+    // A purchase row written after the other till's document changed its
+    // article's purchase data meets the article's own check ("I dati sono
+    // stati modificati dopo l'ultima lettura"), and the import fails with it.
+    bool waitsWithTransactions() const override { return false; }
+    com::Variant supplierOID() override { return supplier; }
+    virtual QWidget &form() = 0;
+    void importOrder(const com::Variant &order) override
+    {
+        answerLists({{u"OID"_s, order.toString()}}, shown);
+        answerRows();
+        choose(form(), "mnuLoadFrom_Ordine");
+    }
+    void cancel(bool edited) override
+    {
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);               // Confermi l'annullamento dell'operazione ?
+        if (!edited) prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+        pressIn(form(), "cmdCancel");
+        EXPECT_FALSE(form().isVisible()) << asked().join(u'|').toStdString();
+    }
+    int numbered = 0;
+};
+
+class SupplierNoteTakenMeanwhile : public PurchaseTakenMeanwhile {
+protected:
+    const char *elsewhereTable() const override { return "Forniture"; }
+    QWidget &form() override { return noteForm(); }
+    com::Variant confirmedDocument() override
+    {
+        const QString number = u"E-"_s + QString::number(++numbered);
+        return storedDocument("TrasportiFornitori", "QuantitàTrasporto", {{2, 1, 2.5}}, "ACQUISTO", qPrintable(number));
+    }
+    bool open(const com::Variant &edited) override
+    {
+        if (edited.isEmpty()) return newNote(1);
+        auto notes = complete(u"TrasportiFornitori"_s, u"OID="_s + edited.toString());
+        quorvik::frmTrasportiFornitori::Edit_Trasporto(window, notes);
+        ui::testing::settle();
+        return noteForm().isVisible();
+    }
+    QStringList confirm(bool edited) override
+    {
+        prompts->clear();
+        if (!edited) prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+        prompts->answerMsgBox(ui::vbNo);                // the error's details
+        pressIn(noteForm(), "cmdConfirm");
+        return asked();
+    }
+    QWidget *documentForm() override { return quorvik::frmTrasportiFornitori::existing(); }
+    std::shared_ptr<clsDataSource> documentRows() override { return noteForm().activeRows(); }
+};
+
+TEST_P(SupplierNoteTakenMeanwhile, TheOrderDeliveredElsewhereDuringTheImportRefusesTheNote)
+{
+    everyCase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplierNoteTakenMeanwhile, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+class SupplyTakenMeanwhile : public PurchaseTakenMeanwhile {
+protected:
+    const char *elsewhereTable() const override { return "TrasportiFornitori"; }
+    QWidget &form() override { return supplyForm(); }
+    com::Variant confirmedDocument() override
+    {
+        qvtest::PurchaseSequence purchase(single, table(u"Forniture"_s));
+        purchase.document().SetReference(u"Fornitore"_s, u"OID:"_s + supplier.toString());
+        purchase.document().SetReference(u"TipoDocumento"_s, u"FATTURA"_s);
+        purchase.document().SetReference(u"Causale"_s, u"ACQUISTO"_s);
+        purchase.document().setColValue(u"Documento"_s, u"E-"_s + QString::number(++numbered));
+        purchase.add(articles[2], "QuantitàCarico", 1, 2.5);
+        return purchase.confirm();
+    }
+    bool open(const com::Variant &edited) override
+    {
+        if (edited.isEmpty()) return newSupply();
+        auto supplies = complete(u"Forniture"_s, u"OID="_s + edited.toString());
+        quorvik::frmForniture::Edit_Fornitura(window, supplies, false, false);
+        ui::testing::settle();
+        return supplyForm().isVisible();
+    }
+    QStringList confirm(bool edited) override
+    {
+        if (!edited) supplyForm().header()->setColValue(u"Documento"_s, u"F-"_s + QString::number(++numbered));
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbNo);  // the error's details
+        // The payment of the supply, as proposed, before its sources are held.
+        qvtest::whenDataFormShown([](kforms::frmDataForm &payment) { payment.impl().cmdOK_Click(); });
+        pressIn(supplyForm(), "cmdConfirm");
+        return asked();
+    }
+    QWidget *documentForm() override { return quorvik::frmForniture::existing(); }
+    std::shared_ptr<clsDataSource> documentRows() override { return supplyForm().activeRows(); }
+};
+
+TEST_P(SupplyTakenMeanwhile, TheOrderDeliveredElsewhereDuringTheImportRefusesTheSupply)
+{
+    everyCase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplyTakenMeanwhile, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+// ---- a sale ---------------------------------------------------------------------------------------
+
+/// The test's prompts answered as the person at the till answers them: no
+/// details of an error, no other document, no documents to associate;
+/// yes to the rest.
+class AnsweredAtTheTill final : public ui::Prompts {
+public:
+    explicit AnsweredAtTheTill(std::shared_ptr<ui::RecordingPrompts> recording) : m_recording(std::move(recording)) {}
+    ui::VbMsgBoxResult msgBox(const QString &prompt, int32_t style, const QString &title) override
+    {
+        const bool no = prompt.endsWith(u"Visualizzare dettagli ?"_s) || prompt.contains(u"Vuoi effettuarne un'altra ?"_s)
+                        || prompt.contains(u"non completamente evas"_s);
+        m_recording->answerMsgBox(no ? ui::vbNo : ui::vbYes);
+        return m_recording->msgBox(prompt, style, title);
+    }
+    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
+                     double y) override
+    {
+        return m_recording->inputBox(prompt, title, defaultText, x, y);
+    }
+    ui::FileDialogResult fileDialog(const ui::FileDialogRequest &request) override
+    {
+        return m_recording->fileDialog(request);
+    }
+
+private:
+    std::shared_ptr<ui::RecordingPrompts> m_recording;
+};
+
+/// The sales form, a receipt the shop's default document.
+class SaleTakenMeanwhile : public TakenMeanwhile<qvtest::SalesFormWindow> {
+protected:
+    void SetUp() override
+    {
+        TakenMeanwhile::SetUp();
+        if (HasFatalFailure()) return;
+        options().Use_Ordini = true;
+        options().Use_NoMagazzino = false;
+        defaults("C1", "SCONTRINO FISCALE", "VENDITA");
+        ui::setPrompts(std::make_shared<AnsweredAtTheTill>(prompts));
+    }
+    void TearDown() override
+    {
+        ui::setPrompts(prompts);
+        TakenMeanwhile::TearDown();
+    }
+    void unloadForm() override { unloadOpen<quorvik::frmVendite>(); }
+    bool customerSide() const override { return true; }
+    const char *elsewhereTable() const override { return "TrasportiClienti"; }
+    com::Variant confirmedDocument() override
+    {
+        qvtest::SaleSequence sale(single, table(u"Vendite"_s));
+        sale.header(u"C1"_s, u"SCONTRINO FISCALE"_s);
+        sale.add({articles[2], 1, 10});
+        sale.pay(u"CONTANTI"_s);
+        return sale.confirm();
+    }
+    bool open(const com::Variant &edited) override
+    {
+        if (edited.isEmpty()) return newSale();
+        auto sales = complete(u"Vendite"_s, u"OID="_s + edited.toString());
+        quorvik::frmVendite::Edit_Vendita(window, sales);
+        ui::testing::settle();
+        return form().isVisible();
+    }
+    /// As the load-from menu runs it: deferred, all the rows picked.
+    void importOrder(const com::Variant &order) override
+    {
+        answerLists({{u"Numero"_s, stored("OrdiniClienti", order)->ColValueStr(u"Numero"_s)}}, shown);
+        kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
+            dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s)->Click();
+        });
+        auto *runner = form().findChild<ui::TimerControl *>(u"tmFunc"_s);
+        for (int i = 0; i < 100 && runner->Enabled(); ++i) QTest::qWait(2);
+        form().findChild<QAction *>(u"mnuLoadFrom_Ordine"_s)->trigger();
+        for (int i = 0; i < 100 && runner->Enabled(); ++i) QTest::qWait(2);
+        ui::testing::settle();
+    }
+    QStringList confirm(bool) override
+    {
+        prompts->clear();
+        control<vy::ctlVyCommand>("cmdConfirm")->Click();
+        ui::testing::settle();
+        return asked();
+    }
+    void cancel(bool) override
+    {
+        prompts->clear();
+        control<vy::ctlVyCommand>("cmdCancel")->Click();
+        ui::testing::settle();
+        EXPECT_FALSE(form().isVisible()) << asked().join(u'|').toStdString();
+    }
+    QWidget *documentForm() override { return quorvik::frmVendite::existing(); }
+    std::shared_ptr<clsDataSource> documentRows() override { return form().activeRows(); }
+
+    std::vector<ListShown> shown;
+};
+
+TEST_P(SaleTakenMeanwhile, TheOrderDeliveredElsewhereDuringTheImportRefusesTheReceipt)
+{
+    everyCase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SaleTakenMeanwhile, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
