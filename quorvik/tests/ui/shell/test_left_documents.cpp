@@ -13,6 +13,13 @@
 
 #include "quorvik/services/ArchiveProfiles.h"
 #include "quorvik/ui/documents/frmVendite.h"
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
+
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
+
+#include "ui/data/FlexGrid.h"
+#include "ui/controls/TreeView.h"
 
 #include "vy_command/ctlVyCommand.h"
 
@@ -23,7 +30,9 @@
 #include "testing/MariaDbTestServer.h"
 #include "ui/design/FormDesign.h"
 
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <optional>
 
@@ -88,6 +97,19 @@ protected:
         const QString left = till.answer();
         ASSERT_TRUE(left.startsWith(u"left "_s)) << left.toStdString();
         till.kill();
+    }
+    /// The section's list shown, and its totals strip as "heading=value" of
+    /// each column once its refresh ran (the strip fills after the rows).
+    static QStringList totalsOf(quorvik::frmMain &main, const QString &section)
+    {
+        main.frame().NodeClick(main.frame().tvTreeView()->Nodes().Item(section));
+        ui::testing::settle();
+        ui::MSFlexGrid *strip = main.dataView().dgView->TotalsGrid();
+        QDeadlineTimer limit(5000);
+        while (strip->Cols() < 2 && !limit.hasExpired()) QTest::qWait(10);
+        QStringList out;
+        for (int c = 1; c < strip->Cols(); ++c) out << strip->TextMatrix(0, c) + u'=' + strip->TextMatrix(1, c);
+        return out;
     }
     /// The program closed from its menu, as a person ends the day.
     void close(quorvik::frmMain *main)
@@ -227,6 +249,22 @@ TEST_P(LeftDocuments, AKilledTillsDocumentsAreOfferedAtItsNextStartCompletedDele
     EXPECT_EQ(rows(u"SELECT Archiviato FROM Forniture"_s), u"False"_s);
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM TrasportiClienti"_s), u"0"_s);
     EXPECT_EQ(rows(u"SELECT Archiviato FROM OrdiniClienti"_s), u"False"_s);
+
+    // Meanwhile the lists' totals say how many of their documents are not
+    // confirmed: the supply (4 x 8,00 = 32,00 and 7,04 of VAT) in the
+    // supplies list, the order (5 x 10,00 = 50,00 and 11,00) in the orders
+    // list; the sales list holds the receipt confirmed alone (2 x 10,00 and
+    // 4,40), and says nothing.
+    const auto strip = [&](const QString &section) {
+        const QStringList all = totalsOf(*main, section);
+        return (all.mid(0, 3) + (all.isEmpty() || !all.last().startsWith(u"Non "_s) ? QStringList() : all.mid(all.size() - 1)))
+            .join(u' ');
+    };
+    main->resize(1200, 600);
+    EXPECT_EQ(strip(u"Lista Forniture (Carichi)"_s), u"Totale (€)=32,00 IVA (€)=7,04 Totale (Q)=4 Non confermati=1"_s);
+    ui::testing::saveWindowArtifact(main, u"left-supplies.png"_s);
+    EXPECT_EQ(strip(u"Lista Ordini (Clienti)"_s), u"Totale (€)=50,00 IVA (€)=11,00 Totale (Q)=5 Non confermati=1"_s);
+    EXPECT_EQ(strip(u"Lista Fatture / Vendite"_s), u"Totale (€)=20,00 IVA (€)=4,40 Totale (Q)=2"_s);
 
     // A start after a normal end asks again of the two kept: the supply is
     // kept once more, the order deleted, the stock as it was.
