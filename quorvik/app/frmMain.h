@@ -55,6 +55,11 @@ public:
     void ReleaseDatabase();
     /// Forgets the database and connection without logging out.
     void ReloadDatabase();
+    /// Each document this workstation left unconfirmed (the program ended
+    /// while it was being entered) named in a question: completed in its
+    /// document form, deleted, or left for the next start. The next one is
+    /// asked once the form has let go of the one before.
+    void OfferDocumentsLeftUnconfirmed();
 
     // Menu commands.
     void mnuChangeArchive_Click();

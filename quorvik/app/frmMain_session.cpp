@@ -41,6 +41,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <functional>
 
@@ -185,6 +186,9 @@ void frmMain::openSession(bool &failuresIgnored)
     RefreshDetailView();
     m_fiscal->RefreshFiscalPrinterState();
     failuresIgnored = ShowReleaseNotesOnce(state.profile.RootDir, RunningVersion());
+    // Once the start is over and the window answers: a document form opened
+    // from there must not open while the session is still being set up.
+    QTimer::singleShot(0, this, [this] { OfferDocumentsLeftUnconfirmed(); });
 }
 
 bool frmMain::chooseAnotherArchive()
@@ -283,6 +287,7 @@ bool frmMain::UserLogin(bool &changeOperator, bool &changePassword)
         frmPassword dlg(this);
         if (!dlg.ValidatePassword(this, changePassword, &password, false, false)) return false;
         state.connection->ChangeUser(state.CurrentOperatorName, state.database, false);
+        state.NotesDocumentsInEntry = true;
         if (dlg.Changed()) {
             ds->setColValue(u"Password"_s, modGlobal::ScramblePassword(dlg.Password(), false));
             ds->UpdateRow();

@@ -75,6 +75,10 @@ struct ProgramState {
     bool AcquisitionInProgress = false;
     /// An export file of another program is imported.
     bool ExportFileImportInProgress = false;
+    /// The documents this workstation stores while they are entered are
+    /// noted in its user's settings (DocumentsInEntry.h); the login of the
+    /// program's own session sets it.
+    bool NotesDocumentsInEntry = false;
     /// The font every window of the program gives itself when it loads: a
     /// name (empty keeps the designed one) and a step added to each size.
     /// Nothing in the program sets them, so the windows keep their design.

@@ -54,7 +54,20 @@ int32_t nextNumberIn(clsDataSource &payment)
 
 bool settledByAmount(const clsDataSource &ds)
 {
-    return modGlobal::CurrencyRounding::of(ds).toCurrency(amountOf(ds, kDaPagare)).scaled == 0;
+    // A payment of nothing has settled nothing: it is the payment of a
+    // document still being entered, whose amount it takes at confirmation.
+    return amountOf(ds, kImporto).scaled != 0
+           && modGlobal::CurrencyRounding::of(ds).toCurrency(amountOf(ds, kDaPagare)).scaled == 0;
+}
+
+void settledFollowsRest(clsDataSource &ds)
+{
+    // Rebuilt instalments come one by one before their rest is written:
+    // in between, the old rest would settle a payment that is not.
+    if (ds.LockFunctionStarted(QStringLiteral("Setting_Saldo"))
+        || modGlobal::anyHeld(ds, {modGlobal::locks::Calc_DettPagamento}))
+        return;
+    ds.setColValue(kSaldato, settledByAmount(ds));
 }
 
 void updatePartyTotal(clsDataSource &ds, const QString &partyReference, const QString &totalColumn, bool subtract)

@@ -18,8 +18,11 @@ class clsDataSource;
 
 namespace quorvik::tables {
 
-/// The amount still to pay rounds to nothing.
+/// The payment has an amount, and what is still to pay of it rounds to nothing.
 bool settledByAmount(const clsDataSource &payment);
+/// `Saldato` as settledByAmount gives it, unless the user's own setting of
+/// it is being applied or the instalments are being rebuilt.
+void settledFollowsRest(clsDataSource &payment);
 /// The party's total (`totalColumn`, also the name of the lock that keeps
 /// it from running twice) without (`subtract`) or with the payment's amount.
 void updatePartyTotal(clsDataSource &payment, const QString &partyReference, const QString &totalColumn, bool subtract);

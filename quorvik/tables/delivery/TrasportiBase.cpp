@@ -3,6 +3,7 @@
 #include "quorvik/documents/charges/modGlobal_charges.h"
 #include "quorvik/documents/flows/modGlobal_banks.h"
 #include "quorvik/services/Clock.h"
+#include "quorvik/services/DocumentsInEntry.h"
 #include "quorvik/tables/common/DocumentColumns.h"
 #include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/common/TableDesign.h"
@@ -170,6 +171,7 @@ void TrasportiBase::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsD
 
 void TrasportiBase::OnNewRow(clsDataSource &ds)
 {
+    FollowDocumentInEntry(ds);
     for (const char *c : {"ImportoTotale", "ImportoTotaleIVA"}) ds.setColValue(QString::fromUtf8(c), com::Currency{});
     ds.setColValue(QStringLiteral("QuantitàTotale"), 0.0);
     for (const char *c : {"Riferimento", "File", "Note"}) ds.setColValue(QString::fromUtf8(c), QString());

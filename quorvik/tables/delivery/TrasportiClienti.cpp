@@ -6,6 +6,7 @@
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/Clock.h"
+#include "quorvik/services/DocumentsInEntry.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/cashbook/DocumentCodes.h"
 #include "quorvik/tables/common/DocumentHeader.h"
@@ -174,6 +175,7 @@ void TrasportiClienti::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsD
 
 void TrasportiClienti::OnUpdateRow(clsDataSource &ds)
 {
+    FollowDocumentInEntry(ds);
     // Notes generated in a batch keep the numbers the batch gave them: it
     // numbers them in its own order, from a start the user confirmed.
     if (ds.RowAdding() && !program().BatchOperationInProgress) number(ds);

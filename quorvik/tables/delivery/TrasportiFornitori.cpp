@@ -7,6 +7,7 @@
 #include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/services/Clock.h"
+#include "quorvik/services/DocumentsInEntry.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/common/TableDesign.h"
@@ -164,6 +165,7 @@ void TrasportiFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<cl
 
 void TrasportiFornitori::OnUpdateRow(clsDataSource &ds)
 {
+    FollowDocumentInEntry(ds);
     if (ds.RowAdding()) number(ds);
     else if (!ds.RowDeleting() && ds.ColValueBool(QStringLiteral("Archiviato")) && chargesToSpread(ds))
         modGlobal::CalcOneriParziali(ds);

@@ -2,6 +2,7 @@
 
 #include "quorvik/documents/flows/modGlobal_taxes.h"
 #include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
+#include "quorvik/services/DocumentsInEntry.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/DocumentColumns.h"
 #include "quorvik/tables/common/DocumentHeader.h"
@@ -185,12 +186,14 @@ void OrdiniClienti::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsD
 
 void OrdiniClienti::OnNewRow(clsDataSource &ds)
 {
+    FollowDocumentInEntry(ds);
     zeroNewOrder(ds);
     presetNewCustomerOrder(ds);
 }
 
 void OrdiniClienti::OnUpdateRow(clsDataSource &ds)
 {
+    FollowDocumentInEntry(ds);
     if (ds.RowAdding() && !ds.ColValueBool(QStringLiteral("Archiviato"))) numberOrder(ds);
 }
 

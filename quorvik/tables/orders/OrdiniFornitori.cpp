@@ -3,6 +3,7 @@
 #include "quorvik/documents/flows/modGlobal_banks.h"
 #include "quorvik/documents/flows/modGlobal_taxes.h"
 #include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
+#include "quorvik/services/DocumentsInEntry.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/DocumentColumns.h"
 #include "quorvik/tables/common/DocumentHeader.h"
@@ -149,6 +150,7 @@ void OrdiniFornitori::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, cl
 
 void OrdiniFornitori::OnNewRow(clsDataSource &ds)
 {
+    FollowDocumentInEntry(ds);
     zeroNewOrder(ds);
     ds.setColValue(QStringLiteral("IVAEsente"), false);
     ds.SetReference(QStringLiteral("Causale"), QStringLiteral("Vendita"));
@@ -162,6 +164,7 @@ void OrdiniFornitori::OnNewRow(clsDataSource &ds)
 // year on every write; a new one was numbered when its date came.
 void OrdiniFornitori::OnUpdateRow(clsDataSource &ds)
 {
+    FollowDocumentInEntry(ds);
     if (!ds.RowAdding() && !ds.ColValueBool(QStringLiteral("Archiviato"))) numberOrder(ds);
 }
 

@@ -274,7 +274,7 @@ void PagamentiCliente::OnBeforeUpdateReference(clsDataSource &ds, std::shared_pt
     if (reference == kDettagli && referenced && !referenced->RowInvalid()) {
         if (referenced->ColValueBool(kPagato) || referenced->ColValueBool(kAnnullato))
             modGlobal::AddToTotal(ds, kDaPagare, amountOf(*referenced, kImporto));
-        if (!ds.LockFunctionStarted(kSettingSaldo)) ds.setColValue(kSaldato, settledByAmount(ds));
+        settledFollowsRest(ds);
     } else if (reference == kCliente) {
         updatePartyTotal(ds, kCliente, kTotaleVendutoLock, true);
     }

@@ -4,6 +4,7 @@
 #include "quorvik/documents/flows/modGlobal_taxes.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/einvoice/modXMLSDIUtility.h"
+#include "quorvik/services/DocumentsInEntry.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/cashbook/DocumentCodes.h"
 #include "quorvik/tables/common/DocumentColumns.h"
@@ -229,7 +230,11 @@ void Vendite::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefRefe
         QStringLiteral("TipoDocumento,Data,Numero,Cliente,ImportoTotale,ImportoTotaleIVA,QuantitàTotale,Causale"));
 }
 
-void Vendite::OnNewRow(clsDataSource &ds) { presetNewSale(ds); }
+void Vendite::OnNewRow(clsDataSource &ds)
+{
+    FollowDocumentInEntry(ds);
+    presetNewSale(ds);
+}
 
 void Vendite::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
@@ -274,6 +279,7 @@ void Vendite::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource
 
 void Vendite::OnUpdateRow(clsDataSource &ds)
 {
+    FollowDocumentInEntry(ds);
     if (ds.RowAdding()) {
         if (!ds.ColValueBool(QStringLiteral("Archiviato"))) AssignNumero(ds);
     } else if (ds.ColValueChanging(QStringLiteral("Numero")) || ds.ColValueChanging(QStringLiteral("Data"))) {

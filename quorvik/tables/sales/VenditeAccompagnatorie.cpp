@@ -1,5 +1,6 @@
 #include "quorvik/tables/sales/VenditeAccompagnatorie.h"
 
+#include "quorvik/services/DocumentsInEntry.h"
 #include "quorvik/tables/common/TableDesign.h"
 
 #include "datasource/clsDataSource.h"
@@ -94,7 +95,11 @@ void VenditeAccompagnatorie::DefineStructure(clsDefColumns &col, clsDefIndexes &
                                                "PesoComplessivo"));
 }
 
-void VenditeAccompagnatorie::OnNewRow(clsDataSource &ds) { presetNewInvoice(ds); }
+void VenditeAccompagnatorie::OnNewRow(clsDataSource &ds)
+{
+    FollowDocumentInEntry(ds);
+    presetNewInvoice(ds);
+}
 
 void VenditeAccompagnatorie::OnUpdateField(clsDataSource &ds, QString &column)
 {

@@ -245,7 +245,7 @@ void AcquistoFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<cls
         if (row) instalmentsOfPaymentType(ds, *referenced);
     } else if (reference == kDettagli) {
         if (row && paidOrAnnulled(*referenced)) modGlobal::AddToTotal(ds, kDaPagare, -amountOf(*referenced, kImporto));
-        if (!ds.LockFunctionStarted(kSettingSaldo)) ds.setColValue(kSaldato, settledByAmount(ds));
+        settledFollowsRest(ds);
     } else if (reference == kFornitore) {
         if (ds.LockFunctionStarted(kTotaleAcquistatoLock)) return;
         if (ds.ReferenceEmpty(kTipoPagamento) && row && !referenced->ReferenceEmpty(QStringLiteral("TipoPagamentoAbituale")))

@@ -6,6 +6,7 @@
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/einvoice/modXMLSDIUtility.h"
+#include "quorvik/services/DocumentsInEntry.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/common/RowPositions.h"
@@ -151,7 +152,11 @@ void Forniture::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefRe
     inx.setPresentationSequence(QString::fromUtf8(kPresentation));
 }
 
-void Forniture::OnNewRow(clsDataSource &ds) { presetNewSupply(ds); }
+void Forniture::OnNewRow(clsDataSource &ds)
+{
+    FollowDocumentInEntry(ds);
+    presetNewSupply(ds);
+}
 
 void Forniture::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
@@ -194,6 +199,7 @@ void Forniture::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSour
 
 void Forniture::OnUpdateRow(clsDataSource &ds)
 {
+    FollowDocumentInEntry(ds);
     askForSupplierDocument(ds);
     if (ds.RowChanging() && !ds.RowDeleting() && ds.ColValueBool(QStringLiteral("Archiviato")) && chargesToSpread(ds))
         modGlobal::CalcOneriParziali(ds);

@@ -6,6 +6,7 @@
 #include "util/KestrelTypes.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -16,10 +17,12 @@ class Till {
 public:
     /// The archive is the server's unless `kind` names another engine;
     /// `transactions` keeps the connection's transactions on.
+    /// `environment`: another computer's user folders, when not empty.
     Till(const QString &connectionString, const QString &computer, const QString &user, int kind = 0,
-         bool transactions = false)
+         bool transactions = false, const QProcessEnvironment &environment = {})
     {
         m_process.setProgram(QStringLiteral(QV_SALE_WORKSTATION));
+        if (!environment.isEmpty()) m_process.setProcessEnvironment(environment);
         QStringList arguments{connectionString, computer, user};
         if (kind != 0 || transactions) arguments << QString::number(kind != 0 ? kind : int(krxtODBC));
         if (transactions) arguments << QStringLiteral("transactions");
@@ -36,6 +39,12 @@ public:
     {
         m_process.write((command + QLatin1Char('\n')).toUtf8());
         m_process.waitForBytesWritten(10000);
+    }
+    /// Ends the till at once, as a power cut or SIGKILL ends it.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(30000);
     }
     QString answer(int waitMilliseconds = 180000)
     {

@@ -22,6 +22,14 @@
 //     import <file>                    ->  "ok <document number>" or "refused <the message
 //                                          shown>": a supplier's e-invoice imported and its
 //                                          supply stored at once
+//     leave <article> <customer> <supplier>
+//                                      ->  "left <table>:<OID> ...": a receipt of 2 of the
+//                                          article, an invoice of 3, a supply of 4 at 8.00, a
+//                                          customer's delivery note of 1 and a customer's
+//                                          order of 5, each entered as its form enters it
+//                                          and left unconfirmed, on a connection that keeps
+//                                          its transactions off as the program's does, the
+//                                          documents noted as the program notes them
 //
 // "transactions" keeps the connection's transactions on (a shared SQLite
 // archive keeps them off by default), so that each sale is one transaction.
@@ -67,6 +75,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,6 +89,56 @@ public:
 com::Variant scalar(clsConnection &cn, const QString &sql)
 {
     return cn.ExecuteQueryDirect(sql)->Fields()->Item(0)->Value();
+}
+
+/// One document as its form enters it, left unconfirmed: the header
+/// written first, with its payment of 0,00 where it has one, then each row
+/// written as it is typed.
+struct LeftDocument {
+    const char *table;
+    std::vector<std::pair<const char *, QString>> references;
+    std::vector<std::pair<const char *, QString>> values;
+    const char *paymentTable;   ///< nullptr: the document has no payment
+    const char *party;          ///< the payment's customer or supplier reference
+    const char *paymentType;    ///< the payment's type as the form gives it; nullptr: the rules' own
+    const char *quantity;       ///< the rows' quantity column
+    double count;
+    double unitPrice;           ///< -1: the price the rules give
+};
+
+QString leave(const std::shared_ptr<clsConnection> &cn, clsDatabase &database, const LeftDocument &d,
+              const com::Variant &article)
+{
+    static int paymentsBegun = 0;
+    const auto table = [&](const char *name) { return database.Tables()->Item(com::Variant(QString::fromUtf8(name))); };
+    auto header = table(d.table)->GetDataSource(cn, oqoComplete, false, QStringLiteral("1=0"));
+    header->NewRow();
+    for (const auto &[reference, value] : d.references) header->SetReference(QString::fromUtf8(reference), value);
+    for (const auto &[column, value] : d.values) header->setColValue(QString::fromUtf8(column), value);
+    if (d.paymentTable) {
+        auto payments = table(d.paymentTable)->GetDataSource(cn, oqoComplete, false, QStringLiteral("1=0"));
+        const QString party = QString::fromUtf8(d.party);
+        clsDataSource::FieldValues values{
+            {QStringLiteral("Importo"), 0},
+            {party, header->ColReferenceOID(party)},
+            {QStringLiteral("TipoDocumento"), header->ColReferenceOID(QStringLiteral("TipoDocumento"))},
+            {QStringLiteral("DataDocumento"), header->ColValue(QStringLiteral("Data"))},
+            // As the forms tell apart two payments begun in the same second.
+            {QStringLiteral("Documento"), QString::fromUtf8(d.table) + QString::number(++paymentsBegun)}};
+        if (d.paymentType)
+            values.emplace_back(QStringLiteral("TipoPagamento"),
+                                scalar(*cn, QStringLiteral("SELECT OID FROM TipiPagamento WHERE Descrizione = '%1'")
+                                                .arg(QString::fromUtf8(d.paymentType))));
+        const com::Variant payment = payments->AddRow(values);
+        header->SetValues({{QStringLiteral("Pagamento"), payment}});
+    }
+    header->UpdateRow();
+    auto rows = header->GetReference(QStringLiteral("Dettagli"));
+    rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), article}});
+    rows->setColValue(QString::fromUtf8(d.quantity), d.count);
+    if (d.unitPrice >= 0) rows->setColValue(QStringLiteral("PrezzoUnitario"), d.unitPrice);
+    rows->UpdateRow();
+    return QString::fromUtf8(d.table) + u':' + header->RowOID().toString();
 }
 
 void say(const QString &line)
@@ -236,6 +296,35 @@ int main(int argc, char **argv)
                     }
                     supply->UpdateRow();
                     say(QStringLiteral("ok ") + supply->ColValueStr(QStringLiteral("Documento")));
+                    continue;
+                }
+                if (words.size() == 4 && words[0] == u"leave") {
+                    // As the program's own connection: no transactions, the
+                    // documents noted as they are entered.
+                    cn->setUseTransaction(false);
+                    quorvik::program().NotesDocumentsInEntry = true;
+                    const com::Variant article = scalar(
+                        *cn, QStringLiteral("SELECT OID FROM Articoli WHERE Codice = '%1'").arg(words[1]));
+                    const QString customer = words[2], supplier = words[3];
+                    const LeftDocument documents[] = {
+                        {"Vendite", {{"Cliente", customer}, {"TipoDocumento", QStringLiteral("SCONTRINO FISCALE")},
+                                     {"Causale", QStringLiteral("VENDITA")}},
+                         {}, "PagamentiCliente", "Cliente", "CONTANTI", "QuantitàScarico", 2, -1},
+                        {"Vendite", {{"Cliente", customer}, {"TipoDocumento", QStringLiteral("FATTURA")},
+                                     {"Causale", QStringLiteral("VENDITA")}},
+                         {}, "PagamentiCliente", "Cliente", "CONTANTI", "QuantitàScarico", 3, -1},
+                        {"Forniture", {{"Fornitore", supplier}, {"TipoDocumento", QStringLiteral("FATTURA")},
+                                       {"Causale", QStringLiteral("ACQUISTO")}},
+                         {{"Documento", QStringLiteral("F-77")}}, "AcquistoFornitori", "Fornitore", nullptr, "QuantitàCarico",
+                         4, 8},
+                        {"TrasportiClienti", {{"Cliente", customer}, {"TipoTrasporto", QStringLiteral("D.d.T.")},
+                                              {"Causale", QStringLiteral("VENDITA")}},
+                         {}, nullptr, nullptr, nullptr, "QuantitàTrasporto", 1, -1},
+                        {"OrdiniClienti", {{"Cliente", customer}}, {}, nullptr, nullptr, nullptr, "QuantitàOrdine", 5, -1},
+                    };
+                    QStringList left;
+                    for (const LeftDocument &d : documents) left << leave(cn, *database, d, article);
+                    say(QStringLiteral("left ") + left.join(u' '));
                     continue;
                 }
                 if (words.size() == 4 && words[0] == u"free") {

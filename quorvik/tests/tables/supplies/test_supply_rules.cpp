@@ -345,6 +345,40 @@ TEST_P(SupplyRules, ASettledPaymentOfAnEarlierDayAsksBeforeItsAmountChanges)
     }
 }
 
+// A payment begun with its supply, of 0,00 while the supply is being
+// entered, is settled by nothing: the supplier's usual type that settles
+// at once or by instalments alike. Once it takes the supply's amount,
+// 97.60, it is open for all of it, every instalment unpaid.
+TEST_P(SupplyRules, APaymentOfNothingIsNotSettledAndTakesItsAmountOpen)
+{
+    for (const char *type : {"CONTANTI", "RI.BA. 30/60/90"}) {
+        SCOPED_TRACE(type);
+        auto supplierRow = stored("Fornitori", supplier);
+        supplierRow->SetReference(QStringLiteral("TipoPagamentoAbituale"), QString::fromUtf8(type));
+        supplierRow->UpdateRow();
+        // As the supply's form begins its payment.
+        const com::Variant oid = table(QStringLiteral("AcquistoFornitori"))
+                                     ->GetDataSource(cn, oqoComplete, false, QStringLiteral("1=0"))
+                                     ->AddRow({{QStringLiteral("Importo"), 0},
+                                               {QStringLiteral("TipoDocumento"), QStringLiteral("FATTURA")},
+                                               {QStringLiteral("DataDocumento"), com::Variant(quorvik::clock::today())},
+                                               {QStringLiteral("Fornitore"), supplier},
+                                               {QStringLiteral("Documento"), QString::fromUtf8(type)}});
+        auto payment = stored("AcquistoFornitori", oid);
+        EXPECT_FALSE(payment->ColValueBool(QStringLiteral("Saldato")));
+
+        answers->answers = {false};  // Il pagamento è stato saldato ?
+        payment->setColValue(QStringLiteral("Importo"), 97.6);
+        payment->UpdateRow();
+        payment = stored("AcquistoFornitori", oid);
+        EXPECT_FALSE(payment->ColValueBool(QStringLiteral("Saldato")));
+        EXPECT_EQ(amountOf(*payment, "ImportoDaPagare"), qvtest::money(97.6));
+        auto rows = payment->GetReference(QStringLiteral("Dettagli"));
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+            EXPECT_FALSE(rows->ColValueBool(QStringLiteral("Pagato")));
+    }
+}
+
 // Unticking a paid instalment asks first, and a refusal keeps it paid with
 // its movement; settling a payment with two open instalments asks before it
 // closes both, with one open it closes it without a word.

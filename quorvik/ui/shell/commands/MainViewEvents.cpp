@@ -29,11 +29,48 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QSet>
+
+#include <memory>
+#include <utility>
 
 namespace quorvik {
 
 using namespace Qt::StringLiterals;
 using namespace viewcommands;
+
+namespace {
+
+/// How many of the documents a list totals are not confirmed (an abnormal
+/// end left them, or a workstation is entering them), counted once for
+/// each refresh of the strip, which asks of each of its columns once.
+struct Unconfirmed {
+    std::weak_ptr<clsDataSource> list;
+    QSet<QString> asked;
+    double count = 0;
+};
+
+/// The count, and whether `field` is the first column the strip asks of.
+std::pair<double, bool> unconfirmedOf(const std::shared_ptr<clsDataSource> &list, const QString &field)
+{
+    static Unconfirmed kept;
+    if (kept.list.lock() == list && !kept.asked.contains(field)) {
+        kept.asked.insert(field);
+        return {kept.count, false};
+    }
+    kept = {};
+    kept.list = list;
+    kept.asked.insert(field);
+    // The list's own selection, of the documents not confirmed, counted by
+    // the database (the clone reads no row).
+    auto open = list->Clone(true);
+    open->SelWhereAnd(u"NOT Archiviato"_s);
+    const com::Variant rows = open->CalculateRowCount();
+    kept.count = rows.isNullish() || rows.isEmpty() ? 0 : rows.toDouble();
+    return {kept.count, true};
+}
+
+} // namespace
 
 void MainViewCommands::connectEvents()
 {
@@ -137,7 +174,15 @@ void MainViewCommands::dgView_OnTotalizeField(std::shared_ptr<clsDataSource> &p_
                                               com::Variant &p_nTotalValue)
 {
     try {
-        if (!p_objDS || p_objDS->Table()->Name() != u"PrimaNota"_s || p_strFieldName != u"ImportoDareAvere"_s) return;
+        if (!p_objDS) return;
+        // The totals hold the documents not confirmed too, as they hold a
+        // document while it is typed: the strip says how many they are.
+        if (p_objDS->Table()->ColExist(u"Archiviato"_s) && p_objDS->SelGroupBy().isEmpty()) {
+            const auto [count, first] = unconfirmedOf(p_objDS, p_strFieldName);
+            if (first && count > 0)
+                m_view.dgView->AddTotalElement(u"Non confermati"_s, com::Variant(int32_t(count)), krxdInteger);
+        }
+        if (p_objDS->Table()->Name() != u"PrimaNota"_s || p_strFieldName != u"ImportoDareAvere"_s) return;
         const com::Variant balance(m_view.OpeningBalance);
         m_view.dgView->AddTotalElement(u"Saldo Iniaziale"_s, balance, 0);
         p_nTotalValue = com::opAdd(p_nTotalValue, balance);

@@ -22,7 +22,11 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
 class clsDataSource;
+namespace ui {
+class Form;
+}
 
 namespace quorvik {
 
@@ -76,6 +80,10 @@ public:
     using DocumentOpener =
         std::function<void(Creation creation, std::shared_ptr<clsDataSource> &ds, QWidget *window, int16_t kind)>;
     static void setDocumentOpener(DocumentOpener opener);
+    /// Opens the stored document `ds` stands on (a header of a document
+    /// table) in its own document form, as "Vis./Mod." opens it; the form
+    /// that took it, or none for a table without a document form.
+    static ui::Form *EditInDocumentForm(std::shared_ptr<clsDataSource> &ds, QWidget *window);
 
     // ---- deleting
     /// "&Elimina": the selected rows (the current one when fewer than two

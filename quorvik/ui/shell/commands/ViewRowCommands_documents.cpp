@@ -23,16 +23,18 @@ using enum ViewRowCommands::Creation;
 
 enum Form { Vendite, TrasportiClienti, TrasportiFornitori, Forniture, OrdiniClienti, OrdiniFornitori };
 
-void edit(Form form, QWidget *window, std::shared_ptr<clsDataSource> &ds)
+/// The form that took the document.
+ui::Form *edit(Form form, QWidget *window, std::shared_ptr<clsDataSource> &ds)
 {
     switch (form) {
-    case Vendite: frmVendite::Edit_Vendita(window, ds); break;
-    case TrasportiClienti: frmTrasportiClienti::Edit_Trasporto(window, ds, false); break;
-    case TrasportiFornitori: frmTrasportiFornitori::Edit_Trasporto(window, ds); break;
-    case Forniture: frmForniture::Edit_Fornitura(window, ds, false, false); break;
-    case OrdiniClienti: frmOrdiniClienti::Edit_Ordine(window, ds); break;
-    case OrdiniFornitori: frmOrdiniFornitori::Edit_Ordine(window, ds); break;
+    case Vendite: frmVendite::Edit_Vendita(window, ds); return &frmVendite::instance();
+    case TrasportiClienti: frmTrasportiClienti::Edit_Trasporto(window, ds, false); return &frmTrasportiClienti::instance();
+    case TrasportiFornitori: frmTrasportiFornitori::Edit_Trasporto(window, ds); return &frmTrasportiFornitori::instance();
+    case Forniture: frmForniture::Edit_Fornitura(window, ds, false, false); return &frmForniture::instance();
+    case OrdiniClienti: frmOrdiniClienti::Edit_Ordine(window, ds); return &frmOrdiniClienti::instance();
+    case OrdiniFornitori: frmOrdiniFornitori::Edit_Ordine(window, ds); return &frmOrdiniFornitori::instance();
     }
+    return nullptr;
 }
 
 struct DetailTable {
@@ -53,6 +55,8 @@ const struct {
     const char *table;
     Form form;
 } kDocumentTables[] = {
+    {"Vendite", Vendite},
+    {"VenditeAccompagnatorie", Vendite},
     {"Forniture", Forniture},
     {"OrdiniClienti", OrdiniClienti},
     {"OrdiniFornitori", OrdiniFornitori},
@@ -125,6 +129,14 @@ void openNewDocument(Creation creation, std::shared_ptr<clsDataSource> &ds, QWid
 } // namespace
 
 void ViewRowCommands::setDocumentOpener(DocumentOpener opener) { documentOpener() = std::move(opener); }
+
+ui::Form *ViewRowCommands::EditInDocumentForm(std::shared_ptr<clsDataSource> &ds, QWidget *window)
+{
+    const QString tableName = ds->Table()->Name();
+    for (const auto &document : kDocumentTables)
+        if (tableName == QString::fromUtf8(document.table)) return edit(document.form, window, ds);
+    return nullptr;
+}
 
 bool ViewRowCommands::openInDocumentForm(std::shared_ptr<clsDataSource> &ds, const QString &tableName)
 {
