@@ -210,6 +210,7 @@ bool generalStep(SupplierImport &run, const xml::DomNode &node, bool silent)
                 run.documentTotalRead = true;
             }
         }
+        einvoice::readDocumentAmounts(run, part);
     }
     chooseDocumentType(run);
     run.supplies->SetValues({{QStringLiteral("Data"), run.documentDate}, {QStringLiteral("Documento"), run.documentNumber}});
@@ -228,6 +229,8 @@ void closingWrites(SupplierImport &run, const QString &fileName)
     clsDataSource::FieldValues values;
     if (!rtrim(run.progressive).isEmpty()) values.emplace_back(QStringLiteral("ProgressivoInvio"), run.progressive);
     values.emplace_back(QStringLiteral("FileXML"), fileName);
+    // What the document withholds, as it says it, once every row is written.
+    if (run.withholdingRead) values.emplace_back(QStringLiteral("ImportoRitenute"), run.withholding * run.sign);
     if (!run.normativeReference.isEmpty())
         values.emplace_back(QStringLiteral("Note"), run.supplies->ColValueStr(QStringLiteral("Note"))
                                                         + QStringLiteral("|RIF.NORM.:") + run.normativeReference);
@@ -235,8 +238,8 @@ void closingWrites(SupplierImport &run, const QString &fileName)
 }
 
 /// Where the file's own total or its VAT summary differs from what the
-/// supply holds (withholdings, funds, stamps and discounts of the whole
-/// document are not read into it), the user is told both and decides
+/// supply holds (discounts of the whole document are not read into it),
+/// or its payments from what it leaves to pay, the user is told and decides
 /// whether the supply is offered; No stops the run as cancelled.
 void confirmTotals(SupplierImport &run)
 {
@@ -247,22 +250,26 @@ void confirmTotals(SupplierImport &run)
     QString lines;
     if (run.documentTotalRead && differs(run.documentTotal))
         lines += QStringLiteral("\rTotale documento nel file: ") + money(run.documentTotal);
-    if (run.summaryRead && differs(run.summaryTotal))
+    // The summary with what the supply holds beyond it (the document's
+    // rounding, a stamp outside the lines).
+    if (run.summaryRead && differs(run.summaryTotal + run.beyondSummary))
         lines += QStringLiteral("\rTotale del riepilogo IVA nel file: ") + money(run.summaryTotal);
-    // The instalments against the document's own total: the one it states,
-    // else its VAT summary's, else the supply's.
+    // The instalments against what the document leaves to pay: the total it
+    // states, else its VAT summary's, else the supply's, less what it withholds.
     if (run.paymentRead) {
         double payments = 0;
         for (const XMLSDI_DatiRate &rate : run.instalments) payments += rate.ImportoPagamento;
-        const bool apart = run.documentTotalRead ? money(payments) != money(run.documentTotal)
-                           : run.summaryRead    ? money(payments) != money(run.summaryTotal)
-                                                : differs(payments);
+        const double withheld = run.withholding;
+        const bool apart = run.documentTotalRead ? money(payments) != money(run.documentTotal - withheld)
+                           : run.summaryRead ? money(payments) != money(run.summaryTotal + run.beyondSummary - withheld)
+                                             : differs(payments + withheld);
         if (apart) lines += QStringLiteral("\rTotale dei pagamenti nel file: ") + money(payments);
     }
     if (lines.isEmpty()) return;
+    if (run.withholding != 0) lines += QStringLiteral("\rRitenute nel file: ") + money(run.withholding);
     if (box(QStringLiteral("Gli importi della fattura differiscono da quelli della fornitura...\r") + lines
                 + QStringLiteral("\rTotale della fornitura: ") + money(held)
-                + QStringLiteral("\r\r(ritenute, cassa previdenziale, bollo e sconti sul totale non sono caricati)"
+                + QStringLiteral("\r\r(gli sconti sul totale del documento non sono caricati)"
                                  "\r\rContinuare comunque ?"),
             4 | 32 | 256)
         != 6)
@@ -409,6 +416,7 @@ bool walk(SupplierImport &run, const xml::DomDocument &doc, const QString &fileN
                     if (!generalStep(run, child, silent)) return false;
                 } else if (named(child, "DatiBeniServizi")) {
                     einvoice::readGoods(run, child);
+                    einvoice::writeDocumentAmounts(run);
                     einvoice::roundVatByRate(run);
                     closingWrites(run, fileName);
                 } else if (named(child, "DatiPagamento")) {
