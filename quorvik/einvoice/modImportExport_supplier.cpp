@@ -6,6 +6,7 @@
 
 #include "quorvik/einvoice/supplierImport_p.h"
 #include "quorvik/einvoice/einvoice_p.h"
+#include "quorvik/einvoice/modMailKitTools.h"
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 
 #include "quorvik/services/Clock.h"
@@ -23,6 +24,9 @@
 #include "ado/Connection.h"
 #include "com/CaughtError.h"
 #include "com/ComError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace quorvik {
 
@@ -531,10 +535,42 @@ com::Variant TownOf(clsDataSource &subjects, const QString &town, const QString 
     return towns->RowOID();
 }
 
+namespace {
+
+/// The file begins as no XML text does (a signed envelope, in DER or Base64).
+bool beginsAsNoXml(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(64).trimmed();
+    return !head.isEmpty() && !head.startsWith('<') && !head.startsWith("\xEF\xBB\xBF");
+}
+
+/// The invoice's document read from the file, as the mailbox reads an
+/// attachment: a signed file (".p7m") gives the document it carries, its
+/// signature not checked. Why it is no invoice; empty when it is one.
+QString readInvoiceFile(xml::DomDocument &doc, const QString &fileName)
+{
+    if (doc.load(fileName)) return notAnInvoice(doc);
+    const QString parseError = doc.parseError();
+    if (!beginsAsNoXml(fileName)) return parseError;
+    QTemporaryDir dir;
+    const QString carried = dir.filePath(QStringLiteral("documento.xml"));
+    try {
+        modMailKitTools::SaveSignedFileDocument(fileName, carried);
+    } catch (const com::ComError &e) {
+        return QStringLiteral("Il file è firmato digitalmente (.p7m) oppure non è un documento XML: ") + e.description();
+    }
+    if (!doc.load(carried)) return QStringLiteral("Il documento firmato contenuto nel file non è valido: ") + doc.parseError();
+    return notAnInvoice(doc);
+}
+
+} // namespace
+
 int CountInvoiceBodies(const QString &fileName)
 {
     xml::DomDocument doc;
-    return doc.load(fileName) ? bodiesOf(doc) : 0;
+    return readInvoiceFile(doc, fileName).isEmpty() ? bodiesOf(doc) : 0;
 }
 
 bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const QString &fileName,
@@ -549,7 +585,7 @@ bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const 
     };
     try {
         xml::DomDocument doc;
-        const QString refusal = doc.load(fileName) ? notAnInvoice(doc) : doc.parseError();
+        const QString refusal = readInvoiceFile(doc, fileName);
         if (!refusal.isEmpty()) {
             box(QStringLiteral("FILE XML NON CARICATO:\r") + fileName + QStringLiteral("\r\r") + refusal, 48);
             return false;

@@ -524,8 +524,13 @@ void readAttachment(SupplierImport &run, const xml::DomNode &section)
         else if (fileName.contains(u'.')) extension = fileName.mid(fileName.lastIndexOf(u'.'));
         else extension = QStringLiteral(".pdf");
         run.supplies->SetValues({{QStringLiteral("File"), fileName}});
-        QString file = run.supplies->ColValueFileName(QStringLiteral("File"));
-        file.replace(QStringLiteral("*.*"), extension);
+        const QString pattern = run.supplies->ColValueFileName(QStringLiteral("File"));
+        // Each attachment a file of its own: one of a format already written
+        // by this run takes the next number in the supply's pattern.
+        QString file = QString(pattern).replace(QStringLiteral("*.*"), extension);
+        for (int n = 2; run.attachedFiles.contains(file, Qt::CaseInsensitive); ++n)
+            file = QString(pattern).replace(QStringLiteral("*.*"), QString::number(n) + extension);
+        run.attachedFiles << file;
         const QByteArray bytes = modBase64Encoder::DecodeBase64(content);
         modOSWinUtil::CreateFileFolders(file, true);
         QFile out(file);

@@ -13,6 +13,7 @@
 #include "xml/XmlDom.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -63,6 +64,8 @@ struct SupplierImport {
     double beyondSummary = 0;
     /// The last line number read: the rows of the document's own amounts follow it.
     double lastLine = 0;
+    /// The attachments' files written by the run.
+    QStringList attachedFiles;
 };
 
 /// The supplier's data form, the list of document types and the
