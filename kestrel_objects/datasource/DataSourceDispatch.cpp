@@ -52,6 +52,7 @@ const com::DispatchTable<DataSourceDispatch> &DataSourceDispatch::dispatchTable(
             .property(QStringLiteral("TableDescription"), &D::TableDescription)
             .method(QStringLiteral("GetReference"), &D::GetReference)
             .property(QStringLiteral("ContainerReferenceName"), &D::ContainerReferenceName)
+            .property(QStringLiteral("ContainerDataSource"), &D::ContainerDataSource)
             .method(QStringLiteral("GetSysParam"), &D::GetSysParam)
             .method(QStringLiteral("GetSysParamDetails"), &D::GetSysParamDetails)
             .defaultMember(QStringLiteral("ColValue"));
@@ -153,6 +154,11 @@ QString DataSourceDispatch::ContainerReferenceName() const
 {
     const auto reference = m_ds->ContainerReference();
     return reference ? reference->Name() : QString();
+}
+
+std::shared_ptr<DataSourceDispatch> DataSourceDispatch::ContainerDataSource() const
+{
+    return wrap(m_ds->ContainerDataSource());
 }
 
 Variant DataSourceDispatch::MemoVars(const Variant &item) const { return m_ds->MemoVars(item); }

@@ -90,6 +90,9 @@ public:
     std::shared_ptr<DataSourceDispatch> GetReference(const QString &referenceName, std::optional<QString> orderBy,
                                                      const com::Variant &oid);
     QString ContainerReferenceName() const;
+    /// The data source of the row that holds these rows (a document of its
+    /// rows); Nothing without one.
+    std::shared_ptr<DataSourceDispatch> ContainerDataSource() const;
 
     // The database's parameters (a report's heading reads the activity's data there).
     QString GetSysParam(const QString &name, std::optional<QString> defaultValue);

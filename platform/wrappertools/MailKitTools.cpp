@@ -11,6 +11,7 @@
 #include "com/TextValues.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <openssl/bio.h>
@@ -41,6 +42,35 @@ public:
     net::MimeMessage message;
 };
 
+/// The content a signed envelope (CMS, in DER) carries; null when the
+/// bytes are no such envelope.
+QByteArray signedContent(const QByteArray &der)
+{
+    BIO *in = BIO_new_mem_buf(der.constData(), int(der.size()));
+    CMS_ContentInfo *cms = d2i_CMS_bio(in, nullptr);
+    BIO_free(in);
+    if (!cms) return {};
+    QByteArray out;
+    ASN1_OCTET_STRING **content = CMS_get0_content(cms);
+    if (content && *content) out = QByteArray(reinterpret_cast<const char *>(ASN1_STRING_get0_data(*content)),
+                                              ASN1_STRING_length(*content));
+    CMS_ContentInfo_free(cms);
+    return out;
+}
+
+/// A document's bytes as they are, when they begin as XML; else the content
+/// of the signed envelope they are (in DER or in Base64), its signature not
+/// checked; null when they are neither.
+QByteArray documentOf(const QByteArray &data)
+{
+    qsizetype i = 0;
+    while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t')) ++i;
+    if (data.mid(i, 1) == "<" || data.mid(i, 3) == "\xEF\xBB\xBF") return data;
+    QByteArray der = data;
+    if (data.isEmpty() || uint8_t(data[0]) != 0x30) der = QByteArray::fromBase64(data);
+    return signedContent(der);
+}
+
 class MailAttachment final : public com::Dispatchable<MailAttachment> {
 public:
     static const com::DispatchTable<MailAttachment> &dispatchTable()
@@ -56,30 +86,9 @@ public:
     /// Base64) gives the content it carries; its signature is not checked.
     QByteArray documentBytes() const
     {
-        const QByteArray &data = file.data;
-        qsizetype i = 0;
-        while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t')) ++i;
-        if (data.mid(i, 1) == "<" || data.mid(i, 3) == "\xEF\xBB\xBF") return data;
-        QByteArray der = data;
-        if (data.isEmpty() || uint8_t(data[0]) != 0x30) der = QByteArray::fromBase64(data);
-        QByteArray content = signedContent(der);
+        QByteArray content = documentOf(file.data);
         if (content.isNull()) fail(QStringLiteral("L'allegato ") + file.fileName + QStringLiteral(" non è un documento XML"));
         return content;
-    }
-
-private:
-    static QByteArray signedContent(const QByteArray &der)
-    {
-        BIO *in = BIO_new_mem_buf(der.constData(), int(der.size()));
-        CMS_ContentInfo *cms = d2i_CMS_bio(in, nullptr);
-        BIO_free(in);
-        if (!cms) return {};
-        QByteArray out;
-        ASN1_OCTET_STRING **content = CMS_get0_content(cms);
-        if (content && *content) out = QByteArray(reinterpret_cast<const char *>(ASN1_STRING_get0_data(*content)),
-                                                  ASN1_STRING_length(*content));
-        CMS_ContentInfo_free(cms);
-        return out;
     }
 
 public:
@@ -119,6 +128,13 @@ Variant nodes(const QList<xml::DomNode> &list)
     return Variant(com::DispatchPtr(std::make_shared<Collection>(std::move(items))));
 }
 
+void save(const QByteArray &bytes, const QString &path)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw com::ComError::runtime(75, QStringLiteral("MailKitTools"));
+}
+
 class MailKitTools final : public com::Dispatchable<MailKitTools> {
 public:
     static const com::DispatchTable<MailKitTools> &dispatchTable()
@@ -134,6 +150,7 @@ public:
                 .method(QStringLiteral("GetAttachmentDocument"), &MailKitTools::GetAttachmentDocument)
                 .method(QStringLiteral("GetAttachmentDocumentFileName"), &MailKitTools::GetAttachmentDocumentFileName)
                 .method(QStringLiteral("SaveAttachmentDocument"), &MailKitTools::SaveAttachmentDocument)
+                .method(QStringLiteral("SaveSignedFileDocument"), &MailKitTools::SaveSignedFileDocument)
                 .method(QStringLiteral("FindAttachDocNodes"), &MailKitTools::FindAttachDocNodes)
                 .method(QStringLiteral("GetAttachDocNodeValue"), &MailKitTools::GetAttachDocNodeValue)
                 .method(QStringLiteral("GetAttachDocNodeName"), &MailKitTools::GetAttachDocNodeName);
@@ -223,10 +240,20 @@ public:
 
     void SaveAttachmentDocument(Variant attachment, QString path)
     {
-        const QByteArray bytes = as<MailAttachment>(attachment, "allegato")->documentBytes();
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-            throw com::ComError::runtime(75, QStringLiteral("MailKitTools"));
+        save(as<MailAttachment>(attachment, "allegato")->documentBytes(), path);
+    }
+
+    /// The document a signed file on disk carries (or the file's own, when it
+    /// is no envelope), written to `path`, as an attachment's is.
+    void SaveSignedFileDocument(QString signedPath, QString path)
+    {
+        QFile in(signedPath);
+        if (!in.open(QIODevice::ReadOnly)) throw com::ComError::runtime(53, QStringLiteral("MailKitTools"));
+        const QByteArray content = documentOf(in.readAll());
+        if (content.isNull())
+            fail(QStringLiteral("Il file ") + QFileInfo(signedPath).fileName()
+                 + QStringLiteral(" non è un documento XML né un documento firmato digitalmente (.p7m) leggibile"));
+        save(content, path);
     }
 
     /// An empty name: the document's root, or the node's child elements;

@@ -6,6 +6,7 @@
 
 #include "quorvik/einvoice/supplierImport_p.h"
 #include "quorvik/einvoice/einvoice_p.h"
+#include "quorvik/einvoice/modMailKitTools.h"
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 
 #include "quorvik/services/Clock.h"
@@ -23,6 +24,9 @@
 #include "ado/Connection.h"
 #include "com/CaughtError.h"
 #include "com/ComError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace quorvik {
 
@@ -210,6 +214,7 @@ bool generalStep(SupplierImport &run, const xml::DomNode &node, bool silent)
                 run.documentTotalRead = true;
             }
         }
+        einvoice::readDocumentAmounts(run, part);
     }
     chooseDocumentType(run);
     run.supplies->SetValues({{QStringLiteral("Data"), run.documentDate}, {QStringLiteral("Documento"), run.documentNumber}});
@@ -228,6 +233,8 @@ void closingWrites(SupplierImport &run, const QString &fileName)
     clsDataSource::FieldValues values;
     if (!rtrim(run.progressive).isEmpty()) values.emplace_back(QStringLiteral("ProgressivoInvio"), run.progressive);
     values.emplace_back(QStringLiteral("FileXML"), fileName);
+    // What the document withholds, as it says it, once every row is written.
+    if (run.withholdingRead) values.emplace_back(QStringLiteral("ImportoRitenute"), run.withholding * run.sign);
     if (!run.normativeReference.isEmpty())
         values.emplace_back(QStringLiteral("Note"), run.supplies->ColValueStr(QStringLiteral("Note"))
                                                         + QStringLiteral("|RIF.NORM.:") + run.normativeReference);
@@ -235,8 +242,8 @@ void closingWrites(SupplierImport &run, const QString &fileName)
 }
 
 /// Where the file's own total or its VAT summary differs from what the
-/// supply holds (withholdings, funds, stamps and discounts of the whole
-/// document are not read into it), the user is told both and decides
+/// supply holds (discounts of the whole document are not read into it),
+/// or its payments from what it leaves to pay, the user is told and decides
 /// whether the supply is offered; No stops the run as cancelled.
 void confirmTotals(SupplierImport &run)
 {
@@ -247,22 +254,26 @@ void confirmTotals(SupplierImport &run)
     QString lines;
     if (run.documentTotalRead && differs(run.documentTotal))
         lines += QStringLiteral("\rTotale documento nel file: ") + money(run.documentTotal);
-    if (run.summaryRead && differs(run.summaryTotal))
+    // The summary with what the supply holds beyond it (the document's
+    // rounding, a stamp outside the lines).
+    if (run.summaryRead && differs(run.summaryTotal + run.beyondSummary))
         lines += QStringLiteral("\rTotale del riepilogo IVA nel file: ") + money(run.summaryTotal);
-    // The instalments against the document's own total: the one it states,
-    // else its VAT summary's, else the supply's.
+    // The instalments against what the document leaves to pay: the total it
+    // states, else its VAT summary's, else the supply's, less what it withholds.
     if (run.paymentRead) {
         double payments = 0;
         for (const XMLSDI_DatiRate &rate : run.instalments) payments += rate.ImportoPagamento;
-        const bool apart = run.documentTotalRead ? money(payments) != money(run.documentTotal)
-                           : run.summaryRead    ? money(payments) != money(run.summaryTotal)
-                                                : differs(payments);
+        const double withheld = run.withholding;
+        const bool apart = run.documentTotalRead ? money(payments) != money(run.documentTotal - withheld)
+                           : run.summaryRead ? money(payments) != money(run.summaryTotal + run.beyondSummary - withheld)
+                                             : differs(payments + withheld);
         if (apart) lines += QStringLiteral("\rTotale dei pagamenti nel file: ") + money(payments);
     }
     if (lines.isEmpty()) return;
+    if (run.withholding != 0) lines += QStringLiteral("\rRitenute nel file: ") + money(run.withholding);
     if (box(QStringLiteral("Gli importi della fattura differiscono da quelli della fornitura...\r") + lines
                 + QStringLiteral("\rTotale della fornitura: ") + money(held)
-                + QStringLiteral("\r\r(ritenute, cassa previdenziale, bollo e sconti sul totale non sono caricati)"
+                + QStringLiteral("\r\r(gli sconti sul totale del documento non sono caricati)"
                                  "\r\rContinuare comunque ?"),
             4 | 32 | 256)
         != 6)
@@ -409,6 +420,7 @@ bool walk(SupplierImport &run, const xml::DomDocument &doc, const QString &fileN
                     if (!generalStep(run, child, silent)) return false;
                 } else if (named(child, "DatiBeniServizi")) {
                     einvoice::readGoods(run, child);
+                    einvoice::writeDocumentAmounts(run);
                     einvoice::roundVatByRate(run);
                     closingWrites(run, fileName);
                 } else if (named(child, "DatiPagamento")) {
@@ -523,10 +535,42 @@ com::Variant TownOf(clsDataSource &subjects, const QString &town, const QString 
     return towns->RowOID();
 }
 
+namespace {
+
+/// The file begins as no XML text does (a signed envelope, in DER or Base64).
+bool beginsAsNoXml(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(64).trimmed();
+    return !head.isEmpty() && !head.startsWith('<') && !head.startsWith("\xEF\xBB\xBF");
+}
+
+/// The invoice's document read from the file, as the mailbox reads an
+/// attachment: a signed file (".p7m") gives the document it carries, its
+/// signature not checked. Why it is no invoice; empty when it is one.
+QString readInvoiceFile(xml::DomDocument &doc, const QString &fileName)
+{
+    if (doc.load(fileName)) return notAnInvoice(doc);
+    const QString parseError = doc.parseError();
+    if (!beginsAsNoXml(fileName)) return parseError;
+    QTemporaryDir dir;
+    const QString carried = dir.filePath(QStringLiteral("documento.xml"));
+    try {
+        modMailKitTools::SaveSignedFileDocument(fileName, carried);
+    } catch (const com::ComError &e) {
+        return QStringLiteral("Il file è firmato digitalmente (.p7m) oppure non è un documento XML: ") + e.description();
+    }
+    if (!doc.load(carried)) return QStringLiteral("Il documento firmato contenuto nel file non è valido: ") + doc.parseError();
+    return notAnInvoice(doc);
+}
+
+} // namespace
+
 int CountInvoiceBodies(const QString &fileName)
 {
     xml::DomDocument doc;
-    return doc.load(fileName) ? bodiesOf(doc) : 0;
+    return readInvoiceFile(doc, fileName).isEmpty() ? bodiesOf(doc) : 0;
 }
 
 bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const QString &fileName,
@@ -541,7 +585,7 @@ bool ImportElectronicInvoiceXML(std::shared_ptr<clsDataSource> &supplies, const 
     };
     try {
         xml::DomDocument doc;
-        const QString refusal = doc.load(fileName) ? notAnInvoice(doc) : doc.parseError();
+        const QString refusal = readInvoiceFile(doc, fileName);
         if (!refusal.isEmpty()) {
             box(QStringLiteral("FILE XML NON CARICATO:\r") + fileName + QStringLiteral("\r\r") + refusal, 48);
             return false;

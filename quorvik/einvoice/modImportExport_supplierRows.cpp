@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -232,6 +233,7 @@ Target targetRow(SupplierImport &run, GoodsLine &l)
 void readOneLine(SupplierImport &run, const xml::DomNode &node)
 {
     GoodsLine l = readLine(node);
+    run.lastLine = std::max(run.lastLine, l.lineNumber);
     double net = l.unitPrice;
     if (l.discountPercent != 0) net = l.unitPrice - l.unitPrice * l.discountPercent / 100;
     else if (l.discountAmount != 0) net = l.unitPrice - l.discountAmount;
@@ -282,7 +284,77 @@ void readGoods(SupplierImport &run, const xml::DomNode &section)
             run.summaryTotal += number(childText(child, QStringLiteral("ImponibileImporto")))
                                 + number(childText(child, QStringLiteral("Imposta")));
             run.summaryRead = true;
+            // The rate's taxable amount holds its rounding, which no line says.
+            const double rounding = number(childText(child, QStringLiteral("Arrotondamento")));
+            if (rounding != 0) run.rateRoundings.emplace_back(number(childText(child, QStringLiteral("AliquotaIVA"))), rounding);
         }
+    }
+}
+
+void readDocumentAmounts(SupplierImport &run, const xml::DomNode &general)
+{
+    for (const xml::DomNode &child : general.childElements()) {
+        const QString n = child.nodeName();
+        if (n == u"DatiRitenuta") {
+            run.withholding += number(childText(child, QStringLiteral("ImportoRitenuta")));
+            run.withholdingRead = true;
+        } else if (n == u"DatiBollo") {
+            run.stamp = number(childText(child, QStringLiteral("ImportoBollo")));
+        } else if (n == u"DatiCassaPrevidenziale") {
+            run.funds.push_back({childText(child, QStringLiteral("TipoCassa")).trimmed(),
+                                 number(childText(child, QStringLiteral("AlCassa"))),
+                                 number(childText(child, QStringLiteral("ImportoContributoCassa"))),
+                                 number(childText(child, QStringLiteral("AliquotaIVA")))});
+        } else if (n == u"Arrotondamento") {
+            run.documentRounding = number(child.text());
+        }
+    }
+}
+
+namespace {
+
+/// A free row of the document's own amount, after its lines, with the sign
+/// of the supply's rows: at the rate given, exempt at 0.
+void ownAmountRow(SupplierImport &run, const QString &description, double amount, double rate)
+{
+    clsDataSource &rows = *run.freeRows;
+    const double signedAmount = amount * run.sign;
+    clsDataSource::FieldValues values{
+        {QStringLiteral("Descrizione"), description.left(rows.ColField(QStringLiteral("Descrizione"))->DataSize())},
+        {QStringLiteral("Posizione"), ++run.lastLine},
+        {QStringLiteral("QuantitàCarico"), double(run.sign)},
+        {QStringLiteral("PrezzoListino"), amount},
+        {QStringLiteral("PrezzoUnitario"), amount},
+    };
+    if (rate == 0) values.emplace_back(QStringLiteral("IVAEsente"), true);
+    else values.emplace_back(QStringLiteral("AliquotaIVA"), rate);
+    values.emplace_back(QStringLiteral("Importo"), signedAmount);
+    rows.NewRow(values);
+    if (checkRow(rows, run.freeRows, QStringLiteral("della riga"), description)) rows.UpdateRow();
+}
+
+QString percentText(double percent) { return QString::number(percent, 'f', 2).replace(u'.', u',') + u'%'; }
+
+} // namespace
+
+void writeDocumentAmounts(SupplierImport &run)
+{
+    for (const SupplierImport::Fund &fund : run.funds)
+        if (fund.amount != 0)
+            ownAmountRow(run, QStringLiteral("CASSA PREVIDENZIALE ") + fund.kind + u' ' + percentText(fund.percent),
+                         fund.amount, fund.vatRate);
+    for (const auto &[rate, rounding] : run.rateRoundings)
+        ownAmountRow(run, QStringLiteral("ARROTONDAMENTO IVA ") + percentText(rate), rounding, rate);
+    if (run.documentRounding != 0) {
+        ownAmountRow(run, QStringLiteral("ARROTONDAMENTO"), run.documentRounding, 0);
+        run.beyondSummary += run.documentRounding;
+    }
+    // A stamp duty that no line charges, but that the document's total
+    // holds beyond its VAT summary: a row of its own, exempt.
+    if (run.stamp != 0 && run.documentTotalRead && run.summaryRead
+        && std::abs(run.documentTotal - run.summaryTotal - run.beyondSummary - run.stamp) < 0.005) {
+        ownAmountRow(run, QStringLiteral("IMPOSTA DI BOLLO"), run.stamp, 0);
+        run.beyondSummary += run.stamp;
     }
 }
 
@@ -452,8 +524,13 @@ void readAttachment(SupplierImport &run, const xml::DomNode &section)
         else if (fileName.contains(u'.')) extension = fileName.mid(fileName.lastIndexOf(u'.'));
         else extension = QStringLiteral(".pdf");
         run.supplies->SetValues({{QStringLiteral("File"), fileName}});
-        QString file = run.supplies->ColValueFileName(QStringLiteral("File"));
-        file.replace(QStringLiteral("*.*"), extension);
+        const QString pattern = run.supplies->ColValueFileName(QStringLiteral("File"));
+        // Each attachment a file of its own: one of a format already written
+        // by this run takes the next number in the supply's pattern.
+        QString file = QString(pattern).replace(QStringLiteral("*.*"), extension);
+        for (int n = 2; run.attachedFiles.contains(file, Qt::CaseInsensitive); ++n)
+            file = QString(pattern).replace(QStringLiteral("*.*"), QString::number(n) + extension);
+        run.attachedFiles << file;
         const QByteArray bytes = modBase64Encoder::DecodeBase64(content);
         modOSWinUtil::CreateFileFolders(file, true);
         QFile out(file);

@@ -62,6 +62,11 @@ void SaveAttachmentDocument(const Variant &attachment, const QString &path)
     call("SaveAttachmentDocument", {attachment, path});
 }
 
+void SaveSignedFileDocument(const QString &signedPath, const QString &path)
+{
+    call("SaveSignedFileDocument", {signedPath, path});
+}
+
 Variant FindAttachDocNodes(const Variant &documentOrNode, const QString &elementName)
 {
     return call("FindAttachDocNodes", {documentOrNode, elementName});

@@ -41,6 +41,8 @@ com::Variant GetMessagePropertyValue(const com::Variant &message, const QString 
 com::Variant GetAttachmentDocument(const com::Variant &attachment);
 QString GetAttachmentDocumentFileName(const com::Variant &attachment);
 void SaveAttachmentDocument(const com::Variant &attachment, const QString &path);
+/// The document a signed file (".p7m") carries, written to `path`.
+void SaveSignedFileDocument(const QString &signedPath, const QString &path);
 com::Variant FindAttachDocNodes(const com::Variant &documentOrNode, const QString &elementName);
 QString GetAttachDocNodeValue(const com::Variant &node, const QString &childName);
 QString GetAttachDocNodeName(const com::Variant &node);

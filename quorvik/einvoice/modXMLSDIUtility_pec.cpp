@@ -18,6 +18,7 @@
 #include "com/TextValues.h"
 #include "os/modOSWinUtil.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -81,10 +82,12 @@ QString invoiceReference(clsDataSource &source)
     return {};
 }
 
+/// The message's text names the file it carries, not the folder of this
+/// workstation that the file was written to.
 QString messageBody(clsDataSource &source, const QString &sender, const QString &xmlPath)
 {
     return QStringLiteral("FATTURA ") + invoiceReference(source) + QStringLiteral(" - PEC MITTENTE: ") + sender
-           + QStringLiteral(" - ALLEGA FILE: ") + xmlPath;
+           + QStringLiteral(" - ALLEGA FILE: ") + QFileInfo(xmlPath).fileName();
 }
 
 } // namespace

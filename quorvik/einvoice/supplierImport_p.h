@@ -13,6 +13,7 @@
 #include "xml/XmlDom.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,25 @@ struct SupplierImport {
     InstalmentList instalments;
     QString paymentMode;
     bool paymentRead = false;
+    /// The document's own amounts besides its lines: its pension funds
+    /// (DatiCassaPrevidenziale), its withholdings added up (DatiRitenuta),
+    /// its stamp duty (DatiBollo), its rounding (Arrotondamento), and the
+    /// roundings of its VAT summary by rate.
+    struct Fund {
+        QString kind;
+        double percent = 0, amount = 0, vatRate = 0;
+    };
+    std::vector<Fund> funds;
+    double withholding = 0, stamp = 0, documentRounding = 0;
+    bool withholdingRead = false;
+    std::vector<std::pair<double, double>> rateRoundings;
+    /// What the supply holds of the document's amounts that its VAT summary
+    /// leaves out (the document's rounding, a stamp charged outside the lines).
+    double beyondSummary = 0;
+    /// The last line number read: the rows of the document's own amounts follow it.
+    double lastLine = 0;
+    /// The attachments' files written by the run.
+    QStringList attachedFiles;
 };
 
 /// The supplier's data form, the list of document types and the
@@ -72,6 +92,14 @@ bool checkRow(clsDataSource &ds, const std::shared_ptr<clsDataSource> &form, con
 bool storedMeanwhile(const com::ComError &failure, clsDataSource &ds, const std::function<bool()> &findStored);
 
 void readGoods(SupplierImport &run, const xml::DomNode &section);
+/// The document's own amounts of DatiGeneraliDocumento (funds, withholdings,
+/// stamp, rounding), read into the run.
+void readDocumentAmounts(SupplierImport &run, const xml::DomNode &general);
+/// The rows of the document's own amounts, after its lines: each pension
+/// fund at its VAT rate, each rounding of the summary at its rate, the
+/// document's rounding and a stamp duty its total charges outside its
+/// lines, exempt.
+void writeDocumentAmounts(SupplierImport &run);
 /// Takes the section's instalments after those of the sections before.
 void readPayment(SupplierImport &run, const xml::DomNode &section);
 /// The supply's payment of all the instalments read; nothing without any

@@ -13,6 +13,7 @@
 #include "net/MimeMessage.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -96,7 +97,8 @@ TEST_P(PecSend, TheAutomaticSendDeliversTheFileToTheStoredDestinationOverSMTPS)
     const QString number = ds->ColValueStr(QStringLiteral("Numero"));
     EXPECT_EQ(QString::fromUtf8(m.parts()[0].body()),
               QStringLiteral("FATTURA ") + number + QStringLiteral(" DEL 14/03/2026 - PEC MITTENTE: bottega@pec.test - ALLEGA FILE: ")
-                  + xmlPath);
+                  + QFileInfo(xmlPath).fileName());
+    EXPECT_FALSE(QString::fromUtf8(m.parts()[0].body()).contains(QFileInfo(xmlPath).absolutePath())) << "no folder of the till's";
     ASSERT_EQ(m.attachments().size(), 1u);
     EXPECT_EQ(m.attachments()[0].fileName, u"IT01234567897_0000A.xml");
 }
@@ -147,7 +149,7 @@ TEST_P(PecSend, TheManualSendPreviewsThenHandsTheMessageToTheMailProgram)
                                                       "bottega@pec.test\r\n\r\nDESTINAZIONE: \r\nsdi01@pec.test\r\n")));
     EXPECT_EQ(handed, QStringList{qvtest::kSdiAddress + QStringLiteral("|IT01234567897_0000A|FATTURA ") + number
                                   + QStringLiteral(" DEL 14/03/2026 - PEC MITTENTE: bottega@pec.test - ALLEGA FILE: ")
-                                  + xmlPath + u'|' + xmlPath});
+                                  + QFileInfo(xmlPath).fileName() + u'|' + xmlPath});
 }
 
 TEST_P(PecSend, LeavingThePreviewOffersANewDestinationWhichTheNextPreviewAndTheStoreUse)

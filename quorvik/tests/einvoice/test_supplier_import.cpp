@@ -9,7 +9,14 @@
 
 #include "../support/Till.h"
 
+#include "wrappertools/WrapperTools.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
 namespace {
+
+using namespace Qt::StringLiterals;
 
 using qvtest::kNo;
 using qvtest::kYes;
@@ -273,6 +280,56 @@ TEST_P(SupplierImport, FilesThatAreNoInvoiceAreRefusedWithTheirReason)
         EXPECT_EQ(supply, nullptr);
     }
     EXPECT_EQ(archiveCounts(), before);
+}
+
+// FPR01 signed (a CMS envelope in DER, as the signing programs write a
+// ".p7m") and chosen from disk is read as the document it carries, with two
+// PDF attachments: each is kept in a file of its own (the second numbered
+// in the supply's pattern). A file that is neither XML nor an envelope is
+// refused saying so.
+TEST_P(SupplierImport, ASignedFileIsReadAsItsDocumentAndEachAttachmentKeptApart)
+{
+    wrappertools::registerFactories(); // the mail component, as the program registers it
+    const QByteArray attachments =
+        "</DatiPagamento><Allegati><NomeAttachment>fattura.pdf</NomeAttachment><FormatoAttachment>PDF</FormatoAttachment>"
+        "<Attachment>" + QByteArray("%PDF-1.4 primo").toBase64() + "</Attachment></Allegati>"
+        "<Allegati><NomeAttachment>bolla.pdf</NomeAttachment><FormatoAttachment>PDF</FormatoAttachment>"
+        "<Attachment>" + QByteArray("%PDF-1.4 secondo").toBase64() + "</Attachment></Allegati>";
+    const QString plain = validFile("IT01234567890_FPR01.xml", fpr01({{"</DatiPagamento>", attachments}}));
+    const QString folder = QFileInfo(plain).absolutePath();
+    const auto openssl = [&](const QStringList &arguments) {
+        QProcess p;
+        p.setWorkingDirectory(folder);
+        p.start(u"openssl"_s, arguments);
+        return p.waitForFinished(30000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(openssl({u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s, u"firma.key"_s,
+                         u"-out"_s, u"firma.pem"_s, u"-subj"_s, u"/CN=Fornitore"_s, u"-days"_s, u"1"_s}));
+    ASSERT_TRUE(openssl({u"cms"_s, u"-sign"_s, u"-binary"_s, u"-nodetach"_s, u"-outform"_s, u"DER"_s, u"-in"_s, plain,
+                         u"-signer"_s, u"firma.pem"_s, u"-inkey"_s, u"firma.key"_s, u"-out"_s,
+                         u"IT01234567890_FPR01.xml.p7m"_s}));
+    const QString signedFile = folder + u"/IT01234567890_FPR01.xml.p7m"_s;
+    answers->answers = std::deque<bool>(8, true);
+    qvtest::AnsweredBoxes boxes;
+    boxes.answers = std::deque<int>(8, kYes);
+    std::shared_ptr<clsDataSource> supply;
+
+    ASSERT_TRUE(import(supply, signedFile)) << boxes.prompts.join(u'\n').toStdString();
+
+    EXPECT_EQ(supply->ColValueStr(u"Documento"_s), u"123"_s);
+    const QString pattern = supply->ColValueFileName(u"File"_s);
+    for (const auto &[number, content] : {std::pair{"", "%PDF-1.4 primo"}, std::pair{"2", "%PDF-1.4 secondo"}}) {
+        QFile pdf(QString(pattern).replace(u"*.*"_s, QString::fromLatin1(number) + u".PDF"_s));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << pdf.fileName().toStdString();
+        EXPECT_EQ(pdf.readAll(), QByteArray(content));
+    }
+    supply->CancelRow();
+
+    const QString neither = file("nulla.xml.p7m", QByteArray("\x01\x02 non firmato", 15));
+    qvtest::AnsweredBoxes refused;
+    std::shared_ptr<clsDataSource> none;
+    EXPECT_FALSE(import(none, neither));
+    EXPECT_TRUE(refusalOf(refused, neither).startsWith(u"Il file è firmato digitalmente (.p7m) oppure non è un documento XML: "_s));
 }
 
 // FPR01 without the due date of its instalment (still valid by both

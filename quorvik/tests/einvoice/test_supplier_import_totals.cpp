@@ -6,6 +6,7 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using qvtest::kNo;
 using qvtest::kYes;
 using namespace qvtest::supplierimport;
@@ -36,6 +37,20 @@ protected:
     {
         return QByteArray("<DatiRiepilogo><AliquotaIVA>") + rate + "</AliquotaIVA><ImponibileImporto>" + taxable
                + "</ImponibileImporto><Imposta>" + vat + "</Imposta><EsigibilitaIVA>I</EsigibilitaIVA></DatiRiepilogo>";
+    }
+    /// The same with the document's own data in place of FPR01's.
+    static QByteArray invoiceOf(const QByteArray &general, const QByteArray &goods, const QList<QByteArray> &payments)
+    {
+        QByteArray text = invoiceOf(goods, payments);
+        const qsizetype from = text.indexOf("<DatiGeneraliDocumento>");
+        const qsizetype to = text.indexOf("</DatiGeneraliDocumento>") + qsizetype(strlen("</DatiGeneraliDocumento>"));
+        return text.replace(from, to - from, "<DatiGeneraliDocumento>" + general + "</DatiGeneraliDocumento>");
+    }
+    static QByteArray roundedSummary(const char *rate, const char *rounding, const char *taxable, const char *vat)
+    {
+        return QByteArray("<DatiRiepilogo><AliquotaIVA>") + rate + "</AliquotaIVA><Arrotondamento>" + rounding
+               + "</Arrotondamento><ImponibileImporto>" + taxable + "</ImponibileImporto><Imposta>" + vat
+               + "</Imposta><EsigibilitaIVA>I</EsigibilitaIVA></DatiRiepilogo>";
     }
     static QByteArray instalment(const char *mode, const char *due, const char *amount)
     {
@@ -149,6 +164,84 @@ TEST_P(SupplierImportTotals, TheVatOfEachRateIsItsTaxableTotalsToTheCent)
                 rowsVat = rowsVat + rows->ColValueNum(QStringLiteral("ImportoIVA")).toCurrency();
         }
         EXPECT_EQ(four(com::Variant(rowsVat)), QString::fromUtf8(c.vat));
+        supply->CancelRow();
+    }
+}
+
+// The document's own amounts besides its lines, by hand.
+// A lawyer's fee note (TD06): a fee of 1000.00 at 22 %, the pension fund
+// (TC02) 4 % of it, 40.00 at 22 %, the stamp duty of 2.00 charged in the
+// total outside the lines, the withholding (RT01) 20 % of the fee, 200.00.
+// Summary 1040.00 + 228.80; total 1270.80; to pay 1270.80 - 200.00 =
+// 1070.80. The supply: the fee, the fund and the stamp (exempt) as rows,
+// 1042.00 + 22 % of 1040.00 = 228.80, 1270.80, and 200.00 withheld: no
+// question. Paid 1270.80 instead (the withholding forgotten), the payments
+// are 200.00 more than the note leaves to pay: asked.
+// A credit note (TD04, a return: the supply's amounts negative) of 10.00 at
+// 22 % and 5.00 at 10 %, its summary at 22 % rounded by 0.01 (10.01, VAT
+// 2.20) and its total by -0.04: 10.01 + 2.20 + 5.00 + 0.50 - 0.04 = 17.67.
+// The supply: -10.00, -5.00, the rate's rounding -0.01 at 22 % and the
+// document's +0.04 exempt: -14.97, VAT 22 % of -10.01 = -2.20 and -0.50,
+// -17.67 in all: no question.
+TEST_P(SupplierImportTotals, AFeeNoteAndACreditNoteWithRoundingsAreTakenWithoutAQuestion)
+{
+    add("TipiDocumento", {{"Descrizione", "PARCELLA"}, {"CodiceSDI", "TD06"}});
+    const QByteArray feeNote =
+        "<TipoDocumento>TD06</TipoDocumento><Divisa>EUR</Divisa><Data>2026-03-10</Data><Numero>P/12</Numero>"
+        "<DatiRitenuta><TipoRitenuta>RT01</TipoRitenuta><ImportoRitenuta>200.00</ImportoRitenuta>"
+        "<AliquotaRitenuta>20.00</AliquotaRitenuta><CausalePagamento>A</CausalePagamento></DatiRitenuta>"
+        "<DatiBollo><BolloVirtuale>SI</BolloVirtuale><ImportoBollo>2.00</ImportoBollo></DatiBollo>"
+        "<DatiCassaPrevidenziale><TipoCassa>TC02</TipoCassa><AlCassa>4.00</AlCassa>"
+        "<ImportoContributoCassa>40.00</ImportoContributoCassa><ImponibileCassa>1000.00</ImponibileCassa>"
+        "<AliquotaIVA>22.00</AliquotaIVA></DatiCassaPrevidenziale>"
+        "<ImportoTotaleDocumento>1270.80</ImportoTotaleDocumento>";
+    const QByteArray feeGoods = line(1, "1000.00", "22.00") + summary("22.00", "1040.00", "228.80");
+    const QByteArray creditNote = "<TipoDocumento>TD04</TipoDocumento><Divisa>EUR</Divisa><Data>2026-03-12</Data>"
+                                  "<Numero>NC/3</Numero><ImportoTotaleDocumento>17.67</ImportoTotaleDocumento>"
+                                  "<Arrotondamento>-0.04</Arrotondamento>";
+    const QByteArray creditGoods = line(1, "10.00", "22.00") + line(2, "5.00", "10.00")
+                                   + roundedSummary("22.00", "0.01", "10.01", "2.20") + summary("10.00", "5.00", "0.50");
+    struct Case {
+        const char *name;
+        QByteArray general, goods;
+        const char *paid;
+        QStringList rows;
+        const char *totals; ///< taxable/VAT/withheld
+        const char *question;
+    };
+    const Case cases[] = {
+        {"parcella", feeNote, feeGoods, "1070.80",
+         {u"1/RIGA 1/1.00/1000.00/0.00/1000.00/1000.00/22.00"_s,
+          u"2/CASSA PREVIDENZIALE TC02 4,00%/1.00/40.00/0.00/40.00/40.00/22.00"_s,
+          u"3/IMPOSTA DI BOLLO/1.00/2.00/0.00/2.00/2.00/esente"_s},
+         "1042.00/228.80/200.00", nullptr},
+        {"parcella pagata senza ritenuta", feeNote, feeGoods, "1270.80", {}, nullptr,
+         "\rTotale dei pagamenti nel file: 1270,80\rRitenute nel file: 200,00\rTotale della fornitura: 1270,80"},
+        {"nota di credito", creditNote, creditGoods, "17.67",
+         {u"1/RIGA 1/-1.00/10.00/0.00/10.00/-10.00/22.00"_s, u"2/RIGA 2/-1.00/5.00/0.00/5.00/-5.00/10.00"_s,
+          u"3/ARROTONDAMENTO IVA 22,00%/-1.00/0.01/0.00/0.01/-0.01/22.00"_s,
+          u"4/ARROTONDAMENTO/-1.00/-0.04/0.00/-0.04/0.04/esente"_s},
+         "-14.97/-2.70/0.00", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = validFile("nota.xml", invoiceOf(c.general, c.goods,
+                                                             {"<CondizioniPagamento>TP02</CondizioniPagamento>"
+                                                              + instalment("MP05", "2026-04-30", c.paid)}));
+        qvtest::AnsweredBoxes boxes;
+        boxes.answers = std::deque<int>(8, kYes);
+        answers->answers = std::deque<bool>(8, true);
+        std::shared_ptr<clsDataSource> supply;
+
+        ASSERT_TRUE(import(supply, path)) << windows->asked.join(u'\n').toStdString();
+
+        expectTotalsQuestion(boxes, c.question);
+        if (!c.rows.isEmpty()) EXPECT_EQ(rowsOf(*supply), c.rows);
+        if (c.totals)
+            EXPECT_EQ(QStringList({fixed2(supply->ColValueNum(u"ImportoTotale"_s)), fixed2(supply->ColValueNum(u"ImportoTotaleIVA"_s)),
+                                   fixed2(supply->ColValueNum(u"ImportoRitenute"_s))})
+                          .join(u'/'),
+                      QString::fromUtf8(c.totals));
         supply->CancelRow();
     }
 }

@@ -150,13 +150,22 @@ Sub Trasporto(ds, prn)
   If Testo(ds.ColValue("DataSpedizione")) <> "" Then prn.TxtOut 163, 140, "Inizio trasporto: " & FormatDateTime(ds.ColValue("DataSpedizione"), 2)
 End Sub
 
-' L'aliquota della riga: nessuna per le righe esenti, quella propria della
-' riga quando è indicata, altrimenti quella del suo codice IVA.
+' L'aliquota della riga: nessuna per le righe esenti, quella del codice IVA
+' del documento quando ne ha uno, quella propria della riga quando è
+' indicata, altrimenti quella del suo codice IVA.
 Function Aliquota(dsRow)
-  Dim dsIva
+  Dim dsIva, dsDoc
   Aliquota = 0
   If dsRow.ColExist("IVAEsente") Then
     If dsRow.ColValueBool("IVAEsente") Then Exit Function
+  End If
+  Set dsDoc = dsRow.ContainerDataSource
+  If Not dsDoc Is Nothing Then
+    Set dsIva = Riferimento(dsDoc, "IVAPredefinita")
+    If Not dsIva Is Nothing Then
+      Aliquota = CDbl(dsIva.ColValueNum("Percentuale"))
+      Exit Function
+    End If
   End If
   If dsRow.ColExist("AliquotaIVA") Then
     If CDbl(dsRow.ColValueNum("AliquotaIVA")) <> 0 Then

@@ -15,8 +15,10 @@
 #include "quorvik/ui/rules/modGlobal_printPDF.h"
 
 #include "com/TextValues.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <functional>
@@ -81,8 +83,9 @@ protected:
         EXPECT_EQ(quorvik::batch::InvoiceFromDeliveryNotes(p, host).generated, 1) << host.errors.join(u'|').toStdString();
         return complete(u"Vendite"_s, u"OID_TipoDocumento="_s + p.documentType.toString())->RowOID();
     }
-    /// The invoice printed to PDF through its own profile: the words of the file.
-    QString printed(const com::Variant &oid)
+    /// The invoice printed to PDF through its own profile: the words of the
+    /// file, its page kept as `picture`.
+    QString printed(const com::Variant &oid, const QString &picture)
     {
         auto ds = table(u"Vendite"_s)->GetDataSource(cn, oqoComplete, false, u"OID="_s + oid.toString());
         EXPECT_TRUE(ds->FindRowOID(oid));
@@ -90,6 +93,8 @@ protected:
         EXPECT_TRUE(quorvik::modGlobal::PrintDocumentsToPDF(ds, nullptr, false, {}, true, path, false, {}));
         quorvik::modPDFPrint::ClosePDFGenerator();
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        QProcess::execute(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"60"_s, u"-singlefile"_s, path,
+                                          ui::testing::artifactDir() + u"/"_s + picture});
         EXPECT_TRUE(prompts->msgBoxes().empty()) << qvtest::promptTexts(*prompts).join(u" / "_s).toStdString();
         return qvtest::pdfText(path);
     }
@@ -117,6 +122,9 @@ protected:
 // the rate on its taxable amount to the cent: 10 % of 0,88 = 0,088 -> 0,09,
 // 22 % of 10,00 = 2,20; the invoice 10,88 + 2,29 = 13,17 (the rows' sums
 // said 13,16 while the file's summary said 13,17).
+// D: the document's own VAT code at 10 % over rows whose codes say 22 % and
+// 10 %: 3 x 12,34 = 37,02 and 7 x 0,125 = 0,875, all at 10 %: 37,895 ->
+// 37,90, 10 % of it 3,79; the invoice 41,69, printed at 10 % too.
 TEST_P(InvoiceVatByRate, EachRateIsOneFigureInTheArchiveThePrintAndTheFile)
 {
     const com::Variant cacc = articleAt("CACC02", "IVADEF", 4.90, true);
@@ -126,13 +134,13 @@ TEST_P(InvoiceVatByRate, EachRateIsOneFigureInTheArchiveThePrintAndTheFile)
     const com::Variant dado = articleAt("DADO", "IVADEF", 1, false);
 
     struct Case {
-        const char *name;
+        const char *name, *picture;
         std::function<com::Variant()> make;
         QStringList summary, printedRates;
         QString taxable, vat, total;
     };
     const Case cases[] = {
-        {"A, from two delivery notes",
+        {"A, from two delivery notes", "InvoiceVatByRateNotes",
          [&] {
              deliver(2, {{cacc, 3}, {colla, 7}});
              deliver(5, {{libro, 1}});
@@ -141,7 +149,7 @@ TEST_P(InvoiceVatByRate, EachRateIsOneFigureInTheArchiveThePrintAndTheFile)
          {u"22.00/12.05/02.65"_s, u"10.00/12.66/01.27"_s, u"04.00/02.39/00.10"_s},
          {u"22 % 12,05 2,65"_s, u"10 % 12,66 1,27"_s, u"4 % 2,39 0,10"_s},
          u"27.10"_s, u"04.02"_s, u"31.12"_s},
-        {"B, with transport",
+        {"B, with transport", "InvoiceVatByRateCharges",
          [&] {
              auto s = sale("ALFA", "FATTURA");
              s->add({cacc, 3});
@@ -154,7 +162,7 @@ TEST_P(InvoiceVatByRate, EachRateIsOneFigureInTheArchiveThePrintAndTheFile)
          {u"22.00/22.05/04.85"_s, u"10.00/12.66/01.27"_s, u"04.00/02.39/00.10"_s},
          {u"22 % 22,05 4,85"_s, u"10 % 12,66 1,27"_s, u"4 % 2,39 0,10"_s},
          u"37.10"_s, u"06.22"_s, u"43.32"_s},
-        {"C, prices of three decimals",
+        {"C, prices of three decimals", "InvoiceVatByRateDecimals",
          [&] {
              auto s = sale("ALFA", "FATTURA");
              s->add({vite, 7, 0.125});
@@ -165,6 +173,18 @@ TEST_P(InvoiceVatByRate, EachRateIsOneFigureInTheArchiveThePrintAndTheFile)
          {u"10.00/00.88/00.09"_s, u"22.00/10.00/02.20"_s},
          {u"10 % 0,88 0,09"_s, u"22 % 10,00 2,20"_s},
          u"10.88"_s, u"02.29"_s, u"13.17"_s},
+        {"D, at the document's own code", "InvoiceVatByRateDocumentCode",
+         [&] {
+             auto s = sale("ALFA", "FATTURA");
+             s->document().SetReference(u"IVAPredefinita"_s, u"IVA10"_s);
+             s->add({dado, 3, 12.34});
+             s->add({vite, 7, 0.125});
+             s->pay(u"CONTANTI"_s);
+             return s->confirm();
+         },
+         {u"10.00/37.90/03.79"_s},
+         {u"DADO DADO 3 12,34 37,02 10"_s, u"10 % 37,90 3,79"_s},
+         u"37.90"_s, u"03.79"_s, u"41.69"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +207,7 @@ TEST_P(InvoiceVatByRate, EachRateIsOneFigureInTheArchiveThePrintAndTheFile)
             for (const xml::DomNode &n : w.doc->getElementsByTagName(QString::fromUtf8(name))) summed += n.text().toDouble();
         EXPECT_EQ(quorvik::modXMLSDIUtility::FormatSDINumber(summed), c.total) << "the summary adds up to the total";
 
-        const QString text = printed(oid);
+        const QString text = printed(oid, QString::fromLatin1(c.picture));
         QStringList shown = c.printedRates;
         shown << u"Imponibile "_s + QString(c.taxable).replace(u'.', u',').remove(QRegularExpression(u"^0(?=\\d)"_s))
               << u"IVA "_s + QString(c.vat).replace(u'.', u',').remove(QRegularExpression(u"^0(?=\\d)"_s))
