@@ -532,8 +532,10 @@ int Connection::BeginTrans()
 void Connection::CommitTrans()
 {
     d->run([](engine::Connection &e) {
-        if (!e.inTransaction())
+        if (!e.inTransaction()) {
+            e.forgetEndedTransaction();
             throw ComError(AdoErrors::kNoTransaction, QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
+        }
         e.commit();
     });
 }
@@ -541,8 +543,10 @@ void Connection::CommitTrans()
 void Connection::RollbackTrans()
 {
     d->run([](engine::Connection &e) {
-        if (!e.inTransaction())
+        if (!e.inTransaction()) {
+            e.forgetEndedTransaction();
             throw ComError(AdoErrors::kNoTransaction, QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
+        }
         e.rollback();
     });
 }

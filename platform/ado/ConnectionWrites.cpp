@@ -70,6 +70,7 @@ public:
         m_inner->rollback();
     }
     bool inTransaction() const override { return m_inner->inTransaction(); }
+    void forgetEndedTransaction() override { m_inner->forgetEndedTransaction(); }
     void takeWriteLock() override
     {
         // SQLite may end and begin the transaction again to take the lock.

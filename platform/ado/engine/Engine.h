@@ -252,6 +252,10 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    /// The caller heard from inTransaction() that the transaction it began
+    /// is over (its server went away and rolled it back): the engine may
+    /// work outside one again.
+    virtual void forgetEndedTransaction() {}
     /// Makes the open transaction hold the database's write lock from now
     /// to its end, so that what it reads next cannot be changed by another
     /// connection before it ends. Engines that lock row by row (the server

@@ -107,6 +107,7 @@ public:
 
     int64_t execute(const QString &sql, std::span<const com::Variant> params) override
     {
+        live();
         applyTimeouts();
         if (!params.empty() && !isDdl(sql)) {
             // A text with markers runs again and again with other values
@@ -130,6 +131,7 @@ public:
 
     std::unique_ptr<ResultSet> query(const QString &sql, std::span<const com::Variant> params) override
     {
+        live();
         applyTimeouts();
         std::unique_ptr<Statement> stmt;
         std::weak_ptr<odbc::PreparedStatements> home;
@@ -185,9 +187,12 @@ public:
 
     void beginTransaction() override
     {
-        if (m_inTransaction)
+        if (inTransaction())
             throw com::ComError(EngineErrors::kGeneric, m_s->source,
                                 QStringLiteral("[%1] A transaction is already open on this connection").arg(m_s->source));
+        // One the server ended is over for the caller too: it began another.
+        m_inTransaction = false;
+        live();
         applyTimeouts();
         setAutocommit(false);
         m_inTransaction = true;
@@ -198,6 +203,12 @@ public:
     void rollback() override { endTransaction(SQL_ROLLBACK); }
     // No transaction outlives its session: a server that went away rolled it back.
     bool inTransaction() const override { return m_inTransaction && !m_s->lost; }
+    void forgetEndedTransaction() override
+    {
+        if (!m_inTransaction || !m_s->lost) return;
+        m_inTransaction = false;
+        forgetReads();
+    }
 
     void interrupt() override { m_s->interrupt(); }
 
@@ -205,11 +216,13 @@ public:
 
     std::vector<SchemaRow> schema(SchemaKind kind, std::span<const com::Variant> restrictions) override
     {
+        live();
         return odbc::schemaRowset(m_s, kind, restrictions);
     }
 
     std::vector<QString> primaryKey(const QString &table, const QString &schema) override
     {
+        live();
         return keyOf(table, schema);
     }
 
@@ -296,6 +309,13 @@ private:
 
     void endTransaction(SQLSMALLINT how)
     {
+        if (m_inTransaction && m_s->lost) {
+            // The server rolled it back when the session went.
+            m_inTransaction = false;
+            forgetReads();
+            if (how == SQL_COMMIT) throw odbc::lostTransactionError(*m_s, QStringLiteral("COMMIT"));
+            return;
+        }
         if (!inTransaction())
             throw com::ComError(EngineErrors::kGeneric, m_s->source,
                                 QStringLiteral("[%1] No transaction is open on this connection").arg(m_s->source));
@@ -306,6 +326,37 @@ private:
         m_inTransaction = false;
         forgetReads();
         setAutocommit(true);
+    }
+
+    // A session the server dropped (stopped, restarted, cut off) is made
+    // again before the connection's next statement, set up as the first one
+    // was (attach), and the statements prepared on the old one go with it.
+    // Inside a transaction none is made: the server rolled the transaction
+    // back, and every statement says so until its owner ends it. A session
+    // idle a while is asked first whether the server still holds it, so
+    // that the first statement after a restart runs rather than fails.
+    void live()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_s->lost && !m_inTransaction && now - m_s->lastUsed > kIdleCheck) m_s->dead();
+        if (m_s->lost) {
+            if (m_inTransaction) throw odbc::lostTransactionError(*m_s, {});
+            // A server that kept the attempt waiting (frozen, or a host
+            // gone) is not asked again at once: a window's timers and its
+            // person would wait on it in turn. One that refuses at once is.
+            if (m_failedRenewal && now < m_nextRenewal) throw *m_failedRenewal;
+            try {
+                m_s = m_s->renewed();
+            } catch (const com::ComError &e) {
+                m_failedRenewal = e;
+                m_nextRenewal = std::chrono::steady_clock::now() - now > kSlowRenewal ? now + kRenewalPause : now;
+                throw;
+            }
+            m_failedRenewal.reset();
+            m_prepared = std::make_shared<odbc::PreparedStatements>();
+            forgetReads();
+        }
+        m_s->lastUsed = now;
     }
 
     /// The reads kept prepared go, and so do those whose rows are still
@@ -325,7 +376,13 @@ private:
         m_s->reconnect(odbc::ioTimeoutFor(m_s->commandTimeout));
     }
 
+    static constexpr std::chrono::seconds kIdleCheck{1};
+    static constexpr std::chrono::milliseconds kSlowRenewal{500};
+    static constexpr std::chrono::seconds kRenewalPause{3};
+
     std::shared_ptr<Session> m_s;
+    std::optional<com::ComError> m_failedRenewal;
+    std::chrono::steady_clock::time_point m_nextRenewal;
     QString m_dbms, m_user, m_quote;
     bool m_transactionDdl = false;
     bool m_inTransaction = false;

@@ -3,6 +3,7 @@
 
 #include "odbc_p.h"
 
+#include "ado/engine/Reach.h"
 #include "com/ComError.h"
 
 #include <QRegularExpression>
@@ -99,6 +100,17 @@ Diagnostic firstError(SQLSMALLINT type, SQLHANDLE handle)
     return first;
 }
 
+// The server cannot be reached, or the session with it is gone: the
+// connection class of SQLSTATEs, and the MySQL client's codes for a server
+// that refuses, is not found, went away or dropped the connection.
+bool serverAway(const Diagnostic &d)
+{
+    if (d.sqlState.startsWith(QLatin1String("08"))) return true;
+    for (const int code : {2002, 2003, 2005, 2006, 2013, 2055})
+        if (d.native == code) return true;
+    return false;
+}
+
 // Drivers prefix their texts with bracketed component names
 // ("[ma-3.1.15][10.11.19-MariaDB]Duplicate entry ..."); the description names
 // the driver once, in front, as every error of the engine does.
@@ -123,13 +135,18 @@ void check(Return rc, short handleType, Handle handle, const Session &session, c
         text = withoutPrefix(d.message);
         if (text.isEmpty()) text = QStringLiteral("ODBC call failed (SQLSTATE %1)").arg(d.sqlState);
         native = d.native;
-        // The session is gone (server down, connection cut or timed out): no
-        // transaction survives on it, and no rollback can be sent.
-        if (d.sqlState.startsWith(QLatin1String("08")) || d.native == 2006 || d.native == 2013 || d.native == 2055)
-            session.lost = true;
         if (const ErrorRule *r = ruleFor(d.native, d.sqlState)) {
             number = r->number;
             text += QLatin1String(r->note);
+        }
+        // The session is gone (server down, connection cut or timed out), or
+        // none could be made: no transaction survives on it, and no rollback
+        // can be sent.
+        if (serverAway(d)) {
+            session.lost = true;
+            text += QLatin1String(kUnreachableNote);
+            noteUnreachable(QLatin1Char('[') + session.source + QLatin1String("] ") + text
+                            + (sql.isEmpty() ? QString() : QLatin1String(" [") + sql + QLatin1Char(']')));
         }
     }
     com::ComError e(number, session.source, QLatin1Char('[') + session.source + QLatin1String("] ") + text);
@@ -146,6 +163,12 @@ com::ComError ownError(const Session &session, int32_t number, const char *text,
     return e;
 }
 } // namespace
+
+com::ComError lostTransactionError(const Session &session, const QString &sql)
+{
+    return ownError(session, EngineErrors::kGeneric,
+                    "The connection to the server was lost: the transaction was rolled back (database unreachable)", sql);
+}
 
 com::ComError canceledError(const Session &session, const QString &sql)
 {

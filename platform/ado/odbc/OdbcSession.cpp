@@ -4,6 +4,7 @@
 
 #include "odbc_p.h"
 
+#include "ado/engine/Reach.h"
 #include "com/ComError.h"
 
 #include <sql.h>
@@ -95,6 +96,29 @@ void Session::connect(const QString &connectionString, int connectTimeout, int i
     connected = true;
     lost = false;
     attach();
+    lastUsed = std::chrono::steady_clock::now();
+    // The server answers: whatever connection lost it may make a new session.
+    noteReachable();
+}
+
+std::shared_ptr<Session> Session::renewed() const
+{
+    auto fresh = std::make_shared<Session>();
+    fresh->source = source;
+    fresh->commandTimeout = commandTimeout;
+    fresh->patternEscape = patternEscape;
+    fresh->hasSchemas = hasSchemas;
+    fresh->connect(m_connectionString, m_connectTimeout, ioTimeout, m_readOnly);
+    return fresh;
+}
+
+bool Session::dead()
+{
+    // The MySQL-family drivers ping the server to answer this.
+    SQLUINTEGER state = SQL_CD_FALSE;
+    const SQLRETURN rc = SQLGetConnectAttrW(dbc, SQL_ATTR_CONNECTION_DEAD, &state, 0, nullptr);
+    if (SQL_SUCCEEDED(rc) && state == SQL_CD_TRUE) lost = true;
+    return lost;
 }
 
 void Session::reconnect(int io)

@@ -48,6 +48,13 @@ public:
     void connect(const QString &connectionString, int connectTimeout, int ioTimeout, bool readOnly);
     /// Drops the connection and connects again with other socket timeouts.
     void reconnect(int ioTimeout);
+    /// A new session with this one's connection string, timeouts and mode,
+    /// set up as connect() sets one up; throws when the server does not
+    /// answer. For a session the server dropped.
+    std::shared_ptr<Session> renewed() const;
+    /// Asks the driver whether the server still holds the connection (a
+    /// round trip to it); a dead one is marked lost.
+    bool dead();
 
     Handle env = nullptr;
     Handle dbc = nullptr;
@@ -55,6 +62,8 @@ public:
     /// Set by check() when a call found the connection gone (server down,
     /// connection cut or timed out): nothing of the session survives.
     mutable std::atomic<bool> lost = false;
+    /// When the connection last gave the server work (see OdbcConnection::live).
+    std::chrono::steady_clock::time_point lastUsed = std::chrono::steady_clock::now();
     /// Names the driver in error descriptions ("[source] text").
     QString source = QStringLiteral("ODBC");
     /// The DBMS product ("MariaDB", "MySQL", ...).
@@ -125,6 +134,9 @@ int ioTimeoutFor(int commandTimeout);
 /// diagnostic record (SQLSTATE, native code and message); SQL_SUCCESS,
 /// SQL_SUCCESS_WITH_INFO and SQL_NO_DATA pass.
 void check(Return rc, short handleType, Handle handle, const Session &session, const QString &sql = {});
+/// The error of a statement on a session whose server went away inside a
+/// transaction: the server rolled it back.
+com::ComError lostTransactionError(const Session &session, const QString &sql);
 /// The error of an interrupted statement.
 com::ComError canceledError(const Session &session, const QString &sql);
 /// The error of a statement stopped by the command timeout.

@@ -5,6 +5,8 @@
 
 #include "SqliteDdl.h"
 
+#include "ado/engine/Reach.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -164,14 +166,27 @@ void SqliteConnection::fail(int rc, const QString &sql)
     if (m_followedOwnChanges && sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE) forgetSchema();
     if (m_fileGone) {
         m_fileGone = false;
-        ComError e(EngineErrors::kGeneric, kSource,
-                   QStringLiteral("[SQLite] The database file '%1' was deleted or replaced after it was opened: "
-                                  "the change was not written")
-                       .arg(m_path));
+        // No file under its name is one out of reach (its folder moved or
+        // gone); another file there is a restore, which is no outage.
+        const bool missing = !QFileInfo::exists(m_path);
+        QString text = QStringLiteral("[SQLite] The database file '%1' was deleted or replaced after it was opened: "
+                                      "the change was not written")
+                           .arg(m_path);
+        if (missing) {
+            text += QLatin1String(kUnreachableNote);
+            m_unreachable = m_nameGone = true;
+            noteUnreachable(text + QStringLiteral(" [") + sql + QLatin1Char(']'));
+        }
+        ComError e(EngineErrors::kGeneric, kSource, text);
         e.withNative(rc).withSql(sql);
         throw e;
     }
-    raiseSqlite(m_db, rc, sql, m_timedOut);
+    try {
+        raiseSqlite(m_db, rc, sql, m_timedOut);
+    } catch (const ComError &e) {
+        if (isUnreachableFailure(e.description())) m_unreachable = true;
+        throw;
+    }
 }
 
 void SqliteConnection::setCommandTimeout(int seconds)
@@ -208,6 +223,12 @@ int SqliteConnection::progress(void *self)
 
 void SqliteConnection::startStatement()
 {
+    // A file whose name was gone is back once the name is its own again
+    // (one the system failed to read or write is back at its next commit).
+    if (m_nameGone && !fileReplaced()) {
+        m_nameGone = m_unreachable = false;
+        noteReachable();
+    }
     statementSteps();
     m_timedOut = false;
     // The clock starts with the statement, so that a wait for another
@@ -241,6 +262,11 @@ int SqliteConnection::beforeCommit(void *self)
 {
     auto *cn = static_cast<SqliteConnection *>(self);
     cn->m_fileGone = cn->fileReplaced();
+    if (!cn->m_fileGone && cn->m_unreachable) {
+        // The file that was out of reach takes changes again.
+        cn->m_unreachable = cn->m_nameGone = false;
+        noteReachable();
+    }
     return cn->m_fileGone ? 1 : 0;
 }
 
@@ -324,6 +350,8 @@ std::unique_ptr<SqliteConnection> openHandle(const QString &path, const QByteArr
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, params.busyTimeoutMs);
+    // A file opened is a file in reach.
+    noteReachable();
     registerFunctions(db);
     return std::make_unique<SqliteConnection>(db, path);
 }

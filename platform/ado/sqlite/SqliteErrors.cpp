@@ -3,6 +3,9 @@
 
 #include "sqlite_p.h"
 
+#include "ado/engine/Reach.h"
+
+#include <cerrno>
 
 #include <sqlite3.h>
 
@@ -12,6 +15,37 @@ using com::ComError;
 using com::Variant;
 
 const QString kSource = QStringLiteral("SQLite");
+
+namespace {
+
+// The file cannot be reached any more (a network share or a medium gone, a
+// folder moved away), as the system told SQLite: not a full disk, nor a
+// file refused to this user.
+bool fileOutOfReach(sqlite3 *db, int ext)
+{
+    if (ext == SQLITE_READONLY_DBMOVED) return true;
+    if ((ext & 0xff) != SQLITE_IOERR && (ext & 0xff) != SQLITE_CANTOPEN) return false;
+    if (!db) return false;
+    switch (sqlite3_system_errno(db)) {
+    case EIO:
+    case ENOENT:
+    case ESTALE:
+    case ENOTCONN:
+    case ENXIO:
+    case ENODEV:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ECONNRESET:
+    case ETIMEDOUT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 // One place turns SQLite's result codes into the numbers and texts the
 // library tests for; the native code and the SQL travel with them.
@@ -73,6 +107,10 @@ const QString kSource = QStringLiteral("SQLite");
         number = EngineErrors::kGeneric;
         text = native;
         break;
+    }
+    if (fileOutOfReach(db, ext)) {
+        text += QLatin1String(kUnreachableNote);
+        noteUnreachable(QStringLiteral("[SQLite] ") + text + QStringLiteral(" [") + sql + QLatin1Char(']'));
     }
     ComError e(number, kSource, QStringLiteral("[SQLite] ") + text);
     e.withNative(ext).withSql(sql);

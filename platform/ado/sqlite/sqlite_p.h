@@ -406,6 +406,8 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
     bool m_fileGone = false;  // the last commit was refused for it
+    bool m_unreachable = false;  // the last failure found the file out of reach
+    bool m_nameGone = false;     // ... because no file had its name
     /// The tables whose rows the update hook named since the last execute()
     /// began, and how many rows it named: when the engine's count of the
     /// statement's changes is the same, the hook heard of every one.

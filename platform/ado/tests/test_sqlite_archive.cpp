@@ -5,6 +5,7 @@
 #include "AdoTestSupport.h"
 
 #include "ado/engine/Engine.h"
+#include "ado/engine/Reach.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,45 @@ TEST_F(SqliteArchive, AWriteToAFileDeletedOrReplacedUnderTheConnectionIsRefused)
         EXPECT_FALSE(cn->InTransaction()) << c.what;
         cn->Close();
     }
+}
+
+// The archive's folder goes away under an open connection (a share or a
+// medium gone) and comes back: the write meanwhile is refused as the
+// archive out of reach, and the process hears it once; with the folder back
+// the same connection writes again, and the process hears that too. A file
+// replaced by a restore is no outage.
+TEST_F(SqliteArchive, AnArchiveWhoseFolderWentAwayIsOutOfReachUntilItIsBack)
+{
+    const QString folder = dir.filePath(QStringLiteral("condivisa"));
+    const QString away = dir.filePath(QStringLiteral("altrove"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/archivio.sqlite");
+    makeArchive(file);
+    auto cn = openArchive(sqliteString(file));
+    std::vector<bool> heard;
+    ado::engine::setReachListener([&](bool reachable) { heard.push_back(reachable); });
+
+    ASSERT_TRUE(QDir().rename(folder, away));
+    const ComError first = errorOf([&] { cn->Execute(QStringLiteral("UPDATE t SET a = 2")); });
+    const ComError second = errorOf([&] { cn->Execute(QStringLiteral("UPDATE t SET a = 3")); });
+    EXPECT_TRUE(ado::engine::isUnreachableFailure(first.description())) << first.description().toStdString();
+    EXPECT_TRUE(ado::engine::isUnreachableFailure(second.description()));
+    EXPECT_TRUE(ado::engine::databaseUnreachable());
+    EXPECT_EQ(heard, std::vector<bool>{false});
+
+    ASSERT_TRUE(QDir().rename(away, folder));
+    cn->Execute(QStringLiteral("UPDATE t SET a = 4"));
+    EXPECT_FALSE(ado::engine::databaseUnreachable());
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+    ado::engine::setReachListener(nullptr);
+    EXPECT_EQ(valueOf(*openArchive(sqliteString(file))), 4);
+
+    const QString copy = dir.filePath(QStringLiteral("copia.sqlite"));
+    ASSERT_TRUE(QFile::copy(file, copy));
+    std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData());
+    const ComError restored = errorOf([&] { cn->Execute(QStringLiteral("UPDATE t SET a = 5")); });
+    EXPECT_FALSE(ado::engine::isUnreachableFailure(restored.description())) << restored.description().toStdString();
+    EXPECT_FALSE(ado::engine::databaseUnreachable());
 }
 
 TEST_F(SqliteArchive, AReadOnlyArchiveOpensForReading)
