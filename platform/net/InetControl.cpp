@@ -111,7 +111,7 @@ size_t InetControl::Impl::takeHeader(const char *data, size_t size)
             pending.push_back(icReceivingResponse);
         }
     }
-    moved(qint64(size));
+    moved(qint64(size), false);
     QByteArray trimmed = line;
     while (trimmed.endsWith('\n') || trimmed.endsWith('\r')) trimmed.chop(1);
     if (!trimmed.isEmpty()) headerLines.push_back(trimmed);

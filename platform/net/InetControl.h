@@ -17,8 +17,8 @@
 // whole body is in, or 11 when the transfer failed (ResponseCode and
 // ResponseInfo tell why). StillExecuting turns false only after the last
 // state of a request has been told. A request that gets no byte from its
-// server for RequestTimeout seconds, or, once bytes move, fewer than 1,024
-// bytes a second over a span of RequestTimeout seconds, is given up with
+// server for RequestTimeout seconds, or, once its body moves, fewer than
+// 1,024 bytes a second over a span of RequestTimeout seconds, is given up with
 // state 10 (disconnected; 11 when state 12 was already told), leaving
 // ResponseCode 12002: the caller's own wait decides what that means. Time
 // in which a reply waits for its reader counts for neither. An HTTP status

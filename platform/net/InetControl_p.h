@@ -35,7 +35,7 @@ QString originOf(const QString &address);
 // memory, until its reader takes what is held.
 constexpr qsizetype kHeldBody = 1024 * 1024;
 
-// The slowest pace a request may keep once bytes move: fewer than this many
+// The slowest pace a request may keep once its body moves: fewer than this many
 // bytes a second, over a span of RequestTimeout seconds, and it is given up
 // like a silent one. A server that dribbles its reply holds no caller for
 // longer than that; any line a shop works on moves far more.
@@ -128,13 +128,14 @@ public:
     {
         if (requestTimeout > 0) watchdog.start(requestTimeout * 1000);
     }
-    /// `bytes` went between the control and its server. From the first of
-    /// them on, each span of RequestTimeout seconds is judged by pace().
-    void moved(qint64 bytes)
+    /// `bytes` went between the control and its server. From the first byte
+    /// of a body on (a server silent after its headers is a silent one),
+    /// each span of RequestTimeout seconds is judged by pace().
+    void moved(qint64 bytes, bool ofBody = true)
     {
         heard();
         paceBytes += bytes;
-        if (requestTimeout > 0 && !paceWindow.isActive()) paceWindow.start(requestTimeout * 1000);
+        if (ofBody && requestTimeout > 0 && !paceWindow.isActive()) paceWindow.start(requestTimeout * 1000);
     }
     /// A span of RequestTimeout seconds of a request that has begun to move.
     void pace();

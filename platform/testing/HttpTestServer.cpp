@@ -97,6 +97,20 @@ QByteArray HttpTestServer::Reply::generatedBytes(qint64 offset, qsizetype size)
     return out;
 }
 
+qint64 HttpTestServer::Reply::firstWrongGenerated(QIODevice &device)
+{
+    for (qint64 at = 0;;) {
+        const QByteArray piece = device.read(8 << 20);
+        if (piece.isEmpty()) return -1;
+        const QByteArray expected = generatedBytes(at, piece.size());
+        if (memcmp(piece.constData(), expected.constData(), size_t(piece.size())) != 0) {
+            for (qsizetype i = 0; i < piece.size(); ++i)
+                if (piece[i] != expected[i]) return at + i;
+        }
+        at += piece.size();
+    }
+}
+
 namespace {
 
 // Writes the generated body a piece at a time, each when the socket has

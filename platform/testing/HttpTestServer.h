@@ -13,6 +13,7 @@
 //     inet.Execute(server.url(u"/pagina"_s), u"POST"_s, body);
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 
@@ -65,6 +66,9 @@ public:
         static char generatedByte(qint64 offset) { return pattern()[offset % kPatternPeriod]; }
         /// `size` bytes of a streamed body from `offset` on.
         static QByteArray generatedBytes(qint64 offset, qsizetype size);
+        /// Where what `device` holds from its position on first differs from
+        /// a streamed body; -1 when it is one to its end.
+        static qint64 firstWrongGenerated(QIODevice &device);
         static constexpr qint64 kPatternPeriod = 1048573;
         static const char *pattern();
     };

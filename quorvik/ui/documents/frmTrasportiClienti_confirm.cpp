@@ -108,6 +108,8 @@ void frmTrasportiClienti::cmdConfirm_Click()
                         kReturnsLink);
             writes.commit();
         }
+        // What the archive took is the note now: a later cancel keeps it.
+        m_rowsBefore = {};
 
         if (firstConfirmation) {
             const SettingsSection defaults(kProductName, kSection);

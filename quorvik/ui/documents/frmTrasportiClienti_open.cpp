@@ -111,6 +111,7 @@ bool frmTrasportiClienti::addTrasporto(std::shared_ptr<clsDataSource> p_objTrasp
     };
     try {
         m_addedInOwnTransaction = false;
+        m_rowsBefore = {};
         const bool began = !cn->TransStarted();
         cn->BeginTrans(false);
         cmdCancel->setCancel(false);
@@ -220,6 +221,10 @@ void frmTrasportiClienti::editTrasporto(QWidget *p_frmParent, const std::shared_
         m_colDettagliOrdini.reset();
         m_colDettagliResi.reset();
         m_objTrasporti = p_objTrasporti;
+        m_rowsBefore = m_objTrasporti->ColValueBool(QStringLiteral("Archiviato"))
+                           ? documentform::RowsAsBefore(*cn, *m_objTrasporti,
+                                                        {QStringLiteral("Dettagli"), QStringLiteral("DettagliLiberi")})
+                           : documentform::RowsAsBefore();
         listenToHeader(m_objTrasporti);
         if (!Caption().endsWith(kEditMark)) setCaption(Caption() + kEditMark);
         Show(ui::vbModeless, p_frmParent);
@@ -287,6 +292,7 @@ bool frmTrasportiClienti::Cancel_Trasporto()
             message.ShowMsg(QStringLiteral("Annullamento in corso..."), this);
             if (m_objTrasporti->ColValueBool(QStringLiteral("Archiviato"))) {
                 m_objTrasporti->CancelRow();
+                m_rowsBefore.putBack(*m_objTrasporti);
             } else {
                 m_objTrasporti->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
                 deletedNew = m_addedInOwnTransaction;
@@ -319,6 +325,7 @@ bool frmTrasportiClienti::Cancel_Trasporto()
 
 void frmTrasportiClienti::releaseDocument()
 {
+    m_rowsBefore = {};
     m_colDettagliOrdini.reset();
     m_colDettagliResi.reset();
     m_objTrasporti.reset();

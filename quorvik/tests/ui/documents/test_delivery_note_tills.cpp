@@ -14,6 +14,9 @@
 
 #include "testing/FileSizeLimit.h"
 
+#include "ui/data/DataGrid.h"
+
+#include <functional>
 #include <optional>
 
 namespace {
@@ -201,6 +204,78 @@ TEST_P(DeliveryNoteTills, AfterACancelledNoteTwoNewOnesAtOnceAreWrittenAtOnce)
     press("cmdCancel");
     EXPECT_FALSE(noteForm().isLoaded());
     reader->Disconnect(true);  // its snapshot with it
+}
+
+// A confirmed note of 3 of A1 at 10.00 (30.00) opened again, with the
+// program's transactions off (its default), where every row entered,
+// imported or deleted is stored at once: the edit given up, or refused at
+// its confirmation and closed, leaves the note as it was before the edit,
+// its rows, its total and the stock with it, the order it imported from
+// open and not linked.
+TEST_P(DeliveryNoteTills, AnEditGivenUpOrRefusedLeavesTheNoteAsItWasBeforeTheEdit)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> edit;
+        bool refused;
+    };
+    com::Variant orderOID;
+    const auto importOrder = [&] {
+        orderOID = order(2);
+        import("mnuLoadFrom_Ordine", {{u"Numero"_s, stored("OrdiniClienti", orderOID)->ColValueStr(u"Numero"_s)}});
+    };
+    const Case cases[] = {
+        {"a row typed", [&] { scanCode(u"A2"_s); }, false},
+        {"an order imported", importOrder, false},
+        {"the note's row deleted",
+         [&] {
+             auto rows = noteForm().activeRows();
+             ASSERT_TRUE(rows->RowFirst());
+             noteControl<ui::DataGrid>("dgDettagli")->setBookmark(rows->Recordset()->Bookmark());
+             press("cmdDeleteItem");
+         },
+         false},
+        {"an order imported, the confirmation refused at its link", importOrder, true},
+    };
+    mine->setUseTransaction(false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        orderOID = com::Variant();
+        const com::Variant note = delivered({3});
+        const QString a1 = stock("A1"), a2 = stock("A2");
+        auto notes = complete(u"TrasportiClienti"_s, u"OID="_s + note.toString());
+        quorvik::frmTrasportiClienti::Edit_Trasporto(window, notes, false);
+        ui::testing::settle();
+        ASSERT_TRUE(noteForm().isVisible());
+        ASSERT_EQ(transactions(), 0);
+
+        c.edit();
+        EXPECT_NE(noteRows(note), QStringList{u"A1x3"_s}) << "the edit is stored as it is made";
+        if (c.refused) {
+            const qvtest::RefusedWrite refused(*other, u"UPDATE ON DettagliOrdiniClienti"_s);
+            prompts->clear();
+            prompts->answerMsgBox(ui::vbNo);  // the error's details
+            press("cmdConfirm");
+            ASSERT_EQ(asked().size(), 1u) << asked().join(u'|').toStdString();
+            EXPECT_TRUE(asked()[0].startsWith(u"Errore in conferma dati: "_s)) << asked()[0].toStdString();
+            ASSERT_TRUE(noteForm().isVisible());
+        }
+        prompts->clear();
+        press("cmdCancel");
+        EXPECT_EQ(asked(), QStringList()) << "a confirmed note closes without a question";
+        EXPECT_FALSE(noteForm().isLoaded());
+
+        EXPECT_EQ(noteRows(note), QStringList{u"A1x3"_s});
+        EXPECT_EQ(storedNote(note)->ColValueStr(u"ImportoTotale"_s), u"30"_s);
+        EXPECT_TRUE(storedNote(note)->ColValueBool(u"Archiviato"_s));
+        EXPECT_EQ(stock("A1"), a1);
+        EXPECT_EQ(stock("A2"), a2);
+        if (!orderOID.isEmpty()) {
+            auto o = stored("OrdiniClienti", orderOID);
+            EXPECT_FALSE(o->ColValueBool(u"Evaso"_s));
+            EXPECT_TRUE(o->GetReference(u"TrasportiAssociati"_s)->DataEmpty());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNoteTills, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
