@@ -119,11 +119,16 @@ void ctlVyDataPanel::Impl::HighlightActiveField(bool unmarkOnly)
             raise([&] { emit q->OnNotifyMessages(label->toolTip(), editor->toolTip()); });
         return;
     }
+    // The focus may sit in a control's inner part (a tab strip's bar): the
+    // control is the one marked, or kept as it is.
+    QWidget *control = focus;
+    while (control != q && control->parentWidget() && control->parentWidget()->focusProxy() == control)
+        control = control->parentWidget();
     static const QString keeps = QStringLiteral(",UpDown,TabStrip,VScrollBar,HScrollBar,FlatScrollBar,CommonDialog,Menu,Timer,ImageList,ProgressBar,");
-    if (!keeps.contains(QLatin1Char(',') + panelTypeName(focus) + QLatin1Char(','))) {
-        QFont font = focus->font();
+    if (!keeps.contains(QLatin1Char(',') + panelTypeName(control) + QLatin1Char(','))) {
+        QFont font = control->font();
         font.setBold(true);
-        focus->setFont(font);
+        control->setFont(font);
     }
     if (!focus->toolTip().isEmpty()) raise([&] { emit q->OnNotifyMessages(focus->toolTip(), QString()); });
 }

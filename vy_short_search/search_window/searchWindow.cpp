@@ -218,6 +218,9 @@ SearchWindow::SearchWindow(const QString &productName, QWidget *owner) : ui::For
 
     connect(cmdOk, &vy::ctlVyCommand::Click, this, &SearchWindow::cmdOk_Click);
     connect(cmdCancel, &vy::ctlVyCommand::Click, this, &SearchWindow::cmdCancel_Click);
+    // Annulla writes nothing into the search: a click on it leaves the
+    // window as Esc does, also from a row whose text was refused.
+    ui::setCausesValidation(cmdCancel, false);
     connect(cmdClear, &vy::ctlVyCommand::Click, this, &SearchWindow::cmdClear_Click);
     connect(cmdTools, &vy::ctlVyCommand::Click, this, &SearchWindow::cmdTools_Click);
     connect(cmdFieldsSelection, &vy::ctlVyCommand::Click, this, &SearchWindow::mnuFieldsSelection_Click);

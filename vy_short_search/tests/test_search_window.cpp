@@ -360,6 +360,39 @@ TEST_P(SearchWindowTest, EnterOnARowThatRefusesItsTextConfirmsNothing)
     }
 }
 
+// A click on "Annulla" from a row holding what it cannot read leaves the
+// window as Esc does: no message about the row, nothing written, however
+// many times the row had refused its text before.
+TEST_P(SearchWindowTest, AClickOnAnnullaClosesTheWindowOverARowThatRefusesItsText)
+{
+    struct Case {
+        const char *field, *typed;
+    } cases[] = {{"Prezzo", "1,2.3"}, {"Data", "32132024"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        search->Clear();
+        prompts->clear();
+        qsizetype refusals = 0;
+        bool closed = false;
+        const bool confirmed = edit([&](SearchWindow &w) {
+            typeInto(focusRow(w, QString::fromLatin1(c.field)), QString::fromLatin1(c.typed));
+            // "Conferma" clicked first: the row refuses its text and keeps the focus.
+            ui::testing::personClicks(w.cmdOk, w.cmdOk->rect().center());
+            refusals = prompts->msgBoxes().size();
+            ui::testing::personClicks(w.cmdCancel, w.cmdCancel->rect().center());
+            ui::testing::settle();
+            closed = !w.isVisible();
+            if (!closed) key(&w, Qt::Key_Escape);
+        });
+
+        EXPECT_EQ(refusals, 1) << "Conferma, refused by the row";
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(confirmed);
+        EXPECT_EQ(prompts->msgBoxes().size(), refusals) << prompts->msgBoxes().back().prompt.toStdString();
+        EXPECT_EQ(search->Count(), 0);
+    }
+}
+
 TEST_P(SearchWindowTest, F2InADateEditorOpensTheDateSettingAndItsChoiceIsWritten)
 {
     QString written;

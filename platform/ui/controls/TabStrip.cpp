@@ -139,6 +139,13 @@ TabStrip::TabStrip(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>(
     // each other while hidden and where Qt places them.
     for (QToolButton *button : d->bar->findChildren<QToolButton *>()) button->setProperty("overlapsByDesign", true);
     detail::fillWith(this, d->bar)->addStretch(1);
+    // A tab clicked takes the focus, as a control of the window does: the
+    // control that loses it runs its Validate first (an editor hands in what
+    // was typed, or refuses and keeps the focus, and then the click selects
+    // nothing). A bar left to Qt's own policy takes no focus from a click, and
+    // a page changed under an editor that still held its text dropped it.
+    // Tab reaches the bar as before; a window still opens on its first field.
+    d->bar->setFocusPolicy(Qt::StrongFocus);
     connect(d->bar, &QTabBar::currentChanged, this, [this](int index) {
         // Removing the last tab leaves no selection to report.
         if (index >= 0 && index < d->tabs.Count()) emit Click();

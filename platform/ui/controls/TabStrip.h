@@ -9,7 +9,9 @@
 //     connect(ts, &ui::TabStrip::Click, form, &Form::showPage);
 //
 // Click is raised whenever the selected tab changes, by the user or by the
-// program; the first tab added is selected.
+// program; the first tab added is selected. A tab clicked takes the focus
+// first, so the control that had it runs its Validate; a refusal keeps the
+// focus there and the tab selected before.
 
 #include "KeyedItems.h"
 

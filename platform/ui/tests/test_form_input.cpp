@@ -1,5 +1,6 @@
 #include "RecordingForm.h"
 
+#include "ui/controls/TabStrip.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/KeyCodes.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -370,6 +372,51 @@ TEST_F(FormInput, AValidateOfAControlMadeOfAnInnerEditorCancelsTheFocusMove)
     EXPECT_EQ(beforeLetGo, 2);
     EXPECT_TRUE(edits[2]->hasFocus());
     EXPECT_EQ(validates, 3);
+}
+
+// A tab clicked while a text box holds the focus: the box's Validate runs
+// before the strip tells of the new tab, and a refusal keeps both the focus
+// and the tab, whether or not the strip is a tab stop; the strip that got
+// the focus takes the arrows.
+TEST_F(FormInput, AClickedTabRunsTheValidateOfTheControlItTakesTheFocusFrom)
+{
+    for (const bool tabStop : {true, false}) {
+        SCOPED_TRACE(tabStop ? "with a tab stop" : "without a tab stop");
+        auto *strip = new TabStrip(form.get());
+        strip->setGeometry(10, 120, 400, 40);
+        setTabIndex(strip, 3);
+        if (!tabStop) setTabStop(strip, false);
+        strip->Tabs().Add({}, QStringLiteral("A"), QStringLiteral("Generale"));
+        const TabPtr info = strip->Tabs().Add({}, QStringLiteral("B"), QStringLiteral("Info"));
+        strip->show();
+        ui::testing::settle();
+        QStringList seen;
+        bool refuse = true;
+        setValidateHandler(edits[0], [&](bool &cancel) {
+            seen << QStringLiteral("Validate");
+            cancel = refuse;
+        });
+        QObject::connect(strip, &TabStrip::Click, strip, [&] { seen << QStringLiteral("Click ") + strip->SelectedItem()->Key(); });
+        edits[0]->setFocus();
+        auto *bar = strip->findChild<QTabBar *>();
+        const QPoint onInfo = bar->mapFrom(strip, strip->tabRect(info).center());
+
+        QTest::mouseClick(bar, Qt::LeftButton, {}, onInfo);
+        const bool keptByRefusal = edits[0]->hasFocus() && !info->Selected();
+        refuse = false;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, onInfo);
+        const bool infoChosen = info->Selected();
+        const bool stripFocused = strip->hasFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+
+        EXPECT_TRUE(keptByRefusal);
+        EXPECT_TRUE(infoChosen);
+        EXPECT_TRUE(stripFocused);
+        EXPECT_EQ(strip->SelectedItem()->Key(), QStringLiteral("A"));
+        EXPECT_EQ(seen, QStringList({"Validate", "Validate", "Click B", "Click A"}));
+        setValidateHandler(edits[0], {});
+        delete strip;
+    }
 }
 
 struct KeyCase { int qt; Qt::KeyboardModifiers mods; int16_t code; };
