@@ -95,26 +95,30 @@ ConfirmationStart::ConfirmationStart(const clsConnection &cn, const clsDataSourc
 {
 }
 
-bool ConfirmationStart::settle(const clsConnection &cn, clsDataSource &document) const
+ConfirmationStart::Settled ConfirmationStart::settle(clsConnection &cn, clsDataSource &document) const
 {
     // The transaction ended under the confirmation (a commit the engine
-    // refused and undid whole): the document and everything done with it
-    // since the form took it are as they were before.
-    if (m_inTransaction && !cn.TransStarted()) return false;
-    if (m_archived || document.RowInvalid()) return true;
-    bool stored = false, storedArchived = false;
+    // refused and undid whole): the rows and everything written with them
+    // are as they were before it began.
+    const bool undone = m_inTransaction && !cn.TransStarted();
+    if (undone) quietly([&] { cn.BeginTrans(false); });
+    if (document.RowInvalid() || (m_archived && !undone)) return Settled::Kept;
+    // Unread (the archive unreachable), the document stays in the form as
+    // it is: nothing is let go that may still be stored.
+    bool read = false, stored = false, storedArchived = false;
     quietly([&] {
         auto row = document.Table()->GetDataSource(document.Connection(), oqoComplete, false,
                                                     QStringLiteral("OID=") + document.RowOID().toString());
         stored = row->RowFirst();
         storedArchived = stored && row->ColValueBool(kArchiviato);
+        read = true;
     });
-    if (!stored) return false;
+    if (read && !stored) return Settled::Gone;
     // Inside the program's transaction nothing of the confirmation is the
     // archive's until the commit that failed.
-    if (document.ColValueBool(kArchiviato) && (m_inTransaction || !storedArchived))
+    if (!m_archived && document.ColValueBool(kArchiviato) && (m_inTransaction || !storedArchived))
         quietly([&] { document.setColValue(kArchiviato, false); });
-    return true;
+    return undone ? Settled::ReadAgain : Settled::Kept;
 }
 
 bool AssociateByHand(clsConnection &cn, clsDataSource &open, const QString &reference, clsDataSource &document)

@@ -70,14 +70,22 @@ class ConfirmationStart {
 public:
     ConfirmationStart(const clsConnection &cn, const clsDataSource &document);
 
+    /// What the form does with its document after settle().
+    enum class Settled {
+        Kept,       ///< the document stays in the form as it is
+        ReadAgain,  ///< the form reads the document and its rows again
+        Gone,       ///< the archive no longer holds it: the form lets it go
+    };
     /// After a failure anywhere in the confirmation, up to and with its
     /// commit: a document confirmed for the first time whose confirmation
     /// the archive did not take is unconfirmed again (so shown; a cancel
     /// then removes it with what it brought, its rows, their stock and its
-    /// links, and "Conferma" confirms it afresh). False when the archive no
-    /// longer holds the document at all (the engine undid the whole
-    /// transaction it was written in): the form lets it go.
-    [[nodiscard]] bool settle(const clsConnection &cn, clsDataSource &document) const;
+    /// links, and "Conferma" confirms it afresh). Where the engine undid
+    /// the whole transaction, what the form shows of it since its header
+    /// was written is gone: the header still stored is read again with its
+    /// rows (a new transaction begun for it), one no longer stored is let
+    /// go.
+    [[nodiscard]] Settled settle(clsConnection &cn, clsDataSource &document) const;
 
 private:
     bool m_archived = false;

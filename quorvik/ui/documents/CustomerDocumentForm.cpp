@@ -357,10 +357,22 @@ void CustomerDocumentForm::confirmationFailed(const com::ComError &e, const docu
     cmdCancel->setEnabled(true);
     lblPrinterMsg->hide();
     kforms::frmMessage::Default().Unload();
-    if (start && m_objDocumento && !start->settle(*program().connection, *m_objDocumento)) {
+    if (!start || !m_objDocumento) return;
+    switch (start->settle(*program().connection, *m_objDocumento)) {
+    case documentform::ConfirmationStart::Settled::Kept:
+        return;
+    case documentform::ConfirmationStart::Settled::ReadAgain:
+        try {
+            Refresh_Form();
+        } catch (const com::ComError &) {
+            // The form shows what it could read; a cancel removes the document.
+        }
+        return;
+    case documentform::ConfirmationStart::Settled::Gone:
         // Nothing of it is left to confirm or cancel.
         releaseDocument();
         Unload();
+        return;
     }
 }
 

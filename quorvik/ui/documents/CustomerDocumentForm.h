@@ -101,8 +101,8 @@ protected:
     std::shared_ptr<clsDataSource> printAndCommit();
     /// A confirmation that failed: the error box, the buttons usable again,
     /// the document as the archive holds it (`start` as the confirmation
-    /// began), or let go and the form unloaded where the archive no longer
-    /// holds it.
+    /// began: read again where the engine undid its transaction), or let go
+    /// and the form unloaded where the archive no longer holds it.
     void confirmationFailed(const com::ComError &e, const documentform::ConfirmationStart *start);
     /// "OPERAZIONE CONFERMATA." with the offer of another document: true on Yes.
     static bool anotherAfterConfirmation();

@@ -25,6 +25,7 @@
 // import) CustomerDocumentForm's; the traits give this form's differences.
 
 #include "quorvik/ui/documents/CustomerDocumentForm.h"
+#include "quorvik/ui/documents/NewDocumentTransaction.h"
 #include "quorvik/ui/documents/RowsAsBefore.h"
 
 #include "com/Variant.h"
@@ -142,9 +143,8 @@ private:
     std::shared_ptr<clsDataSource> &m_objTrasporti = m_objDocumento;
     std::shared_ptr<clsDataSource> &m_objDettagliAltri = m_objDettagli1;
     com::Variant m_vntData;
-    /// The note's header was added in the transaction the form began for
-    /// it: given up, the note is undone with that transaction.
-    bool m_addedInOwnTransaction = false;
+    /// The transaction a new note is taken in.
+    documentform::NewDocumentTransaction m_transaction;
     /// A confirmed note's rows as it was opened, to put back when the edit
     /// is given up where each change was stored at once.
     documentform::RowsAsBefore m_rowsBefore;

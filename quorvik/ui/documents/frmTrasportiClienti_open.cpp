@@ -110,10 +110,8 @@ bool frmTrasportiClienti::addTrasporto(std::shared_ptr<clsDataSource> p_objTrasp
         return false;
     };
     try {
-        m_addedInOwnTransaction = false;
         m_rowsBefore = {};
-        const bool began = !cn->TransStarted();
-        cn->BeginTrans(false);
+        m_transaction.begin(*cn);
         cmdCancel->setCancel(false);
         m_colDettagliOrdini.reset();
         m_colDettagliResi.reset();
@@ -180,7 +178,7 @@ bool frmTrasportiClienti::addTrasporto(std::shared_ptr<clsDataSource> p_objTrasp
                                    {QStringLiteral("TipoTrasporto"), type},
                                    {QStringLiteral("Causale"), reason}});
         m_objTrasporti->UpdateRow(false);
-        m_addedInOwnTransaction = began && cn->TransStarted();
+        m_transaction.headerWritten(*cn);
 
         Refresh_Form();
         message.Unload();
@@ -216,7 +214,6 @@ void frmTrasportiClienti::editTrasporto(QWidget *p_frmParent, const std::shared_
     }
     const std::shared_ptr<clsConnection> cn = program().connection;
     try {
-        m_addedInOwnTransaction = false;
         cn->BeginTrans(false);
         m_colDettagliOrdini.reset();
         m_colDettagliResi.reset();
@@ -287,7 +284,6 @@ bool frmTrasportiClienti::Cancel_Trasporto()
         modZentoFormUtility::UndoBoundControls(this);
         listenToHeader(nullptr);
         listenToRows(nullptr);
-        bool deletedNew = false;
         if (m_objTrasporti && !m_objTrasporti->RowInvalid()) {
             message.ShowMsg(QStringLiteral("Annullamento in corso..."), this);
             if (m_objTrasporti->ColValueBool(QStringLiteral("Archiviato"))) {
@@ -295,23 +291,12 @@ bool frmTrasportiClienti::Cancel_Trasporto()
                 m_rowsBefore.putBack(*m_objTrasporti);
             } else {
                 m_objTrasporti->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
-                deletedNew = m_addedInOwnTransaction;
             }
             message.Unload();
         }
-        m_addedInOwnTransaction = false;
         releaseDocument();
         const std::shared_ptr<clsConnection> cn = program().connection;
-        // A note added and deleted in the form's own transaction is undone
-        // with it: committed, its deletion would leave the server an index
-        // entry of its number to clear, and the next note to take that
-        // number (another workstation's) would hold the entries after it
-        // until its own transaction ends, keeping every other new note
-        // waiting.
-        if (cn && cn->TransStarted()) {
-            if (deletedNew) cn->RollbackTrans(false);
-            else cn->CommitTrans(false);
-        }
+        if (cn && cn->TransStarted()) cn->CommitTrans(false);
         ui::Screen::setMousePointer(ui::vbDefault);
         return true;
     } catch (const com::ComError &e) {

@@ -30,6 +30,8 @@
 // Errors of a user action reach the common error box
 // (modZentoFormUtility::ShowError); nothing is thrown out of a handler.
 
+#include "quorvik/ui/documents/NewDocumentTransaction.h"
+
 #include "ui/runtime/Form.h"
 
 #include "com/Variant.h"
@@ -439,6 +441,8 @@ private:
     /// A new sale's first values are being set: its rows are read once it
     /// is stored.
     bool m_newSaleValues = false;
+    /// The transaction a new sale is taken in.
+    documentform::NewDocumentTransaction m_transaction;
 };
 
 } // namespace quorvik

@@ -251,7 +251,7 @@ void startOnUsualType(clsDataSource &types, int16_t kind)
 bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget *p_frmParent, int16_t kind)
 {
     const std::shared_ptr<clsConnection> cn = program().connection;
-    cn->BeginTrans(false);
+    m_transaction.begin(*cn);
     cmdCancel->setCancel(false);
     bool locked = false;
     kforms::frmMessage &message = kforms::frmMessage::Default();
@@ -382,6 +382,7 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
         if (!m_objVendite) return false;  // an event's refresh failed and unloaded the form
         m_objVendite->UpdateRow(false);
         bothOrNeither.commit();
+        m_transaction.headerWritten(*cn);
 
         Refresh_Form();
         if (!m_objVendite) return false;  // the header's refresh unloaded the form

@@ -22,6 +22,7 @@
 #include "util/modOSWinUtil.h"
 
 #include <memory>
+#include <utility>
 
 namespace qvtest {
 
@@ -90,6 +91,28 @@ protected:
     }
 
     std::shared_ptr<clsConnection> single, mine, other;
+};
+
+/// A third workstation (CASSA3, "bruno") reading the server's archive in a
+/// snapshot it keeps open while it lives: meanwhile the server keeps what
+/// deletions leave in its indexes, as a busy server does for moments.
+class HeldSnapshot {
+public:
+    HeldSnapshot(const QString &connectionString, Kestrel_DatabaseType kind, std::shared_ptr<clsDatabase> database,
+                 const QString &table)
+        : m_cn(workstation(connectionString, kind, std::move(database), QStringLiteral("CASSA3"), QStringLiteral("bruno")))
+    {
+        m_cn->ExecuteQueryDirect(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        m_cn->ExecuteQueryDirect(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT"));
+        m_cn->ExecuteQueryDirect(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    }
+    /// The snapshot goes with the connection.
+    ~HeldSnapshot() { m_cn->Disconnect(true); }
+    HeldSnapshot(const HeldSnapshot &) = delete;
+    HeldSnapshot &operator=(const HeldSnapshot &) = delete;
+
+private:
+    std::shared_ptr<clsConnection> m_cn;
 };
 
 } // namespace qvtest

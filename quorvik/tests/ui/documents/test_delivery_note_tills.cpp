@@ -4,12 +4,14 @@
 // other workstation or a full disk refuses it; its commit refused by a full
 // disk): the form shows the note as the archive holds it, and "Annulla"
 // leaves nothing of it, its stock put back and its order not linked. A
-// note cancelled, then two new ones at once: both written at once.
+// note cancelled, then two new ones at once: both written at once. A
+// confirmed note edited, then given up: as it was before the edit.
 
 #include "DeliveryNoteFormFixture.h"
 #include "SharedArchive.h"
 
 #include "../../support/FailingPrompts.h"
+#include "../../support/RaisedError.h"
 #include "../../support/SharedChecks.h"
 
 #include "testing/FileSizeLimit.h"
@@ -121,21 +123,21 @@ TEST_P(DeliveryNoteTills, ANoteRefusedAtItsLinkShowsAsStoredAndAnnullaLeavesNoth
             EXPECT_TRUE(said[1].startsWith(u"Errore in conferma dati: \r\r"_s)) << said[1].toStdString();
             EXPECT_TRUE(said[1].contains(u"rifiutata"_s)) << said[1].toStdString();
             EXPECT_FALSE(noteForm().header()->ColValueBool(u"Archiviato"_s)) << "the form shows the note as stored";
-            // Without the program's transaction the note and its rows were
-            // the archive's from their entry; inside it nothing is yet.
-            EXPECT_EQ(committed(note), on ? "none" : "not archived");
+            // The note's header is the archive's from its creation.
+            EXPECT_EQ(committed(note), "not archived");
             cancelNoteWithRows();
         }
         expectNothingLeft(note, orderOID);
     }
 }
 
-// With the program's transactions on, the note, its rows and its link
-// become the archive's at the commit, which a full disk refuses (the disk
-// fills once the confirmation has written them, as the form offers the
-// customer's other open orders) and the engine undoes whole: the form lets
-// the note go, and nothing of it is stored.
-TEST_P(DeliveryNoteTills, ANoteWhoseCommitTheFullDiskRefusesIsLetGoWithNothingStored)
+// With the program's transactions on, the note's rows and its link become
+// the archive's at the commit, which a full disk refuses (the disk fills
+// once the confirmation has written them, as the form offers the
+// customer's other open orders) and the engine undoes whole: the form
+// shows the note as the archive holds it, its header without rows, and
+// "Annulla" removes it.
+TEST_P(DeliveryNoteTills, ANoteWhoseCommitTheFullDiskRefusesShowsAsStoredAndAnnullaLeavesNothing)
 {
     if (GetParam().kind != krxtSQLite) GTEST_SKIP() << "the server's disk is not this process's";
     options().Use_Ordini = true;
@@ -160,50 +162,52 @@ TEST_P(DeliveryNoteTills, ANoteWhoseCommitTheFullDiskRefusesIsLetGoWithNothingSt
     const QStringList said = asked();
     ASSERT_EQ(said.size(), 3) << said.join(u'|').toStdString();
     EXPECT_TRUE(said[2].startsWith(u"Errore in conferma dati: \r\r"_s)) << said[2].toStdString();
-    EXPECT_EQ(transactions(), 0) << "the engine undid the transaction";
-    EXPECT_FALSE(noteForm().isLoaded()) << "the form holds no note the archive has not";
+    ASSERT_TRUE(noteForm().isVisible());
+    EXPECT_FALSE(noteForm().header()->ColValueBool(u"Archiviato"_s));
+    EXPECT_EQ(committed(note), "not archived");
+    EXPECT_EQ(noteForm().activeRows()->RowCount(false), 0) << "the rows went with the transaction";
+    EXPECT_EQ(stock("A1"), u"100"_s);
+    prompts->clear();
+    press("cmdCancel");
+    EXPECT_EQ(asked(), QStringList()) << "a note without rows goes without a question";
+    EXPECT_FALSE(noteForm().isLoaded());
+    EXPECT_EQ(transactions(), 0);
     expectNothingLeft(note, orderOID);
 }
 
 // MariaDB with the program's transactions on: a note cancelled, then two
-// new ones at once, this workstation's in the form and the other's being
-// entered. The server has not yet cleared what the cancelled note's
-// deletion left in its indexes (a reader's snapshot holds it, as a busy
-// server does for moments); the other workstation's note took its number.
-// This workstation's next note is written at once, not after the other's
-// note ends (the server's wait for a row lock, shortened here, would fail it).
+// new ones at once, this workstation's in the form and the other's. The
+// server has not yet cleared what the cancelled note's deletion left in
+// its indexes (a reader's snapshot holds it, as a busy server does for
+// moments); the form's new note takes the number given up. The other
+// workstation's note is written at once, not after the form's note ends
+// (the server's wait for a row lock, shortened there, would fail it).
 TEST_P(DeliveryNoteTills, AfterACancelledNoteTwoNewOnesAtOnceAreWrittenAtOnce)
 {
     if (GetParam().kind == krxtSQLite) GTEST_SKIP() << "one writer at a time on a file";
     mine->setUseTransaction(true);
     other->setUseTransaction(true);
-    mine->ExecuteQueryDirect(u"SET SESSION innodb_lock_wait_timeout=1"_s);
-    auto reader = qvtest::workstation(connectionString, GetParam().kind, database, u"CASSA3"_s, u"bruno"_s);
-    for (const char *statement : {"SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ",
-                                  "START TRANSACTION WITH CONSISTENT SNAPSHOT", "SELECT COUNT(*) FROM TrasportiBase"})
-        reader->ExecuteQueryDirect(QString::fromUtf8(statement));
+    other->ExecuteQueryDirect(u"SET SESSION innodb_lock_wait_timeout=1"_s);
+    const qvtest::HeldSnapshot reader(connectionString, GetParam().kind, database, u"TrasportiBase"_s);
 
     ASSERT_TRUE(newNote());
     const QString cancelled = noteForm().header()->ColValueStr(u"Numero"_s);
     scanCode(u"A1"_s);
     cancelNoteWithRows();
+    ASSERT_TRUE(newNote());
+    EXPECT_EQ(noteForm().header()->ColValueStr(u"Numero"_s), cancelled) << "the number given up is taken again";
+    scanCode(u"A2"_s);
+    EXPECT_EQ(transactions(), 1) << "the note goes on in the form's transaction";
 
     qvtest::PurchaseSequence elsewhere(other, table(u"TrasportiClienti"_s));
     elsewhere.document().SetReference(u"Cliente"_s, u"C1"_s);
     elsewhere.document().SetReference(u"TipoTrasporto"_s, u"D.d.T."_s);
     elsewhere.document().SetReference(u"Causale"_s, u"VENDITA"_s);
-    elsewhere.document().UpdateRow();
-    EXPECT_EQ(elsewhere.document().ColValueStr(u"Numero"_s), cancelled) << "the number given up is taken again";
+    const com::ComError refused = qvtest::raisedBy([&] { elsewhere.document().UpdateRow(); });
+    EXPECT_EQ(refused.number(), 0) << refused.description().toStdString();
+    EXPECT_EQ(elsewhere.document().ColValueStr(u"Numero"_s).toInt(), cancelled.toInt() + 1);
 
-    prompts->clear();
-    ASSERT_TRUE(newNote()) << asked().join(u'|').toStdString();
-    EXPECT_EQ(asked(), QStringList());
-    const QString mineNumber = noteForm().header()->ColValueStr(u"Numero"_s);
-    EXPECT_EQ(mineNumber.toInt(), cancelled.toInt() + 1);
-    EXPECT_EQ(committed(noteForm().header()->RowOID()), "none") << "in this workstation's transaction";
-    press("cmdCancel");
-    EXPECT_FALSE(noteForm().isLoaded());
-    reader->Disconnect(true);  // its snapshot with it
+    cancelNoteWithRows();
 }
 
 // A confirmed note of 3 of A1 at 10.00 (30.00) opened again, with the

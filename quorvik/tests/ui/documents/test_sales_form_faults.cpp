@@ -103,7 +103,9 @@ TEST_P(SalesFormFaults, AServerStoppedDuringTheConfirmationLeavesTheSaleUnconfir
 
     privateServer->start();
     EXPECT_EQ(storedSales(), before) << "nothing archived";
-    for (const QString &sale : before) EXPECT_TRUE(sale.endsWith(u"/Falso"_s) || sale.endsWith(u"/0"_s)) << sale.toStdString();
+    for (const QString &sale : before)
+        EXPECT_TRUE(sale.endsWith(u"/Falso"_s) || sale.endsWith(u"/False"_s) || sale.endsWith(u"/0"_s))
+            << sale.toStdString();
 }
 
 // Another workstation deletes the article of a row of the open sale: the

@@ -2,7 +2,8 @@
 // other workstation holds is refused by the form, which opens nothing and
 // leaves no transaction, and opens it once let go; a sale being edited in
 // the form, a row added, is refused to the other workstation until the
-// form lets it go.
+// form lets it go; a sale cancelled, then two new ones at once, are both
+// written at once.
 
 #include "SalesFormFixture.h"
 #include "SharedArchive.h"
@@ -10,6 +11,8 @@
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
 
 #include "../../support/AnsweredBoxes.h"
+#include "../../support/RaisedError.h"
+#include "../../support/SaleSequence.h"
 
 #include "vy_command/ctlVyCommand.h"
 
@@ -126,6 +129,46 @@ TEST_P(SaleOnTwoWorkstations, ASaleBeingEditedIsRefusedToTheOtherWorkstationUnti
     boxes.prompts.clear();
     EXPECT_TRUE(quorvik::modGlobal::CheckDocumentInUse(*wanted)) << "let go, the confirmed sale opens without a question";
     EXPECT_TRUE(boxes.prompts.isEmpty()) << boxes.prompts.join(u'|').toStdString();
+}
+
+// With the program's transactions on: a sale cancelled in the form, then a
+// new one there, which takes the number given up, and one being entered on
+// the other workstation. The server has not yet cleared what the cancelled
+// sale's deletion left in its indexes (a reader's snapshot holds it, as a
+// busy server does for moments). The other's sale is written at once, not
+// after the form's sale ends (the server's wait for a row lock, shortened
+// there, would fail it).
+TEST_P(SaleOnTwoWorkstations, AfterACancelledSaleTwoNewOnesAtOnceAreWrittenAtOnce)
+{
+    connectWorkstations();
+    mine->setUseTransaction(true);
+    other->setUseTransaction(true);
+    other->ExecuteQueryDirect(u"SET SESSION innodb_lock_wait_timeout=1"_s);
+    const qvtest::HeldSnapshot reader(connectionString, GetParam().kind, database, u"Vendite"_s);
+
+    ASSERT_TRUE(newSale());
+    const QString cancelled = form().header()->ColValueStr(u"Numero"_s);
+    scan(u"A1"_s);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento della vendita ?
+    prompts->answerMsgBox(ui::vbYes);  // Vuoi effettuarne un'altra ?
+    cancel();
+    ASSERT_TRUE(form().isVisible()) << asked().join(u'|').toStdString();
+    EXPECT_EQ(form().header()->ColValueStr(u"Numero"_s), cancelled) << "the number given up is taken again";
+    scan(u"A2"_s);
+    EXPECT_EQ(transactions(), 1) << "the sale goes on in the form's transaction";
+
+    qvtest::SaleSequence elsewhere(other, table(u"Vendite"_s));
+    elsewhere.header(u"C1"_s, u"SCONTRINO FISCALE"_s);
+    const com::ComError refused = qvtest::raisedBy([&] { elsewhere.document().UpdateRow(); });
+    EXPECT_EQ(refused.number(), 0) << refused.description().toStdString();
+    EXPECT_EQ(elsewhere.document().ColValueStr(u"Numero"_s).toInt(), cancelled.toInt() + 1);
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento della vendita ?
+    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+    cancel();
+    EXPECT_FALSE(form().isLoaded());
 }
 
 INSTANTIATE_TEST_SUITE_P(MariaDB, SaleOnTwoWorkstations, ::testing::Values(qvtest::kEngines[1]), qvtest::engineName);
