@@ -28,10 +28,25 @@ Sub Pagamento(ds, prn)
   prn.TxtOut 212, 0, "Pagamento: " & Riga(Descrizione(dsPag, "TipoPagamento"), "Importo " & Euro(dsPag.ColValue("Importo")))
 End Sub
 
+' Il titolo del documento: il suo tipo, o la nota di credito o di debito
+' che la causale ne fa, come la fattura elettronica la dice (il codice
+' sostitutivo della causale prende il posto di quello del tipo).
+Function Titolo(ds)
+  Dim dsCausale, sCodice
+  Titolo = UCase(Descrizione(ds, "TipoDocumento"))
+  sCodice = ""
+  Set dsCausale = Riferimento(ds, "Causale")
+  If Not dsCausale Is Nothing Then
+    If dsCausale.ColExist("CodiceSostitutivoSDI") Then sCodice = UCase(Testo(dsCausale.ColValue("CodiceSostitutivoSDI")))
+  End If
+  If sCodice = "TD04" Then Titolo = "NOTA DI CREDITO"
+  If sCodice = "TD05" Then Titolo = "NOTA DI DEBITO"
+  If Titolo = "" Then Titolo = "DOCUMENTO"
+End Function
+
 Function PrintReportMask(ds, prn, bTotal)
   Dim sTitolo
-  sTitolo = UCase(Descrizione(ds, "TipoDocumento"))
-  If sTitolo = "" Then sTitolo = "DOCUMENTO"
+  sTitolo = Titolo(ds)
   Attivita ds, prn
   Cliente ds, prn
   Intestazione ds, prn, sTitolo

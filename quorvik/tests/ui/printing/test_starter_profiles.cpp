@@ -198,6 +198,39 @@ TEST_P(StarterProfiles, AThousandAtEachPriceTypedPrintToTheCent)
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
 }
 
+// An invoice whose causale stands for another kind of e-invoice document
+// prints as that document: the causale's code replaces the type's, as in
+// the e-invoice.
+TEST_P(StarterProfiles, AnInvoiceOfACreditOrDebitNoteCausalePrintsAsThatNote)
+{
+    add("Causali", {{"Descrizione", "NOTA DI DEBITO"}, {"TipoOperazione", 2}, {"CodiceSostitutivoSDI", "TD05"}});
+    const struct {
+        const char *causale, *title;
+    } cases[] = {
+        {"NOTA DI CREDITO", "NOTA DI CREDITO N. "},
+        {"NOTA DI DEBITO", "NOTA DI DEBITO N. "},
+        {"VENDITA", "FATTURA N. "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.causale);
+        auto s = std::make_unique<qvtest::SaleSequence>(cn, table(u"Vendite"_s));
+        s->header(u"C1"_s, u"FATTURA"_s);
+        s->document().SetReference(u"Causale"_s, row(u"Causali"_s, u"Descrizione"_s, QString::fromUtf8(c.causale))->RowOID());
+        s->add({articles[0], 1});
+        s->pay(u"CONTANTI"_s);
+        const com::Variant note = s->confirm();
+        s.reset();
+
+        const QString text = printed("Vendite", note, u"StarterProfile-"_s + QString::fromUtf8(c.causale).replace(u' ', u'_'));
+
+        const QString number = stored("Vendite", note)->ColValueStr(u"Numero"_s);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.title) + number + u" del 14/03/2026"_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Causale: "_s + QString::fromUtf8(c.causale))) << text.toStdString();
+        // A1 once: 10,00 + 22 % (2,20) = 12,20.
+        EXPECT_TRUE(text.contains(u"TOTALE EURO 12,20"_s)) << text.toStdString();
+    }
+}
+
 TEST_P(StarterProfiles, AReceiptAndAnAccompanyingInvoicePrintThroughTheSalesProfile)
 {
     const com::Variant receipt = sold("Vendite", "SCONTRINO FISCALE", false);
