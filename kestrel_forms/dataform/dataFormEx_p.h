@@ -17,10 +17,12 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
 class clsConnection;
 class clsDataSourceEvents;
+class clsTable;
 
 namespace ui {
 class CheckBox;
@@ -90,6 +92,10 @@ public:
     bool m_blnScrollRows = false;
     bool m_blnLockedByOther = false;
     bool m_blnTransStarted = false;
+    /// The connection opened the transaction the form began: its rollback
+    /// takes back what was written since. Off where the connection keeps
+    /// no transactions and every write is final at once.
+    bool m_blnTransHeld = false;
     bool m_blnConfirmed = false;
     com::Variant m_vntRowOID;
     bool m_blnPanelComposed = false;
@@ -181,6 +187,26 @@ public:
     void mnuCancelFormRedim_Click();
     void mnuCancelControlsRedim_Click();
     QString uniqueIndexFields() const;
+
+    // ---- rows inserted over the form (dataFormEx_inserted.cpp)
+    /// A row that a form opened over this one inserted and wrote at once,
+    /// no transaction being open to take it back.
+    struct InsertedRow {
+        std::shared_ptr<clsTable> table;
+        com::Variant oid;
+    };
+    /// The form whose panel opened this one for a new row, when it is one.
+    QPointer<frmDataFormEx> m_opener;
+    std::vector<InsertedRow> m_rowsInsertedOver;
+    void noteOpener(QWidget *parent);
+    /// After the form's row is written: a new row written at once goes,
+    /// with those inserted over it, with the row of the form that opened
+    /// this one; the row written names those inserted over it.
+    void handOnInsertedRows();
+    /// The form's row given up: the rows inserted over it for it are taken
+    /// back, as "Tutte le variazioni ... verranno annullate" promises also
+    /// where no transaction holds them. One used meanwhile stays.
+    void takeBackInsertedRows();
 
     // ---- related data, tools and the deferred command (dataFormEx_tools.cpp)
     void buildRowTools();

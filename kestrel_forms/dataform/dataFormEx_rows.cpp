@@ -149,10 +149,12 @@ void frmDataFormEx::Impl::cmdOk_Click()
         if (m_blnUnloaded) {
             endOwnTransactionAfterClosing(connection, updated);
             m_blnConfirmed = updated;
+            if (updated) handOnInsertedRows();
             return;
         }
         if (updated) {
             commitOwnTransaction();
+            handOnInsertedRows();
             m_blnConfirmed = true;
             SetBusy(false);
         }
@@ -193,6 +195,8 @@ void frmDataFormEx::Impl::cmdApply_Click()
         if (valid) {
             m_vntRowOID = m_objDS->UpdateRow(false);
             commitOwnTransaction();
+            // The row written names the rows inserted for it so far.
+            m_rowsInsertedOver.clear();
         }
         SetBusy(false);
         cdpControls->ActivateLastValidInputControl();
@@ -314,6 +318,7 @@ void frmDataFormEx::Impl::OnStateChange(bool end)
         if (connection->TransStarted()) return;
         connection->BeginTrans(false);
         m_blnTransStarted = true;
+        m_blnTransHeld = connection->TransStarted();
     } catch (const com::ComError &) {
         // No transaction: the row is written as it goes.
     }

@@ -175,6 +175,7 @@ bool frmDataFormEx::Impl::AbandonRow(bool &error)
             m_objDS->Connection()->RollbackTrans(false);
             m_blnTransStarted = false;
         }
+        takeBackInsertedRows();
         m_blnConfirmed = false;
         SetBusy(false);
         return true;

@@ -4,6 +4,7 @@
 list(APPEND KF_DATAFORM_SOURCES
   dataform/DataFormExGeometry.cpp
   dataform/DataFormLayout.cpp
+  dataform/dataFormEx_inserted.cpp
   dataform/dataFormEx_layout.cpp
   dataform/dataFormEx_options.cpp
   dataform/dataFormEx_panel.cpp

@@ -270,6 +270,7 @@ void frmDataFormEx::Impl::beginOwnTransaction()
     if (!connection->TransStarted() && !m_objDS->RowChanging(false, false)) {
         connection->BeginTrans(false);
         m_blnTransStarted = true;
+        m_blnTransHeld = connection->TransStarted();
     }
 }
 
@@ -331,6 +332,7 @@ com::Variant frmDataFormEx::AddRow(std::shared_ptr<clsDataSource> &p_objDS, QWid
                 invert = true;
         }
         d->m_objDS = p_objDS;
+        d->noteOpener(p_objParentForm);
         d->beginOwnTransaction();
         d->listenToConnection(p_objDS);
         d->m_blnNewRow = true;
@@ -380,6 +382,7 @@ com::Variant frmDataFormEx::EditRow(std::shared_ptr<clsDataSource> &p_objDS, boo
         Load();
         d->m_blnScrollRows = p_blnScrollRowsEnabled;
         d->m_objDS = p_objDS;
+        d->noteOpener(p_objParentForm);
         if (p_objDS->DataClosed()) p_objDS->Refresh(true, false, false);
         else if (!p_objDS->RowAdding() && !p_objDS->RowChanging(false, false) && p_objDS->NeedRefresh())
             p_objDS->Refresh(true, false, false);

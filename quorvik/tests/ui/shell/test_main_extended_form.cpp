@@ -350,6 +350,83 @@ TEST_P(MainExtendedForm, ATownInsertedFromTheSuppliersReferenceLivesThroughARefu
               QStringList{u"Reggio Emilia"_s});
 }
 
+// A town a new supplier's reference inserted in its own window goes with
+// the supplier when the supplier is given up, as the question says: by
+// Escape or by "Annulla", Sì to "Annullare l'inserimento ? ... N.B.: Tutte
+// le variazioni effettuate all'interno di questa maschera verranno
+// annullate...", also after a confirmation refused at its VAT number, and
+// on a connection without transactions (a first start's setting), where
+// the town was written at once. Neither the supplier nor the town is left.
+TEST_P(MainExtendedForm, ATownInsertedFromTheReferenceOfASupplierGivenUpGoesWithIt)
+{
+    database->setEventNotificationObject(view().makeNotificationReceiver());
+    show(u"Fornitori"_s);
+    const bool transactions = cn->UseTransaction();
+    const auto restored = qScopeGuard([&] { cn->setUseTransaction(transactions); });
+    const struct {
+        const char *name;
+        bool transactions;  ///< the connection keeps transactions
+        bool escape;        ///< Escape; else a click on "Annulla"
+        bool refused;       ///< a confirmation refused first
+        bool townFirst;     ///< the town the first field typed
+    } roads[] = {{"Escape", true, true, false, false},
+                 {"no transactions, Escape", false, true, false, false},
+                 {"no transactions, Annulla", false, false, false, false},
+                 {"no transactions, Escape after a refusal", false, true, true, false},
+                 {"no transactions, Escape, the town typed first", false, true, false, true}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        cn->setUseTransaction(road.transactions);
+        const QStringList townsBefore = texts(u"Comuni"_s, u"Descrizione"_s, u"OID"_s);
+        const QStringList suppliersBefore = texts(u"Fornitori"_s, u"RagioneSociale"_s, u"OID"_s);
+        bool townClosed = false, closed = false;
+        QStringList asked;
+        qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+            if (!road.townFirst) qvtest::personRetypes(form, "RagioneSociale", u"Verdi Forniture"_s);
+            kftest::whenAnotherShown<kforms::frmDataFormEx>(form, [&](kforms::frmDataFormEx &town) {
+                ui::testing::settle();
+                qvtest::personRetypes(town, "CAP", u"42121"_s);
+                ui::testing::personClicks(town.impl().cmdOk, town.impl().cmdOk->rect().center());
+                QDeadlineTimer limit(5000);
+                while (town.isVisible() && !limit.hasExpired()) ui::testing::settle();
+                townClosed = !town.isVisible();
+            });
+            prompts->clear();
+            prompts->answerMsgBox(ui::vbYes);  // non trovato... Vuoi inserirlo?
+            qvtest::personRetypes(form, "Città", u"Reggio Emilia"_s);
+            QDeadlineTimer limit(10000);
+            while (!townClosed && !limit.hasExpired()) ui::testing::settle();
+            EXPECT_TRUE(texts(u"Comuni"_s, u"Descrizione"_s).contains(u"Reggio Emilia"_s)) << "the town written";
+            if (road.townFirst) qvtest::personRetypes(form, "RagioneSociale", u"Verdi Forniture"_s);
+            if (road.refused) {
+                qvtest::personRetypes(form, "PartitaIva", u"01234567890"_s);  // its check digit is 7
+                prompts->answerMsgBox(ui::vbCancel);  // La Partita IVA ... non è conforme
+                ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
+                ui::testing::settle();
+            }
+            QWidget *address = qvtest::personReaches(form, "Indirizzo");
+            ui::testing::personClicks(address, QPoint(4, address->height() / 2));
+            prompts->answerMsgBox(ui::vbYes);  // Annullare l'inserimento ?
+            if (road.escape) ui::testing::personPresses(Qt::Key_Escape);
+            else ui::testing::personClicks(form.impl().cmdCancel, form.impl().cmdCancel->rect().center());
+            QDeadlineTimer closing(5000);
+            while (form.isVisible() && !closing.hasExpired()) ui::testing::settle();
+            closed = !form.isVisible();
+            asked = messages();
+        });
+        ASSERT_TRUE(window->frame().runCommand(u"mnuFileNew"_s));
+        ui::testing::settle();
+
+        EXPECT_TRUE(townClosed);
+        EXPECT_TRUE(closed);
+        ASSERT_EQ(asked.size(), road.refused ? 3 : 2) << asked.join(u'|').toStdString();
+        EXPECT_EQ(asked.back(), u"Annullare l'inserimento ?\r\rN.B.: Tutte le variazioni effettuate all'interno di questa "
+                                u"maschera verranno annullate..."_s);
+        EXPECT_EQ(texts(u"Fornitori"_s, u"RagioneSociale"_s, u"OID"_s), suppliersBefore);
+        EXPECT_EQ(texts(u"Comuni"_s, u"Descrizione"_s, u"OID"_s), townsBefore);
+    }
+}
+
 // A number or a date typed into the row form as a person types it, then
 // Tab and "OK": read whole, or refused with the field's message, the
 // focus kept in the field and the old value stored. A number reads one way
