@@ -12,7 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
-inline int runBenchmarksOffscreen(int argc, char **argv)
+#include <functional>
+
+/// `atEnd` runs once the benchmarks are done, while the application lives:
+/// what they kept for one another (windows, archives) goes there.
+inline int runBenchmarksOffscreen(int argc, char **argv, const std::function<void()> &atEnd = {})
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -22,5 +26,6 @@ inline int runBenchmarksOffscreen(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (atEnd) atEnd();
     return 0;
 }

@@ -142,6 +142,14 @@ struct SectionWindow {
         node = quorvik::SectionNode{key, key};
         window->RefreshDetailView();
     }
+    /// The window and what it holds of the archive gone.
+    void closeWindow()
+    {
+        if (!window) return;
+        clear();
+        delete window;
+        window = nullptr;
+    }
     /// No section shown and no data source alive.
     void clear()
     {
@@ -182,19 +190,30 @@ struct Shop : SectionWindow {
                 .arg(quoted.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
         openWindow();
     }
+    Shop(const Shop &) = delete;
+    Shop &operator=(const Shop &) = delete;
+    // The window first: it holds the archive's connection, and the archive
+    // takes its temporary folder with it.
+    ~Shop() { closeWindow(); }
 };
 
-/// One archive and window per size, made at first use (and kept, as the
-/// window holds the archive's connection), and the program's archive; the
-/// others' sections are closed, so that their rows do not add up in memory.
+/// The archives made on SQLite, by size, and on the test server.
+std::map<int, std::unique_ptr<Shop>> &shops()
+{
+    static std::map<int, std::unique_ptr<Shop>> made;
+    return made;
+}
+/// One archive and window per size, made at first use (and kept until the
+/// run ends, as the window holds the archive's connection), and the
+/// program's archive; the others' sections are closed, so that their rows
+/// do not add up in memory.
 Shop &shop(int articles)
 {
     benchtrace::install();
-    static std::map<int, Shop *> shops;
-    for (auto &[count, other] : shops)
+    for (auto &[count, other] : shops())
         if (count != articles) other->clear();
-    Shop *&s = shops[articles];
-    if (!s) s = new Shop(articles);
+    std::unique_ptr<Shop> &s = shops()[articles];
+    if (!s) s = std::make_unique<Shop>(articles);
     // The program's archive is the last one made: this one again.
     else s->archive.makeProgramsOwn();
     return *s;
@@ -490,8 +509,23 @@ struct ServerShop : SectionWindow {
                                    .arg(articles));
         openWindow();
     }
+    ServerShop(const ServerShop &) = delete;
+    ServerShop &operator=(const ServerShop &) = delete;
+    // The window and the connection before the server's database is dropped.
+    ~ServerShop()
+    {
+        closeWindow();
+        archive.connection->Disconnect(true);
+        quorvik::program() = quorvik::ProgramState();
+    }
     com::Variant scalar(const QString &sql) const { return archive.scalar(sql); }
 };
+
+std::map<int, std::unique_ptr<ServerShop>> &serverShops()
+{
+    static std::map<int, std::unique_ptr<ServerShop>> made;
+    return made;
+}
 
 /// The first page of `sql` with a LIMIT, read through the engine.
 double timeFirstPageOnServer(ado::engine::Connection &e, const QString &sql)
@@ -506,10 +540,9 @@ double timeFirstPageOnServer(ado::engine::Connection &e, const QString &sql)
 void BM_SectionArticlesMariaDB(benchmark::State &state)
 {
     const int articles = int(state.range(0));
-    static std::map<int, ServerShop *> shops;
-    ServerShop *&made = shops[articles];
+    std::unique_ptr<ServerShop> &made = serverShops()[articles];
     try {
-        if (!made) made = new ServerShop(articles);
+        if (!made) made = std::make_unique<ServerShop>(articles);
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
         return;
@@ -602,4 +635,12 @@ BENCHMARK(BM_SectionArticlesTotals)->Unit(benchmark::kMillisecond)->UseManualTim
 BENCHMARK(BM_SectionSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
 BENCHMARK(BM_PanelGroupSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(12);
 
-int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }
+int main(int argc, char **argv)
+{
+    // A benchmark leaves nothing behind: the archives' files (the million
+    // articles' among them) and the server's databases go with their shops.
+    return runBenchmarksOffscreen(argc, argv, [] {
+        serverShops().clear();
+        shops().clear();
+    });
+}

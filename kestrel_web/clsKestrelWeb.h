@@ -100,7 +100,7 @@ public:
     /// whole (`expectedSize` bytes, or any when 0), else the page answered
     /// in its place or the size message, the file removed.
     QString HttpRequest(QObject *&inetControl, const QString &url, QString &data, const QString &destinationFile,
-                        const std::shared_ptr<itfProgress> &progress, int32_t expectedSize, const QString &method,
+                        const std::shared_ptr<itfProgress> &progress, qint64 expectedSize, const QString &method,
                         bool decompress);
     /// Asks the update service at `pageAddress` for `appName` newer than
     /// major.minor.revision: without `destination` the information after
@@ -173,8 +173,8 @@ public:
     int32_t FTP_FileExist(QObject *&inetControl, QString serverURL, QString path, QString filesFilter, QString user,
                           QString password, const std::shared_ptr<itfProgress> &progress = nullptr);
     /// The size the server gives for the last of the names of `filesFilter`.
-    int32_t FTP_FileSize(QObject *&inetControl, QString serverURL, QString path, QString filesFilter, QString user,
-                         QString password, const std::shared_ptr<itfProgress> &progress = nullptr);
+    qint64 FTP_FileSize(QObject *&inetControl, QString serverURL, QString path, QString filesFilter, QString user,
+                        QString password, const std::shared_ptr<itfProgress> &progress = nullptr);
 
     /// Whether the Java machine's engine answers; the switch is not changed.
     bool TestJavaMonikersForCompression() const;

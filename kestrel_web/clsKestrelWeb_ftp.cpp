@@ -32,7 +32,8 @@ const QString kStopped = QStringLiteral("Operazione annullata.");
 QString readListing(net::InetControl &inet)
 {
     QString text;
-    for (QString piece = inet.GetChunk(kPiece); !piece.isEmpty(); piece = inet.GetChunk(kPiece)) text += piece;
+    for (QString piece = inet.GetChunk(kPiece); !piece.isEmpty(); piece = inet.GetChunk(kPiece))
+        modWeb::AppendReplyText(inet, text, piece);
     return text;
 }
 
@@ -275,10 +276,10 @@ int32_t clsKestrelWeb::FTP_FileExist(QObject *&inetControl, QString serverURL, Q
     return FTP_FileDir(inetControl, serverURL, path, filesFilter, user, password, files, progress);
 }
 
-int32_t clsKestrelWeb::FTP_FileSize(QObject *&inetControl, QString serverURL, QString path, QString filesFilter,
-                                    QString user, QString password, const std::shared_ptr<itfProgress> &progress)
+qint64 clsKestrelWeb::FTP_FileSize(QObject *&inetControl, QString serverURL, QString path, QString filesFilter,
+                                   QString user, QString password, const std::shared_ptr<itfProgress> &progress)
 {
-    int32_t size = 0;
+    qint64 size = 0;
     try {
         if (!inetControl) inetControl = modWeb::LibraryControl().get();
         SetFtpTarget(inetControl, serverURL, path, user, password);
@@ -289,7 +290,7 @@ int32_t clsKestrelWeb::FTP_FileSize(QObject *&inetControl, QString serverURL, QS
             if (!reply) return false;
             bool ok = false;
             const double number = reply->trimmed().toDouble(&ok);
-            if (ok) size = int32_t(std::llround(number));
+            if (ok) size = qint64(std::llround(number));
             return true;
         });
         return size;

@@ -14,8 +14,6 @@
 #include "os/modOSWinUtil.h"
 #include "util/modLibTools.h"
 
-#include <limits>
-
 namespace kweb {
 
 namespace {
@@ -61,7 +59,7 @@ void clsKestrelWeb::OnTransferStateChanged(const QString &eventName, int state)
             net::InetControl &inet = modWeb::GetTransferControl(t.inetControl);
             if (t.expectedSize == 0) {
                 try {
-                    t.expectedSize = inet.GetHeader(QStringLiteral("Content-length")).trimmed().toInt();
+                    t.expectedSize = inet.GetHeader(QStringLiteral("Content-length")).trimmed().toLongLong();
                 } catch (const com::ComError &) {
                     // No size announced: the size stays unknown.
                 }
@@ -73,15 +71,15 @@ void clsKestrelWeb::OnTransferStateChanged(const QString &eventName, int state)
         }
         default: break;
         }
-    } catch (const com::ComError &e) {
+    } catch (...) {
         // Raised by the waiting loop after its next yield.
-        SaveError(e);
+        SaveError(CaughtError());
     }
 }
 
 QString clsKestrelWeb::HttpRequest(QObject *&inetControl, const QString &url, QString &data,
                                    const QString &destinationFile, const std::shared_ptr<itfProgress> &progress,
-                                   int32_t expectedSize, const QString &method, bool decompress)
+                                   qint64 expectedSize, const QString &method, bool decompress)
 {
     Transfer &t = *m_transfer;
     QString result;
@@ -95,10 +93,7 @@ QString clsKestrelWeb::HttpRequest(QObject *&inetControl, const QString &url, QS
             QString folderError;
             if (!modOSWinUtil::CreateFileFolders(destinationFile, false, nullptr, &folderError))
                 modLibTools::MsgBox(folderError, modLibTools::vbExclamation, QString::fromLatin1(kProductName));
-            if (modOSWinUtil::FileExists(destinationFile)) QFile::remove(destinationFile);
-            auto file = std::make_unique<QFile>(destinationFile);
-            if (!file->open(QIODevice::WriteOnly)) modOSWinUtil::RaiseFileError(*file);
-            t.file = std::move(file);
+            t.file = modWeb::OpenDestinationFile(destinationFile);
         }
 
         t.busy = true;
@@ -120,21 +115,28 @@ QString clsKestrelWeb::HttpRequest(QObject *&inetControl, const QString &url, QS
         t.expectedSize = expectedSize;
         t.receivedSize = 0;
         t.decompress = decompress;
-        if (progress && t.expectedSize > 0) progress->OnStart(krxeImportData, t.expectedSize);
+        if (progress && t.expectedSize > 0)
+            progress->OnStart(krxeImportData, modWeb::ProgressFigures(t.expectedSize, 0).first);
 
-        bool stopped = false;
+        bool stopped = false, gaveUp = false;
         for (;;) {
             if (progress && progress->OnStopped()) {
                 stopped = true;
                 break;
             }
             if (t.responseError) break;
-            if (!inet.StillExecuting() && t.responseDone) break;
+            if (!inet.StillExecuting()) {
+                if (t.responseDone) break;
+                // The control gave the request up before its reply (its time
+                // out): nothing more will come.
+                gaveUp = true;
+                break;
+            }
             ClearError();
             modWeb::YieldToEvents();
             if (HasSavedError()) RaiseSavedError();
         }
-        if (stopped || t.responseError) {
+        if (stopped || gaveUp || t.responseError) {
             const int code = inet.ResponseCode();
             const QString info = code != 0 ? inet.ResponseInfo() : QString();
             modWeb::CancelTransfer(inetControl);
@@ -143,7 +145,8 @@ QString clsKestrelWeb::HttpRequest(QObject *&inetControl, const QString &url, QS
         }
         result = t.response;
         if (inet.StillExecuting()) modWeb::CancelTransfer(inetControl);
-        if (progress && t.expectedSize > 0) progress->OnEnd(krxeImportData, t.expectedSize);
+        if (progress && t.expectedSize > 0)
+            progress->OnEnd(krxeImportData, modWeb::ProgressFigures(t.expectedSize, 0).first);
 
         t.busy = false;
         t.progress.reset();
@@ -158,16 +161,17 @@ QString clsKestrelWeb::HttpRequest(QObject *&inetControl, const QString &url, QS
             } else if (t.receivedSize > 0 && (expectedSize == 0 || t.receivedSize == expectedSize)) {
                 result.clear();
             } else {
+                // The body stays out of the message: what came is the file's
+                // start, not a text for the user.
                 QFile::remove(path);
                 result = QStringLiteral("Interrotto o esito non valido, la dimensione %1 non corrisponde a quella "
                                         "richiesta %2, ")
                              .arg(t.receivedSize)
-                             .arg(expectedSize)
-                         + t.response;
+                             .arg(expectedSize);
             }
         }
-    } catch (const com::ComError &e) {
-        SaveError(e);
+    } catch (...) {
+        SaveError(CaughtError());
         t.busy = false;
         t.progress.reset();
         // A file begun stays as far as it came.
@@ -184,15 +188,14 @@ QString clsKestrelWeb::HttpRequest(QObject *&inetControl, const QString &url, QS
 namespace {
 
 // The service's size of what a download would send: the second field after "INF:".
-int32_t announcedSize(const QString &information)
+qint64 announcedSize(const QString &information)
 {
     const QStringList fields = information.split(QLatin1Char(','));
     if (fields.size() < 2) com::raiseError(com::vbErrSubscript);
     bool ok = false;
     const qlonglong size = fields[1].trimmed().toLongLong(&ok);
     if (!ok) com::raiseError(com::vbErrTypeMismatch);
-    if (size > std::numeric_limits<int32_t>::max()) com::raiseError(com::vbErrOverflow);
-    return int32_t(size);
+    return size;
 }
 
 QString afterPrefix(const QString &reply) { return reply.mid(4); }
@@ -234,7 +237,7 @@ QString clsKestrelWeb::serviceDownload(QObject *&inetControl, const QString &pag
     QString reply = HttpRequest(inetControl, pageAddress, information, {}, progress, 0, QStringLiteral("POST"), false);
     if (!destination.isEmpty()) {
         if (reply.startsWith(QLatin1String("INF:"))) {
-            const int32_t size = announcedSize(afterPrefix(reply));
+            const qint64 size = announcedSize(afterPrefix(reply));
             if (size == 0) RaiseLibraryError(this, krxrCustomError, QStringLiteral("Nessun aggiornamento disponibile."));
             if (compression) query += QStringLiteral("&EnableCompression=True");
             reply = HttpRequest(inetControl, pageAddress, query, destination, progress, size, QStringLiteral("POST"),

@@ -24,8 +24,8 @@ struct clsKestrelWeb::Transfer {
     QString response;
     std::unique_ptr<QFile> file;
     std::shared_ptr<itfProgress> progress;
-    int32_t expectedSize = 0;
-    int32_t receivedSize = 0;
+    qint64 expectedSize = 0;
+    qint64 receivedSize = 0;
     bool decompress = false;
 
     /// Watches `control` (null: none) in place of the control watched before.

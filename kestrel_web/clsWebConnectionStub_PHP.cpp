@@ -148,8 +148,8 @@ QString clsWebConnectionStub_PHP::Impl::PostRequest(const QString &pageAddress, 
         modWeb::CancelTransfer(m_objInetControl);
         if (m_blnCancelled) RaiseLibraryError(&q, krxrInternalCancelException, QStringLiteral("Operazione annullata."));
         RaiseLibraryError(&q, krxrCustomError, QStringLiteral("(%1) ").arg(code) + info);
-    } catch (const com::ComError &e) {
-        SaveError(e);
+    } catch (...) {
+        SaveError(CaughtError());
         m_blnBusy = false;
         NamePageInSavedError(pageAddress);
         RaiseSavedError();
@@ -175,14 +175,14 @@ void clsWebConnectionStub_PHP::Impl::OnTransferStateChanged(int state)
                     m_blnResponseDone = true;
                     break;
                 }
-                m_strResponse += piece;
+                modWeb::AppendReplyText(control(), m_strResponse, piece);
             }
             break;
         default: break;
         }
-    } catch (const com::ComError &e) {
+    } catch (...) {
         // Raised by the waiting request after its next yield.
-        SaveError(e);
+        SaveError(CaughtError());
     }
 }
 

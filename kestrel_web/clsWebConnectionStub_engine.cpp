@@ -32,9 +32,7 @@ QString clsWebConnectionStub::Impl::PostRequest(const QString &url, const QStrin
     bool madeFile = false;
     try {
         if (!destinationFile.isEmpty()) {
-            QFile::remove(destinationFile);
-            m_file = std::make_unique<QFile>(destinationFile);
-            if (!m_file->open(QIODevice::WriteOnly)) modOSWinUtil::RaiseFileError(*m_file);
+            m_file = modWeb::OpenDestinationFile(destinationFile);
             madeFile = true;
         }
         m_blnCancelled = false;
@@ -95,8 +93,8 @@ QString clsWebConnectionStub::Impl::PostRequest(const QString &url, const QStrin
             inet.Cancel();
             ClearError();
         }
-    } catch (const com::ComError &e) {
-        SaveError(e);
+    } catch (...) {
+        SaveError(CaughtError());
         m_blnBusy = false;
         // A file made for a request that failed holds nothing of use.
         if (m_file) {
@@ -121,10 +119,11 @@ QString clsWebConnectionStub::Impl::PostRequest(const QString &url, const QStrin
             result.clear();
         } else {
             QFile::remove(path);
+            // The body stays out of the message: what came is the file's
+            // start, not a text for the user.
             result = QStringLiteral("La dimensione %1 non corrisponde a quella richiesta %2, ")
                          .arg(m_lngReceivedSize)
-                         .arg(m_lngExpectedSize)
-                     + m_strResponse;
+                         .arg(m_lngExpectedSize);
         }
     }
     return result;
@@ -143,7 +142,7 @@ void clsWebConnectionStub::Impl::OnTransferStateChanged(int state)
             break;
         case net::icResponseReceived: m_blnResponseDone = true; break;
         case net::icResponseCompleted:
-            if (m_lngExpectedSize == 0) m_lngExpectedSize = inet.GetHeader(QStringLiteral("Content-length")).toInt();
+            if (m_lngExpectedSize == 0) m_lngExpectedSize = inet.GetHeader(QStringLiteral("Content-length")).toLongLong();
             modWeb::ReadTransferReply(inet, m_file.get(), m_strResponse, !m_blnRawTransfer && m_blnEnableCompression,
                                       m_lngExpectedSize, m_lngReceivedSize, m_blnResponseError, progress(), false);
             if (!m_blnResponseError) m_blnResponseDone = true;
@@ -151,9 +150,9 @@ void clsWebConnectionStub::Impl::OnTransferStateChanged(int state)
         default: break;
         }
         if (m_blnCancelled) inet.Cancel();
-    } catch (const com::ComError &e) {
+    } catch (...) {
         // Raised by the waiting engine after its next yield.
-        SaveError(e);
+        SaveError(CaughtError());
     }
 }
 

@@ -53,8 +53,8 @@ public:
     QString m_strPagesExtension = QStringLiteral(".ASP");
     std::shared_ptr<itfProgress> m_objDefaultProgress;
     std::shared_ptr<itfProgress> m_objProgress;
-    int32_t m_lngExpectedSize = 0;
-    int32_t m_lngReceivedSize = 0;
+    qint64 m_lngExpectedSize = 0;
+    qint64 m_lngReceivedSize = 0;
     bool m_blnResponseDone = false;
     QString m_strResponse;
     /// The open destination file of the running request (the file number).

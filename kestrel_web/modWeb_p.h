@@ -10,7 +10,9 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace ado {
 class Recordset;
@@ -65,14 +67,37 @@ void YieldToEvents(int maxMilliseconds = 20);
 inline constexpr qint64 kMaxInflateRatio = 200;
 inline constexpr qint64 kInflateFloor = 8 * 1024 * 1024;
 
+/// The most characters a reply held as text may have: the replies the
+/// program reads as text (pages, XML recordsets, service answers) stay far
+/// below; a server that sends more, or never ends, is refused before the
+/// reply outgrows the memory of a workstation (two bytes a character).
+inline constexpr qsizetype kMaxTextReply = 64 * 1024 * 1024;
+
+/// Appends `more` to the reply text, unless that would pass kMaxTextReply:
+/// then the transfer is cancelled, the text emptied and library error 500
+/// raised.
+void AppendReplyText(net::InetControl &control, QString &reply, const QString &more);
+
 /// Takes the reply off the control after its state 12: de-chunks and
 /// inflates as asked, appends to `reply` or writes to `file` (open for
 /// writing, or null), counts delivered characters, reports progress and
 /// honours a stop (library error 124). A reply past the inflation bound
 /// cancels the transfer and raises library error 500, with nothing of it
-/// kept: `reply` empty, `file` deleted.
+/// kept: `reply` empty, `file` deleted. A text past kMaxTextReply, or a
+/// reply that finds no memory, cancels the transfer and raises library
+/// error 500 with `reply` empty.
 void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, bool decompress,
-                       int32_t expectedSize, int32_t &receivedSize, bool &transferError,
+                       qint64 expectedSize, qint64 &receivedSize, bool &transferError,
                        const std::shared_ptr<itfProgress> &progress, bool showProgress);
+
+/// The destination file of a download, made anew (an older one of that name
+/// deleted) and open for writing; a file that cannot be made raises its
+/// file error naming it.
+std::unique_ptr<QFile> OpenDestinationFile(const QString &path);
+
+/// The figures of a progress report of `count` out of `total` bytes as the
+/// progress interface takes them (32-bit): as they are when they fit, else
+/// both scaled down alike, so that what is shown keeps its proportion.
+std::pair<int32_t, int32_t> ProgressFigures(qint64 total, qint64 count);
 
 } // namespace kweb::modWeb

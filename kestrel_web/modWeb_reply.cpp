@@ -20,7 +20,10 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
+#include <new>
 
 namespace kweb::modWeb {
 
@@ -111,11 +114,9 @@ struct Inflation {
                           .arg(kMaxInflateRatio));
 }
 
-} // namespace
-
-void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, bool decompress, int32_t expectedSize,
-                       int32_t &receivedSize, bool &transferError, const std::shared_ptr<itfProgress> &progress,
-                       bool showProgress)
+void readPieces(net::InetControl &control, QFile *file, QString &reply, bool decompress, qint64 expectedSize,
+                qint64 &receivedSize, bool &transferError, const std::shared_ptr<itfProgress> &progress,
+                bool showProgress)
 {
     const int pieceSize = decompress ? kCompressedPiece : kTextPiece;
     const bool maker = modZLibTools::UseNetCOMWrapper();
@@ -226,9 +227,7 @@ void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, b
             }
             if (pastBound) refuseInflation(control, file, reply);
             output = vb::fromAnsi(produced);
-        } else if (byteMode) {
-            output = vb::fromAnsi(bytes);
-        } else {
+        } else if (!byteMode) {
             output = text;
         }
 
@@ -236,18 +235,71 @@ void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, b
             if (inflation.beyond(output.size())) refuseInflation(control, file, reply);
             inflation.out += output.size();
         }
+        // A plain body goes to its file as the bytes it came in: one character
+        // a byte either way, without the round trip through text.
+        const bool plainToFile = file && !decompress;
         if (file) {
-            if (!output.isEmpty() && file->write(vb::toAnsi(output)) < 0) modOSWinUtil::RaiseFileError(*file, errno);
-            if (reply.isEmpty()) reply = output.left(kFirstTextOfFile);
+            const QByteArray converted = plainToFile ? QByteArray() : vb::toAnsi(output);
+            const QByteArray &toWrite = plainToFile ? bytes : converted;
+            if (!toWrite.isEmpty() && file->write(toWrite) < 0) RaiseLocalFileError(*file, errno);
+            if (reply.isEmpty()) reply = plainToFile ? vb::fromAnsi(bytes.left(kFirstTextOfFile)) : output.left(kFirstTextOfFile);
         } else {
-            reply += output;
+            AppendReplyText(control, reply, output);
         }
-        receivedSize += int32_t(output.size());
-        if (expectedSize > 0 && showProgress && progress)
-            progress->OnProgress(krxeImportData, expectedSize, receivedSize, nullptr, nullptr);
+        receivedSize += plainToFile ? bytes.size() : output.size();
+        if (expectedSize > 0 && showProgress && progress) {
+            const auto [total, count] = ProgressFigures(expectedSize, receivedSize);
+            progress->OnProgress(krxeImportData, total, count, nullptr, nullptr);
+        }
         if (decompress && !maker && com::callMethod(inflater, QStringLiteral("finished")).toBool()) break;
         QCoreApplication::processEvents();
     } while (!ended || n != 0);
+}
+
+} // namespace
+
+void ReadTransferReply(net::InetControl &control, QFile *file, QString &reply, bool decompress, qint64 expectedSize,
+                       qint64 &receivedSize, bool &transferError, const std::shared_ptr<itfProgress> &progress,
+                       bool showProgress)
+{
+    try {
+        readPieces(control, file, reply, decompress, expectedSize, receivedSize, transferError, progress, showProgress);
+    } catch (const std::bad_alloc &) {
+        // What was held goes first, so that the error itself finds memory.
+        reply = QString();
+        control.Cancel();
+        RaiseLibraryError(QStringLiteral("Inet"), krxrCustomError,
+                          QStringLiteral("Memoria insufficiente per leggere la risposta del server"));
+    }
+}
+
+void AppendReplyText(net::InetControl &control, QString &reply, const QString &more)
+{
+    if (reply.size() + more.size() <= kMaxTextReply) {
+        reply += more;
+        return;
+    }
+    reply = QString();
+    control.Cancel();
+    RaiseLibraryError(QStringLiteral("Inet"), krxrCustomError,
+                      QStringLiteral("Risposta del server rifiutata: supera il limite di %1 MB di una risposta letta "
+                                     "come testo")
+                          .arg(kMaxTextReply / (1024 * 1024)));
+}
+
+std::unique_ptr<QFile> OpenDestinationFile(const QString &path)
+{
+    if (modOSWinUtil::FileExists(path)) QFile::remove(path);
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly)) RaiseLocalFileError(*file);
+    return file;
+}
+
+std::pair<int32_t, int32_t> ProgressFigures(qint64 total, qint64 count)
+{
+    int shift = 0;
+    while ((std::max(total, count) >> shift) > std::numeric_limits<int32_t>::max()) ++shift;
+    return {int32_t(total >> shift), int32_t(count >> shift)};
 }
 
 } // namespace kweb::modWeb

@@ -4,8 +4,12 @@
 
 #include "com/ComError.h"
 #include "net/InetControl.h"
+#include "os/modOSWinUtil.h"
 
+#include <QFileDevice>
 #include <QUrl>
+
+#include <new>
 
 namespace kweb {
 
@@ -68,6 +72,32 @@ void NamePageInSavedError(const QString &pageAddress, const QString &destination
     if (t_saved.number == net::kInetCannotStartRequest) {
         t_saved.description += QStringLiteral(" [Verificare l'impostazione 'Non in Linea' (off-line) dal menù 'File' del "
                                               "browser (Internet Explorer), togliere la spunta se presente...]");
+    }
+}
+
+com::ComError CaughtError()
+{
+    try {
+        throw;
+    } catch (const com::ComError &e) {
+        return e;
+    } catch (const std::bad_alloc &) {
+        try {
+            RaiseLibraryError(QString::fromLatin1(kProductName), krxrCustomError,
+                              QStringLiteral("Memoria insufficiente per completare la richiesta al server"));
+        } catch (const com::ComError &e) {
+            return e;
+        }
+    }
+}
+
+void RaiseLocalFileError(const QFileDevice &file, int osError)
+{
+    try {
+        modOSWinUtil::RaiseFileError(file, osError);
+    } catch (const com::ComError &e) {
+        throw com::ComError(e.number(), e.source(), e.description() + QStringLiteral(": [") + file.fileName()
+                                                        + QLatin1Char(']'));
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class QFileDevice;
 namespace com { class ComError; }
 
 namespace kweb {
@@ -56,6 +57,14 @@ SavedError &Saved();
 /// A download names its destination file too: "[" + address + "] -> [" +
 /// file + "]".
 void NamePageInSavedError(const QString &pageAddress, const QString &destinationFile = {});
+/// Inside a catch block: the error being handled as the library's error. A
+/// failure to find memory becomes library error 500 with "Memoria
+/// insufficiente..."; an error of another kind goes on as it is.
+com::ComError CaughtError();
+/// The file error of `file` (Path/File access error and its kin), its
+/// description naming the local file: ": [" + path + "]".
+[[noreturn]] void RaiseLocalFileError(const QFileDevice &file, int osError = 0);
+
 /// Raises the saved error with its number, source and help, the description
 /// preceded by "{source} " when a source text is given; the slot is empty
 /// afterwards.

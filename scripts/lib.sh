@@ -86,11 +86,15 @@ quorvik_start_mariadb() {
 # "managed": the widgets on the X server, a person's clicks and keys
 # through it. The program starts once the manager manages the screen (at
 # most ten seconds after it was started).
+# QUORVIK_X_DISPLAY, when set, is the X server's display number (runs side
+# by side each take their own; otherwise the first free one is taken).
 quorvik_on_x_server() {
   local program=$1 filter=$2 screen=$3 managed=${4:-}
   local args=("$QUORVIK_BUILD/$program" --gtest_filter="$filter" --gtest_brief=1)
+  local display=(-a)
+  [ -n "${QUORVIK_X_DISPLAY:-}" ] && display=(-n "$QUORVIK_X_DISPLAY")
   if [ "$managed" = managed ]; then
-    QUORVIK_UI_TEST_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" sh -c '
+    QUORVIK_UI_TEST_PLATFORM=xcb xvfb-run "${display[@]}" -s "-screen 0 ${screen}x24 -dpi 96" sh -c '
       ready=$(mktemp -u)
       openbox --startup "touch $ready" >/dev/null 2>&1 &
       waits=0
@@ -99,6 +103,6 @@ quorvik_on_x_server() {
       rm -f "$ready"
       exec "$0" "$@"' "${args[@]}"
   else
-    QUORVIK_UI_TEST_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" "${args[@]}"
+    QUORVIK_UI_TEST_PLATFORM=xcb xvfb-run "${display[@]}" -s "-screen 0 ${screen}x24 -dpi 96" "${args[@]}"
   fi
 }

@@ -133,9 +133,19 @@ TEST_F(AspFiles, APageOrAShortBodyInPlaceOfAFileLeavesNoFile)
 
     server->fault(QStringLiteral("short"), QStringLiteral("GetEmbeddedFile"));
     const com::ComError cut = raisedBy([&] { stub->OnGetEmbeddedFile(QStringLiteral("img\\foto.bin"), copies); });
-    EXPECT_TRUE(cut.description().startsWith(QStringLiteral("La dimensione 768 non corrisponde a quella richiesta 868, ")))
-        << cut.description().toStdString();
+    EXPECT_EQ(cut.description(), QStringLiteral("La dimensione 768 non corrisponde a quella richiesta 868, "))
+        << "none of the body in the message";
     EXPECT_FALSE(QFile::exists(copies + QStringLiteral("/foto.bin")));
+
+    // A name the file system cannot take (longer than a name may be): the
+    // error names the local file, not only the page.
+    const QString tooLong = QString(300, QLatin1Char('n')) + QStringLiteral(".bin");
+    const com::ComError unwritable = raisedBy([&] { stub->OnGetEmbeddedFile(QStringLiteral("img\\") + tooLong, copies); });
+    EXPECT_EQ(unwritable.number(), 75);
+    EXPECT_TRUE(unwritable.description().endsWith(QStringLiteral("]\r") + com::ComError::runtime(75).description()
+                                                  + QStringLiteral(": [") + copies + QLatin1Char('/') + tooLong
+                                                  + QLatin1Char(']')))
+        << unwritable.description().toStdString();
 
     stub->OnGetEmbeddedFile(QStringLiteral("img\\foto.bin"), copies);
     EXPECT_EQ(readFile(copies + QStringLiteral("/foto.bin")), allBytes()) << "the next request brings the file";

@@ -131,6 +131,14 @@ TEST_F(FtpTransfers, FilesGoUpAreListedSizedRenamedComeDownAndAreDeleted)
     EXPECT_EQ(web.FTP_FileExist(control, url(), {}, QStringLiteral("z.txt"), user, password), 0);
     EXPECT_EQ(web.FTP_FileSize(control, url(), {}, QStringLiteral("b.txt"), user, password), 3000);
     EXPECT_EQ(web.FTP_FileSize(control, url(), {}, {}, user, password), 0) << "no names, no size";
+    {
+        // A file of 3 GiB (sparse, nothing written): its size whole, past a 32-bit count.
+        QFile large(remote(QStringLiteral("grande.bak")));
+        ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(large.resize(3LL << 30));
+    }
+    EXPECT_EQ(web.FTP_FileSize(control, url(), {}, QStringLiteral("grande.bak"), user, password), 3LL << 30);
+    QFile::remove(remote(QStringLiteral("grande.bak")));
 
     EXPECT_TRUE(web.FTP_FileRename(control, url(), {}, QStringLiteral("b.txt"), QStringLiteral("b2.txt"), user, password));
     EXPECT_FALSE(QFile::exists(remote(QStringLiteral("b.txt"))));

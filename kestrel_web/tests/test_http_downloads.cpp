@@ -139,11 +139,10 @@ TEST_F(HttpDownloads, AFileArrivesWholeOrNotAtAll)
     EXPECT_EQ(web.HttpRequest(control, url, data, file, none, 0, QStringLiteral("GET"), false), QString())
         << "an unknown size takes any bytes";
 
-    // Another size than asked: the message, with the first part of the reply, and no file.
+    // Another size than asked: the message, none of the body in it, and no file.
     const QString sizeMessage = web.HttpRequest(control, url, data, file, none, 120, QStringLiteral("GET"), false);
     EXPECT_EQ(sizeMessage, QStringLiteral("Interrotto o esito non valido, la dimensione 100 non corrisponde a quella "
-                                          "richiesta 120, ")
-                               + vb::fromAnsi(image));
+                                          "richiesta 120, "));
     EXPECT_FALSE(QFile::exists(file));
     put(QStringLiteral("www/vuoto.bin"), {});
     EXPECT_EQ(web.HttpRequest(control, site() + QStringLiteral("/vuoto.bin"), data, file, none, 0,
@@ -164,8 +163,7 @@ TEST_F(HttpDownloads, AFileArrivesWholeOrNotAtAll)
     // A body the server cut short is a wrong size.
     server->fault(QStringLiteral("cut"));
     EXPECT_EQ(web.HttpRequest(control, url, data, file, none, 100, QStringLiteral("GET"), false),
-              QStringLiteral("Interrotto o esito non valido, la dimensione 50 non corrisponde a quella richiesta 100, ")
-                  + vb::fromAnsi(image.left(50)));
+              QStringLiteral("Interrotto o esito non valido, la dimensione 50 non corrisponde a quella richiesta 100, "));
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -173,6 +171,16 @@ TEST_F(HttpDownloads, ErrorsNameTheAddressAndTheFile)
 {
     QString data;
     const QString file = target(QStringLiteral("logo.bin"));
+
+    // A file the system cannot make (a name longer than a name may be): the file's error names it.
+    put(QStringLiteral("www/logo.bin"), allBytes(10));
+    const QString page = site() + QStringLiteral("/logo.bin");
+    const QString tooLong = target(QString(300, QLatin1Char('n')) + QStringLiteral(".bin"));
+    com::ComError unwritable = raisedBy([&] { web.HttpRequest(control, page, data, tooLong, none, 0, QStringLiteral("GET"), false); });
+    EXPECT_EQ(unwritable.number(), 75);
+    EXPECT_EQ(unwritable.description(), QStringLiteral("[") + page + QStringLiteral("] -> [") + tooLong
+                                            + QStringLiteral("]\r") + com::ComError::runtime(75).description()
+                                            + QStringLiteral(": [") + tooLong + QLatin1Char(']'));
 
     // No server at the address.
     const QString closed = QStringLiteral("http://127.0.0.1:%1/www/logo.bin").arg(server->port());
@@ -339,13 +347,5 @@ TEST(HttpFileDownload, AFileOfHundredsOfMegabytesGoesToDiskAsItComes)
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), kSize);
-    qint64 firstWrong = -1;
-    for (qint64 at = 0; at < kSize && firstWrong < 0;) {
-        const QByteArray piece = file.read(1 << 20);
-        if (piece.isEmpty()) break;
-        for (qsizetype i = 0; i < piece.size() && firstWrong < 0; ++i)
-            if (piece[i] != HttpTestServer::Reply::generatedByte(at + i)) firstWrong = at + i;
-        at += piece.size();
-    }
-    EXPECT_EQ(firstWrong, -1) << "every byte in its place";
+    EXPECT_EQ(HttpTestServer::Reply::firstWrongGenerated(file), -1) << "every byte in its place";
 }

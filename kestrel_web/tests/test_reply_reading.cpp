@@ -74,7 +74,7 @@ public:
 // One reply read as the stubs read it: in the control's notification of its completion.
 struct Read {
     QString reply;
-    int32_t received = 0;
+    qint64 received = 0;
     bool transferError = false;
     std::optional<com::ComError> raised;
 };
@@ -83,7 +83,7 @@ struct Request {
     Reply serverReply;
     bool toFile = false;
     bool decompress = false;
-    int32_t expected = 0;
+    qint64 expected = 0;
     std::shared_ptr<itfProgress> progress = nullptr;
     bool showProgress = false;
     QString url = QStringLiteral("/pagina");
@@ -176,7 +176,7 @@ TEST_F(ReplyReading, AFileReceivesTheBytesAndTheReplyOnlyTheStartOfTheFirstPiece
     for (int i = 0; i < 40000; ++i) bytes += char(i % 256);
 
     const Read r = run({.serverReply = Reply::text(bytes, "application/octet-stream"), .toFile = true,
-                        .expected = int32_t(bytes.size())});
+                        .expected = bytes.size()});
 
     EXPECT_EQ(written, bytes) << "every byte as the server sent it";
     EXPECT_EQ(r.received, 40000);
@@ -304,5 +304,42 @@ TEST_F(ReplyReading, ADecompressionBombIsRefusedWithNothingOfItKeptWhileALargeRe
             EXPECT_EQ(whole.received, rows.size());
             EXPECT_EQ(toFile ? written : vb::toAnsi(whole.reply), rows);
         }
+    }
+}
+
+TEST_F(ReplyReading, AReplyHeldAsTextPastItsLimitIsRefusedWithoutBeingHeldWhole)
+{
+    // Rows as repetitive as real data get, inflating far less than the
+    // bomb's bound allows, to a text past the limit.
+    QByteArray rows;
+    for (int i = 0; rows.size() <= modWeb::kMaxTextReply; ++i)
+        rows += "<z:row OID='" + QByteArray::number(i) + "' Codice='ART" + QByteArray::number(i % 977)
+                + "' Descrizione='Articolo del listino' PrezzoVendita='" + QByteArray::number(i % 50) + ",90'/>\r\n";
+    const QByteArray deflated = kwtest::zlibStream(rows, 1);
+    rows = QByteArray();
+    const QByteArray chunkedHeaders = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, 'a') + "\r\n";
+    struct Case {
+        const char *what;
+        Reply reply;
+        bool decompress;
+    } cases[] = {
+        // At memory speed and never ending: only the limit ends it.
+        {"endless", Reply::endless(chunkedHeaders, chunk, 0), false},
+        {"deflated", Reply::text(deflated), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const quorviktest::PeakMemory memory;
+
+        const Read r = run({.serverReply = c.reply, .decompress = c.decompress});
+
+        ASSERT_TRUE(r.raised.has_value());
+        EXPECT_EQ(r.raised->number(), kCustomErrorNumber);
+        EXPECT_EQ(r.raised->description(), QStringLiteral("Risposta del server rifiutata: supera il limite di 64 MB di "
+                                                          "una risposta letta come testo"));
+        EXPECT_TRUE(r.reply.isEmpty()) << "nothing of it kept";
+        // 64 MiB characters are 128 MiB; the text never grew past them.
+        EXPECT_LT(memory.risenKb(), (128 + 48) * 1024);
     }
 }

@@ -1,23 +1,13 @@
-#include "net/InetControl.h"
+// The transfer control's HTTP side and its members: libcurl's multi
+// interface driven by the thread's event loop, states told once libcurl
+// has returned, the body held a megabyte at most.
 
-#include "net/ftpPaths_p.h"
+#include "net/InetControl_p.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSocketNotifier>
-#include <QTimer>
-#include <QUrl>
-
-#include <curl/curl.h>
-
-#include <cctype>
-#include <deque>
-#include <map>
 
 namespace net {
 
@@ -28,25 +18,6 @@ void globalInit()
     static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
     (void)done;
 }
-
-QString shownAddress(const QUrl &url) { return url.toDisplayString(QUrl::RemovePassword); }
-
-// The server a login belongs to: scheme, host and port, the port written
-// even when the address leaves it to the scheme. Empty for an address that
-// names no server.
-QString originOf(const QString &address)
-{
-    const QUrl u(address.trimmed());
-    if (!u.isValid() || u.host().isEmpty()) return {};
-    const QString scheme = u.scheme().toLower();
-    const int port = u.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("ftp") ? 21 : 80);
-    return scheme + QStringLiteral("://") + u.host().toLower() + QLatin1Char(':') + QString::number(port);
-}
-
-// The unread part of a reply the control holds before it stops taking more
-// from the server: a body larger than this waits on the socket, not in
-// memory, until its reader takes what is held.
-constexpr qsizetype kHeldBody = 1024 * 1024;
 
 // What a failed transfer leaves in ResponseCode: the numbers of the
 // original platform's transfer errors, which callers test.
@@ -87,206 +58,95 @@ QString responseInfoOf(CURLcode code, const char *errorBuffer)
 
 } // namespace
 
-class InetControl::Impl {
-public:
-    struct Login {
-        QString user, password;
-    };
+QString originOf(const QString &address)
+{
+    const QUrl u(address.trimmed());
+    if (!u.isValid() || u.host().isEmpty()) return {};
+    const QString scheme = u.scheme().toLower();
+    const int port = u.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("ftp") ? 21 : 80);
+    return scheme + QStringLiteral("://") + u.host().toLower() + QLatin1Char(':') + QString::number(port);
+}
 
-    explicit Impl(InetControl *owner) : q(owner)
-    {
-        globalInit();
-        multi = curl_multi_init();
-        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::socketCallback);
-        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::timerCallback);
-        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, q, [this] { drive(CURL_SOCKET_TIMEOUT, 0); });
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, q, [this] { giveUp(); });
-    }
-    ~Impl()
-    {
-        dropRequest();
-        sockets.clear();
-        curl_multi_cleanup(multi);
-    }
+InetControl::Impl::Impl(InetControl *owner) : q(owner)
+{
+    globalInit();
+    multi = curl_multi_init();
+    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::socketCallback);
+    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::timerCallback);
+    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, q, [this] { drive(CURL_SOCKET_TIMEOUT, 0); });
+    watchdog.setSingleShot(true);
+    // A reply held back because its reader has not taken the last piece is
+    // no silence of the server's.
+    QObject::connect(&watchdog, &QTimer::timeout, q, [this] {
+        if (paused) heard();
+        else giveUp();
+    });
+    paceWindow.setSingleShot(true);
+    QObject::connect(&paceWindow, &QTimer::timeout, q, [this] { pace(); });
+}
+InetControl::Impl::~Impl()
+{
+    dropRequest();
+    sockets.clear();
+    curl_multi_cleanup(multi);
+}
 
-    void start(const QString &address, const QString &operation, const QByteArray &data, const QString &headerText);
-    void dropRequest();
-
-    // ---- libcurl's callbacks: they only record; states are told once
-    // libcurl has returned, so that a listener may cancel or start anew.
-    static int socketCallback(CURL *, curl_socket_t s, int what, void *userp, void *)
-    {
-        static_cast<Impl *>(userp)->watch(s, what);
-        return 0;
-    }
-    static int timerCallback(CURLM *, long timeoutMs, void *userp)
-    {
-        auto *d = static_cast<Impl *>(userp);
-        if (timeoutMs < 0) d->timer.stop();
-        else d->timer.start(int(timeoutMs));
-        return 0;
-    }
-    static size_t headerCallback(char *data, size_t size, size_t count, void *userp)
-    {
-        auto *d = static_cast<Impl *>(userp);
-        const QByteArray line(data, qsizetype(size * count));
-        if (line.startsWith("HTTP/")) {
-            // A new response (after an interim 100, or the server's challenge
-            // answered with the login) replaces the headers and the body.
-            d->headerLines.clear();
-            if (!d->completionTold) {
-                d->body.clear();
-                d->readPos = 0;
-            }
-            if (!d->responseStarted) {
-                d->responseStarted = true;
-                d->pending.push_back(icRequestSent);
-                d->pending.push_back(icReceivingResponse);
-            }
+size_t InetControl::Impl::takeHeader(const char *data, size_t size)
+{
+    const QByteArray line(data, qsizetype(size));
+    if (line.startsWith("HTTP/")) {
+        // A new response (after an interim 100, or the server's challenge
+        // answered with the login) replaces the headers and the body.
+        headerLines.clear();
+        if (!completionTold) {
+            body.clear();
+            readPos = 0;
         }
-        d->heard();
-        QByteArray trimmed = line;
-        while (trimmed.endsWith('\n') || trimmed.endsWith('\r')) trimmed.chop(1);
-        if (!trimmed.isEmpty()) d->headerLines.push_back(trimmed);
-        // An FTP server's replies come this way: its last refusal is the
-        // text a failed command reports.
-        if (d->ftpRequest && trimmed.size() >= 3 && (trimmed[0] == '4' || trimmed[0] == '5') && std::isdigit(uchar(trimmed[1])))
-            d->ftp.refusal = QString::fromLatin1(trimmed);
-        return size * count;
-    }
-    static size_t writeCallback(char *data, size_t size, size_t count, void *userp)
-    {
-        auto *d = static_cast<Impl *>(userp);
-        d->heard();
-        if (d->ftp.download) return size_t(std::max<qint64>(0, d->ftp.download->write(data, qint64(size * count))));
-        if (d->dropping) return size * count;
-        if (!d->ftpRequest && d->unread() >= std::max(kHeldBody, d->wanted)) {
-            // The reader has not caught up: libcurl keeps this piece and stops
-            // reading the socket until GetChunk has taken some. A body this
-            // large is handed out while it comes.
-            d->completeEarly();
-            d->paused = true;
-            return CURL_WRITEFUNC_PAUSE;
+        if (!responseStarted) {
+            responseStarted = true;
+            pending.push_back(icRequestSent);
+            pending.push_back(icReceivingResponse);
         }
-        d->body.append(data, qsizetype(size * count));
-        return size * count;
     }
-    static size_t readCallback(char *buffer, size_t size, size_t count, void *userp)
-    {
-        auto *d = static_cast<Impl *>(userp);
-        d->heard();
-        const qint64 n = d->ftp.upload ? d->ftp.upload->read(buffer, qint64(size * count)) : 0;
-        return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
-    }
-    static int prereqCallback(void *userp, char *, char *, int, int)
-    {
-        auto *d = static_cast<Impl *>(userp);
-        d->pending.push_back(icConnected);
-        d->pending.push_back(icRequesting);
-        return CURL_PREREQFUNC_OK;
-    }
+    moved(qint64(size), false);
+    QByteArray trimmed = line;
+    while (trimmed.endsWith('\n') || trimmed.endsWith('\r')) trimmed.chop(1);
+    if (!trimmed.isEmpty()) headerLines.push_back(trimmed);
+    // An FTP server's replies come this way: its last refusal is the
+    // text a failed command reports.
+    if (ftpRequest && trimmed.size() >= 3 && (trimmed[0] == '4' || trimmed[0] == '5') && std::isdigit(uchar(trimmed[1])))
+        ftp.refusal = QString::fromLatin1(trimmed);
+    return size;
+}
 
-    /// The server sent something: the request's silence starts again.
-    void heard()
-    {
-        if (requestTimeout > 0) watchdog.start(requestTimeout * 1000);
+void InetControl::Impl::pace()
+{
+    if (!easy || requestTimeout <= 0) return;
+    // A piece the reader has not taken yet holds the server back: the span
+    // is the reader's, not the server's.
+    if (!paused && paceBytes < kSlowestBytesPerSecond * requestTimeout) {
+        giveUp(true);
+        return;
     }
-    /// No byte for RequestTimeout seconds: the request is given up.
-    void giveUp()
-    {
-        if (!easy) return;
-        finish(CURLE_OPERATION_TIMEDOUT);
-        tell();
+    paceBytes = 0;
+    paceWindow.start(requestTimeout * 1000);
+}
+
+void InetControl::Impl::giveUp(bool slow)
+{
+    if (!easy) return;
+    finish(CURLE_OPERATION_TIMEDOUT);
+    if (slow) {
+        responseInfo = QStringLiteral("Il server invia la risposta troppo lentamente: meno di %1 byte in %2")
+                           .arg(kSlowestBytesPerSecond * requestTimeout)
+                           .arg(requestTimeout == 1 ? QStringLiteral("1 secondo")
+                                                    : QStringLiteral("%1 secondi").arg(requestTimeout));
     }
-    qsizetype unread() const { return body.size() - readPos; }
-    /// The reply is told complete while its body still comes: the reader of
-    /// state 12 takes the rest through GetChunk, which waits for it.
-    void completeEarly()
-    {
-        if (completionTold) return;
-        completionTold = true;
-        pending.push_back(icResponseReceived);
-        pending.push_back(icResponseCompleted);
-    }
-    void resume()
-    {
-        if (!paused || !easy) return;
-        paused = false;
-        curl_easy_pause(easy, CURLPAUSE_CONT);
-    }
-    /// Until `size` unread bytes are held or the body has ended.
-    void awaitBody(qsizetype size);
-    /// What has been read leaves the buffer.
-    void release();
-    /// The login kept for the server of `address`; a login given while the
-    /// control named no server is the one of the first server it talks to.
-    const Login *loginFor(const QString &address);
-    void watch(curl_socket_t s, int what);
-    void drive(curl_socket_t s, int events);
-    void finish(CURLcode result);
-    void tell();
-
-    InetControl *q;
-    CURLM *multi = nullptr;
-    CURL *easy = nullptr;
-    curl_slist *headers = nullptr;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-
-    int protocol = icHTTP;
-    QString url, remoteHost;
-    int requestTimeout = 60;
-    // Logins by the server they were given for (originOf), so that a login
-    // never reaches another server whoever else the control talks to later.
-    std::map<QString, Login> logins;
-    QString loginKey() const { return originOf(url); }
-
-    bool executing = false;
-    bool finished = false;
-    bool responseStarted = false;
-    bool telling = false;
-    int responseCode = 0;
-    QString responseInfo;
-    QList<QByteArray> headerLines;
-    QByteArray body;
-    qsizetype readPos = 0;
-    bool completionTold = false;  // states 8 and 12 told before the body ended
-    bool paused = false;          // libcurl holds a piece until the reader takes some
-    bool dropping = false;        // the reader is done: the rest of the body is not kept
-    qsizetype wanted = 0;         // the piece GetChunk waits for
-    uint64_t generation = 0;
-    std::deque<int> pending;
-
-    // The FTP session: the folder the commands work in (relative to the
-    // login's folder unless it begins with "/"), the files of a transfer,
-    // the commands sent after the login, and the server's last refusal.
-    struct Ftp {
-        QString folder, nextFolder;
-        bool changesFolder = false, wantsSize = false, listing = false;
-        std::unique_ptr<QFile> upload, download;
-        curl_slist *quote = nullptr;
-        QString refusal;
-    } ftp;
-    bool ftpRequest = false;
-    void startFtp(const QString &address, const QString &operation);
-    /// The callbacks, the time-out and the login of every request.
-    void setCommonOptions(const Login *login);
-    /// The previous request dropped and its reply forgotten.
-    void beginRequest();
-    /// A path of a command, from the session's folder.
-    QString ftpPath(const QString &path) const { return net::ftpPath(ftp.folder, path); }
-    void endFtp();
-
-    struct Watch {
-        std::unique_ptr<QSocketNotifier> read, write;
-    };
-    std::map<curl_socket_t, Watch> sockets;
-    QTimer timer;
-    QTimer watchdog;
-};
+    tell();
+}
 
 void InetControl::Impl::watch(curl_socket_t s, int what)
 {
@@ -337,6 +197,7 @@ void InetControl::Impl::finish(CURLcode result)
         responseInfo = !ftp.refusal.isEmpty() ? ftp.refusal : responseInfoOf(result, errorBuffer);
         pending.push_back(icError);
         watchdog.stop();
+        paceWindow.stop();
         endFtp();
         curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
@@ -372,11 +233,13 @@ void InetControl::Impl::finish(CURLcode result)
         break;
     default:
         responseCode = responseCodeOf(result);
-        responseInfo = responseInfoOf(result, errorBuffer);
+        responseInfo = outOfMemory ? QStringLiteral("Memoria insufficiente per ricevere la risposta del server")
+                                   : responseInfoOf(result, errorBuffer);
         pending.push_back(icError);
         break;
     }
     watchdog.stop();
+    paceWindow.stop();
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     easy = nullptr;
@@ -418,6 +281,7 @@ void InetControl::Impl::tell()
 void InetControl::Impl::dropRequest()
 {
     watchdog.stop();
+    paceWindow.stop();
     ++generation;
     pending.clear();
     if (easy) {
@@ -455,10 +319,16 @@ void InetControl::Impl::start(const QString &address, const QString &operation, 
     remoteHost = target.host();
 
     beginRequest();
-    const Login *login = loginFor(address);
+    // A login written in the address is a login like any other: it goes
+    // from the control, on its server's challenge, never in the request
+    // line nor at once.
+    const Login fromAddress{target.userName(), target.password()};
+    const Login *login = fromAddress.user.isEmpty() ? loginFor(address) : &fromAddress;
+    QUrl bare = target;
+    bare.setUserInfo({});
 
     easy = curl_easy_init();
-    const QByteArray wire = target.toEncoded();
+    const QByteArray wire = bare.toEncoded();
     curl_easy_setopt(easy, CURLOPT_URL, wire.constData());
     setCommonOptions(login);
     // The body exactly as sent: the reader undoes chunks and compression itself.
@@ -497,8 +367,9 @@ void InetControl::Impl::beginRequest()
     ++generation;
     body.clear();
     readPos = 0;
-    completionTold = paused = dropping = false;
+    completionTold = paused = dropping = outOfMemory = false;
     wanted = 0;
+    paceBytes = 0;
     headerLines.clear();
     responseCode = 0;
     responseInfo.clear();
@@ -557,126 +428,6 @@ void InetControl::Impl::release()
         heard();
         if (unread() < kHeldBody / 2) resume();
     }
-}
-
-// ---------------------------------------------------------------- FTP
-
-void InetControl::Impl::endFtp()
-{
-    ftp.upload.reset();
-    if (ftp.download) ftp.download->close();
-    ftp.download.reset();
-    curl_slist_free_all(ftp.quote);
-    ftp.quote = nullptr;
-    ftp.changesFolder = ftp.wantsSize = ftp.listing = false;
-}
-
-void InetControl::Impl::startFtp(const QString &address, const QString &operation)
-{
-    const QString base = address.trimmed();
-    const QUrl server(base, QUrl::StrictMode);
-    if (!server.isValid() || server.host().isEmpty() || server.scheme().toLower() != QLatin1String("ftp")) {
-        throw com::ComError(kInetCannotStartRequest, QStringLiteral("Inet"),
-                            QStringLiteral("Impossibile avviare la richiesta: l'indirizzo [") + shownAddress(server)
-                                + QStringLiteral("] non è un indirizzo FTP valido"));
-    }
-    const QString command = operation.trimmed();
-    const QString verb = command.section(QLatin1Char(' '), 0, 0).toUpper();
-    const QString argument = command.mid(verb.size()).trimmed();
-    static const QStringList known{QStringLiteral("CD"), QStringLiteral("LS"), QStringLiteral("DIR"), QStringLiteral("SIZE"),
-                                   QStringLiteral("SEND"), QStringLiteral("PUT"), QStringLiteral("RECV"), QStringLiteral("GET"),
-                                   QStringLiteral("DELETE"), QStringLiteral("RENAME"), QStringLiteral("CLOSE"),
-                                   QStringLiteral("QUIT")};
-    if (!known.contains(verb)) {
-        throw com::ComError(kInetCannotStartRequest, QStringLiteral("Inet"),
-                            QStringLiteral("Impossibile avviare la richiesta: il comando FTP [") + verb
-                                + QStringLiteral("] per l'indirizzo [") + shownAddress(server)
-                                + QStringLiteral("] non è riconosciuto"));
-    }
-
-    url = base;
-    beginRequest();
-    ftpRequest = true;
-    ftp.refusal.clear();
-
-    if (verb == QLatin1String("CLOSE") || verb == QLatin1String("QUIT")) {
-        // The session ends here; the connection libcurl keeps for the
-        // next commands goes with the next login.
-        ftp.folder.clear();
-        executing = true;
-        const uint64_t request = generation;
-        QTimer::singleShot(0, q, [this, request] {
-            if (generation != request) return;
-            pending.push_back(icResponseCompleted);
-            finished = true;
-            tell();
-        });
-        return;
-    }
-
-    easy = curl_easy_init();
-    QByteArray target;
-    if (verb == QLatin1String("CD")) {
-        ftp.nextFolder = ftpPath(argument);
-        ftp.changesFolder = true;
-        target = ftpAddress(base, ftp.nextFolder, true);
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (verb == QLatin1String("LS") || verb == QLatin1String("DIR")) {
-        target = ftpAddress(base, ftpPath(argument), true);
-        curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, 1L);
-        ftp.listing = true;
-    } else if (verb == QLatin1String("SIZE")) {
-        target = ftpAddress(base, ftpPath(argument), false);
-        ftp.wantsSize = true;
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (verb == QLatin1String("SEND") || verb == QLatin1String("PUT")) {
-        const auto [local, remote] = splitPaths(argument, true);
-        ftp.upload = std::make_unique<QFile>(nativePath(local));
-        target = ftpAddress(base, ftpPath(remote.isEmpty() ? QFileInfo(nativePath(local)).fileName() : remote), false);
-        if (ftp.upload->open(QIODevice::ReadOnly)) {
-            curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Impl::readCallback);
-            curl_easy_setopt(easy, CURLOPT_READDATA, this);
-            curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(ftp.upload->size()));
-        } else {
-            ftp.refusal = QStringLiteral("File locale non leggibile: ") + local;
-            curl_easy_setopt(easy, CURLOPT_URL, "");
-        }
-    } else if (verb == QLatin1String("RECV") || verb == QLatin1String("GET")) {
-        const auto [remote, local] = splitPaths(argument, false);
-        target = ftpAddress(base, ftpPath(remote), false);
-        ftp.download = std::make_unique<QFile>(nativePath(local.isEmpty() ? QFileInfo(remote).fileName() : local));
-        if (!ftp.download->open(QIODevice::WriteOnly)) {
-            ftp.refusal = QStringLiteral("File locale non scrivibile: ") + local;
-            ftp.download.reset();
-            curl_easy_setopt(easy, CURLOPT_URL, "");
-        }
-    } else {
-        // Deletions and renames go as commands right after the login, from
-        // the login's folder.
-        target = ftpAddress(base, {}, true);
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-        if (verb == QLatin1String("DELETE")) {
-            ftp.quote = curl_slist_append(ftp.quote, ("DELE " + ftpPath(argument)).toUtf8().constData());
-        } else {
-            const QString from = argument.section(QLatin1Char(' '), 0, 0), to = argument.section(QLatin1Char(' '), 1);
-            ftp.quote = curl_slist_append(ftp.quote, ("RNFR " + ftpPath(from)).toUtf8().constData());
-            ftp.quote = curl_slist_append(ftp.quote, ("RNTO " + ftpPath(to)).toUtf8().constData());
-        }
-        curl_easy_setopt(easy, CURLOPT_QUOTE, ftp.quote);
-    }
-    if (!target.isEmpty() && ftp.refusal.isEmpty()) curl_easy_setopt(easy, CURLOPT_URL, target.constData());
-    // Each command logs in on a connection of its own: a control
-    // connection kept between commands can leave libcurl waiting for a data
-    // connection it never opens when the server's passive reply is already
-    // in its buffer.
-    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    // An FTP server takes the login before any command.
-    setCommonOptions(loginFor(base));
-    executing = true;
-    heard();
-    curl_multi_add_handle(multi, easy);
 }
 
 InetControl::InetControl(QObject *parent) : QObject(parent), d(std::make_unique<Impl>(this)) {}

@@ -17,10 +17,12 @@
 // whole body is in, or 11 when the transfer failed (ResponseCode and
 // ResponseInfo tell why). StillExecuting turns false only after the last
 // state of a request has been told. A request that gets no byte from its
-// server for RequestTimeout seconds is given up with state 10
-// (disconnected), leaving ResponseCode 12002: the caller's own wait decides
-// what that means. An HTTP status of the server is no failure: its page is
-// the body.
+// server for RequestTimeout seconds, or, once its body moves, fewer than
+// 1,024 bytes a second over a span of RequestTimeout seconds, is given up with
+// state 10 (disconnected; 11 when state 12 was already told), leaving
+// ResponseCode 12002: the caller's own wait decides what that means. Time
+// in which a reply waits for its reader counts for neither. An HTTP status
+// of the server is no failure: its page is the body.
 //
 // The body is handed out exactly as the server sent it: no transfer
 // decoding (a chunked body keeps its size lines), no content decoding and
@@ -35,7 +37,8 @@
 // names when it is given (scheme, host and port), or, given while the URL
 // names none, to the server of the next request; it never goes to another
 // server. HTTP sends it only when its server asks for it (a 401 challenge,
-// Basic or Digest); FTP logs in with it, as that protocol needs.
+// Basic or Digest), a login written in the request's address too; FTP logs
+// in with it, as that protocol needs.
 //
 // With Protocol 2 (FTP), or an "ftp://" address, Execute's operation is an
 // FTP command on the server of URL (credentials from UserName and
@@ -112,7 +115,8 @@ public:
     void setUserName(const QString &user);
     QString Password() const;
     void setPassword(const QString &password);
-    /// Seconds without a byte after which a request is given up; 0: never.
+    /// Seconds without a byte after which a request is given up, and the
+    /// span over which its pace is judged; 0: never.
     int RequestTimeout() const;
     void setRequestTimeout(int seconds);
 

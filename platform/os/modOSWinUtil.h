@@ -101,7 +101,7 @@ QString ExtractFilePath(const QString &path);
 /// The name of a file as a server, a document or a stored row gives it,
 /// reduced to what may stand in a local folder: the part after its last "/"
 /// or "\", whichever comes later. Empty when that names no file of a folder
-/// (nothing, "." or "..").
+/// (nothing, "." or "..") or holds a NUL, where the file system would cut it.
 QString ReceivedFileName(const QString &name);
 /// Where a received file goes in `folder`: the folder, "/" and
 /// ReceivedFileName. A name that names no file raises run-time error 52

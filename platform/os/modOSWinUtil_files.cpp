@@ -133,6 +133,9 @@ QString ReceivedFileName(const QString &name)
     const qsizetype sep = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     const QString last = name.mid(sep + 1);
     if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..")) return {};
+    // The file system ends a name at its first NUL: "fattura.xml\0.pdf"
+    // would be written over "fattura.xml".
+    if (last.contains(QChar(u'\0'))) return {};
     return last;
 }
 

@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -64,6 +66,51 @@ HttpTestServer::Reply HttpTestServer::Reply::streamed(qint64 size, qint64 announ
     return r;
 }
 
+HttpTestServer::Reply HttpTestServer::Reply::endless(const QByteArray &headers, const QByteArray &piece, int intervalMs)
+{
+    Reply r;
+    r.raw = headers;
+    r.repeated = piece;
+    r.intervalMs = intervalMs;
+    return r;
+}
+
+const char *HttpTestServer::Reply::pattern()
+{
+    // Twice the period, so that any span of up to a period reads straight.
+    static const QByteArray bytes = [] {
+        QByteArray out(2 * kPatternPeriod, Qt::Uninitialized);
+        for (qint64 i = 0; i < kPatternPeriod; ++i) out[i] = out[i + kPatternPeriod] = char((i * 7 + i / 4093) % 251);
+        return out;
+    }();
+    return bytes.constData();
+}
+
+QByteArray HttpTestServer::Reply::generatedBytes(qint64 offset, qsizetype size)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    for (qsizetype done = 0; done < size;) {
+        const qsizetype n = qsizetype(std::min<qint64>(size - done, kPatternPeriod));
+        memcpy(out.data() + done, pattern() + (offset + done) % kPatternPeriod, size_t(n));
+        done += n;
+    }
+    return out;
+}
+
+qint64 HttpTestServer::Reply::firstWrongGenerated(QIODevice &device)
+{
+    for (qint64 at = 0;;) {
+        const QByteArray piece = device.read(8 << 20);
+        if (piece.isEmpty()) return -1;
+        const QByteArray expected = generatedBytes(at, piece.size());
+        if (memcmp(piece.constData(), expected.constData(), size_t(piece.size())) != 0) {
+            for (qsizetype i = 0; i < piece.size(); ++i)
+                if (piece[i] != expected[i]) return at + i;
+        }
+        at += piece.size();
+    }
+}
+
 namespace {
 
 // Writes the generated body a piece at a time, each when the socket has
@@ -77,9 +124,7 @@ void pump(QTcpSocket *socket, qint64 size, bool closeAtEnd)
     auto write = [socket, sent, size, closeAtEnd, more] {
         while (*sent < size && socket->bytesToWrite() < 2 * kPiece) {
             const qint64 n = std::min(kPiece, size - *sent);
-            QByteArray piece(n, Qt::Uninitialized);
-            for (qint64 i = 0; i < n; ++i) piece[i] = HttpTestServer::Reply::generatedByte(*sent + i);
-            socket->write(piece);
+            socket->write(HttpTestServer::Reply::generatedBytes(*sent, qsizetype(n)));
             *sent += n;
         }
         if (*sent >= size) {
@@ -91,6 +136,23 @@ void pump(QTcpSocket *socket, qint64 size, bool closeAtEnd)
         }
     };
     *more = QObject::connect(socket, &QTcpSocket::bytesWritten, socket, write);
+    write();
+}
+
+// Writes `piece` again and again, on a timer or as the socket drains, until
+// the client closes the connection.
+void repeat(QTcpSocket *socket, const QByteArray &piece, int intervalMs)
+{
+    if (intervalMs > 0) {
+        auto *timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, piece] { socket->write(piece); });
+        timer->start(intervalMs);
+        return;
+    }
+    auto write = [socket, piece] {
+        while (socket->bytesToWrite() < 2 * kPiece) socket->write(piece);
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, write);
     write();
 }
 
@@ -126,6 +188,10 @@ public:
                 return;
             }
             socket->write(reply.raw);
+            if (!reply.repeated.isEmpty()) {
+                repeat(socket, reply.repeated, reply.intervalMs);
+                return;
+            }
             if (reply.generated > 0) {
                 pump(socket, reply.generated, reply.close);
                 return;

@@ -13,6 +13,7 @@
 //     inet.Execute(server.url(u"/pagina"_s), u"POST"_s, body);
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 
@@ -36,6 +37,8 @@ public:
         bool stall = false;      ///< answer nothing and keep the connection open
         bool close = false;      ///< close the connection at once, answering nothing
         qint64 generated = 0;    ///< after `raw` (the headers), this many bytes of generatedByte
+        QByteArray repeated = {};  ///< after `raw`, these bytes again and again until the client goes
+        int intervalMs = 0;      ///< between two of `repeated`; 0: as fast as the client reads
         /// A complete reply with Content-Length.
         static Reply text(const QByteArray &body, const QByteArray &contentType = "text/plain",
                           int status = 200);
@@ -53,8 +56,21 @@ public:
         /// connection closes after `size` bytes, a body cut short.
         static Reply streamed(qint64 size, qint64 announced = -1,
                               const QByteArray &contentType = "application/octet-stream");
-        /// The byte at `offset` of a streamed body.
-        static char generatedByte(qint64 offset) { return char((offset * 7 + offset / 4093) % 251); }
+        /// Headers, then `piece` every `intervalMs` milliseconds (as fast as
+        /// the client reads when 0) for as long as the client listens: a
+        /// server that dribbles its reply, or one that never ends it.
+        static Reply endless(const QByteArray &headers, const QByteArray &piece, int intervalMs);
+        /// The byte at `offset` of a streamed body: a pattern whose period
+        /// (an odd number of bytes, about a megabyte) no piece size divides,
+        /// so that a piece lost, doubled or misplaced shows.
+        static char generatedByte(qint64 offset) { return pattern()[offset % kPatternPeriod]; }
+        /// `size` bytes of a streamed body from `offset` on.
+        static QByteArray generatedBytes(qint64 offset, qsizetype size);
+        /// Where what `device` holds from its position on first differs from
+        /// a streamed body; -1 when it is one to its end.
+        static qint64 firstWrongGenerated(QIODevice &device);
+        static constexpr qint64 kPatternPeriod = 1048573;
+        static const char *pattern();
     };
     using Handler = std::function<Reply(const Request &)>;
 

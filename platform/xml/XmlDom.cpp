@@ -121,8 +121,15 @@ QString lastErrorText()
 {
     const xmlError *error = xmlGetLastError();
     if (!error || !error->message) return QStringLiteral("XML non valido");
-    return QString::fromUtf8(error->message).trimmed() + QStringLiteral(" (riga ") + QString::number(error->line) +
-           QLatin1Char(')');
+    QString reason = QString::fromUtf8(error->message).trimmed();
+    // libxml2 names a text that its entities swell past its bound a loop,
+    // whether or not one entity refers to itself.
+    if (error->code == XML_ERR_ENTITY_LOOP)
+        reason = QStringLiteral("Il documento, espandendo le sue entità (ripetute o annidate), supera il limite "
+                                "consentito");
+    else if (error->code == XML_ERR_NO_MEMORY)
+        reason = QStringLiteral("Memoria insufficiente per leggere il documento: la lettura è stata interrotta");
+    return reason + QStringLiteral(" (riga ") + QString::number(error->line) + QLatin1Char(')');
 }
 
 } // namespace
@@ -140,6 +147,13 @@ void *detail::parseText(const QByteArray &text, const char *encoding)
     // small file of one entity repeated would take gigabytes.
     xmlDoc *doc = xmlCtxtReadMemory(ctxt, text.constData(), int(text.size()), nullptr, encoding,
                                     XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    // A parse that libxml2 gave up on without counting it against the
+    // text's form (memory it could not have) leaves the part read so far as
+    // a document: that is no document, as any other parse error.
+    if (doc && (ctxt->errNo == XML_ERR_NO_MEMORY || ctxt->lastError.level == XML_ERR_FATAL)) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
     xmlFreeParserCtxt(ctxt);
     return doc;
 }

@@ -69,7 +69,7 @@ using InstalmentList = std::vector<XMLSDI_DatiRate>;
 struct XMLSDI_DatiRiepilogo {
     QString Descrizione;
     double AliquotaIVA = 0;  ///< percent
-    double ImponibileImporto = 0;  ///< the rows' own amounts, as the document adds them
+    double ImponibileImporto = 0;  ///< the rate's taxable amount as the invoice books it
     double Imposta = 0;
     /// The taxable amount to the cent less the lines' PrezzoTotale as the
     /// file writes them; 0: none.

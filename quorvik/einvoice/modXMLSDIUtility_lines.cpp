@@ -6,6 +6,7 @@
 #include "quorvik/einvoice/einvoice_p.h"
 
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
+#include "quorvik/documents/flows/modGlobal_vatByRate.h"
 
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
@@ -193,13 +194,24 @@ public:
         }
     }
 
-    /// Each rate's rounding: its taxable amount, to the cent, less what its
-    /// lines say.
-    void roundings()
+    /// Each rate's taxable amount and VAT as the invoice books them (the
+    /// archive's figures of the rate, when its rows are the file's), and
+    /// its rounding: the taxable amount less what its lines say.
+    void settle()
     {
-        for (const auto &[key, written] : m_written)
-            if (XMLSDI_DatiRiepilogo *entry = m_summary.find(key))
-                entry->Arrotondamento = cents(cents(entry->ImponibileImporto) - written);
+        const std::vector<modGlobal::VatRateGroup> booked = modGlobal::VatByRate(m_invoice);
+        for (const auto &[key, written] : m_written) {
+            XMLSDI_DatiRiepilogo *entry = m_summary.find(key);
+            if (!entry) continue;
+            const com::Currency net = modGlobal::asCurrency(entry->ImponibileImporto * m_factor);
+            const com::Currency vat = modGlobal::asCurrency(entry->Imposta * m_factor);
+            modGlobal::RateFigures figures = modGlobal::rateFigures(net, vat, entry->AliquotaIVA);
+            for (const modGlobal::VatRateGroup &group : booked)
+                if (group.rate == entry->AliquotaIVA && group.net == net) figures = group.figures;
+            entry->ImponibileImporto = figures.taxable.toDouble() * m_factor;
+            entry->Imposta = figures.vat.toDouble() * m_factor;
+            entry->Arrotondamento = cents(entry->ImponibileImporto - written);
+        }
     }
 
 private:
@@ -260,8 +272,8 @@ private:
             AddElement(code, QStringLiteral("CodiceValore"), text(row, QStringLiteral("Codice")));
             entry.Descrizione = description;
         }
-        // The summary adds the rows' own amounts, as the document's totals
-        // do; the line says its amount to the cent.
+        // The summary adds the rows' own amounts, settled by rate once the
+        // lines are written; the line says its amount to the cent.
         entry.ImponibileImporto = number(row, "Importo") * m_factor;
         entry.Imposta = number(row, "ImportoIVA") * m_factor;
         entry.Natura = nature;
@@ -322,7 +334,7 @@ void AddDatiBeniServizi(clsDataSource &invoice, double factor, xml::DomNode &dat
     lines.rows(false);
     lines.rows(true);
     lines.charges();
-    lines.roundings();
+    lines.settle();
     AddDatiRiepilogo(summary, datiBeniServizi);
 }
 

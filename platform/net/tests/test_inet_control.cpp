@@ -11,7 +11,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -336,4 +338,86 @@ TEST(InetControl, ABodyLargerThanTheControlHoldsReachesItsReaderAsItComesAndEnds
         EXPECT_EQ(recorder.states.count(net::icResponseCompleted), 1);
         EXPECT_EQ(recorder.states.last(), int(net::icResponseCompleted));
     }
+}
+
+TEST(InetControl, AServerThatDribblesOrNeverEndsIsGivenUpAtItsPaceWhileAReaderMayTakeItsTime)
+{
+    const QByteArray announced = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 40960\r\n\r\n";
+    const QByteArray chunkedHeaders = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+    HttpTestServer server([&](const HttpTestServer::Request &r) {
+        // 10 bytes a second, never silent for long.
+        if (r.target == "/goccia") return Reply::endless(announced, "x", 100);
+        // Chunks that keep coming and never the last one.
+        if (r.target == "/infinito") return Reply::endless(chunkedHeaders, "5\r\nciao!\r\n", 100);
+        // 40 KB a second: slow, yet above the pace; 40,960 bytes in about a second.
+        if (r.target == "/lento") return Reply::endless(announced, QByteArray(4096, 'y'), 100);
+        return Reply::streamed(4 * 1024 * 1024);
+    });
+    struct Case {
+        const char *path;
+        int lastState, responseCode;
+        qint64 read;
+    };
+    const Case cases[] = {
+        {"/goccia", net::icDisconnected, net::kInetTimeout, 0},
+        {"/infinito", net::icDisconnected, net::kInetTimeout, 0},
+        {"/lento", net::icResponseCompleted, 0, 40960},
+        // The reader of state 12 idles longer than the time-out before it
+        // reads: the reply waited for it, the server was not silent.
+        {"/attesa", net::icResponseCompleted, 0, 4 * 1024 * 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        net::InetControl inet;
+        inet.setRequestTimeout(1);
+        Recorder recorder(inet);
+        qint64 read = 0;
+        QObject::connect(&inet, &net::InetControl::StateChanged, &inet, [&](int s) {
+            if (s != net::icResponseCompleted) return;
+            if (QByteArray(c.path) == "/attesa") {
+                QEventLoop idle;
+                QTimer::singleShot(1600, &idle, &QEventLoop::quit);
+                idle.exec();
+            }
+            for (QByteArray piece; !(piece = inet.GetChunkBytes(16384)).isEmpty();) read += piece.size();
+        });
+        QElapsedTimer clock;
+        clock.start();
+
+        inet.Execute(server.url(QString::fromLatin1(c.path)));
+        waitFor(inet);
+
+        EXPECT_FALSE(inet.StillExecuting());
+        EXPECT_EQ(recorder.states.value(recorder.states.size() - 1), c.lastState);
+        EXPECT_EQ(inet.ResponseCode(), c.responseCode) << inet.ResponseInfo().toStdString();
+        EXPECT_EQ(read, c.read);
+        if (c.responseCode == net::kInetTimeout) {
+            EXPECT_EQ(inet.ResponseInfo(), QStringLiteral("Il server invia la risposta troppo lentamente: meno di 1024 "
+                                                          "byte in 1 secondo"));
+            // The first span ends a second after the first byte, the request with it.
+            EXPECT_LT(clock.elapsed(), 3000);
+        }
+    }
+}
+
+TEST(InetControl, ALoginWrittenInTheAddressWaitsForTheServersChallengeToo)
+{
+    HttpTestServer archive(behindLogin);
+    HttpTestServer open([](const HttpTestServer::Request &r) { return Reply::text("pagina " + r.target); });
+    const QByteArray basic = "Basic " + QByteArray("archivio:Segreta@1").toBase64();
+    net::InetControl inet;
+
+    inet.Execute(QStringLiteral("http://archivio:Segreta%401@127.0.0.1:%1/dati/GetRecordset.ASP").arg(archive.port()),
+                 QStringLiteral("POST"), QByteArray("Query=x"));
+    waitFor(inet);
+    EXPECT_EQ(authorizations(archive), "|" + basic + "|") << "nothing until the server asks, then the login";
+    EXPECT_EQ(archive.requests().first().target, "/dati/GetRecordset.ASP") << "no login in the request line";
+    EXPECT_EQ(inet.GetChunk(100), QStringLiteral("dati di /dati/GetRecordset.ASP"));
+
+    // A server that never asks never gets it, over plain HTTP least of all.
+    inet.Execute(QStringLiteral("http://archivio:Segreta@127.0.0.1:%1/listino").arg(open.port()));
+    waitFor(inet);
+    ASSERT_EQ(open.requests().size(), 1);
+    EXPECT_TRUE(open.requests().first().header("Authorization").isEmpty());
+    EXPECT_EQ(inet.GetChunk(100), QStringLiteral("pagina /listino"));
 }

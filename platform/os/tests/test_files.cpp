@@ -30,6 +30,19 @@ TEST(Paths, AReceivedNameKeepsOnlyItsLastComponentAndANameOfNoFileIsRefused)
         {"", ""},                             {".", ""},              {"..", ""},
         {"docs\\..", ""},                     {"docs/.", ""},         {"cartella/", ""},
     };
+    // A NUL would cut the name where the file system reads it: "ok" in
+    // place of "ok\0.txt", "fattura.xml" in place of "fattura.xml\0.pdf".
+    const QString withNul[] = {QStringLiteral("ok") + QChar(u'\0') + QStringLiteral(".txt"),
+                               QStringLiteral("docs/fattura.xml") + QChar(u'\0') + QStringLiteral(".pdf")};
+    for (const QString &given : withNul) {
+        EXPECT_EQ(modOSWinUtil::ReceivedFileName(given), QString());
+        try {
+            modOSWinUtil::ReceivedFilePath(QStringLiteral("/dati/arrivo"), given);
+            ADD_FAILURE() << "a path given for a name with a NUL";
+        } catch (const com::ComError &e) {
+            EXPECT_EQ(e.number(), 52);
+        }
+    }
     for (const Case &c : cases) {
         const QString given = QString::fromUtf8(c.given);
         EXPECT_EQ(modOSWinUtil::ReceivedFileName(given), QString::fromUtf8(c.name)) << c.given;

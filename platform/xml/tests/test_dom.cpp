@@ -1,5 +1,7 @@
 #include "xml/XmlDom.h"
 
+#include "ScarceXmlMemory.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -96,7 +98,8 @@ TEST(XmlDom, EntitiesAreSubstitutedWithinTheParsersBound)
     const QString swelling = QStringLiteral("<!DOCTYPE a [<!ENTITY e '") + QString(4500, u'X') + QStringLiteral("'>]><a>")
                              + QStringLiteral("&e;").repeated(20000) + QStringLiteral("</a>");
     EXPECT_FALSE(doc.loadXML(swelling));
-    EXPECT_TRUE(doc.parseError().startsWith(QStringLiteral("Detected an entity reference loop (riga ")))
+    EXPECT_TRUE(doc.parseError().startsWith(
+        QStringLiteral("Il documento, espandendo le sue entità (ripetute o annidate), supera il limite consentito (riga ")))
         << doc.parseError().toStdString();
     EXPECT_TRUE(doc.documentElement().isNull());
 
@@ -114,4 +117,27 @@ TEST(XmlDom, EntitiesAreSubstitutedWithinTheParsersBound)
             EXPECT_FALSE(doc.xml().contains(QStringLiteral("SEGRETO"))) << doc.xml().toStdString();
         }
     }
+}
+
+// A text the parser cannot hold (an element of 4 MB, where libxml2 may have
+// 14.5 MB in all: the text itself, then the element's growing content) is
+// stopped by libxml2 part way, which leaves what it read as a document that
+// it calls well formed: that is no document, and the reason says the memory
+// ran out. The same text reads whole once the memory is there. (With much
+// less memory libxml2 2.9 fails inside its own input buffer.)
+TEST(XmlDom, AParseStoppedForWantOfMemoryIsNoDocument)
+{
+    const QString text = QStringLiteral("<a><b>uno</b><c>") + QString(4 * 1024 * 1024, u'X') + QStringLiteral("</c><d>due</d></a>");
+    xml::DomDocument doc;
+    {
+        const xmltest::ScarceXmlMemory scarce(14848 * 1024);
+        EXPECT_FALSE(doc.loadXML(text));
+    }
+    EXPECT_TRUE(doc.documentElement().isNull());
+    EXPECT_TRUE(doc.parseError().startsWith(
+        QStringLiteral("Memoria insufficiente per leggere il documento: la lettura è stata interrotta (riga ")))
+        << doc.parseError().toStdString();
+
+    ASSERT_TRUE(doc.loadXML(text)) << doc.parseError().toStdString();
+    EXPECT_EQ(doc.documentElement().firstChildElement(QStringLiteral("d")).text(), QStringLiteral("due"));
 }

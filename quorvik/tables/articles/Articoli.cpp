@@ -14,7 +14,8 @@ namespace {
 
 using namespace tables;
 
-const IdentityDesign kIdentity = {.Version = 7.3, .Description = "Articoli"};
+// 7.4: which of the two selling prices was typed.
+const IdentityDesign kIdentity = {.Version = 7.4, .Description = "Articoli"};
 
 constexpr ColumnProps inGroup(const char *group, const char *info) { return {.Info = info, .Group = group}; }
 constexpr ColumnProps optionalInGroup(const char *group, const char *info)
@@ -164,6 +165,9 @@ const ColumnDesign kColumnsAfterOrders[] = {
     {"PrezzoVenditaMaggiore", krxdCurrency, 0,
      systemInGroup(kStoria, "Prezzo unitario maggiore di vendita dell'articolo (IVA esclusa)", false)},
     {"DataPrezziMaggiori", krxdDateTime, 0, systemInGroup(kStoria, nullptr, false)},
+    {"PrezzoIvaCompresa", krxdBoolean, 0,
+     systemInGroup(kPrezzi, "Indica che il prezzo di vendita è stato digitato IVA compresa (Prezzo Finale): i documenti "
+                            "partono dal prezzo finale")},
 };
 
 const ReferenceDesign kReferencesBeforeComponents[] = {

@@ -4,6 +4,7 @@
 
 #include "quorvik/tables/articles/Articoli.h"
 
+#include "quorvik/documents/arith/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_codes.h"
 #include "quorvik/documents/flows/modGlobal_taxes.h"
 #include "quorvik/services/ProgramState.h"
@@ -15,6 +16,8 @@
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
+
+#include "ado/Recordset.h"
 
 #include "com/Runtime.h"
 
@@ -68,6 +71,7 @@ void presetNewArticle(clsDataSource &ds)
     ds.SetReference(QStringLiteral("Deposito"), QString());
     if (!checking) ds.SetReference(QStringLiteral("UnitaMisura"), options.Default_UnitaMisura);
     ds.setColValue(QStringLiteral("IgnoraListiniPredefiniti"), false);
+    ds.setColValue(QStringLiteral("PrezzoIvaCompresa"), false);
     ds.setColValue(QStringLiteral("Stato"), 0);
     if (!checking && !ds.RowCopying())
         ds.setColValue(QStringLiteral("CodiceRapido"), modGlobal::GetNextCodiceRapido(ds));
@@ -169,8 +173,34 @@ const UpgradeSql kTotalsFrom5To5_3[] = {
     {"UPDATE Articoli SET QuantitàTotaleCarichi=QuantitàTotaleForniture, QuantitàTotaleScarichi=QuantitàTotaleVendite"},
 };
 
-void migrateArticles(clsConnection &cn, double oldVersion)
+// An archive before 7.4 did not say which of the two prices was typed: a
+// selling price finer than the currency that its final price gives back was
+// worked from that final price, and its documents were billed at it, as
+// they go on being.
+void markPricesTypedWithVat(clsDataSource &ds)
 {
+    clsConnection &cn = *ds.Connection();
+    const modGlobal::CurrencyRounding rounding = modGlobal::CurrencyRounding::of(ds);
+    const auto rs = cn.ExecuteQueryDirect(
+        QStringLiteral("SELECT Articoli.OID, Articoli.PrezzoVendita, Articoli.PrezzoFinale, CodiciIva.Percentuale "
+                       "FROM Articoli INNER JOIN CodiciIva ON CodiciIva.OID = Articoli.OID_IVA "
+                       "WHERE Articoli.PrezzoFinale <> 0 AND Articoli.PrezzoVendita <> 0"));
+    QStringList typedWithVat;
+    const auto field = [&](int i) { return rs->Fields()->Item(com::Variant(int32_t(i)))->Value(); };
+    for (; rs && !rs->EOF_(); rs->MoveNext()) {
+        const com::Currency price = field(1).toCurrency();
+        const com::Currency net = modGlobal::netFromGross(field(2).toCurrency(), field(3).toDouble(), rounding);
+        if (net == price && rounding.toCurrency(price) != price) typedWithVat << field(0).toString();
+    }
+    constexpr qsizetype kPerStatement = 500;
+    for (qsizetype at = 0; at < typedWithVat.size(); at += kPerStatement)
+        cn.ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET PrezzoIvaCompresa = 1 WHERE OID IN (")
+                              + typedWithVat.mid(at, kPerStatement).join(u',') + QLatin1Char(')'));
+}
+
+void migrateArticles(clsDataSource &ds, double oldVersion)
+{
+    clsConnection &cn = *ds.Connection();
     if (oldVersion < 4.8) runUpgradeIgnoringErrors(cn, kFinalPricesBefore4_8);
     if (oldVersion < 5) runUpgradeIgnoringErrors(cn, kTotalsBefore5);
     if (oldVersion < 5.1) {
@@ -178,6 +208,7 @@ void migrateArticles(clsConnection &cn, double oldVersion)
         if (program().options.Use_Ordini) runUpgradeIgnoringErrors(cn, kOrdersBefore5_1);
     }
     if (oldVersion >= 5 && oldVersion < 5.3) runUpgradeIgnoringErrors(cn, kTotalsFrom5To5_3);
+    if (oldVersion < 7.4) markPricesTypedWithVat(ds);
 }
 
 } // namespace
@@ -207,7 +238,7 @@ void Articoli::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion
     // The components view runs these rules under its own version, which is
     // no version of the articles: its check would run every migration again.
     if (ds.Table()->ObjectName().compare(QStringLiteral("Articoli"), Qt::CaseInsensitive) != 0) return;
-    if (!created) migrateArticles(*ds.Connection(), oldVersion);
+    if (!created) migrateArticles(ds, oldVersion);
 }
 
 } // namespace quorvik

@@ -2,10 +2,18 @@
 // code, sector, tax or supplier row brings the derived values back in
 // line. A write raises the field event again, so each derived write is
 // guarded by a difference test or a condition and the chain ends.
+//
+// Of the selling price and the final price, the one the shopkeeper typed is
+// kept as typed and PrezzoIvaCompresa says which it was: the final price, the
+// markup and the cost are worked from it under the locks below, and what is
+// worked from a price is never worked back into it (a final price rounded to
+// the cent, or a cost rounded to four decimals, would give back a price a
+// few ten-thousandths away from the one typed).
 
 #include "quorvik/tables/articles/Articoli.h"
 
 #include "quorvik/documents/arith/modGlobal_rowAmounts.h"
+#include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/ChangeChain.h"
 #include "quorvik/documents/flows/SupplierRowsStatement.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
@@ -24,6 +32,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace quorvik {
 
 namespace {
@@ -35,6 +45,7 @@ const QString kFile = QStringLiteral("File");
 const QString kFileAnteprima = QStringLiteral("FileAnteprima");
 const QString kPrezzoVendita = QStringLiteral("PrezzoVendita");
 const QString kPrezzoFinale = QStringLiteral("PrezzoFinale");
+const QString kPrezzoIvaCompresa = QStringLiteral("PrezzoIvaCompresa");
 const QString kPrezzoVenditaListino = QStringLiteral("PrezzoVenditaListino");
 const QString kPrezzoFinaleListino = QStringLiteral("PrezzoFinaleListino");
 const QString kPrezzoAcquisto = QStringLiteral("PrezzoAcquisto");
@@ -49,6 +60,19 @@ const QString kDatiFornitori = QStringLiteral("DatiFornitori");
 const QString kTasseArticolo = QStringLiteral("TasseArticolo");
 const QString kSettore = QStringLiteral("Settore");
 const QString kIVA = QStringLiteral("IVA");
+
+// Held while the final price is worked from the selling price: the final
+// price's own rule gives no price back.
+const QString kFinalFromPrice = QStringLiteral("Articoli.PrezzoFinaleDaPrezzo");
+// Held while the selling price is worked from a final price typed: the
+// price's rules leave the final price as typed.
+const QString kPriceFromFinal = QStringLiteral("Articoli.PrezzoDaPrezzoFinale");
+// Held while the price's markup and cost are worked from it: the cost and
+// the markup give no price back.
+const QString kWorkedFromPrice = QStringLiteral("Articoli.DaPrezzo");
+// Held while a rule writes the selling price from the cost or the list
+// price: no price was typed, and which one was stays as it was.
+const QString kPriceByRule = QStringLiteral("Articoli.PrezzoDaRegola");
 
 double number(const clsDataSource &ds, const QString &column) { return ds.ColValueNum(column).toDouble(); }
 Currency amount(const clsDataSource &ds, const QString &column) { return ds.ColValueNum(column).toCurrency(); }
@@ -78,6 +102,8 @@ void setPreviewsPattern(clsDataSource &ds) { setFilePattern(ds, kFileAnteprima, 
 
 void updateFinalPrice(clsDataSource &ds)
 {
+    if (ds.LockFunctionStarted(kPriceFromFinal)) return;
+    const modGlobal::CalculationLock lock(ds, kFinalFromPrice);
     writeIfDifferent(ds, kPrezzoFinale, com::Variant(modGlobal::CalcPrezzoIvato(ds, 0)).toCurrency());
 }
 
@@ -110,20 +136,34 @@ void raiseListPriceToPrice(clsDataSource &ds)
 void followListPrice(clsDataSource &ds)
 {
     const double list = number(ds, kPrezzoVenditaListino);
-    if (number(ds, kPrezzoVendita) > list && list != 0) ds.setColValue(kPrezzoVendita, ds.ColValueNum(kPrezzoVenditaListino));
+    if (number(ds, kPrezzoVendita) > list && list != 0) {
+        const modGlobal::CalculationLock byRule(ds, kPriceByRule);
+        ds.setColValue(kPrezzoVendita, ds.ColValueNum(kPrezzoVenditaListino));
+    }
     writeIfDifferent(ds, kPrezzoFinaleListino, modGlobal::CalcPrezzoIvato(ds, list));
 }
 
-// Without a purchase price, the markup and the selling price give the cost.
-void costFromPriceAndMarkup(clsDataSource &ds)
+// Without a purchase price, the markup and the selling price give the cost;
+// whether they gave one. The cost (and the average it makes) gives no price
+// back: the price and the markup stay as they are.
+bool costFromPriceAndMarkup(clsDataSource &ds)
 {
     const double markup = number(ds, kPercentualeRicarico);
-    if (number(ds, kPrezzoAcquisto) == 0 && markup != 0)
-        writeIfDifferent(ds, kPrezzoAcquisto, modGlobal::CalcCostoFromPrezzoVendita(ds, markup));
+    if (number(ds, kPrezzoAcquisto) != 0 || markup == 0) return false;
+    const com::Variant cost(modGlobal::CalcCostoFromPrezzoVendita(ds, markup));
+    if (ds.ColValueIsSame(kPrezzoAcquisto, cost)) return false;
+    const modGlobal::CalculationLock lock(ds, kWorkedFromPrice);
+    ds.setColValue(kPrezzoAcquisto, cost);
+    return true;
 }
 
+// A final price typed: the price it stands for, unless the final price was
+// worked from the price itself.
 void priceFromFinalPrice(clsDataSource &ds)
 {
+    if (ds.LockFunctionStarted(kFinalFromPrice)) return;
+    writeIfDifferent(ds, kPrezzoIvaCompresa, true);
+    const modGlobal::CalculationLock lock(ds, kPriceFromFinal);
     const Currency net = com::Variant(modGlobal::CalcPrezzoFromFinale(ds)).toCurrency();
     if (amount(ds, kPrezzoVendita) != net) ds.setColValue(kPrezzoVendita, net);
 }
@@ -141,8 +181,10 @@ void followCostOrMarkup(clsDataSource &ds)
     if (number(ds, kPrezzoAcquistoMedio) == 0 && number(ds, kCostoOneriUnitario) == 0
         && number(ds, kImportoTasseUnitario) == 0)
         return;
+    if (mode != spmAcquistoMedioPiuRicarico || ds.LockFunctionStarted(kWorkedFromPrice)) return;
     const Currency price = com::Variant(modGlobal::CalcPrezzoVenditaFromRicarico(ds, markup)).toCurrency();
-    if (mode == spmAcquistoMedioPiuRicarico) writeIfDifferent(ds, kPrezzoVendita, price);
+    const modGlobal::CalculationLock byRule(ds, kPriceByRule);
+    writeIfDifferent(ds, kPrezzoVendita, price);
 }
 
 // The price the customised list rows start from: the selling price of an
@@ -295,15 +337,27 @@ void Articoli::OnUpdateField(clsDataSource &ds, QString &column)
         setImagesPattern(ds);
         setPreviewsPattern(ds);
     }
-    if (column == kPrezzoVendita) {
+    const bool price = column == kPrezzoVendita;
+    // The price's markup, final price and cost are worked from it while the
+    // lock stands.
+    std::optional<modGlobal::CalculationLock> fromPrice;
+    if (price) {
+        // A price written by hand (or by another program), not by the rules
+        // from the final price, the cost or the list price: the net one is
+        // the price typed.
+        if (!modGlobal::anyHeld(ds, {kPriceFromFinal, kPriceByRule})) writeIfDifferent(ds, kPrezzoIvaCompresa, false);
+        fromPrice.emplace(ds, kWorkedFromPrice);
         markupFromPrice(ds);
         updateFinalPrice(ds);
         raiseListPriceToPrice(ds);
     }
     if (column == kPrezzoVenditaListino) followListPrice(ds);
-    if (column == kPercentualeRicarico || column == kPrezzoVendita) costFromPriceAndMarkup(ds);
+    bool costFromPrice = false;
+    if (column == kPercentualeRicarico || price) costFromPrice = costFromPriceAndMarkup(ds);
     if (column == kPrezzoFinale) priceFromFinalPrice(ds);
-    if (isOneOf(column, {&kCostoOneriUnitario, &kPrezzoAcquistoMedio, &kImportoTasseUnitario, &kPercentualeRicarico}))
+    // A cost just worked from the price and the markup moves neither.
+    if (!costFromPrice
+        && isOneOf(column, {&kCostoOneriUnitario, &kPrezzoAcquistoMedio, &kImportoTasseUnitario, &kPercentualeRicarico}))
         followCostOrMarkup(ds);
     if (column == kPrezzoVendita) refreshListReferencePrices(ds);
     if (articles::movesFinalQuantity(column)) articles::updateFinalQuantity(ds);

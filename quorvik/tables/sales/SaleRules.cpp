@@ -6,6 +6,7 @@
 #include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/modGlobal_taxes.h"
+#include "quorvik/documents/flows/modGlobal_vatByRate.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/Clock.h"
@@ -138,10 +139,12 @@ void addToTotalsAfterField(clsDataSource &ds, const QString &column)
 {
     if (column == kContributi || column == kOneri) {
         modGlobal::ApplyChargeToTotals(ds, money(ds, column), false);
+        modGlobal::SettleTotalsByRate(ds);
     } else if (column == kIVAEsente) {
         modGlobal::ApplyChargesToTotals(ds, false);
         modGlobal::ApplyChargeToTotals(ds, money(ds, kContributi), false);
         rowsFollowExemption(ds);
+        modGlobal::SettleTotalsByRate(ds);
     }
 }
 
@@ -168,9 +171,11 @@ void removeRowFromTotals(clsDataSource &ds, clsDataSource *row)
     ds.setColValueSub(kQuantitaTotale, num(*row, QStringLiteral("QuantitàScarico")));
 }
 
+namespace {
+
 // The charges enter a rebuilt total once, with the warehouse rows: the
 // field rules keep them there exactly once afterwards.
-void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &reference)
+void addRowAmountsToTotals(clsDataSource &ds, clsDataSource *row, const QString &reference)
 {
     if (!row || row->RowInvalid()) {
         auto rows = ds.GetReference(reference);
@@ -196,6 +201,18 @@ void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &refere
     modGlobal::AddToTotal(ds, kTotale, money(*row, QStringLiteral("Importo")));
     modGlobal::AddToTotal(ds, kTotaleIVA, money(*row, QStringLiteral("ImportoIVA")));
     ds.setColValueAdd(kQuantitaTotale, num(*row, QStringLiteral("QuantitàScarico")));
+}
+
+} // namespace
+
+// The totals moved by the row are then the document's VAT by rate: each
+// rate's taxable amount and VAT to the cent, as the invoice books, prints
+// and sends them, where the rows' own four-decimal sums part from them by a
+// cent.
+void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &reference)
+{
+    addRowAmountsToTotals(ds, row, reference);
+    modGlobal::SettleTotalsByRate(ds);
 }
 
 // ---- customer, exemptions, bank charges, type and price list

@@ -353,9 +353,10 @@ TEST_P(InvoiceWriter, TextsOutsideTheFormatsAlphabetAreWrittenInItsPlainForms)
 
 // 7 x 0.125 at 10 %, by hand: the price keeps its three decimals (00.125,
 // not 00.13), the line's total 0.875 is written 00.88, the summary is the
-// document's own taxable amount and VAT (0.875 and 0.0875: 00.88 and 00.09),
-// and the document's total and its single payment are the document's, 0.875
-// + 0.0875 = 0.9625, 00.96, as the invoice and its payment show them.
+// document's own taxable amount and VAT as it books them (0.875 to the cent,
+// 0.88, and 10 % of it, 0.088: 00.09), and the document's total and its
+// single payment are the document's, 0.88 + 0.09 = 00.97, as the invoice and
+// its payment show them.
 TEST_P(InvoiceWriter, PricesKeepTheirDecimalsAndTheTotalsAreTheDocumentsOwn)
 {
     const com::Variant b10 = articleAt("B10", "IVA10");
@@ -370,8 +371,8 @@ TEST_P(InvoiceWriter, PricesKeepTheirDecimalsAndTheTotalsAreTheDocumentsOwn)
     EXPECT_EQ(qvtest::schemaProblems(*w.doc).toStdString(), "");
     EXPECT_EQ(each(*w.doc, "DettaglioLinee"), QStringList{QStringLiteral("1/ArtCode/B10/B10/07.00/00.125/00.88/10.00")});
     EXPECT_EQ(each(*w.doc, "DatiRiepilogo"), QStringList{QStringLiteral("10.00/00.88/00.09")});
-    EXPECT_EQ(first(*w.doc, "ImportoTotaleDocumento"), u"00.96");
-    EXPECT_EQ(first(*w.doc, "DatiPagamento"), QStringLiteral("TP02/MP01/2026-03-14/00.96"));
+    EXPECT_EQ(first(*w.doc, "ImportoTotaleDocumento"), u"00.97");
+    EXPECT_EQ(first(*w.doc, "DatiPagamento"), QStringLiteral("TP02/MP01/2026-03-14/00.97"));
 }
 
 // The invoice of 4 x 4.90 + 3 x 3.33, prices with VAT at 22 % (kept net as

@@ -5,6 +5,8 @@
 
 #include "SupplierImportFixture.h"
 
+#include "xml/tests/ScarceXmlMemory.h"
+
 #include <QFile>
 
 #include <functional>
@@ -117,10 +119,41 @@ TEST_P(SupplierImportFailures, AFileWhoseEntitiesWouldSwellItIsRefusedWithinASma
 
     const long grown = statusKb("VmHWM") - start;
     EXPECT_LT(grown, 32 * 1024) << grown << " kB more at the peak";
-    EXPECT_TRUE(refusalOf(boxes, path).startsWith(QStringLiteral("Detected an entity reference loop (riga ")))
+    EXPECT_TRUE(refusalOf(boxes, path).startsWith(
+        QStringLiteral("Il documento, espandendo le sue entità (ripetute o annidate), supera il limite consentito (riga ")))
         << boxes.prompts.join(u'\n').left(300).toStdString();
     EXPECT_EQ(supply, nullptr);
     EXPECT_EQ(archiveCounts(), before);
+}
+
+// FPR01 whose description is 4 MB long, read where libxml2 may have 10.5 MB
+// in all: the parser stops part way through the description. The file is
+// refused with that reason and nothing is stored; the same invoice read
+// next with the memory there is stored whole (not refused as loaded before).
+TEST_P(SupplierImportFailures, AFileTheParserStopsForWantOfMemoryIsRefusedAndTheNextIsStored)
+{
+    QByteArray text = exampleText("IT01234567890_FPR01.xml");
+    const QByteArray description = "<Descrizione>DESCRIZIONE DELLA FORNITURA</Descrizione>";
+    ASSERT_TRUE(text.contains(description));
+    text.replace(description, "<Descrizione>" + QByteArray(4 * 1024 * 1024, 'X') + "</Descrizione>");
+    const QString path = file("IT01234567890_FPR01.xml", text);
+    const QStringList before = archiveCounts();
+    qvtest::AnsweredBoxes boxes;
+    boxes.answers = std::deque<int>(8, kYes);
+    answers->answers = std::deque<bool>(8, true);
+    std::shared_ptr<clsDataSource> supply;
+    {
+        const xmltest::ScarceXmlMemory scarce(10752 * 1024);
+        EXPECT_FALSE(import(supply, path));
+    }
+    EXPECT_TRUE(refusalOf(boxes, path).startsWith(
+        QStringLiteral("Memoria insufficiente per leggere il documento: la lettura è stata interrotta (riga ")));
+    EXPECT_EQ(supply, nullptr);
+    EXPECT_EQ(archiveCounts(), before);
+
+    ASSERT_TRUE(import(supply, example("IT01234567890_FPR01.xml"))) << windows->asked.join(u'\n').toStdString();
+    supply->UpdateRow();
+    EXPECT_EQ(count("Forniture", "1=1"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierImportFailures, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

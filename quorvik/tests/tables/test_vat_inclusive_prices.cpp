@@ -145,7 +145,10 @@ TEST_P(VatInclusivePrices, AFinalUnitPriceTypedKeepsItsGrossWhenTheQuantityChang
     const com::Variant oid = s->confirm();
 
     EXPECT_EQ(amounts("Vendite", oid), "4016.3934/883.6066/4900.0000");
-    EXPECT_EQ(fourDecimals(amountOf(*stored("Vendite", oid), "ImportoTotale")), "4016.3934");
+    // The invoice books the rate's taxable amount to the cent and the VAT
+    // the gross leaves: 4016.39 + 883.61 = 4900.00.
+    EXPECT_EQ(fourDecimals(amountOf(*stored("Vendite", oid), "ImportoTotale")), "4016.3900");
+    EXPECT_EQ(fourDecimals(amountOf(*stored("Vendite", oid), "ImportoTotaleIVA")), "883.6100");
 }
 
 TEST_P(VatInclusivePrices, AnInvoiceMadeFromTheNoteKeepsTheNotesGross)

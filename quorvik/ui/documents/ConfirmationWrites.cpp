@@ -85,7 +85,36 @@ ConfirmationWrites::~ConfirmationWrites()
     // program's transaction it is no longer archived once written again
     // (a cancel then deletes it, and lets the documents it was linked to go).
     if (m_own && !m_document.RowChanging()) quietly([&] { m_document.ResyncCurrentRow(); });
-    else quietly([&] { m_document.setColValue(kArchiviato, false); });
+    // A row of a table the document's extends is not always read again
+    // with it: what the write put there is taken back by hand.
+    if (m_document.ColValueBool(kArchiviato)) quietly([&] { m_document.setColValue(kArchiviato, false); });
+}
+
+ConfirmationStart::ConfirmationStart(const clsConnection &cn, const clsDataSource &document)
+    : m_archived(document.ColValueBool(kArchiviato)), m_inTransaction(cn.TransStarted())
+{
+}
+
+bool ConfirmationStart::settle(const clsConnection &cn, clsDataSource &document) const
+{
+    // The transaction ended under the confirmation (a commit the engine
+    // refused and undid whole): the document and everything done with it
+    // since the form took it are as they were before.
+    if (m_inTransaction && !cn.TransStarted()) return false;
+    if (m_archived || document.RowInvalid()) return true;
+    bool stored = false, storedArchived = false;
+    quietly([&] {
+        auto row = document.Table()->GetDataSource(document.Connection(), oqoComplete, false,
+                                                    QStringLiteral("OID=") + document.RowOID().toString());
+        stored = row->RowFirst();
+        storedArchived = stored && row->ColValueBool(kArchiviato);
+    });
+    if (!stored) return false;
+    // Inside the program's transaction nothing of the confirmation is the
+    // archive's until the commit that failed.
+    if (document.ColValueBool(kArchiviato) && (m_inTransaction || !storedArchived))
+        quietly([&] { document.setColValue(kArchiviato, false); });
+    return true;
 }
 
 bool AssociateByHand(clsConnection &cn, clsDataSource &open, const QString &reference, clsDataSource &document)

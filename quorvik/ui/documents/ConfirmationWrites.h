@@ -63,6 +63,27 @@ private:
     bool m_done = false;
 };
 
+/// The document as its confirmation begins (confirmed before or not, in
+/// the program's transaction or not), so that a confirmation that fails
+/// leaves it in the form as the archive holds it.
+class ConfirmationStart {
+public:
+    ConfirmationStart(const clsConnection &cn, const clsDataSource &document);
+
+    /// After a failure anywhere in the confirmation, up to and with its
+    /// commit: a document confirmed for the first time whose confirmation
+    /// the archive did not take is unconfirmed again (so shown; a cancel
+    /// then removes it with what it brought, its rows, their stock and its
+    /// links, and "Conferma" confirms it afresh). False when the archive no
+    /// longer holds the document at all (the engine undid the whole
+    /// transaction it was written in): the form lets it go.
+    [[nodiscard]] bool settle(const clsConnection &cn, clsDataSource &document) const;
+
+private:
+    bool m_archived = false;
+    bool m_inTransaction = false;
+};
+
 /// A document chosen by hand after the confirmation's writes is linked to
 /// the confirmed one: `open` stands on it, its reference `reference` gets
 /// `document`, and it is written with the fulfilment the link brings, as

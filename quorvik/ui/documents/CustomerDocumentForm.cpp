@@ -5,6 +5,8 @@
 #include "quorvik/ui/common/EventHook.h"
 #include "quorvik/ui/documents/CustomerDocumentForm.h"
 
+#include "quorvik/ui/documents/ConfirmationWrites.h"
+
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/documents/AddressOptions.h"
@@ -344,7 +346,7 @@ std::shared_ptr<clsDataSource> CustomerDocumentForm::printAndCommit()
     return kept;
 }
 
-void CustomerDocumentForm::confirmationFailed(const com::ComError &e)
+void CustomerDocumentForm::confirmationFailed(const com::ComError &e, const documentform::ConfirmationStart *start)
 {
     // The document stays in the form, its transaction open: nothing is lost
     // and a second "Conferma" tries again.
@@ -355,6 +357,11 @@ void CustomerDocumentForm::confirmationFailed(const com::ComError &e)
     cmdCancel->setEnabled(true);
     lblPrinterMsg->hide();
     kforms::frmMessage::Default().Unload();
+    if (start && m_objDocumento && !start->settle(*program().connection, *m_objDocumento)) {
+        // Nothing of it is left to confirm or cancel.
+        releaseDocument();
+        Unload();
+    }
 }
 
 bool CustomerDocumentForm::anotherAfterConfirmation()

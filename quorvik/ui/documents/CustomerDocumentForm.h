@@ -43,6 +43,10 @@ class PictureBox;
 
 namespace quorvik {
 
+namespace documentform {
+class ConfirmationStart;
+}
+
 class CustomerDocumentForm : public DocumentFormBase {
     Q_OBJECT
 public:
@@ -95,8 +99,11 @@ protected:
     /// committed, the document copied to the backup archive when the
     /// configuration asks and let go; the header it stood on, refreshed.
     std::shared_ptr<clsDataSource> printAndCommit();
-    /// A confirmation that failed: the error box, the buttons usable again.
-    void confirmationFailed(const com::ComError &e);
+    /// A confirmation that failed: the error box, the buttons usable again,
+    /// the document as the archive holds it (`start` as the confirmation
+    /// began), or let go and the form unloaded where the archive no longer
+    /// holds it.
+    void confirmationFailed(const com::ComError &e, const documentform::ConfirmationStart *start);
     /// "OPERAZIONE CONFERMATA." with the offer of another document: true on Yes.
     static bool anotherAfterConfirmation();
 

@@ -1,5 +1,7 @@
 #include "quorvik/ui/documents/DocumentFormFrame.h"
 
+#include "quorvik/documents/flows/modGlobal_vatByRate.h"
+
 #include "quorvik/ui/documents/SalesFormLayout.h"
 
 #include "quorvik/services/ProgramState.h"
@@ -190,8 +192,10 @@ std::optional<double> ArrangeGrids(const FrameControls &c)
 
 std::shared_ptr<clsDataSource> DocumentForPrint(clsDataSource &header)
 {
-    return header.Table()->GetDataSource(program().connection, oqoComplete, false,
-                                         QStringLiteral("OID=") + header.RowOID(true).toString());
+    auto printed = header.Table()->GetDataSource(program().connection, oqoComplete, false,
+                                                 QStringLiteral("OID=") + header.RowOID(true).toString());
+    modGlobal::TellReportTheDefaultVatRate(*printed);
+    return printed;
 }
 
 QString OpenForAssociation(clsDataSource &open, clsDataSource &document, const QString &party)

@@ -5,6 +5,8 @@
 
 #include "quorvik/ui/documents/frmOrdiniClienti.h"
 
+#include "quorvik/ui/documents/ConfirmationWrites.h"
+
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/documents/salesForm_p.h"
@@ -46,6 +48,7 @@ void frmOrdiniClienti::cmdConfirm_Click()
     bool isNew = false;
     std::shared_ptr<clsDataSource> kept;
     std::optional<HeaderShownMeanwhile> shown;
+    const documentform::ConfirmationStart start(*program().connection, *m_objOrdini);
     try {
         const bool empty = (!m_objDettagli || m_objDettagli->RowCount(false) == 0)
                            && (!m_objDettagliAltri || m_objDettagliAltri->RowCount(false) == 0);
@@ -72,7 +75,7 @@ void frmOrdiniClienti::cmdConfirm_Click()
         kept = printAndCommit();
         ui::Screen::setMousePointer(ui::vbDefault);
     } catch (const com::ComError &e) {
-        confirmationFailed(e);
+        confirmationFailed(e, &start);
         return;
     }
 

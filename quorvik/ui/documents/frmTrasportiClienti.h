@@ -25,6 +25,7 @@
 // import) CustomerDocumentForm's; the traits give this form's differences.
 
 #include "quorvik/ui/documents/CustomerDocumentForm.h"
+#include "quorvik/ui/documents/RowsAsBefore.h"
 
 #include "com/Variant.h"
 
@@ -141,6 +142,12 @@ private:
     std::shared_ptr<clsDataSource> &m_objTrasporti = m_objDocumento;
     std::shared_ptr<clsDataSource> &m_objDettagliAltri = m_objDettagli1;
     com::Variant m_vntData;
+    /// The note's header was added in the transaction the form began for
+    /// it: given up, the note is undone with that transaction.
+    bool m_addedInOwnTransaction = false;
+    /// A confirmed note's rows as it was opened, to put back when the edit
+    /// is given up where each change was stored at once.
+    documentform::RowsAsBefore m_rowsBefore;
     /// Source documents imported: key the table's name and the row's OID.
     std::unique_ptr<SourceDocuments> m_colDettagliOrdini;
     std::unique_ptr<SourceDocuments> m_colDettagliResi;

@@ -65,6 +65,7 @@ void frmTrasportiClienti::cmdConfirm_Click()
     bool firstConfirmation = false;
     std::shared_ptr<clsDataSource> kept;
     std::optional<HeaderShownMeanwhile> shown;
+    const documentform::ConfirmationStart start(*program().connection, *m_objTrasporti);
     try {
         const bool empty = (!m_objDettagli || m_objDettagli->RowCount(false) == 0)
                            && (!m_objDettagliAltri || m_objDettagliAltri->RowCount(false) == 0);
@@ -107,6 +108,8 @@ void frmTrasportiClienti::cmdConfirm_Click()
                         kReturnsLink);
             writes.commit();
         }
+        // What the archive took is the note now: a later cancel keeps it.
+        m_rowsBefore = {};
 
         if (firstConfirmation) {
             const SettingsSection defaults(kProductName, kSection);
@@ -130,7 +133,7 @@ void frmTrasportiClienti::cmdConfirm_Click()
         shown.emplace(*this);
         kept = printAndCommit();
     } catch (const com::ComError &e) {
-        confirmationFailed(e);
+        confirmationFailed(e, &start);
         return;
     }
 

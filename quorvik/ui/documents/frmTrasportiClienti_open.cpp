@@ -110,6 +110,9 @@ bool frmTrasportiClienti::addTrasporto(std::shared_ptr<clsDataSource> p_objTrasp
         return false;
     };
     try {
+        m_addedInOwnTransaction = false;
+        m_rowsBefore = {};
+        const bool began = !cn->TransStarted();
         cn->BeginTrans(false);
         cmdCancel->setCancel(false);
         m_colDettagliOrdini.reset();
@@ -177,6 +180,7 @@ bool frmTrasportiClienti::addTrasporto(std::shared_ptr<clsDataSource> p_objTrasp
                                    {QStringLiteral("TipoTrasporto"), type},
                                    {QStringLiteral("Causale"), reason}});
         m_objTrasporti->UpdateRow(false);
+        m_addedInOwnTransaction = began && cn->TransStarted();
 
         Refresh_Form();
         message.Unload();
@@ -212,10 +216,15 @@ void frmTrasportiClienti::editTrasporto(QWidget *p_frmParent, const std::shared_
     }
     const std::shared_ptr<clsConnection> cn = program().connection;
     try {
+        m_addedInOwnTransaction = false;
         cn->BeginTrans(false);
         m_colDettagliOrdini.reset();
         m_colDettagliResi.reset();
         m_objTrasporti = p_objTrasporti;
+        m_rowsBefore = m_objTrasporti->ColValueBool(QStringLiteral("Archiviato"))
+                           ? documentform::RowsAsBefore(*cn, *m_objTrasporti,
+                                                        {QStringLiteral("Dettagli"), QStringLiteral("DettagliLiberi")})
+                           : documentform::RowsAsBefore();
         listenToHeader(m_objTrasporti);
         if (!Caption().endsWith(kEditMark)) setCaption(Caption() + kEditMark);
         Show(ui::vbModeless, p_frmParent);
@@ -278,17 +287,31 @@ bool frmTrasportiClienti::Cancel_Trasporto()
         modZentoFormUtility::UndoBoundControls(this);
         listenToHeader(nullptr);
         listenToRows(nullptr);
+        bool deletedNew = false;
         if (m_objTrasporti && !m_objTrasporti->RowInvalid()) {
             message.ShowMsg(QStringLiteral("Annullamento in corso..."), this);
-            if (m_objTrasporti->ColValueBool(QStringLiteral("Archiviato")))
+            if (m_objTrasporti->ColValueBool(QStringLiteral("Archiviato"))) {
                 m_objTrasporti->CancelRow();
-            else
+                m_rowsBefore.putBack(*m_objTrasporti);
+            } else {
                 m_objTrasporti->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
+                deletedNew = m_addedInOwnTransaction;
+            }
             message.Unload();
         }
+        m_addedInOwnTransaction = false;
         releaseDocument();
         const std::shared_ptr<clsConnection> cn = program().connection;
-        if (cn && cn->TransStarted()) cn->CommitTrans(false);
+        // A note added and deleted in the form's own transaction is undone
+        // with it: committed, its deletion would leave the server an index
+        // entry of its number to clear, and the next note to take that
+        // number (another workstation's) would hold the entries after it
+        // until its own transaction ends, keeping every other new note
+        // waiting.
+        if (cn && cn->TransStarted()) {
+            if (deletedNew) cn->RollbackTrans(false);
+            else cn->CommitTrans(false);
+        }
         ui::Screen::setMousePointer(ui::vbDefault);
         return true;
     } catch (const com::ComError &e) {
@@ -302,6 +325,7 @@ bool frmTrasportiClienti::Cancel_Trasporto()
 
 void frmTrasportiClienti::releaseDocument()
 {
+    m_rowsBefore = {};
     m_colDettagliOrdini.reset();
     m_colDettagliResi.reset();
     m_objTrasporti.reset();

@@ -153,6 +153,10 @@ private:
 
     // opening (frmVendite_open.cpp)
     bool addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget *p_frmParent, int16_t p_nTipoOperazione);
+    /// The sale after the one just confirmed or cancelled, in the same
+    /// window: its type list stands on `previousType`, the type a till
+    /// selling one kind of document after another takes again with Enter.
+    bool addNextVendita(std::shared_ptr<clsDataSource> kept, const com::Variant &previousType);
     void editVendita(QWidget *p_frmParent, const std::shared_ptr<clsDataSource> &p_objVendite);
     void Load_Impostazioni();
     bool requiredTablesPresent();
@@ -369,6 +373,8 @@ private:
     std::shared_ptr<clsDataSource> m_objSettori;
     std::shared_ptr<kforms::clsGridSetting> m_objGridSetting;
     com::Variant m_vntDataDocumento;
+    /// The type the next sale's list stands on; Empty: the usual type.
+    com::Variant m_vntTipoSuccessivo;
     bool m_blnAccompagnatoria = false;
     bool m_blnReso = false;
     /// Source documents imported: key the table's name and the row's OID.

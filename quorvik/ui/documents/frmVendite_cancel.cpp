@@ -51,6 +51,7 @@ void frmVendite::cmdCancel_Click()
         }
         if (ui::MsgBox(QStringLiteral("Confermi l'annullamento della vendita ?"), ui::vbYesNo) != ui::vbYes) return;
         std::shared_ptr<clsDataSource> kept = m_objVendite;
+        const com::Variant type = kept->ColReferenceOID(QStringLiteral("TipoDocumento"));
         if (!Cancel_Vendita()) return;
         if (ui::MsgBox(QStringLiteral("OPERAZIONE ANNULLATA.") + CR + CR + QStringLiteral("Vuoi effettuarne un'altra ?"),
                        ui::vbYesNo | ui::vbDefaultButton2)
@@ -58,8 +59,9 @@ void frmVendite::cmdCancel_Click()
             Unload();
             return;
         }
-        // The next sale is of any kind, whichever road began this one.
-        if (!addVendita(kept, nullptr, 0)) Unload();
+        // The next sale is of any kind, whichever road began this one; its
+        // list stands on the type of the sale given up.
+        if (!addNextVendita(kept, type)) Unload();
     } catch (const com::ComError &e) {
         com::Err().set(e);
         ui::Screen::setMousePointer(ui::vbDefault);

@@ -211,8 +211,10 @@ void frmVendite::cmdConfirm_Click()
             return;
         }
         ui::Beep();
-        // The next sale is of any kind, whichever road began this one.
-        if (!addVendita(kept, nullptr, 0)) Unload();
+        // The next sale is of any kind, whichever road began this one; its
+        // list stands on the type just sold.
+        if (!addNextVendita(kept, kept->RowInvalid() ? com::Variant() : kept->ColReferenceOID(QStringLiteral("TipoDocumento"))))
+            Unload();
     } catch (...) {
         // Whatever failed: the document and its transaction stay open.
         const com::ComError e = com::caughtError(QStringLiteral("frmVendite"));

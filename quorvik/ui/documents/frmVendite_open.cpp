@@ -50,6 +50,8 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace quorvik {
 
 using namespace salesform;
@@ -293,6 +295,13 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
         auto types = m_objVendite->GetReferenceSelection(QStringLiteral("TipoDocumento"), {}, vybDefault, {}, 0, oqoSimple);
         documentform::applyOperationFilter(*types, filter);
         if (kind != 0) types->SelWhereAnd(QStringLiteral("TipoOperazione=") + QString::number(kind));
+        // The list opens on the type of the sale before, else on the usual one.
+        const com::Variant previousType = std::exchange(m_vntTipoSuccessivo, {});
+        const auto startOn = [&] {
+            if (types->DataClosed()) types->OpenData();
+            if (previousType.isNullish() || types->DataEmpty() || !types->FindRowOID(previousType, false))
+                startOnUsualType(*types, kind);
+        };
         com::Variant type;
         if (types->RowCount(true) == 1) {
             types->RowFirst();
@@ -304,12 +313,12 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
                     types->RowFirst();
                     type = types->RowOID();
                 } else {
-                    startOnUsualType(*types, kind);
+                    startOn();
                     type = documentform::chooseFrom(types, this);
                 }
             }
         } else {
-            startOnUsualType(*types, kind);
+            startOn();
             type = documentform::chooseFrom(types, this);
         }
         if (type.isNullish()) return abandon();
@@ -398,6 +407,12 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
         }
         return false;
     }
+}
+
+bool frmVendite::addNextVendita(std::shared_ptr<clsDataSource> kept, const com::Variant &previousType)
+{
+    m_vntTipoSuccessivo = previousType;
+    return addVendita(std::move(kept), nullptr, 0);
 }
 
 // ---- a document opened for editing ------------------------------------------------

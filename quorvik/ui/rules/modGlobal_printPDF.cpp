@@ -1,5 +1,6 @@
 #include "quorvik/ui/rules/modGlobal_printPDF.h"
 
+#include "quorvik/documents/flows/modGlobal_vatByRate.h"
 #include "quorvik/reports/modPDFPrint.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
@@ -102,6 +103,7 @@ bool PrintDocumentReport(std::shared_ptr<clsDataSource> &document, bool preview,
         rows = selection;
     }
     std::shared_ptr<itfProgress> progressObject = progress ? progressOf(*progress) : nullptr;
+    TellReportTheDefaultVatRate(*document);
     return modCustomReport::PrintCustomReport(QApplication::activeWindow(), document, nullptr, {}, reportName, 0,
                                               preview, int16_t(-copies), note, rows, {}, {}, progressObject, false,
                                               printerName, false, &printed);

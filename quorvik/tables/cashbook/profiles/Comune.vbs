@@ -205,8 +205,50 @@ Function Arrotondamento(prn, sAliquota)
   Arrotondamento = Centesimi(prn.Nums("Imponibile" & sAliquota)) - CCur(prn.Nums("Righe" & sAliquota))
 End Function
 
+' L'imposta di un'aliquota come la registra il documento: quanto lascia il
+' lordo dopo l'imponibile al centesimo, quando le righe fanno un lordo al
+' centesimo (prezzi IVA compresa), altrimenti l'aliquota sull'imponibile al
+' centesimo.
+Function ImpostaAliquota(prn, sAliquota)
+  Dim cImponibile, cLordo
+  cImponibile = Centesimi(prn.Nums("Imponibile" & sAliquota))
+  cLordo = CCur(prn.Nums("Imponibile" & sAliquota)) + CCur(prn.Nums("Imposta" & sAliquota))
+  If CCur(cLordo * 100) = Fix(CCur(cLordo * 100)) Then
+    ImpostaAliquota = cLordo - cImponibile
+  Else
+    ImpostaAliquota = Centesimi(CCur(cImponibile * CDbl(sAliquota) / 100))
+  End If
+End Function
+
+' Le spese del documento (IVA esclusa) vanno nel riepilogo all'aliquota del
+' codice IVA del documento, altrimenti a quella del codice IVA predefinito,
+' che il programma indica al documento; nessuna per un documento esente.
+Sub Spese(ds, prn)
+  Dim cSpese, dAliquota, dsIva, sAliquota
+  prn.Vars("Spese") = 0
+  If Not ds.ColExist("ImportoTotaleOneri") Then Exit Sub
+  cSpese = CCur(ds.ColValueNum("ImportoTotaleOneri"))
+  If cSpese = 0 Then Exit Sub
+  dAliquota = 0
+  If Not ds.ColValueBool("IVAEsente") Then
+    Set dsIva = Riferimento(ds, "IVAPredefinita")
+    If Not dsIva Is Nothing Then
+      dAliquota = CDbl(dsIva.ColValueNum("Percentuale"))
+    ElseIf Testo(ds.MemoVars("AliquotaIVAPredefinita")) <> "" Then
+      dAliquota = CDbl(ds.MemoVars("AliquotaIVAPredefinita"))
+    End If
+  End If
+  sAliquota = CStr(dAliquota)
+  If InStr(prn.Strs("Aliquote") & "|", "|" & sAliquota & "|") = 0 Then prn.Vars("Aliquote") = prn.Strs("Aliquote") & "|" & sAliquota
+  prn.Vars("Imponibile" & sAliquota) = CCur(prn.Nums("Imponibile" & sAliquota)) + cSpese
+  prn.Vars("Imposta" & sAliquota) = CCur(prn.Nums("Imposta" & sAliquota)) + CCur(Fix(cSpese * dAliquota * 10 + 0.5) / 1000)
+  prn.Vars("Righe" & sAliquota) = CCur(prn.Nums("Righe" & sAliquota)) + cSpese
+  prn.Vars("Spese") = cSpese
+End Sub
+
 Sub Totali(ds, prn)
   Dim aAliquote, i, y, sAliquota, bArrotondamento
+  Spese ds, prn
   aAliquote = Split(prn.Strs("Aliquote"), "|")
   bArrotondamento = False
   For i = 0 To UBound(aAliquote)
@@ -228,11 +270,12 @@ Sub Totali(ds, prn)
     If sAliquota <> "" Then
       prn.TxtOutR y, 40, sAliquota & " %"
       If bArrotondamento Then prn.TxtOutR y, 57, Euro(Arrotondamento(prn, sAliquota))
-      prn.TxtOutR y, 75, Euro(prn.Nums("Imponibile" & sAliquota))
-      prn.TxtOutR y, 105, Euro(prn.Nums("Imposta" & sAliquota))
+      prn.TxtOutR y, 75, Euro(Centesimi(prn.Nums("Imponibile" & sAliquota)))
+      prn.TxtOutR y, 105, Euro(ImpostaAliquota(prn, sAliquota))
       y = y + 4
     End If
   Next
+  If CCur(prn.Nums("Spese")) <> 0 Then prn.TxtOut y, 0, "di cui spese (IVA esclusa) " & Euro(prn.Nums("Spese"))
   prn.SetFont 9, False, False, "Arial", False
   prn.TxtOut 190, 125, "Imponibile"
   prn.TxtOutR 190, 190, Euro(ds.ColValue("ImportoTotale"))

@@ -138,6 +138,90 @@ TEST_P(ArticlePrices, OneTypedValueBringsTheOtherPricesInLine)
     }
 }
 
+// Whichever of the two prices is typed stays as typed; the final price, the
+// cost and the markup are worked from it and give nothing back into it. By
+// hand:
+// - 12.34 at 22 %: final price 12.34 x 1.22 = 15.0548, 15.05 to the cent
+//   (which would give back 15.05 / 1.22 = 12.3361);
+// - a markup of 30 typed before or after the price gives the cost
+//   12.34 / 1.30 = 9.49230..., 9.4923 (which would give back 9.4923 x 1.30 =
+//   12.33999, 12.3400, and 5.00 / 1.30 = 3.8462 would give 5.0001);
+// - 5.00 at 10 %: final price 5.50; at 0 %: 5.00;
+// - a final price of 4.90 typed at 22 %: the price 4.90 / 1.22 = 4.01639...,
+//   4.0164, and the final price stays 4.90.
+TEST_P(ArticlePrices, ThePriceTypedStaysAsTypedAndTheOthersAreWorkedFromIt)
+{
+    const struct Case {
+        const char *name;
+        const char *vat;
+        Typed typed;
+        double price, finalPrice, cost, markup;
+        bool withVat;
+    } cases[] = {
+        {"a price without markup", "IVA22", {{"PrezzoVendita", 12.34}}, 12.34, 15.05, 0, 0, false},
+        {"a markup, then the price", "IVA22", {{"PercentualeRicarico", 30.0}, {"PrezzoVendita", 12.34}}, 12.34, 15.05,
+         9.4923, 30, false},
+        {"a price, then the markup", "IVA10", {{"PrezzoVendita", 5.0}, {"PercentualeRicarico", 30.0}}, 5, 5.5, 3.8462, 30,
+         false},
+        {"a price at 0 %, then the markup", "00", {{"PrezzoVendita", 5.0}, {"PercentualeRicarico", 30.0}}, 5, 5, 3.8462,
+         30, false},
+        {"a final price", "IVA22", {{"PrezzoFinale", 4.90}}, 4.0164, 4.90, 0, 0, true},
+        {"a final price, then the markup", "IVA22", {{"PrezzoFinale", 4.90}, {"PercentualeRicarico", 30.0}}, 4.0164,
+         4.90, 3.0895, 30, true},
+        {"a final price, then a price typed", "IVA22", {{"PrezzoFinale", 4.90}, {"PrezzoVendita", 12.34}}, 12.34, 15.05,
+         0, 0, false},
+    };
+    open();
+
+    int code = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto article = articleAt22();
+        type(*article, {{"Codice", QStringLiteral("P%1").arg(++code)}, {"Descrizione", c.name}, {"PercentualeRicarico", 0.0}});
+        article->SetReference(QStringLiteral("IVA"), QString::fromUtf8(c.vat));
+        typeAll(*article, c.typed);
+        // Without a markup the save asks whether it is meant.
+        if (c.markup == 0) answers->answers = {true};
+        ASSERT_EQ(qvtest::saveAsAForm(*article).toStdString(), "");
+
+        const auto kept = stored("Articoli", article->RowOID());
+        EXPECT_EQ(amountOf(*kept, "PrezzoVendita"), money(c.price));
+        EXPECT_EQ(amountOf(*kept, "PrezzoFinale"), money(c.finalPrice));
+        EXPECT_EQ(amountOf(*kept, "PrezzoAcquisto"), money(c.cost));
+        EXPECT_EQ(amountOf(*kept, "PrezzoAcquistoMedio"), money(c.cost));
+        EXPECT_DOUBLE_EQ(numberOf(*kept, "PercentualeRicarico"), c.markup);
+        EXPECT_EQ(kept->ColValueBool(QStringLiteral("PrezzoIvaCompresa")), c.withVat);
+    }
+}
+
+// A final price worked from the price follows the price and leaves which of
+// the two was typed as it was: a new VAT code moves the final price of a net
+// price typed (10.00 at 22 % is 12.20, at 10 % 11.00), and the price of a
+// final price typed stays the one it gave (4.0164 at 10 % is 4.41804, 4.42).
+TEST_P(ArticlePrices, ANewVatCodeMovesTheFinalPriceAndLeavesThePriceAndWhichWasTyped)
+{
+    open();
+    const struct {
+        Typed typed;
+        double price, finalPrice;
+        bool withVat;
+    } cases[] = {
+        {{{"PrezzoVendita", 10.0}}, 10, 11, false},
+        {{{"PrezzoFinale", 4.90}}, 4.0164, 4.42, true},
+    };
+    for (const auto &c : cases) {
+        auto article = articleAt22();
+        typeAll(*article, c.typed);
+
+        article->SetReference(QStringLiteral("IVA"), QStringLiteral("IVA10"));
+
+        EXPECT_EQ(amountOf(*article, "PrezzoVendita"), money(c.price));
+        EXPECT_EQ(amountOf(*article, "PrezzoFinale"), money(c.finalPrice));
+        EXPECT_EQ(article->ColValueBool(QStringLiteral("PrezzoIvaCompresa")), c.withVat);
+        article->CancelRow();
+    }
+}
+
 TEST_P(ArticlePrices, TheFilesOfAnArticleLiveUnderItsCode)
 {
     open();

@@ -102,6 +102,54 @@ TEST_P(ArticleUpgrades, ACompleteCheckOfACurrentArchiveLeavesTheArticlesAsTheyAr
               QStringList({"0.5", "12.21"}));
 }
 
+// An archive of the version before the articles said which of their prices
+// was typed gains the column and keeps its articles; an article whose price
+// is the four-decimal net its final price gives back (4.90 at 22 %: 4.0164)
+// was billed at that final price, and is marked as priced with VAT; a net
+// price in cents (12.34, final 15.05) or one its final price does not give
+// back (4.015, final 4.90) stays a net price.
+TEST_P(ArticleUpgrades, AnArchiveThatDidNotSayWhichPriceWasTypedGainsTheColumnAndKeepsItsArticles)
+{
+    open();
+    const struct {
+        const char *code;
+        const char *price;
+        const char *finalPrice;
+        bool withVat;
+    } cases[] = {
+        {"A1", "4,0164", "4,9", true},
+        {"A2", "12,34", "15,05", false},
+        {"A3", "4,015", "4,9", false},
+    };
+    for (const auto &c : cases) {
+        auto ds = newArticle();
+        ds->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
+        type(*ds, {{"Codice", c.code}, {"Descrizione", c.code}, {"PercentualeRicarico", 30.0}, {"PrezzoVendita", 10.0}});
+        ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET PrezzoVendita = %1, PrezzoFinale = %2 WHERE Codice = '%3'")
+                                   .arg(QString::fromUtf8(c.price).replace(u',', u'.'),
+                                        QString::fromUtf8(c.finalPrice).replace(u',', u'.'), QString::fromUtf8(c.code)));
+    }
+    const QStringList oids = texts(QStringLiteral("Articoli"), QStringLiteral("OID"), QStringLiteral("Codice"));
+    // The archive as the version before left it: no column, version 7.3.
+    cn->ExecuteQueryDirect(QStringLiteral("ALTER TABLE Articoli DROP COLUMN PrezzoIvaCompresa"));
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE vy_MainProperties SET Version = 7.3 WHERE Name = 'Articoli'"));
+    cn->ExecuteQueryDirect(QStringLiteral("DELETE FROM vy_Parameters WHERE Name = 'DBTablesStructID'"));
+    cn->Disconnect(true);
+    cn.reset();
+
+    open();
+
+    EXPECT_EQ(texts(QStringLiteral("Articoli"), QStringLiteral("OID"), QStringLiteral("Codice")), oids);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        auto ds = complete(QStringLiteral("Articoli"), QStringLiteral("Codice='%1'").arg(QString::fromUtf8(c.code)));
+        EXPECT_EQ(ds->ColValueStr(QStringLiteral("PrezzoVendita")), QString::fromUtf8(c.price));
+        EXPECT_EQ(ds->ColValueStr(QStringLiteral("PrezzoFinale")), QString::fromUtf8(c.finalPrice));
+        EXPECT_EQ(ds->ColValueBool(QStringLiteral("PrezzoIvaCompresa")), c.withVat);
+    }
+}
+
 TEST_P(ArticleUpgrades, AFreeArticleOfAnOlderVersionTakesTheTotalsOfItsFormerColumns)
 {
     const struct {

@@ -54,13 +54,17 @@ protected:
 
 // The rows: 3 x 12.34 = 37.02 at 22 %, 7.36 at 10 %, 2 x 4.99 = 9.98 at 4 %,
 // 5.00 at 0 % and a service of 50.00 at 22 %: 109.36 before VAT. A row's
-// VAT keeps four decimals: 8.1444, 0.736, 0.3992, 0 and 11.00, 20.2796 in all.
+// VAT keeps four decimals: 8.1444, 0.736, 0.3992, 0 and 11.00; the document
+// books each rate's VAT on the rate's taxable total to the cent: 22 % of
+// 87.02 = 19.1444 -> 19.14, 10 % of 7.36 -> 0.74, 4 % of 9.98 -> 0.40, in
+// all 20.28 (the rows' own sum, 20.2796, reads the same to the cent).
 // Rounded to the cent row by row (IMPONIBILE/IVA DA VALUTA): 8.14, 0.74,
 // 0.40, 0 and 11.00, 20.28. Under the document's VAT code of 10 % every row
-// is taxed at 10 %: 3.702 + 0.736 + 0.998 + 0.50 + 5.00 = 10.936.
-// Charges of 10.00 transport and 2.00 stamp duty add 12.00 and their VAT at
-// the document's code, 22 % (2.64) by default or 10 % (1.20); exempt, no
-// VAT at all. A professional withholds 20 % of the service: 10.00.
+// is taxed at 10 %: 10 % of 109.36 = 10.936 -> 10.94.
+// Charges of 10.00 transport and 2.00 stamp duty add 12.00 to the rate of
+// the document's code, 22 % by default (22 % of 99.02 = 21.7844 -> 21.78,
+// with 0.74 and 0.40: 22.92) or 10 % (10 % of 121.36 = 12.136 -> 12.14);
+// exempt, no VAT at all. A professional withholds 20 % of the service: 10.00.
 TEST_P(SaleTotals, TheHeaderTotalsFollowRowsChargesExemptionAndRebuildToTheCent)
 {
     const com::Variant g22 = articleAt("G22", "IVA PREDEFINITA");
@@ -80,16 +84,16 @@ TEST_P(SaleTotals, TheHeaderTotalsFollowRowsChargesExemptionAndRebuildToTheCent)
         const char *shown;
     };
     const Case cases[] = {
-        {"rows only", 1, nullptr, 0, 0, false, Nothing, 109.36, 20.2796, 0, 129.6396, "129,64"},
+        {"rows only", 1, nullptr, 0, 0, false, Nothing, 109.36, 20.28, 0, 129.64, "129,64"},
         {"rows rounded to the cent", 2, nullptr, 0, 0, false, Nothing, 109.36, 20.28, 0, 129.64, "129,64"},
-        {"the document's VAT code", 1, "IVA10", 0, 0, false, Nothing, 109.36, 10.936, 0, 120.296, "120,30"},
-        {"charges", 1, nullptr, 10, 2, false, Nothing, 121.36, 22.9196, 0, 144.2796, "144,28"},
-        {"charges at the document's code", 1, "IVA10", 10, 2, false, Nothing, 121.36, 12.136, 0, 133.496, "133,50"},
+        {"the document's VAT code", 1, "IVA10", 0, 0, false, Nothing, 109.36, 10.94, 0, 120.30, "120,30"},
+        {"charges", 1, nullptr, 10, 2, false, Nothing, 121.36, 22.92, 0, 144.28, "144,28"},
+        {"charges at the document's code", 1, "IVA10", 10, 2, false, Nothing, 121.36, 12.14, 0, 133.50, "133,50"},
         {"exempt", 1, nullptr, 10, 2, false, ExemptOn, 121.36, 0, 0, 121.36, "121,36"},
-        {"exempt and back", 1, nullptr, 10, 2, false, ExemptOnAndOff, 121.36, 22.9196, 0, 144.2796, "144,28"},
-        {"rebuilt", 1, nullptr, 10, 2, false, Rebuild, 121.36, 22.9196, 0, 144.2796, "144,28"},
+        {"exempt and back", 1, nullptr, 10, 2, false, ExemptOnAndOff, 121.36, 22.92, 0, 144.28, "144,28"},
+        {"rebuilt", 1, nullptr, 10, 2, false, Rebuild, 121.36, 22.92, 0, 144.28, "144,28"},
         {"exempt, rebuilt", 1, nullptr, 10, 2, false, ExemptRebuild, 121.36, 0, 0, 121.36, "121,36"},
-        {"a professional", 1, nullptr, 0, 0, true, Nothing, 109.36, 20.2796, 10, 129.6396, "129,64"},
+        {"a professional", 1, nullptr, 0, 0, true, Nothing, 109.36, 20.28, 10, 129.64, "129,64"},
         {"a professional, rebuilt", 2, nullptr, 10, 2, true, Rebuild, 121.36, 22.92, 10, 144.28, "144,28"},
     };
     setParameter("SYS_Taxes", "20");

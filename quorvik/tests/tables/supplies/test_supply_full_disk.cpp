@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 #include <exception>
 #include <memory>
 #include <string>
@@ -253,22 +254,21 @@ protected:
         if (!WIFEXITED(status)) end.how = 0;
         return end;
     }
-};
 
-} // namespace
-
-TEST_P(SupplyWriteSweep, EachWriteOfASupplyRefusedForAFullDiskLeavesTheStockEqualToTheRowsStored)
-{
-    cn->Disconnect(true);
-    const QString saved = file() + QStringLiteral(".prima");
-    ASSERT_TRUE(QFile::copy(file(), saved));
-    const auto fresh = [&] {
-        for (const char *suffix : {"", "-wal", "-shm"}) QFile::remove(file() + QString::fromLatin1(suffix));
-        return QFile::copy(saved, file());
-    };
-    // A page of the log and the header SQLite writes before it.
-    const qint64 frame = 4096 + 24;
-    for (const SweepMode &mode : kSweepModes) {
+    /// Every write of the supply on a connection of `mode` refused in turn
+    /// (each byte count of the log up to what the whole supply writes, a
+    /// page at a time): the stock always equals the rows stored.
+    void sweep(const SweepMode &mode)
+    {
+        cn->Disconnect(true);
+        const QString saved = file() + QStringLiteral(".prima");
+        ASSERT_TRUE(QFile::copy(file(), saved));
+        const auto fresh = [&] {
+            for (const char *suffix : {"", "-wal", "-shm"}) QFile::remove(file() + QString::fromLatin1(suffix));
+            return QFile::copy(saved, file());
+        };
+        // A page of the log and the header SQLite writes before it.
+        const qint64 frame = 4096 + 24;
         for (const bool headerFirst : {true, false})
         for (const bool heard : {false, true}) {
             SCOPED_TRACE(std::string(mode.name) + (headerFirst ? ", header first" : ", rows first") + (heard ? ", heard" : ""));
@@ -295,10 +295,29 @@ TEST_P(SupplyWriteSweep, EachWriteOfASupplyRefusedForAFullDiskLeavesTheStockEqua
             }
             EXPECT_GT(refused, 0);
         }
+        ASSERT_TRUE(fresh());
+        cn = std::make_shared<clsConnection>();
+        cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
     }
-    ASSERT_TRUE(fresh());
-    cn = std::make_shared<clsConnection>();
-    cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
+};
+
+} // namespace
+
+// One case per kind of connection, each sweeping every write of the supply.
+TEST_P(SupplyWriteSweep, EachWriteOfASupplyRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredOnItsOwnArchive)
+{
+    sweep(kSweepModes[0]);
 }
+
+TEST_P(SupplyWriteSweep, EachWriteOfASupplyRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredOnASharedArchive)
+{
+    sweep(kSweepModes[1]);
+}
+
+TEST_P(SupplyWriteSweep, EachWriteOfASupplyRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredWithTransactions)
+{
+    sweep(kSweepModes[2]);
+}
+static_assert(std::size(kSweepModes) == 3, "a case per kind of connection");
 
 INSTANTIATE_TEST_SUITE_P(SQLite, SupplyWriteSweep, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);

@@ -327,14 +327,13 @@ TEST_P(SupplySupplierRows, ASupplyOfSeveralRowsLeavesItsRowsArticlesAndSupplierR
     //   last price 24 / 4 = 6.
     // - A1 row 3: list 8 (F1's price); 2 at 8 gives (20 x 5 + 2 x 8) / 22 =
     //   5.2727; last price 16 / 2 = 8.
-    // A1's sale price, mark-up 30 over 5.2727, final price at 22 % to the
-    // cent, the sale price taken back from it: row 1's share makes it
-    // 6.8545 + 0.7273 = 7.5818, final 9.25, sale 9.25 / 1.22 = 7.582, mark-up
-    // (7.582 - 0.7273 - 5.2727) / 5.2727 = 30.0036 %; row 3's share makes it
-    // 6.8547 + 0.8546 = 7.7093, final 9.41, sale 9.41 / 1.22 = 7.7131, mark-up
-    // (7.7131 - 0.8546 - 5.2727) / 5.2727 = 30.0757 %.
-    const std::string articles[] = {"22/12/94/18,8/8/5,2727/0,8546/30,0757/7,7131/9,41/0",
-                                    "9/9/56/5,2/6/6/0,5778/49,9333/9,5738/11,68/0"};
+    // A1's sale price, mark-up 30 over 5.2727 and the charges, its final
+    // price at 22 % to the cent worked from it (and giving nothing back into
+    // it, the mark-up staying 30): 5.2727 x 1.30 = 6.85451 + 0.8546 = 7.7091,
+    // final 9.4051, 9.41. A2's, mark-up 50 over 6: 9 + 0.5778 = 9.5778, final
+    // 11.6849, 11.68.
+    const std::string articles[] = {"22/12/94/18,8/8/5,2727/0,8546/30/7,7091/9,41/0",
+                                    "9/9/56/5,2/6/6/0,5778/50/9,5778/11,68/0"};
     // F1's row: loads, amount and charges of every load; the last price and
     // the one before it; its average, amount over loads (94 / 12, 56 / 9).
     const std::vector<std::string> supplierRows[] = {{"12/94/18,8/7/7,8333/8"}, {"9/56/5,2/6,5/6,2222/6"}};

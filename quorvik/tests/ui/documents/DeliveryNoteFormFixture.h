@@ -46,6 +46,19 @@ protected:
         return documentRows(note, reference);
     }
     std::shared_ptr<clsDataSource> storedNote(const com::Variant &oid) { return storedDocument(oid); }
+    /// "Annulla" on a note with rows never confirmed: asked, answered Yes,
+    /// and No to another note; the form unloaded, its transaction ended.
+    void cancelNoteWithRows()
+    {
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento dell'operazione ?
+        prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+        press("cmdCancel");
+        EXPECT_EQ(asked(), (QStringList{QStringLiteral("Confermi l'annullamento dell'operazione ?"),
+                                        QStringLiteral("OPERAZIONE ANNULLATA.\r\rVuoi effettuarne un'altra ?")}));
+        EXPECT_FALSE(noteForm().isLoaded());
+        EXPECT_EQ(transactions(), 0);
+    }
 };
 
 /// Imports into the open note: the rows still to deliver of an order of

@@ -133,14 +133,7 @@ TEST_P(DeliveryNote, CancellingDeletesTheUnconfirmedNoteAndCommits)
     const int64_t notes = count("TrasportiClienti");
     ASSERT_TRUE(newNote());
     scanCode(u"A1"_s);
-    prompts->clear();
-    prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento dell'operazione ?
-    prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
-    press("cmdCancel");
-    EXPECT_EQ(asked(), (QStringList{u"Confermi l'annullamento dell'operazione ?"_s,
-                                    u"OPERAZIONE ANNULLATA.\r\rVuoi effettuarne un'altra ?"_s}));
-    EXPECT_FALSE(noteForm().isLoaded());
-    EXPECT_EQ(transactions(), 0);
+    cancelNoteWithRows();
     EXPECT_EQ(count("TrasportiClienti"), notes);
     EXPECT_EQ(count("DettagliDDTClienti"), 0);
     EXPECT_EQ(stockOf(0), u"100"_s);

@@ -353,12 +353,17 @@ TEST_P(SalesFormOpen, EnterOnTheReasonsListTakesTheSalesOwnReasonAndTheArticleCo
 // receipts and stands on the fiscal receipt, "Nuovo" offers every type of
 // a sale and stands on the invoice; Enter takes what the list stands on.
 // The sale after one cancelled or confirmed offers every type again,
-// whichever road began the one before, and stands on the invoice.
-TEST_P(SalesFormOpen, EachRoadsTypeListStandsOnWhatAShopTakesMostAndTheNextSaleOffersEveryType)
+// whichever road began the one before, and stands on the type of that
+// one: a till selling receipts one after another goes on with Enter.
+TEST_P(SalesFormOpen, EachRoadsTypeListStandsOnWhatAShopTakesMostAndTheNextSaleOnTheTypeBefore)
 {
     const QStringList receipts{u"RICEVUTA NON FISCALE"_s, u"> SCONTRINO FISCALE"_s, u"SCONTRINO NON FISCALE"_s};
-    const QStringList every{u"ACCONTO FATTURA"_s,      u"AUTO-FATTURA"_s,      u"> FATTURA"_s,
-                            u"RICEVUTA NON FISCALE"_s, u"SCONTRINO FISCALE"_s, u"SCONTRINO NON FISCALE"_s};
+    const auto every = [](const QString &current) {
+        QStringList l{u"ACCONTO FATTURA"_s,      u"AUTO-FATTURA"_s,      u"FATTURA"_s,
+                      u"RICEVUTA NON FISCALE"_s, u"SCONTRINO FISCALE"_s, u"SCONTRINO NON FISCALE"_s};
+        l[l.indexOf(current)] = u"> "_s + current;
+        return l;
+    };
     show(u"Vendite"_s);
     defaults("C1", nullptr, "VENDITA");
     const auto opens = [this](Qt::Key key, Qt::KeyboardModifiers modifiers, std::vector<ListAct> acts) {
@@ -382,21 +387,26 @@ TEST_P(SalesFormOpen, EachRoadsTypeListStandsOnWhatAShopTakesMostAndTheNextSaleO
         ui::testing::personPresses(Qt::Key_Return);
     };
 
-    // F9, Enter: a fiscal receipt, confirmed; the next sale offers every type.
+    // F9, Enter: a fiscal receipt, confirmed; the next sale offers every
+    // type and Enter makes another fiscal receipt.
     std::vector<ListSeen> seen = opens(Qt::Key_F9, Qt::NoModifier, {pressing({Qt::Key_Return})});
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].rows, receipts);
     ASSERT_TRUE(quorvik::frmVendite::existing() && form().header());
     EXPECT_EQ(described("TipoDocumento"), u"SCONTRINO FISCALE"_s);
+    const com::Variant first = form().header()->RowOID();
     typeA1();
     prompts->clear();
     // ... senza stampare lo scontrino ? Confermi la vendita con scontrino ?
     prompts->answerMsgBox(ui::vbYes);
     prompts->answerMsgBox(ui::vbYes);
-    personAnswersLists(u"Descrizione"_s, {pressing({Qt::Key_Escape})}, seen);
+    personAnswersLists(u"Descrizione"_s, {pressing({Qt::Key_Return})}, seen);
     clickIn("cmdConfirm");
     ASSERT_TRUE(QTest::qWaitFor([&seen] { return seen.size() == 2; }, 5000)) << asked().join(u'|').toStdString();
-    EXPECT_EQ(seen[1].rows, every);
+    EXPECT_EQ(seen[1].rows, every(u"SCONTRINO FISCALE"_s));
+    ASSERT_TRUE(QTest::qWaitFor([this, &first] { return form().header() && form().header()->RowOID() != first; }, 5000));
+    EXPECT_EQ(described("TipoDocumento"), u"SCONTRINO FISCALE"_s);
+    clickIn("cmdCancel");  // no rows: the window closes
     ASSERT_TRUE(QTest::qWaitFor([] { return !quorvik::frmVendite::instance().isLoaded(); }, 5000));
 
     // F9, the receipt above the fiscal one, cancelled; another one: every type.
@@ -411,13 +421,13 @@ TEST_P(SalesFormOpen, EachRoadsTypeListStandsOnWhatAShopTakesMostAndTheNextSaleO
     personAnswersLists(u"Descrizione"_s, {pressing({Qt::Key_Escape})}, seen);
     clickIn("cmdCancel");
     ASSERT_TRUE(QTest::qWaitFor([&seen] { return seen.size() == 2; }, 5000)) << asked().join(u'|').toStdString();
-    EXPECT_EQ(seen[1].rows, every);
+    EXPECT_EQ(seen[1].rows, every(u"RICEVUTA NON FISCALE"_s));
     ASSERT_TRUE(QTest::qWaitFor([] { return !quorvik::frmVendite::instance().isLoaded(); }, 5000));
 
     // "Nuovo", Enter: an invoice.
     seen = opens(Qt::Key_I, Qt::ControlModifier, {pressing({Qt::Key_Return})});
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].rows, every);
+    EXPECT_EQ(seen[0].rows, every(u"FATTURA"_s));
     ASSERT_TRUE(quorvik::frmVendite::existing() && form().header());
     EXPECT_EQ(described("TipoDocumento"), u"FATTURA"_s);
 }

@@ -152,6 +152,44 @@ TEST_P(EnvoiceCycle, TheCycleByHandReadsTheReceiptsSendsWhatIsLeftAndSumsItUp)
     EXPECT_TRUE(selections.contains(u"Fatture Rimanenti"));
 }
 
+// A receipt cut short lies in the mailbox before the rejection: the cycle
+// names it once, reads the rejection after it and sends what is left; run
+// again, it names nothing and counts the rejection no more.
+TEST_P(EnvoiceCycle, AReceiptCutShortLetsTheCycleReadTheOthersAndSend)
+{
+    setDetails("SYS_AutoEnvoice", QStringLiteral("True"));
+    const com::Variant rejected = confirmedInvoice(
+        QStringLiteral("StatoInvio=1, DataInvio='2026-03-14 00:00:00', ProgressivoInvio='00009', FileXML='IT01234567897_00009.xml'"));
+    const com::Variant toSend = confirmedInvoice();
+    const auto deliver = [&](const char *subject, const QString &file, const QByteArray &content) {
+        mail->deliver(MailTestServer::certifiedMail(qvtest::kSdiAddress, QString::fromLatin1(subject),
+                                                    QStringLiteral("Sat, 14 Mar 2026 12:00:00 +0100"), {{file, content}}));
+    };
+    deliver("Consegna", u"IT01234567897_00008_RC_001.xml"_s,
+            "<RicevutaConsegna><NomeFile>IT01234567897_00008.xml</NomeFile><DataOraConsegna>2026-03-14T10:35");
+    deliver("Scarto", u"IT01234567897_00009_NS_001.xml"_s,
+            "<RicevutaScarto><NomeFile>IT01234567897_00009.xml</NomeFile><ListaErrori><Errore><Codice>00404</Codice>"
+            "<Descrizione>Fattura duplicata</Descrizione></Errore></ListaErrori></RicevutaScarto>");
+    prompts->answerMsgBox(ui::vbOK);  // the receipt cut short
+    prompts->answerMsgBox(ui::vbYes); // Proseguire con l'invio automatico via PEC ?
+    qvtest::AnsweredBoxes sending;
+    sending.answers = {kYes, kYes};   // go on without the PDF; send it by PEC
+
+    ev::RunElectronicEnvoiceCycle(host, true);
+
+    EXPECT_EQ(state(rejected), u"3");
+    EXPECT_EQ(state(toSend), u"1");
+    EXPECT_EQ(mail->messages().size(), 3); // the two receipts, and the invoice sent
+    ASSERT_GE(boxes().size(), 4) << boxes().join(u" / "_s).toStdString();
+    EXPECT_TRUE(boxes()[0].contains(u"IT01234567897_00008_RC_001.xml")) << boxes()[0].toStdString();
+    EXPECT_EQ(boxes()[1], u"Sono presenti 1 fatture da inviare...\r\rProseguire con l'invio automatico via PEC ?");
+    EXPECT_EQ(boxes()[3], u"Riepilogo attività mediante PEC:\r\r- 1 CON ERRORE/I\r- 1 INVIATE");
+
+    const qsizetype before = boxes().size();
+    ev::RunElectronicEnvoiceCycle(host, true);
+    EXPECT_EQ(boxes().mid(before), QStringList()) << "nothing named or counted again";
+}
+
 TEST_P(EnvoiceCycle, TheSendCommandOutsideTheInvoicesAsksToChooseOneFirst)
 {
     current = complete(QStringLiteral("Clienti"), QStringLiteral("1=1"));

@@ -20,6 +20,7 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using qvtest::kNo;
 using qvtest::kYes;
 using qvtest::sdiMessage;
@@ -221,6 +222,52 @@ TEST_P(EnvoiceMailbox, EveryReceiptKindMovesTheInvoiceItNamesAsItsNameSays)
     EXPECT_EQ(QList<int>({rejected, delivered, toImport}), QList<int>({1, 6, 0}));
     for (const com::Variant &other : invoices) EXPECT_EQ(state(other), u"1||");
     for (const auto &b : prompts->msgBoxes()) ADD_FAILURE() << b.prompt.toStdString();
+}
+
+// The mailbox read twice. A receipt cut short (the end of its document
+// lost) is passed over and named once, in the first reading only; the
+// receipts after it are read and keep the exchange system's identifier of
+// their invoice: the delivery of 00001 (4711) and the rejection of 00002
+// (4712), the rejection counted once though read twice. Receipts naming a
+// part of a file's name, or a name where "_" and "%" would stand for any
+// character, move nothing: 00003 stays sent.
+TEST_P(EnvoiceMailbox, ABadReceiptIsPassedOverAndEachReceiptMovesTheOneInvoiceOfItsFileOnce)
+{
+    const QString received = QStringLiteral("<DataOraRicezione>2026-03-14T10:30:00</DataOraRicezione>");
+    const auto delivery = [&](const QString &id, const QString &file) {
+        return sdiMessage("RicevutaConsegna",
+                          QStringLiteral("<IdentificativoSdI>%1</IdentificativoSdI><NomeFile>%2</NomeFile>").arg(id, file)
+                              + received + QStringLiteral("<DataOraConsegna>2026-03-14T10:35:00</DataOraConsegna>"
+                                                          "<Destinatario><Codice>ABC1234</Codice><Descrizione>ALFA"
+                                                          "</Descrizione></Destinatario><MessageId>44</MessageId>"));
+    };
+    const QByteArray whole = delivery(QStringLiteral("4711"), QStringLiteral("IT01234567897_00001.xml"));
+    EXPECT_EQ(qvtest::sdiMessageProblems(whole).toStdString(), "");
+    deliver(QStringLiteral("Consegna cut"), {{QStringLiteral("IT01234567897_00009_RC_001.xml"), whole.left(whole.size() / 2)}});
+    deliver(QStringLiteral("Consegna 1"), {{QStringLiteral("IT01234567897_00001_RC_001.xml"), whole}});
+    QByteArray rejected2 = rejection(QStringLiteral("IT01234567897_00002.xml"), "00404", "Fattura duplicata");
+    rejected2.replace("<IdentificativoSdI>111</IdentificativoSdI>", "<IdentificativoSdI>4712</IdentificativoSdI>");
+    deliver(QStringLiteral("Scarto 2"), {{QStringLiteral("IT01234567897_00002_NS_001.xml"), rejected2}});
+    for (const char *named : {"00003.xml", "IT01234567897_0000_.xml", "IT01234567897_%3.xml", "IT01234567897_0000"})
+        deliver(QStringLiteral("Consegna parte"),
+                {{QStringLiteral("IT01234567897_00003_RC_001.xml"), delivery(QStringLiteral("4713"), QString::fromLatin1(named))}});
+
+    const auto read = [&] {
+        int16_t rejected = -1, delivered = -1, toImport = -1;
+        EXPECT_TRUE(fm::ReadEnvoiceSendResults(nullptr, nullptr, rejected, delivered, toImport));
+        return QList<int>({rejected, delivered, toImport});
+    };
+    EXPECT_EQ(read(), QList<int>({1, 1, 0}));
+    EXPECT_EQ(read(), QList<int>({0, 0, 0})) << "read again";
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u) << "the bad receipt named once";
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.contains(u"IT01234567897_00009_RC_001.xml"))
+        << prompts->msgBoxes()[0].prompt.toStdString();
+    EXPECT_TRUE(state(invoices[0]).startsWith(u"2|Ricevuta di consegna")) << state(invoices[0]).toStdString();
+    EXPECT_EQ(state(invoices[1]), u"3|00404: Fattura duplicata|");
+    EXPECT_EQ(state(invoices[2]), u"1||");
+    const auto sdiId = [&](int i) { return invoice(invoices[size_t(i)])->ColValueStr(QStringLiteral("IdentificativoSDI")); };
+    EXPECT_EQ(QStringList({sdiId(0), sdiId(1), sdiId(2)}), QStringList({u"4711"_s, u"4712"_s, QString()}));
 }
 
 TEST_P(EnvoiceMailbox, WithoutTheActivitysCodesNoInvoiceIsRecognisedAndAMissingLoginIsReported)

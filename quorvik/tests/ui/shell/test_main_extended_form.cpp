@@ -421,6 +421,69 @@ TEST_P(MainExtendedForm, ANumberOrDateTypedInTheRowFormIsReadWholeOrRefusedWithT
     }
 }
 
+// An article's prices as a person types them in its row form, each stored
+// as typed, and what is worked from it by hand: 12,34 at 22 % has the final
+// price 15,0548, 15,05; a markup of 30, typed before or after the price,
+// the cost 12,34 / 1,30 = 9,4923 and 5,00 / 1,30 = 3,8462; 5,00 at 10 % the
+// final price 5,50, at 0 % 5,00; a final price of 4,90 typed at 22 % the
+// price 4,90 / 1,22 = 4,0164, the final price kept to the cent.
+TEST_P(MainExtendedForm, ThePricesTypedInAnArticlesRowFormAreStoredAsTyped)
+{
+    const struct Case {
+        const char *code, *vat;
+        std::vector<std::pair<const char *, const char *>> typed;
+        const char *price, *finalPrice, *cost, *markup;
+    } cases[] = {
+        {"P1", "IVA22", {{"PrezzoVendita", "12,34"}}, "12,34", "15,05", "0", "0"},
+        {"P2", "IVA22", {{"PercentualeRicarico", "30"}, {"PrezzoVendita", "12,34"}}, "12,34", "15,05", "9,4923", "30"},
+        {"P3", "IVA10", {{"PrezzoVendita", "5,00"}, {"PercentualeRicarico", "30"}}, "5", "5,5", "3,8462", "30"},
+        {"P4", "00", {{"PrezzoVendita", "5,00"}, {"PercentualeRicarico", "30"}}, "5", "5", "3,8462", "30"},
+        {"P5", "IVA22", {{"PrezzoFinale", "4,90"}}, "4,0164", "4,9", "0", "0"},
+    };
+    for (const Case &c : cases) {
+        auto article = newArticle();
+        article->SetReference(u"Settore"_s, oidOf("Settori", "Descrizione", ""));
+        type(*article, {{"Codice", c.code}, {"Descrizione", c.code}, {"PercentualeRicarico", 0.0}, {"PrezzoVendita", 0.0}});
+        article->SetReference(u"IVA"_s, QString::fromUtf8(c.vat));
+        // A markup of 0 is asked about.
+        answers->answers = {true};
+        ASSERT_EQ(qvtest::saveAsAForm(*article).toStdString(), "") << c.code;
+    }
+    show(u"Articoli"_s);
+    QTemporaryDir base;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        goTo("Codice", c.code);
+        view().m_objCurDataSource->setRelativeBaseFilePath(base.path());
+        prompts->clear();
+        // A markup of 0 is confirmed.
+        answers->answers = {true};
+        bool closed = false;
+        QStringList asked;
+        qvtest::whenExtendedFormShown([&](kforms::frmDataFormEx &form) {
+            for (const auto &[field, typed] : c.typed) qvtest::personRetypes(form, field, QString::fromUtf8(typed));
+            ui::testing::personClicks(form.impl().cmdOk, form.impl().cmdOk->rect().center());
+            QDeadlineTimer closing(5000);
+            while (form.isVisible() && !closing.hasExpired()) ui::testing::settle();
+            closed = !form.isVisible();
+            asked = messages();
+            if (!closed) {
+                prompts->answerMsgBox(ui::vbYes);
+                form.impl().cmdCancel_Click();
+            }
+        });
+        emit view().dgView->DblClick();
+        ui::testing::settle();
+
+        EXPECT_TRUE(closed) << asked.join(u'|').toStdString();
+        EXPECT_EQ(stored("Articoli", "PrezzoVendita", c.code), QString::fromUtf8(c.price));
+        EXPECT_EQ(stored("Articoli", "PrezzoFinale", c.code), QString::fromUtf8(c.finalPrice));
+        EXPECT_EQ(stored("Articoli", "PrezzoAcquisto", c.code), QString::fromUtf8(c.cost));
+        EXPECT_EQ(stored("Articoli", "PrezzoAcquistoMedio", c.code), QString::fromUtf8(c.cost));
+        EXPECT_EQ(stored("Articoli", "PercentualeRicarico", c.code), QString::fromUtf8(c.markup));
+    }
+}
+
 // An article's fields as a person reaches them: a click in the yellow box
 // of IVA, Settore or Deposito, or in the final price, puts the typing
 // there, Shift+Tab after a Tab out of IVA goes back into it, and a double

@@ -92,6 +92,8 @@ void report(itfProgress *progress, int32_t total, int32_t at, const std::shared_
 /// What a receipt of the exchange system says of the invoice it names.
 struct Outcome {
     QString file;
+    /// The exchange system's identifier of the invoice, when the receipt says it.
+    QString sdiId;
     int16_t state = 0;
     QString details;
     Variant suggestion = Variant::null();
@@ -206,18 +208,68 @@ ReceiptReader receiptReader(const QString &kind)
 /// already holds it (a delivery told twice counts once).
 bool setOutcome(clsDataSource &ds, const Variant &message, const Outcome &o, int16_t &rejected, int16_t &delivered)
 {
-    if (o.state == 2 && ds.ColValueNum(QStringLiteral("StatoInvio")).toLong() == 2) return false;
+    // A receipt read again (the mailbox is searched from the oldest sending
+    // on) counts once: a delivery or a rejection already held.
+    const long held = ds.ColValueNum(QStringLiteral("StatoInvio")).toLong();
+    if ((o.state == 2 || o.state == 3) && held == o.state) return false;
     // The send state touches nothing the delivery notes or orders of the
     // invoice hold: asking whether to go on (from the automatic cycle too)
     // would only let a No lose the receipt, as the send writing it never asks.
     ds.setConfirmAllHierarchyModify(true);
-    ds.SetValues({{QStringLiteral("StatoInvio"), Variant(o.state)},
-                  {QStringLiteral("DataEsitoInvio"), mk::GetMessagePropertyValue(message, QStringLiteral("Date"))},
-                  {QStringLiteral("DettagliEsitoInvio"), o.details.left(255)},
-                  {QStringLiteral("SuggerimentoEsitoInvio"), o.suggestion}});
+    clsDataSource::FieldValues values{
+        {QStringLiteral("StatoInvio"), Variant(o.state)},
+        {QStringLiteral("DataEsitoInvio"), mk::GetMessagePropertyValue(message, QStringLiteral("Date"))},
+        {QStringLiteral("DettagliEsitoInvio"), o.details.left(255)},
+        {QStringLiteral("SuggerimentoEsitoInvio"), o.suggestion}};
+    if (!o.sdiId.isEmpty()) values.emplace_back(QStringLiteral("IdentificativoSDI"), Variant(o.sdiId.left(64)));
+    ds.SetValues(values);
     ds.UpdateRow();
     ++(o.state == 3 ? rejected : delivered);
     return true;
+}
+
+/// The invoice whose file is the one the receipt names, compared whole and
+/// without regard to case (a stored name may carry a folder): the current
+/// row once found.
+bool findInvoiceOfFile(clsDataSource &ds, const QString &named)
+{
+    const auto fileName = [](QString stored) {
+        stored = stored.trimmed();
+        return stored.mid(std::max(stored.lastIndexOf(u'/'), stored.lastIndexOf(u'\\')) + 1);
+    };
+    for (bool more = ds.RowFirst(); more; more = ds.RowNext())
+        if (fileName(ds.ColValueStr(QStringLiteral("FileXML"))).compare(named, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+/// The attachments passed over for not being documents, told once a run
+/// each: the mailbox is read again and again from the same date.
+QStringList &toldUnreadable()
+{
+    static QStringList told;
+    return told;
+}
+
+/// The top nodes of an attachment's document; none, once told, for an
+/// attachment that is no document the program can read (a receipt cut
+/// short): the other attachments and messages are read all the same.
+Variant documentNodes(const Mailbox &box, const Variant &message, const Variant &file)
+{
+    try {
+        return mk::FindAttachDocNodes(mk::GetAttachmentDocument(file), QString());
+    } catch (const com::ComError &e) {
+        const QString key = box.user + u'@' + box.server + u':' + QString::number(box.port) + u'|'
+                            + mk::GetMessagePropertyValue(message, QStringLiteral("Date")).toString() + u'|'
+                            + mk::GetAttachmentDocumentFileName(file);
+        if (!toldUnreadable().contains(key)) {
+            toldUnreadable() << key;
+            modZentoFormUtility::ShowError(e.description() + QStringLiteral("\r\rL'allegato del messaggio del ")
+                                               + mk::GetMessagePropertyValue(message, QStringLiteral("Date")).toString()
+                                               + QStringLiteral(" è stato ignorato: gli altri messaggi sono stati letti."),
+                                           kTitle);
+        }
+        return Variant();
+    }
 }
 
 } // namespace
@@ -286,8 +338,8 @@ bool ReadEnvoiceSendResults(itfProgress *progress, std::shared_ptr<clsDataSource
             const Variant message = mk::Item(messages, i);
             const Variant files = mk::GetMessageAttachments(message, QStringLiteral(".xml"));
             for (int32_t f = 0; f < mk::Count(files); ++f) {
-                const Variant nodes = mk::FindAttachDocNodes(mk::GetAttachmentDocument(mk::Item(files, f)), QString());
-                if (mk::Count(nodes) == 0) continue;
+                const Variant nodes = documentNodes(box, message, mk::Item(files, f));
+                if (nodes.isEmpty() || mk::Count(nodes) == 0) continue;
                 const QString kind = mk::GetAttachDocNodeName(mk::Item(nodes, 0));
                 if (const ReceiptReader read = receiptReader(kind)) {
                     if (empty) continue;
@@ -296,10 +348,9 @@ bool ReadEnvoiceSendResults(itfProgress *progress, std::shared_ptr<clsDataSource
                         const Variant node = mk::Item(nodes, n);
                         Outcome o;
                         o.file = value(node, "NomeFile");
+                        o.sdiId = value(node, "IdentificativoSdI");
                         if (!read(node, o) || o.file.isEmpty()) continue;
-                        if (!ds.FindRow(ds.ColFilterString(QStringLiteral("FileXML"), Variant(o.file), omcStrMatchInternal,
-                                                           Variant::missing(), QStringLiteral("*"))))
-                            continue;
+                        if (!findInvoiceOfFile(ds, o.file)) continue;
                         if (setOutcome(ds, message, o, rejected, delivered) && one) return true;
                     }
                 } else if (kind.compare(u"FatturaElettronica", Qt::CaseInsensitive) == 0) {
@@ -352,8 +403,8 @@ bool ImportReceivedEnvoices(QDate &since, itfProgress *progress, int16_t &import
                 // The sender's name of the file, without any path it came with.
                 const QString fileName = modOSWinUtil::ReceivedFileName(mk::GetAttachmentDocumentFileName(file));
                 if (fileName.isEmpty()) continue;
-                const Variant nodes = mk::FindAttachDocNodes(mk::GetAttachmentDocument(file), QString());
-                if (mk::Count(nodes) == 0
+                const Variant nodes = documentNodes(box, message, file);
+                if (nodes.isEmpty() || mk::Count(nodes) == 0
                     || mk::GetAttachDocNodeName(mk::Item(nodes, 0)).compare(u"FatturaElettronica", Qt::CaseInsensitive) != 0)
                     continue;
                 for (int32_t n = 0; n < mk::Count(nodes); ++n) {

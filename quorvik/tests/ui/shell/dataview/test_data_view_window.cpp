@@ -14,6 +14,8 @@
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 #include "vy_short_search/VyShortSearch.h"
 
+#include "connection/clsConnection.h"
+#include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
@@ -394,8 +396,30 @@ TEST_P(DataViewWindow, TheTotalsOfMoneyColumnsAreTheSumsOfTheAmountsTheRowsShow)
     EXPECT_EQ(total(view(), u"IVA (€)"_s), u"26,86"_s);
 }
 
+// The totals of the invoices as an archive of earlier versions kept them:
+// the sums of their rows' own four-decimal amounts, where the program now
+// books each rate to the cent.
+void keepRowSums(const std::shared_ptr<clsConnection> &cn, clsTable &sales)
+{
+    auto invoices = sales.GetDataSource(cn, oqoComplete);
+    for (bool more = invoices->RowFirst(); more; more = invoices->RowNext()) {
+        auto rows = invoices->GetReference(u"Dettagli"_s);
+        com::Currency net{}, vat{};
+        for (bool row = rows->RowFirst(); row; row = rows->RowNext()) {
+            net = net + rows->ColValueNum(u"Importo"_s).toCurrency();
+            vat = vat + rows->ColValueNum(u"ImportoIVA"_s).toCurrency();
+        }
+        const auto literal = [&](com::Currency c) {
+            return clsKestrel::FormatValueForQuery(com::Variant(c), krxdCurrency, cn->ProviderType());
+        };
+        cn->ExecuteQueryDirect(u"UPDATE "_s + sales.Name() + u" SET ImportoTotale="_s + literal(net)
+                              + u", ImportoTotaleIVA="_s + literal(vat) + u" WHERE OID="_s + invoices->RowOID().toString());
+    }
+}
+
 // The same four invoices 26 times, more than the list reads at once where
-// the engine reads a list as it is scrolled (SQLite): the database sums the
+// the engine reads a list as it is scrolled (SQLite), stored with the rows'
+// four-decimal sums as an older archive holds them: the database sums the
 // rows as shown, 26 x 122,14 = 3.175,64 and 26 x 26,86 = 698,36, where the
 // amounts as stored would give 26 x 122,1312 = 3.175,4112 and 26 x 26,8688
 // = 698,5888, read 3.175,41 and 698,59. Every engine gives the rows' sums,
@@ -403,6 +427,7 @@ TEST_P(DataViewWindow, TheTotalsOfMoneyColumnsAreTheSumsOfTheAmountsTheRowsShow)
 TEST_P(DataViewWindow, AListStillBeingReadTotalsItsAmountsAsItsRowsShowThem)
 {
     invoices(kCentCase, 26);
+    keepRowSums(cn, *table(u"Vendite"_s));
     show(u"Vendite"_s);
     ASSERT_NO_FATAL_FAILURE(fillTotals(view()));
 

@@ -1,0 +1,114 @@
+#include "quorvik/documents/flows/modGlobal_vatByRate.h"
+
+#include "quorvik/documents/arith/modGlobal_rowAmounts.h"
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
+#include "quorvik/documents/flows/rowValues_p.h"
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
+
+#include "datasource/clsDataSource.h"
+
+namespace quorvik::modGlobal {
+
+namespace {
+
+using rows::amount;
+
+const QString kIVAEsente = QStringLiteral("IVAEsente");
+const QString kIVA = QStringLiteral("IVA");
+const QString kTotale = QStringLiteral("ImportoTotale");
+const QString kTotaleIVA = QStringLiteral("ImportoTotaleIVA");
+
+class Groups {
+public:
+    void add(double rate, const QString &nature, Currency net, Currency vat)
+    {
+        for (VatRateGroup &group : m_groups)
+            if (group.rate == rate && group.nature.compare(nature, Qt::CaseInsensitive) == 0) {
+                group.net = group.net + net;
+                group.vat = group.vat + vat;
+                return;
+            }
+        m_groups.push_back({rate, nature, net, vat, {}});
+    }
+    std::vector<VatRateGroup> settled()
+    {
+        for (VatRateGroup &group : m_groups) group.figures = rateFigures(group.net, group.vat, group.rate);
+        return std::move(m_groups);
+    }
+
+private:
+    std::vector<VatRateGroup> m_groups;
+};
+
+/// What the rows of one reference bring, each at the rate its VAT was
+/// worked at: the document's code over the row's own rate over its code.
+void addRows(clsDataSource &document, const QString &reference, std::optional<double> documentRate, Groups &groups)
+{
+    if (!document.ColReferenceExist(reference)) return;
+    // A data source of its own, read only: the rows' own data source may be
+    // the one whose write raised this count.
+    auto rows = document.GetReference(reference, QStringLiteral("Posizione"), com::Variant::missing(), vybFalse, {},
+                                       oqoMissingParam, 0, true);
+    if (!rows) return;
+    FilterMovimentaTotali(*rows, true);
+    rows->Refresh(false, true);
+    if (rows->DataEmpty()) return;
+    const bool documentExempt = document.ColValueBool(kIVAEsente);
+    for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+        clsDataSource &row = *rows;
+        VatRateSources sources;
+        if (row.ColExist(QStringLiteral("AliquotaIVA"))) sources.rowRate = rows::number(row, QStringLiteral("AliquotaIVA"));
+        sources.codeRate = rows::referencedRate(row, kIVA);
+        sources.documentRate = documentRate;
+        sources.exempt = documentExempt || row.ColValueBool(kIVAEsente);
+        const double rate = rowVatRate(sources);
+        // A row at a code of 0 % of its own goes under that code's nature;
+        // the others at 0 % under the document's exemption.
+        QString nature;
+        if (rate == 0 && !documentRate && !sources.exempt && sources.codeRate)
+            nature = row.ColValueStr(kIVA + QStringLiteral(".NaturaSDI")).trimmed();
+        groups.add(rate, nature, amount(row, QStringLiteral("Importo")), amount(row, QStringLiteral("ImportoIVA")));
+    }
+}
+
+} // namespace
+
+std::vector<VatRateGroup> VatByRate(clsDataSource &document)
+{
+    Groups groups;
+    const auto documentRate = rows::referencedRate(document, QStringLiteral("IVAPredefinita"));
+    addRows(document, QStringLiteral("Dettagli"), documentRate, groups);
+    addRows(document, QStringLiteral("DettagliLiberi"), documentRate, groups);
+    const Currency charges = amount(document, QStringLiteral("ImportoTotaleOneri"));
+    if (charges != Currency{}) {
+        // The charges go at the rate of their VAT: that of a hundred of them.
+        const bool exempt = document.ColValueBool(kIVAEsente);
+        const double rate = exempt ? 0 : CalcImportoIVA(100, document);
+        groups.add(rate, QString(), charges, exempt ? Currency{} : asCurrency(CalcImportoIVA(charges.toDouble(), document)));
+    }
+    return groups.settled();
+}
+
+void SettleTotalsByRate(clsDataSource &document)
+{
+    Currency taxable = amount(document, QStringLiteral("ImportoContributi"));
+    Currency vat{};
+    if (taxable != Currency{} && !document.ColValueBool(kIVAEsente))
+        vat = asCurrency(CalcImportoIVA(taxable.toDouble(), document));
+    for (const VatRateGroup &group : VatByRate(document)) {
+        taxable = taxable + group.figures.taxable;
+        vat = vat + group.figures.vat;
+    }
+    if (amount(document, kTotale) != taxable) document.setColValue(kTotale, taxable);
+    if (amount(document, kTotaleIVA) != vat) document.setColValue(kTotaleIVA, vat);
+}
+
+void TellReportTheDefaultVatRate(clsDataSource &document)
+{
+    const auto standard = GetDefaultCodiceIVA();
+    if (!standard || standard->RowInvalid()) return;
+    document.setMemoVars(com::Variant(QStringLiteral("AliquotaIVAPredefinita")),
+                         com::Variant(rows::number(*standard, QStringLiteral("Percentuale"))));
+}
+
+} // namespace quorvik::modGlobal

@@ -1,0 +1,283 @@
+// The delivery note form on an archive two workstations share. A note
+// whose confirmation the archive refuses after the note was written as
+// archived (a write of its order's link refused, as a row changed by the
+// other workstation or a full disk refuses it; its commit refused by a full
+// disk): the form shows the note as the archive holds it, and "Annulla"
+// leaves nothing of it, its stock put back and its order not linked. A
+// note cancelled, then two new ones at once: both written at once.
+
+#include "DeliveryNoteFormFixture.h"
+#include "SharedArchive.h"
+
+#include "../../support/FailingPrompts.h"
+#include "../../support/SharedChecks.h"
+
+#include "testing/FileSizeLimit.h"
+
+#include "ui/data/DataGrid.h"
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class DeliveryNoteTills : public qvtest::DeliveryNoteImportForm {
+protected:
+    void SetUp() override
+    {
+        DeliveryNoteImportForm::SetUp();
+        if (HasFatalFailure()) return;
+        single = cn;
+        options().Use_NoMagazzino = false;
+        options().Use_Ordini = false;
+        mine = qvtest::workstation(connectionString, GetParam().kind, database, u"CASSA1"_s, u"anna"_s);
+        cn = mine;
+        quorvik::program().connection = mine;
+        other = qvtest::workstation(connectionString, GetParam().kind, database, u"CASSA2"_s, u"mario"_s);
+    }
+    void TearDown() override
+    {
+        if (quorvik::frmTrasportiClienti *form = quorvik::frmTrasportiClienti::existing()) {
+            form->Unload();
+            delete form;
+        }
+        for (const auto &ws : {other, mine})
+            if (ws) ws->Disconnect(true);
+        cn = single;
+        quorvik::program().connection = single;
+        modOSWinUtil::OverrideLocalComputerName({});
+        DeliveryNoteImportForm::TearDown();
+    }
+
+    QString stock(const char *code)
+    {
+        return complete(u"Articoli"_s, u"Codice='"_s + QString::fromUtf8(code) + u"'"_s)->ColValueStr(u"Quantità"_s);
+    }
+
+    /// A new note taking the 2 rows of 10 of the order given (A1, A2).
+    com::Variant noteFromOrder(const com::Variant &orderOID)
+    {
+        rowsBefore = qvtest::countRows(*cn, u"DettagliDDTClienti"_s);
+        EXPECT_TRUE(newNote());
+        import("mnuLoadFrom_Ordine", {{u"Numero"_s, stored("OrdiniClienti", orderOID)->ColValueStr(u"Numero"_s)}});
+        EXPECT_EQ(noteForm().activeRows()->RowCount(false), 2);
+        EXPECT_EQ(stock("A1"), u"90"_s);
+        return noteForm().header()->RowOID();
+    }
+
+    /// The note as the archive holds it, read by the other workstation:
+    /// "none", "archived" or "not archived".
+    std::string committed(const com::Variant &note)
+    {
+        auto row = table(u"TrasportiClienti"_s)->GetDataSource(other, oqoComplete, false, u"OID="_s + note.toString());
+        if (!row->RowFirst()) return "none";
+        return row->ColValueBool(u"Archiviato"_s) ? "archived" : "not archived";
+    }
+    /// Nothing of the note is stored: no header, no rows, the stock of A1
+    /// and A2 back at 100, the order open and linked to nothing.
+    void expectNothingLeft(const com::Variant &note, const com::Variant &orderOID)
+    {
+        EXPECT_EQ(qvtest::countRows(*cn, u"TrasportiClienti"_s, u"OID="_s + note.toString()), 0);
+        EXPECT_EQ(qvtest::countRows(*cn, u"DettagliDDTClienti"_s), rowsBefore);
+        EXPECT_EQ(stock("A1"), u"100"_s);
+        EXPECT_EQ(stock("A2"), u"100"_s);
+        auto o = stored("OrdiniClienti", orderOID);
+        EXPECT_FALSE(o->ColValueBool(u"Evaso"_s));
+        EXPECT_TRUE(o->GetReference(u"TrasportiAssociati"_s)->DataEmpty());
+    }
+
+    std::shared_ptr<clsConnection> single, mine, other;
+    int rowsBefore = 0;
+};
+
+// The link of the order writes its rows' fulfilment, which the archive
+// refuses (a rule of the archive standing in for a row changed by the
+// other workstation, or a full disk, at that write). With the program's
+// transactions off (its default) and on.
+TEST_P(DeliveryNoteTills, ANoteRefusedAtItsLinkShowsAsStoredAndAnnullaLeavesNothing)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "transactions on" : "transactions off");
+        mine->setUseTransaction(on);
+        const com::Variant orderOID = order(2);
+        com::Variant note;
+        {
+            // Made and dropped where no transaction is open: the server
+            // commits one on a change of the structure.
+            const qvtest::RefusedWrite refused(*other, u"UPDATE ON DettagliOrdiniClienti"_s);
+            note = noteFromOrder(orderOID);
+            ASSERT_FALSE(HasFatalFailure());
+
+            prompts->clear();
+            prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+            prompts->answerMsgBox(ui::vbNo);   // the error's details
+            press("cmdConfirm");
+
+            ASSERT_TRUE(noteForm().isVisible()) << asked().join(u'|').toStdString();
+            const QStringList said = asked();
+            ASSERT_EQ(said.size(), 2) << said.join(u'|').toStdString();
+            EXPECT_TRUE(said[1].startsWith(u"Errore in conferma dati: \r\r"_s)) << said[1].toStdString();
+            EXPECT_TRUE(said[1].contains(u"rifiutata"_s)) << said[1].toStdString();
+            EXPECT_FALSE(noteForm().header()->ColValueBool(u"Archiviato"_s)) << "the form shows the note as stored";
+            // Without the program's transaction the note and its rows were
+            // the archive's from their entry; inside it nothing is yet.
+            EXPECT_EQ(committed(note), on ? "none" : "not archived");
+            cancelNoteWithRows();
+        }
+        expectNothingLeft(note, orderOID);
+    }
+}
+
+// With the program's transactions on, the note, its rows and its link
+// become the archive's at the commit, which a full disk refuses (the disk
+// fills once the confirmation has written them, as the form offers the
+// customer's other open orders) and the engine undoes whole: the form lets
+// the note go, and nothing of it is stored.
+TEST_P(DeliveryNoteTills, ANoteWhoseCommitTheFullDiskRefusesIsLetGoWithNothingStored)
+{
+    if (GetParam().kind != krxtSQLite) GTEST_SKIP() << "the server's disk is not this process's";
+    options().Use_Ordini = true;
+    options().Notify_AssociazioneDocs = true;
+    mine->setUseTransaction(true);
+    const com::Variant orderOID = order(2);
+    order(1);
+    const com::Variant note = noteFromOrder(orderOID);
+    ASSERT_FALSE(HasFatalFailure());
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+    prompts->answerMsgBox(ui::vbNo);   // Sono presenti Ordini/Preventivi ...
+    prompts->answerMsgBox(ui::vbNo);   // the error's details
+    std::optional<quorviktest::FileSizeLimit> full;
+    ui::setPrompts(std::make_shared<qvtest::FailingPrompts>(
+        prompts, u"Sono presenti Ordini/Preventivi"_s, [&] { full.emplace(0); }, u"Errore in conferma dati"_s,
+        [&] { full.reset(); }));
+    press("cmdConfirm");
+    ui::setPrompts(prompts);
+
+    const QStringList said = asked();
+    ASSERT_EQ(said.size(), 3) << said.join(u'|').toStdString();
+    EXPECT_TRUE(said[2].startsWith(u"Errore in conferma dati: \r\r"_s)) << said[2].toStdString();
+    EXPECT_EQ(transactions(), 0) << "the engine undid the transaction";
+    EXPECT_FALSE(noteForm().isLoaded()) << "the form holds no note the archive has not";
+    expectNothingLeft(note, orderOID);
+}
+
+// MariaDB with the program's transactions on: a note cancelled, then two
+// new ones at once, this workstation's in the form and the other's being
+// entered. The server has not yet cleared what the cancelled note's
+// deletion left in its indexes (a reader's snapshot holds it, as a busy
+// server does for moments); the other workstation's note took its number.
+// This workstation's next note is written at once, not after the other's
+// note ends (the server's wait for a row lock, shortened here, would fail it).
+TEST_P(DeliveryNoteTills, AfterACancelledNoteTwoNewOnesAtOnceAreWrittenAtOnce)
+{
+    if (GetParam().kind == krxtSQLite) GTEST_SKIP() << "one writer at a time on a file";
+    mine->setUseTransaction(true);
+    other->setUseTransaction(true);
+    mine->ExecuteQueryDirect(u"SET SESSION innodb_lock_wait_timeout=1"_s);
+    auto reader = qvtest::workstation(connectionString, GetParam().kind, database, u"CASSA3"_s, u"bruno"_s);
+    for (const char *statement : {"SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ",
+                                  "START TRANSACTION WITH CONSISTENT SNAPSHOT", "SELECT COUNT(*) FROM TrasportiBase"})
+        reader->ExecuteQueryDirect(QString::fromUtf8(statement));
+
+    ASSERT_TRUE(newNote());
+    const QString cancelled = noteForm().header()->ColValueStr(u"Numero"_s);
+    scanCode(u"A1"_s);
+    cancelNoteWithRows();
+
+    qvtest::PurchaseSequence elsewhere(other, table(u"TrasportiClienti"_s));
+    elsewhere.document().SetReference(u"Cliente"_s, u"C1"_s);
+    elsewhere.document().SetReference(u"TipoTrasporto"_s, u"D.d.T."_s);
+    elsewhere.document().SetReference(u"Causale"_s, u"VENDITA"_s);
+    elsewhere.document().UpdateRow();
+    EXPECT_EQ(elsewhere.document().ColValueStr(u"Numero"_s), cancelled) << "the number given up is taken again";
+
+    prompts->clear();
+    ASSERT_TRUE(newNote()) << asked().join(u'|').toStdString();
+    EXPECT_EQ(asked(), QStringList());
+    const QString mineNumber = noteForm().header()->ColValueStr(u"Numero"_s);
+    EXPECT_EQ(mineNumber.toInt(), cancelled.toInt() + 1);
+    EXPECT_EQ(committed(noteForm().header()->RowOID()), "none") << "in this workstation's transaction";
+    press("cmdCancel");
+    EXPECT_FALSE(noteForm().isLoaded());
+    reader->Disconnect(true);  // its snapshot with it
+}
+
+// A confirmed note of 3 of A1 at 10.00 (30.00) opened again, with the
+// program's transactions off (its default), where every row entered,
+// imported or deleted is stored at once: the edit given up, or refused at
+// its confirmation and closed, leaves the note as it was before the edit,
+// its rows, its total and the stock with it, the order it imported from
+// open and not linked.
+TEST_P(DeliveryNoteTills, AnEditGivenUpOrRefusedLeavesTheNoteAsItWasBeforeTheEdit)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> edit;
+        bool refused;
+    };
+    com::Variant orderOID;
+    const auto importOrder = [&] {
+        orderOID = order(2);
+        import("mnuLoadFrom_Ordine", {{u"Numero"_s, stored("OrdiniClienti", orderOID)->ColValueStr(u"Numero"_s)}});
+    };
+    const Case cases[] = {
+        {"a row typed", [&] { scanCode(u"A2"_s); }, false},
+        {"an order imported", importOrder, false},
+        {"the note's row deleted",
+         [&] {
+             auto rows = noteForm().activeRows();
+             ASSERT_TRUE(rows->RowFirst());
+             noteControl<ui::DataGrid>("dgDettagli")->setBookmark(rows->Recordset()->Bookmark());
+             press("cmdDeleteItem");
+         },
+         false},
+        {"an order imported, the confirmation refused at its link", importOrder, true},
+    };
+    mine->setUseTransaction(false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        orderOID = com::Variant();
+        const com::Variant note = delivered({3});
+        const QString a1 = stock("A1"), a2 = stock("A2");
+        auto notes = complete(u"TrasportiClienti"_s, u"OID="_s + note.toString());
+        quorvik::frmTrasportiClienti::Edit_Trasporto(window, notes, false);
+        ui::testing::settle();
+        ASSERT_TRUE(noteForm().isVisible());
+        ASSERT_EQ(transactions(), 0);
+
+        c.edit();
+        EXPECT_NE(noteRows(note), QStringList{u"A1x3"_s}) << "the edit is stored as it is made";
+        if (c.refused) {
+            const qvtest::RefusedWrite refused(*other, u"UPDATE ON DettagliOrdiniClienti"_s);
+            prompts->clear();
+            prompts->answerMsgBox(ui::vbNo);  // the error's details
+            press("cmdConfirm");
+            ASSERT_EQ(asked().size(), 1u) << asked().join(u'|').toStdString();
+            EXPECT_TRUE(asked()[0].startsWith(u"Errore in conferma dati: "_s)) << asked()[0].toStdString();
+            ASSERT_TRUE(noteForm().isVisible());
+        }
+        prompts->clear();
+        press("cmdCancel");
+        EXPECT_EQ(asked(), QStringList()) << "a confirmed note closes without a question";
+        EXPECT_FALSE(noteForm().isLoaded());
+
+        EXPECT_EQ(noteRows(note), QStringList{u"A1x3"_s});
+        EXPECT_EQ(storedNote(note)->ColValueStr(u"ImportoTotale"_s), u"30"_s);
+        EXPECT_TRUE(storedNote(note)->ColValueBool(u"Archiviato"_s));
+        EXPECT_EQ(stock("A1"), a1);
+        EXPECT_EQ(stock("A2"), a2);
+        if (!orderOID.isEmpty()) {
+            auto o = stored("OrdiniClienti", orderOID);
+            EXPECT_FALSE(o->ColValueBool(u"Evaso"_s));
+            EXPECT_TRUE(o->GetReference(u"TrasportiAssociati"_s)->DataEmpty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNoteTills, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
