@@ -146,7 +146,7 @@ private:
     /// it: given up, the note is undone with that transaction.
     bool m_addedInOwnTransaction = false;
     /// A confirmed note's rows as it was opened, to put back when the edit
-    /// is given up where each change was stored at once.
+    /// is given up.
     documentform::RowsAsBefore m_rowsBefore;
     /// Source documents imported: key the table's name and the row's OID.
     std::unique_ptr<SourceDocuments> m_colDettagliOrdini;

@@ -30,6 +30,8 @@
 // Errors of a user action reach the common error box
 // (modZentoFormUtility::ShowError); nothing is thrown out of a handler.
 
+#include "quorvik/ui/documents/RowsAsBefore.h"
+
 #include "ui/runtime/Form.h"
 
 #include "com/Variant.h"
@@ -380,6 +382,8 @@ private:
     /// Source documents imported: key the table's name and the row's OID.
     using SourceDocuments = std::map<QString, std::shared_ptr<clsDataSource>>;
     std::unique_ptr<SourceDocuments> m_colDocumentiOrigine;
+    /// A confirmed sale's rows as it was opened, to put back when the edit is given up.
+    documentform::RowsAsBefore m_rowsBefore;
     double m_sngDataPanelWidth = 0;
     bool m_blnFirstActivate = false;
     com::Variant m_vntCodeBackColor;
