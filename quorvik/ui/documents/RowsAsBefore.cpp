@@ -1,9 +1,9 @@
 #include "quorvik/ui/documents/RowsAsBefore.h"
 
-#include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 
 #include "database/clsKestrel.h"
+#include "definitions/clsDefColumn.h"
 
 #include <map>
 
@@ -12,7 +12,9 @@ namespace quorvik::documentform {
 namespace {
 
 /// The values of the row `rows` stands on that a write gives it: its own
-/// table's columns, the key and the library's own columns aside.
+/// table's columns, the key, the library's own columns and those calculated
+/// or read from elsewhere (an article's purchase price, which another
+/// workstation may change meanwhile) aside.
 std::vector<std::pair<QString, com::Variant>> ownValues(clsDataSource &rows)
 {
     std::vector<std::pair<QString, com::Variant>> values;
@@ -21,6 +23,8 @@ std::vector<std::pair<QString, com::Variant>> ownValues(clsDataSource &rows)
         if (i == key) continue;
         const QString name = rows.ColNameBase(com::Variant(i));
         if (name.isEmpty() || name.startsWith(QStringLiteral("vy_"), Qt::CaseInsensitive)) continue;
+        const auto column = rows.ColField(com::Variant(name));
+        if (column && (column->CustomCalculateField() || column->CustomQuerySelectionField())) continue;
         values.emplace_back(name, rows.ColValue(name));
     }
     return values;
@@ -28,9 +32,8 @@ std::vector<std::pair<QString, com::Variant>> ownValues(clsDataSource &rows)
 
 } // namespace
 
-RowsAsBefore::RowsAsBefore(const clsConnection &cn, clsDataSource &document, const QStringList &references)
+RowsAsBefore::RowsAsBefore(clsDataSource &document, const QStringList &references)
 {
-    if (cn.TransStarted()) return;
     for (const QString &reference : references) {
         auto rows = document.GetReference(reference);
         if (!rows) continue;
@@ -38,6 +41,12 @@ RowsAsBefore::RowsAsBefore(const clsConnection &cn, clsDataSource &document, con
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) kept.push_back({rows->RowOID(), ownValues(*rows)});
         m_kept.emplace_back(reference, std::move(kept));
     }
+}
+
+RowsAsBefore RowsAsBefore::ofConfirmed(clsDataSource &document)
+{
+    if (!document.ColValueBool(QStringLiteral("Archiviato"))) return {};
+    return RowsAsBefore(document, {QStringLiteral("Dettagli"), QStringLiteral("DettagliLiberi")});
 }
 
 void RowsAsBefore::putBack(clsDataSource &document) const

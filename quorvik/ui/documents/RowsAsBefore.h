@@ -1,13 +1,14 @@
 #pragma once
 
-// The rows a confirmed document had as it was opened again, kept where the
-// connection keeps its transactions off: each row entered, imported,
-// changed or deleted in the form is then stored at once, and no rollback
-// would take the edit back. An edit given up (cancelled, or closed after a
-// refused confirmation) puts them back, through the rows' own writes, so
-// that the stock and the document's totals follow:
+// The rows a confirmed document had as it was opened again. Each row
+// entered, imported, changed or deleted in the form is written at once:
+// stored, where the connection keeps its transactions off, or pending in
+// the form's transaction, which the cancel of a confirmed document commits.
+// An edit given up (cancelled, or closed after a refused confirmation) puts
+// them back, through the rows' own writes, so that the stock and the
+// document's totals follow:
 //
-//     m_rowsBefore = documentform::RowsAsBefore(*cn, *header, {u"Dettagli"_s, u"DettagliLiberi"_s});
+//     m_rowsBefore = documentform::RowsAsBefore::ofConfirmed(*header);   // opened again
 //     ...
 //     m_rowsBefore.putBack(*header);   // "Annulla" on the confirmed document
 
@@ -19,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-class clsConnection;
 class clsDataSource;
 
 namespace quorvik::documentform {
@@ -29,9 +29,12 @@ public:
     /// Nothing kept: putBack does nothing.
     RowsAsBefore() = default;
     /// The rows of `document` by each of its owned references named, as
-    /// stored now; nothing where `cn` has a transaction open, whose
-    /// rollback takes the edit back.
-    RowsAsBefore(const clsConnection &cn, clsDataSource &document, const QStringList &references);
+    /// they stand now.
+    RowsAsBefore(clsDataSource &document, const QStringList &references);
+    /// The rows and free rows ("Dettagli", "DettagliLiberi") of a document
+    /// confirmed before (Archiviato); nothing for one never confirmed,
+    /// which a cancel deletes whole.
+    static RowsAsBefore ofConfirmed(clsDataSource &document);
 
     /// The rows added since deleted, those deleted added again with the
     /// values they had, those changed given their values again. Raises

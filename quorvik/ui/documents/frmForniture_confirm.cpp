@@ -87,6 +87,7 @@ void frmForniture::cmdConfirm_Click()
             associateSources();
             writes.commit();
         }
+        confirmationWritten();
         if (firstConfirmation) {
             const SettingsSection defaults(kProductName, kSection);
             auto reason = m_objForniture->GetReference(QStringLiteral("Causale"));

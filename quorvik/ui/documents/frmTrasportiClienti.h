@@ -146,7 +146,7 @@ private:
     /// The transaction a new note is taken in.
     documentform::NewDocumentTransaction m_transaction;
     /// A confirmed note's rows as it was opened, to put back when the edit
-    /// is given up where each change was stored at once.
+    /// is given up.
     documentform::RowsAsBefore m_rowsBefore;
     /// Source documents imported: key the table's name and the row's OID.
     std::unique_ptr<SourceDocuments> m_colDettagliOrdini;

@@ -218,10 +218,7 @@ void frmTrasportiClienti::editTrasporto(QWidget *p_frmParent, const std::shared_
         m_colDettagliOrdini.reset();
         m_colDettagliResi.reset();
         m_objTrasporti = p_objTrasporti;
-        m_rowsBefore = m_objTrasporti->ColValueBool(QStringLiteral("Archiviato"))
-                           ? documentform::RowsAsBefore(*cn, *m_objTrasporti,
-                                                        {QStringLiteral("Dettagli"), QStringLiteral("DettagliLiberi")})
-                           : documentform::RowsAsBefore();
+        m_rowsBefore = documentform::RowsAsBefore::ofConfirmed(*m_objTrasporti);
         listenToHeader(m_objTrasporti);
         if (!Caption().endsWith(kEditMark)) setCaption(Caption() + kEditMark);
         Show(ui::vbModeless, p_frmParent);

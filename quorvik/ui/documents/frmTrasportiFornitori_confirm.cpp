@@ -93,6 +93,7 @@ void frmTrasportiFornitori::cmdConfirm_Click()
                         kReturnsLink);
             writes.commit();
         }
+        confirmationWritten();
 
         if (firstConfirmation) {
             // Only what receives goods becomes the next note's proposal.

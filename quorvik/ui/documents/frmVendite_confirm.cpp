@@ -107,6 +107,8 @@ void frmVendite::cmdConfirm_Click()
             Update_DocumentiOrigine();
             writes.commit();
         }
+        // What the archive took is the sale now: a later cancel keeps it.
+        m_rowsBefore = {};
         if (newlyConfirmed) {
             const com::Variant date = m_objVendite->ColValueDate(QStringLiteral("Data"));
             m_vntDataDocumento = com::toQDateTime(date.toDate()).date() == com::toQDateTime(clock::today()).date()

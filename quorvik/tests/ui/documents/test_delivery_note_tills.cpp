@@ -210,9 +210,10 @@ TEST_P(DeliveryNoteTills, AfterACancelledNoteTwoNewOnesAtOnceAreWrittenAtOnce)
     cancelNoteWithRows();
 }
 
-// A confirmed note of 3 of A1 at 10.00 (30.00) opened again, with the
-// program's transactions off (its default), where every row entered,
-// imported or deleted is stored at once: the edit given up, or refused at
+// A confirmed note of 3 of A1 at 10.00 (30.00) opened again, where every
+// row entered, imported or deleted is written at once: stored, with the
+// program's transactions off (its default), or pending in the form's
+// transaction, which the cancel commits. The edit given up, or refused at
 // its confirmation and closed, leaves the note as it was before the edit,
 // its rows, its total and the stock with it, the order it imported from
 // open and not linked.
@@ -241,43 +242,48 @@ TEST_P(DeliveryNoteTills, AnEditGivenUpOrRefusedLeavesTheNoteAsItWasBeforeTheEdi
          false},
         {"an order imported, the confirmation refused at its link", importOrder, true},
     };
-    mine->setUseTransaction(false);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        orderOID = com::Variant();
-        const com::Variant note = delivered({3});
-        const QString a1 = stock("A1"), a2 = stock("A2");
-        auto notes = complete(u"TrasportiClienti"_s, u"OID="_s + note.toString());
-        quorvik::frmTrasportiClienti::Edit_Trasporto(window, notes, false);
-        ui::testing::settle();
-        ASSERT_TRUE(noteForm().isVisible());
-        ASSERT_EQ(transactions(), 0);
-
-        c.edit();
-        EXPECT_NE(noteRows(note), QStringList{u"A1x3"_s}) << "the edit is stored as it is made";
-        if (c.refused) {
-            const qvtest::RefusedWrite refused(*other, u"UPDATE ON DettagliOrdiniClienti"_s);
-            prompts->clear();
-            prompts->answerMsgBox(ui::vbNo);  // the error's details
-            press("cmdConfirm");
-            ASSERT_EQ(asked().size(), 1u) << asked().join(u'|').toStdString();
-            EXPECT_TRUE(asked()[0].startsWith(u"Errore in conferma dati: "_s)) << asked()[0].toStdString();
+    for (const bool on : {false, true}) {
+        for (const Case &c : cases) {
+            // The refusal stands on a rule the other workstation adds, which
+            // waits for the form's transaction to end.
+            if (on && c.refused) continue;
+            SCOPED_TRACE(std::string(c.name) + (on ? ", transactions on" : ", transactions off"));
+            mine->setUseTransaction(on);
+            orderOID = com::Variant();
+            const com::Variant note = delivered({3});
+            const QString a1 = stock("A1"), a2 = stock("A2");
+            auto notes = complete(u"TrasportiClienti"_s, u"OID="_s + note.toString());
+            quorvik::frmTrasportiClienti::Edit_Trasporto(window, notes, false);
+            ui::testing::settle();
             ASSERT_TRUE(noteForm().isVisible());
-        }
-        prompts->clear();
-        press("cmdCancel");
-        EXPECT_EQ(asked(), QStringList()) << "a confirmed note closes without a question";
-        EXPECT_FALSE(noteForm().isLoaded());
+            ASSERT_EQ(transactions(), on ? 1 : 0);
 
-        EXPECT_EQ(noteRows(note), QStringList{u"A1x3"_s});
-        EXPECT_EQ(storedNote(note)->ColValueStr(u"ImportoTotale"_s), u"30"_s);
-        EXPECT_TRUE(storedNote(note)->ColValueBool(u"Archiviato"_s));
-        EXPECT_EQ(stock("A1"), a1);
-        EXPECT_EQ(stock("A2"), a2);
-        if (!orderOID.isEmpty()) {
-            auto o = stored("OrdiniClienti", orderOID);
-            EXPECT_FALSE(o->ColValueBool(u"Evaso"_s));
-            EXPECT_TRUE(o->GetReference(u"TrasportiAssociati"_s)->DataEmpty());
+            c.edit();
+            EXPECT_NE(noteRows(note), QStringList{u"A1x3"_s}) << "the edit is stored as it is made";
+            if (c.refused) {
+                const qvtest::RefusedWrite refused(*other, u"UPDATE ON DettagliOrdiniClienti"_s);
+                prompts->clear();
+                prompts->answerMsgBox(ui::vbNo);  // the error's details
+                press("cmdConfirm");
+                ASSERT_EQ(asked().size(), 1u) << asked().join(u'|').toStdString();
+                EXPECT_TRUE(asked()[0].startsWith(u"Errore in conferma dati: "_s)) << asked()[0].toStdString();
+                ASSERT_TRUE(noteForm().isVisible());
+            }
+            prompts->clear();
+            press("cmdCancel");
+            EXPECT_EQ(asked(), QStringList()) << "a confirmed note closes without a question";
+            EXPECT_FALSE(noteForm().isLoaded());
+
+            EXPECT_EQ(noteRows(note), QStringList{u"A1x3"_s});
+            EXPECT_EQ(storedNote(note)->ColValueStr(u"ImportoTotale"_s), u"30"_s);
+            EXPECT_TRUE(storedNote(note)->ColValueBool(u"Archiviato"_s));
+            EXPECT_EQ(stock("A1"), a1);
+            EXPECT_EQ(stock("A2"), a2);
+            if (!orderOID.isEmpty()) {
+                auto o = stored("OrdiniClienti", orderOID);
+                EXPECT_FALSE(o->ColValueBool(u"Evaso"_s));
+                EXPECT_TRUE(o->GetReference(u"TrasportiAssociati"_s)->DataEmpty());
+            }
         }
     }
 }

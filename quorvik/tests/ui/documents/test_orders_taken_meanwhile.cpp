@@ -6,11 +6,11 @@
 // on) or while the import asks its person about the order's charges
 // (transactions off). The form's confirmation is then refused, naming the
 // goods no longer open with what the document took, before anything of it
-// is written; the order stays fulfilled once, by the other till, and a new
+// is written; the order stays fulfilled once, by the other till, and the
 // document cancelled leaves the stock moved once. The same for a document
-// opened again for editing, and for every form that makes a document from
-// an order: a customer's delivery note, a supplier's delivery note, a supply
-// and a sale. On a local file a transaction of the form holds the whole
+// opened again for editing, which keeps the rows it had before the edit,
+// and for every form that makes a document from an order: a customer's
+// delivery note, a supplier's delivery note, a supply and a sale. On a local file a transaction of the form holds the whole
 // file: there the other till delivers meanwhile with transactions off only.
 
 #include "DeliveryNoteFormFixture.h"
@@ -53,6 +53,8 @@ protected:
     // ---- what differs from road to road -----------------------------------------------
 
     virtual bool customerSide() const = 0;
+    /// The table of the form's documents.
+    virtual const char *documentTable() const = 0;
     /// Whether, with transactions on, the rows the import read wait for the
     /// other till's document and are written once it is confirmed.
     virtual bool waitsWithTransactions() const { return true; }
@@ -164,6 +166,17 @@ protected:
         return out.join(u',') + (o->ColValueBool(u"Evaso"_s) ? u" evaso "_s : u" aperto "_s) + QString::number(documents);
     }
 
+    /// The descriptions of the stored document's rows.
+    QStringList storedRows(const com::Variant &document)
+    {
+        auto rows = this->complete(QString::fromUtf8(documentTable()), u"OID="_s + document.toString())
+                        ->GetReference(u"Dettagli"_s);
+        QStringList goods;
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+            goods << rows->ColValueStr(u"Descrizione"_s);
+        return goods;
+    }
+
     /// Every case of the road: with the program's transactions on (first:
     /// a note deleted with them off leaves its number's index entry to the
     /// server's purge for a while) and off, on a new document and on one
@@ -181,7 +194,8 @@ protected:
                 const QString number =
                     this->complete(QString::fromUtf8(orderTable()), u"OID="_s + orderOID.toString())->ColValueStr(u"Numero"_s);
                 const com::Variant earlier = edited ? confirmedDocument() : com::Variant();
-                const double before[2] = {this->stockOf(0).toDouble(), this->stockOf(1).toDouble()};
+                const double before[3] = {this->stockOf(0).toDouble(), this->stockOf(1).toDouble(),
+                                          this->stockOf(2).toDouble()};
 
                 // With transactions on the other till's document holds the stock
                 // of A1 and A2 when the import writes the rows it read, which wait
@@ -215,13 +229,13 @@ protected:
                 EXPECT_EQ(fulfilment(orderOID, &linked), u"10,4 evaso 1"_s) << "fulfilled once";
                 EXPECT_EQ(linked, QStringList{theirs.toString()});
                 // 10 A1 and 4 A2 moved by the other till's document alone, out to
-                // the customer or in from the supplier. What a cancelled edit
-                // leaves of the rows it imported is the cancellation's business.
+                // the customer or in from the supplier; a document opened again
+                // keeps its 1 A3 alone, the rows its edit imported gone with their stock.
                 cancel(edited);
-                if (!edited) {
-                    EXPECT_EQ(this->stockOf(0).toDouble(), before[0] + sign * 10);
-                    EXPECT_EQ(this->stockOf(1).toDouble(), before[1] + sign * 4);
-                }
+                EXPECT_EQ(this->stockOf(0).toDouble(), before[0] + sign * 10);
+                EXPECT_EQ(this->stockOf(1).toDouble(), before[1] + sign * 4);
+                EXPECT_EQ(this->stockOf(2).toDouble(), before[2]);
+                if (edited) EXPECT_EQ(storedRows(earlier), QStringList{u"A3"_s});
                 EXPECT_EQ(fulfilment(orderOID), u"10,4 evaso 1"_s);
                 EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
             }
@@ -243,6 +257,7 @@ protected:
     }
     void unloadForm() override { unloadOpen<quorvik::frmTrasportiClienti>(); }
     bool customerSide() const override { return true; }
+    const char *documentTable() const override { return "TrasportiClienti"; }
     const char *elsewhereTable() const override { return "Vendite"; }
     com::Variant confirmedDocument() override
     {
@@ -331,6 +346,7 @@ protected:
 
 class SupplierNoteTakenMeanwhile : public PurchaseTakenMeanwhile {
 protected:
+    const char *documentTable() const override { return "TrasportiFornitori"; }
     const char *elsewhereTable() const override { return "Forniture"; }
     QWidget &form() override { return noteForm(); }
     com::Variant confirmedDocument() override
@@ -367,6 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, SupplierNoteTakenMeanwhile, ::testing::ValuesI
 
 class SupplyTakenMeanwhile : public PurchaseTakenMeanwhile {
 protected:
+    const char *documentTable() const override { return "Forniture"; }
     const char *elsewhereTable() const override { return "TrasportiFornitori"; }
     QWidget &form() override { return supplyForm(); }
     com::Variant confirmedDocument() override
@@ -456,6 +473,7 @@ protected:
     }
     void unloadForm() override { unloadOpen<quorvik::frmVendite>(); }
     bool customerSide() const override { return true; }
+    const char *documentTable() const override { return "Vendite"; }
     const char *elsewhereTable() const override { return "TrasportiClienti"; }
     com::Variant confirmedDocument() override
     {

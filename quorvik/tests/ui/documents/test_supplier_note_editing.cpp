@@ -98,7 +98,8 @@ TEST_P(SupplierNoteEditing, TheHeadersLanguageAndSupplierAreFollowed)
 }
 
 // Cancelling a note never confirmed deletes it with its rows; a confirmed
-// note keeps its header as stored and the rows added meanwhile; both commit.
+// note keeps its header and its rows as stored, the row added meanwhile
+// taken away with its stock; both commit.
 TEST_P(SupplierNoteEditing, CancellingDeletesANeverConfirmedNoteAndKeepsAConfirmedOneAsStored)
 {
     const int64_t notes = count("TrasportiFornitori");
@@ -125,8 +126,8 @@ TEST_P(SupplierNoteEditing, CancellingDeletesANeverConfirmedNoteAndKeepsAConfirm
     EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
     EXPECT_FALSE(noteForm().isLoaded());
     EXPECT_EQ(columnOf("TrasportiFornitori", oid, "Documento"), u"B-1"_s);
-    EXPECT_EQ(lines(storedRows("TrasportiFornitori", oid), "QuantitàTrasporto", false),
-              (QStringList{u"A1 1"_s, u"A2 1"_s}));
+    EXPECT_EQ(lines(storedRows("TrasportiFornitori", oid), "QuantitàTrasporto", false), QStringList{u"A1 1"_s});
+    EXPECT_EQ(stockOf(1), u"100"_s);
     EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
 }
 

@@ -110,8 +110,8 @@ TEST_P(SupplierOrderForm, AnEmptyOrderIsRefusedADeclinedArchivingKeepsItOpenAndA
 }
 
 // A confirmed order opened again: " - MODIFICA ", no archiving question, and
-// "Annulla" drops the header's pending change but keeps the row added.
-TEST_P(SupplierOrderForm, AConfirmedOrderOpenedAgainIsSavedWithoutQuestionsAndItsCancelKeepsItsRows)
+// "Annulla" drops the header's pending change and the row added.
+TEST_P(SupplierOrderForm, AConfirmedOrderOpenedAgainIsSavedWithoutQuestionsAndItsCancelKeepsItAsStored)
 {
     const com::Variant order = storedDocument("OrdiniFornitori", "QuantitàOrdine", {{0, 3, 5}});
     auto orders = complete(u"OrdiniFornitori"_s, u"OID="_s + order.toString());
@@ -126,7 +126,7 @@ TEST_P(SupplierOrderForm, AConfirmedOrderOpenedAgainIsSavedWithoutQuestionsAndIt
     EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
     EXPECT_FALSE(orderForm().isLoaded());
     EXPECT_EQ(columnOf("OrdiniFornitori", order, "Note"), QString());
-    EXPECT_EQ(lines(storedRows("OrdiniFornitori", order), "QuantitàOrdine", false), (QStringList{u"A1 3"_s, u"A2 1"_s}));
+    EXPECT_EQ(lines(storedRows("OrdiniFornitori", order), "QuantitàOrdine", false), QStringList{u"A1 3"_s});
 
     orders = complete(u"OrdiniFornitori"_s, u"OID="_s + order.toString());
     quorvik::frmOrdiniFornitori::Edit_Ordine(window, orders);
@@ -136,8 +136,8 @@ TEST_P(SupplierOrderForm, AConfirmedOrderOpenedAgainIsSavedWithoutQuestionsAndIt
     pressIn(orderForm(), "cmdConfirm");
     EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
     EXPECT_FALSE(orderForm().isLoaded());
-    // 3 + 1 at 5.00 and 1 at 2.50.
-    EXPECT_EQ(amountOf(*stored("OrdiniFornitori", order), "ImportoTotale"), qvtest::money(22.50));
+    // 3 at 5.00 and 1 at 2.50: 17.50.
+    EXPECT_EQ(amountOf(*stored("OrdiniFornitori", order), "ImportoTotale"), qvtest::money(17.50));
 }
 
 // Another order of A1 10 (4 received) and A2 5 (all received): A1 comes
