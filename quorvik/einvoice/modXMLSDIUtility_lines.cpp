@@ -200,17 +200,18 @@ public:
     void settle()
     {
         const std::vector<modGlobal::VatRateGroup> booked = modGlobal::VatByRate(m_invoice);
-        for (const auto &[key, written] : m_written) {
-            XMLSDI_DatiRiepilogo *entry = m_summary.find(key);
+        for (const Written &written : m_written) {
+            XMLSDI_DatiRiepilogo *entry = m_summary.find(written.key);
             if (!entry) continue;
-            const com::Currency net = modGlobal::asCurrency(entry->ImponibileImporto * m_factor);
-            const com::Currency vat = modGlobal::asCurrency(entry->Imposta * m_factor);
-            modGlobal::RateFigures figures = modGlobal::rateFigures(net, vat, entry->AliquotaIVA);
+            modGlobal::RateRows rows = written.priced;
+            rows.net = modGlobal::asCurrency(entry->ImponibileImporto * m_factor);
+            rows.vat = modGlobal::asCurrency(entry->Imposta * m_factor);
+            modGlobal::RateFigures figures = modGlobal::rateFigures(rows, entry->AliquotaIVA);
             for (const modGlobal::VatRateGroup &group : booked)
-                if (group.rate == entry->AliquotaIVA && group.net == net) figures = group.figures;
+                if (group.rate == entry->AliquotaIVA && group.rows.net == rows.net) figures = group.figures;
             entry->ImponibileImporto = figures.taxable.toDouble() * m_factor;
             entry->Imposta = figures.vat.toDouble() * m_factor;
-            entry->Arrotondamento = cents(entry->ImponibileImporto - written);
+            entry->Arrotondamento = cents(entry->ImponibileImporto - written.lines);
         }
     }
 
@@ -300,18 +301,31 @@ private:
         AddElement(line, QStringLiteral("Natura"), nature, false);
         if (m_references) m_references->emplace_back(m_line, row.ColValueStr(QStringLiteral("Riferimento")));
         ++m_line;
-        add(entry);
+        Written &written = add(entry);
+        if (modGlobal::soldAtPriceWithVat(row)) {
+            written.priced.pricedNet = written.priced.pricedNet + modGlobal::asCurrency(number(row, "Importo"));
+            written.priced.pricedVat = written.priced.pricedVat + modGlobal::asCurrency(number(row, "ImportoIVA"));
+        }
     }
 
+    /// Per summary key, the lines' PrezzoTotale as written, and what its
+    /// rows sold at a price with VAT add up to (pricedNet, pricedVat).
+    struct Written {
+        QString key;
+        double lines = 0;
+        modGlobal::RateRows priced;
+    };
+
     /// The entry into the summary, and its line's total as written beside it.
-    void add(const XMLSDI_DatiRiepilogo &entry)
+    Written &add(const XMLSDI_DatiRiepilogo &entry)
     {
         AddRiepilogoItem(m_summary, entry);
         const QString key = RiepilogoKey(entry);
-        const auto same = [&](const auto &written) { return written.first.compare(key, Qt::CaseInsensitive) == 0; };
+        const auto same = [&](const Written &written) { return written.key.compare(key, Qt::CaseInsensitive) == 0; };
         auto it = std::find_if(m_written.begin(), m_written.end(), same);
-        if (it == m_written.end()) it = m_written.insert(m_written.end(), {key, 0.0});
-        it->second += cents(entry.ImponibileImporto);
+        if (it == m_written.end()) it = m_written.insert(m_written.end(), {key, 0.0, {}});
+        it->lines += cents(entry.ImponibileImporto);
+        return *it;
     }
 
     clsDataSource &m_invoice;
@@ -321,8 +335,7 @@ private:
     LineReferences *m_references;
     DocumentVat m_vat;
     int m_line = 1;
-    /// Per summary key, the lines' PrezzoTotale as written.
-    std::vector<std::pair<QString, double>> m_written;
+    std::vector<Written> m_written;
 };
 
 } // namespace

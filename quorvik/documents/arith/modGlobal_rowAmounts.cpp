@@ -26,6 +26,12 @@ double rowVatRate(const VatRateSources &sources)
     return sources.codeRate.value_or(0);
 }
 
+bool sellsAtPriceWithVat(const VatRateSources &sources)
+{
+    const double rate = rowVatRate(sources);
+    return !sources.exempt && rate != 0 && rate == sources.documentRate.value_or(sources.codeRate.value_or(0));
+}
+
 Currency rowVat(double ratePercent, Currency net, const CurrencyRounding &rounding)
 {
     if (net == Currency{}) return {};

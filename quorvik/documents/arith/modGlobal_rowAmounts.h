@@ -55,6 +55,11 @@ struct VatRateSources {
 /// The rate a row's VAT is computed at: the document's code over the row's
 /// own rate (unless that is 0) over the row's code; 0 for an exempt row.
 double rowVatRate(const VatRateSources &sources);
+/// Whether a row priced with VAT sells at that price at the rate its sources
+/// give: not when exempt or at 0 %, nor when its own rate parts from the code
+/// its price was typed at (the document's code over the row's), where it
+/// sells at its net price.
+bool sellsAtPriceWithVat(const VatRateSources &sources);
 /// The VAT of a net amount at a rate in percent, rounded with step 0.001;
 /// 0 for a net amount of 0.
 Currency rowVat(double ratePercent, Currency net, const CurrencyRounding &rounding);

@@ -9,8 +9,6 @@ namespace {
 /// A cent in the currency type's ten-thousandths.
 constexpr int64_t kCent = 100;
 
-bool wholeCents(Currency amount) { return amount.scaled % kCent == 0; }
-
 } // namespace
 
 Currency toCents(Currency amount)
@@ -19,13 +17,13 @@ Currency toCents(Currency amount)
     return Currency::fromScaled(amount.scaled < 0 ? -magnitude : magnitude);
 }
 
-RateFigures rateFigures(Currency net, Currency vat, double ratePercent)
+RateFigures rateFigures(const RateRows &rows, double ratePercent)
 {
-    RateFigures figures{toCents(net), {}};
-    const Currency gross = net + vat;
-    if (wholeCents(gross)) figures.vat = gross - figures.taxable;
-    else figures.vat = toCents(asCurrency(figures.taxable.toDouble() * ratePercent / 100));
-    return figures;
+    const Currency taxable = toCents(rows.net);
+    const Currency pricedTaxable = toCents(rows.pricedNet);
+    const Currency pricedGross = toCents(rows.pricedNet + rows.pricedVat);
+    const Currency otherTaxable = taxable - pricedTaxable;
+    return {taxable, pricedGross - pricedTaxable + toCents(asCurrency(otherTaxable.toDouble() * ratePercent / 100))};
 }
 
 } // namespace quorvik::modGlobal

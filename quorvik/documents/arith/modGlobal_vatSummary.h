@@ -4,8 +4,10 @@
 // that its register, its customer's balance, its print and its e-invoice
 // all carry, worked out once from what the rows of the rate add up to.
 //
-//     RateFigures f = rateFigures(asCurrency(22.0492), asCurrency(4.8508), 22);
-//     // f.taxable 22.05, f.vat 4.85: the gross of 26.90 stays whole
+//     RateRows rows{asCurrency(22.0492), asCurrency(4.8508), asCurrency(12.0492), asCurrency(2.6508)};
+//     RateFigures f = rateFigures(rows, 22);
+//     // f.taxable 22.05; f.vat 2.65 (what the 14,70 sold with VAT leaves
+//     // after its 12,05) + 2.20 (22 % of the other 10,00) = 4.85
 
 #include "quorvik/documents/arith/modGlobal_money.h"
 
@@ -15,6 +17,13 @@ namespace quorvik::modGlobal {
 /// print write amounts).
 Currency toCents(Currency amount);
 
+/// What the rows of one rate add up to (each row's own amounts, up to four
+/// decimals): all of them, and of them the rows sold at a price with VAT.
+struct RateRows {
+    Currency net, vat;
+    Currency pricedNet, pricedVat;
+};
+
 /// One rate's taxable amount and VAT.
 struct RateFigures {
     Currency taxable;
@@ -22,13 +31,12 @@ struct RateFigures {
     friend bool operator==(const RateFigures &, const RateFigures &) = default;
 };
 
-/// The figures of a rate whose rows add up to `net` before VAT and `vat` of
-/// VAT (each row's own amounts, up to four decimals). The taxable amount is
-/// `net` to the cent. When net and VAT add up to a gross in whole cents (rows
-/// sold at prices with VAT, whose net and VAT split that gross), the VAT is
-/// what the gross leaves after the taxable amount, so that the customer pays
-/// the gross he was quoted; otherwise it is the rate on the taxable amount,
-/// to the cent.
-RateFigures rateFigures(Currency net, Currency vat, double ratePercent);
+/// The figures of a rate. The taxable amount is its rows' net to the cent.
+/// The rows sold at a price with VAT keep their gross to the cent, so that
+/// the customer pays the gross he was quoted: their VAT is what it leaves
+/// after their net to the cent. The rest of the taxable amount takes the
+/// rate, to the cent. A rate of rows without VAT is thus the rate on its
+/// taxable amount; one of rows with VAT is its gross less its taxable amount.
+RateFigures rateFigures(const RateRows &rows, double ratePercent);
 
 } // namespace quorvik::modGlobal

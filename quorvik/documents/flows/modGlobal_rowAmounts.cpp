@@ -101,7 +101,7 @@ VatRateSources vatRateSources(clsDataSource &row)
 std::optional<Currency> saleGrossPrice(clsDataSource &row, const VatRateSources &sources, double rate,
                                        Currency netUnitPrice)
 {
-    if (sources.exempt || rate != sources.documentRate.value_or(sources.codeRate.value_or(0))) return std::nullopt;
+    if (!sellsAtPriceWithVat(sources)) return std::nullopt;
     return vatInclusivePrice(netUnitPrice, rate, CurrencyRounding::of(row));
 }
 
@@ -111,6 +111,8 @@ bool pricedWithVat(const clsDataSource &row)
 {
     return row.ColExist(kPrezzoUnitarioIvaCompresa) && row.ColValueBool(kPrezzoUnitarioIvaCompresa);
 }
+
+bool soldAtPriceWithVat(clsDataSource &row) { return pricedWithVat(row) && sellsAtPriceWithVat(vatRateSources(row)); }
 
 void Calculate_ImportoVendita(clsDataSource &row, const QString &quantityColumn)
 {

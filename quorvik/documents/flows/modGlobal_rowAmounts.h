@@ -26,6 +26,9 @@ namespace quorvik::modGlobal {
 inline const QString kPrezzoUnitarioIvaCompresa = QStringLiteral("PrezzoUnitarioIvaCompresa");
 /// Whether the selling row is priced with VAT (False where it has no such column).
 bool pricedWithVat(const clsDataSource &row);
+/// Whether the selling row sells at its price with VAT: priced with VAT, at
+/// a rate of its price's code (arith sellsAtPriceWithVat).
+bool soldAtPriceWithVat(clsDataSource &row);
 
 /// ImportoListino, PrezzoUnitarioFinale (0) and Importo of a sale row from
 /// its quantity, PrezzoUnitario and PercentualeSconto; nothing while the

@@ -7,6 +7,8 @@
 
 #include "datasource/clsDataSource.h"
 
+#include <algorithm>
+
 namespace quorvik::modGlobal {
 
 namespace {
@@ -20,19 +22,22 @@ const QString kTotaleIVA = QStringLiteral("ImportoTotaleIVA");
 
 class Groups {
 public:
-    void add(double rate, const QString &nature, Currency net, Currency vat)
+    void add(double rate, const QString &nature, Currency net, Currency vat, bool pricedWithVat)
     {
-        for (VatRateGroup &group : m_groups)
-            if (group.rate == rate && group.nature.compare(nature, Qt::CaseInsensitive) == 0) {
-                group.net = group.net + net;
-                group.vat = group.vat + vat;
-                return;
-            }
-        m_groups.push_back({rate, nature, net, vat, {}});
+        auto group = std::find_if(m_groups.begin(), m_groups.end(), [&](const VatRateGroup &g) {
+            return g.rate == rate && g.nature.compare(nature, Qt::CaseInsensitive) == 0;
+        });
+        if (group == m_groups.end()) group = m_groups.insert(m_groups.end(), {rate, nature, {}, {}});
+        RateRows &rows = group->rows;
+        rows.net = rows.net + net;
+        rows.vat = rows.vat + vat;
+        if (!pricedWithVat) return;
+        rows.pricedNet = rows.pricedNet + net;
+        rows.pricedVat = rows.pricedVat + vat;
     }
     std::vector<VatRateGroup> settled()
     {
-        for (VatRateGroup &group : m_groups) group.figures = rateFigures(group.net, group.vat, group.rate);
+        for (VatRateGroup &group : m_groups) group.figures = rateFigures(group.rows, group.rate);
         return std::move(m_groups);
     }
 
@@ -67,7 +72,8 @@ void addRows(clsDataSource &document, const QString &reference, std::optional<do
         QString nature;
         if (rate == 0 && !documentRate && !sources.exempt && sources.codeRate)
             nature = row.ColValueStr(kIVA + QStringLiteral(".NaturaSDI")).trimmed();
-        groups.add(rate, nature, amount(row, QStringLiteral("Importo")), amount(row, QStringLiteral("ImportoIVA")));
+        groups.add(rate, nature, amount(row, QStringLiteral("Importo")), amount(row, QStringLiteral("ImportoIVA")),
+                   pricedWithVat(row) && sellsAtPriceWithVat(sources));
     }
 }
 
@@ -84,7 +90,8 @@ std::vector<VatRateGroup> VatByRate(clsDataSource &document)
         // The charges go at the rate of their VAT: that of a hundred of them.
         const bool exempt = document.ColValueBool(kIVAEsente);
         const double rate = exempt ? 0 : CalcImportoIVA(100, document);
-        groups.add(rate, QString(), charges, exempt ? Currency{} : asCurrency(CalcImportoIVA(charges.toDouble(), document)));
+        groups.add(rate, QString(), charges, exempt ? Currency{} : asCurrency(CalcImportoIVA(charges.toDouble(), document)),
+                   false);
     }
     return groups.settled();
 }

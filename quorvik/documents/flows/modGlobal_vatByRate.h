@@ -21,8 +21,9 @@ struct VatRateGroup {
     /// At 0 %: the nature of the VAT code the rows go under (empty for the
     /// document's own exemption), which the e-invoice keeps apart.
     QString nature;
-    /// What the rows and charges add up to, before and of VAT.
-    Currency net, vat;
+    /// What the rows and charges add up to, before and of VAT, and of them
+    /// the rows sold at a price with VAT.
+    RateRows rows;
     RateFigures figures;
 };
 

@@ -177,13 +177,33 @@ Function Aliquota(dsRow)
   If Not dsIva Is Nothing Then Aliquota = CDbl(dsIva.ColValueNum("Percentuale"))
 End Function
 
+' Se la riga è venduta al suo prezzo IVA compresa (la riga lo dice): a
+' un'aliquota sopra lo 0 che è quella del codice IVA del documento, o del
+' suo, col quale il prezzo fu scritto.
+Function IvaCompresa(dsRow, dAliquota)
+  Dim dsIva, dsDoc
+  IvaCompresa = False
+  If dAliquota = 0 Or Not dsRow.ColExist("PrezzoUnitarioIvaCompresa") Then Exit Function
+  If Not dsRow.ColValueBool("PrezzoUnitarioIvaCompresa") Then Exit Function
+  Set dsDoc = dsRow.ContainerDataSource
+  If Not dsDoc Is Nothing Then
+    If Not Riferimento(dsDoc, "IVAPredefinita") Is Nothing Then
+      IvaCompresa = True
+      Exit Function
+    End If
+  End If
+  Set dsIva = Riferimento(dsRow, "IVA")
+  If Not dsIva Is Nothing Then IvaCompresa = (CDbl(dsIva.ColValueNum("Percentuale")) = dAliquota)
+End Function
+
 ' Una riga di articolo; il riepilogo IVA raccoglie imponibile e imposta di
-' ogni aliquota nelle variabili del report, e gli importi delle righe come
-' stampati, per l'arrotondamento dell'aliquota. Le righe riprese da un altro
+' ogni aliquota nelle variabili del report (a parte quelli delle righe
+' vendute IVA compresa), e gli importi delle righe come stampati, per
+' l'arrotondamento dell'aliquota. Le righe riprese da un altro
 ' documento (un D.d.T., un ordine) lo citano in una riga loro prima della
 ' prima di esse.
 Sub StampaRiga(dsRow, prn, sQuantita)
-  Dim sAliquota, sRiferimento
+  Dim dAliquota, sAliquota, sRiferimento
   If dsRow.ColExist("Riferimento") Then
     sRiferimento = Testo(dsRow.ColValue("Riferimento"))
     If sRiferimento <> "" And sRiferimento <> prn.Strs("Riferimento") Then
@@ -200,12 +220,17 @@ Sub StampaRiga(dsRow, prn, sQuantita)
   prn.TxtOutR 0, 138, Prezzo(dsRow.ColValue("PrezzoUnitario"))
   If CDbl(dsRow.ColValueNum("PercentualeSconto")) <> 0 Then prn.TxtOutR 0, 150, Testo(dsRow.ColValue("PercentualeSconto"))
   prn.TxtOutR 0, 175, Euro(dsRow.ColValue("Importo"))
-  sAliquota = CStr(Aliquota(dsRow))
+  dAliquota = Aliquota(dsRow)
+  sAliquota = CStr(dAliquota)
   prn.TxtOutR 0, 189, sAliquota
   If InStr(prn.Strs("Aliquote") & "|", "|" & sAliquota & "|") = 0 Then prn.Vars("Aliquote") = prn.Strs("Aliquote") & "|" & sAliquota
   prn.Vars("Imponibile" & sAliquota) = CCur(prn.Nums("Imponibile" & sAliquota)) + CCur(dsRow.ColValueNum("Importo"))
   prn.Vars("Imposta" & sAliquota) = CCur(prn.Nums("Imposta" & sAliquota)) + CCur(dsRow.ColValueNum("ImportoIVA"))
   prn.Vars("Righe" & sAliquota) = CCur(prn.Nums("Righe" & sAliquota)) + Centesimi(dsRow.ColValueNum("Importo"))
+  If IvaCompresa(dsRow, dAliquota) Then
+    prn.Vars("ImponibileIvaCompresa" & sAliquota) = CCur(prn.Nums("ImponibileIvaCompresa" & sAliquota)) + CCur(dsRow.ColValueNum("Importo"))
+    prn.Vars("LordoIvaCompresa" & sAliquota) = CCur(prn.Nums("LordoIvaCompresa" & sAliquota)) + CCur(dsRow.ColValueNum("Importo")) + CCur(dsRow.ColValueNum("ImportoIVA"))
+  End If
 End Sub
 
 ' L'arrotondamento di un'aliquota: quanto il suo imponibile al centesimo
@@ -214,19 +239,15 @@ Function Arrotondamento(prn, sAliquota)
   Arrotondamento = Centesimi(prn.Nums("Imponibile" & sAliquota)) - CCur(prn.Nums("Righe" & sAliquota))
 End Function
 
-' L'imposta di un'aliquota come la registra il documento: quanto lascia il
-' lordo dopo l'imponibile al centesimo, quando le righe fanno un lordo al
-' centesimo (prezzi IVA compresa), altrimenti l'aliquota sull'imponibile al
-' centesimo.
+' L'imposta di un'aliquota come la registra il documento: le righe vendute
+' IVA compresa tengono il loro lordo al centesimo (quanto lascia dopo il loro
+' imponibile al centesimo), il resto dell'imponibile al centesimo prende
+' l'aliquota, al centesimo.
 Function ImpostaAliquota(prn, sAliquota)
-  Dim cImponibile, cLordo
+  Dim cImponibile, cIvaCompresa
   cImponibile = Centesimi(prn.Nums("Imponibile" & sAliquota))
-  cLordo = CCur(prn.Nums("Imponibile" & sAliquota)) + CCur(prn.Nums("Imposta" & sAliquota))
-  If CCur(cLordo * 100) = Fix(CCur(cLordo * 100)) Then
-    ImpostaAliquota = cLordo - cImponibile
-  Else
-    ImpostaAliquota = Centesimi(CCur(cImponibile * CDbl(sAliquota) / 100))
-  End If
+  cIvaCompresa = Centesimi(prn.Nums("ImponibileIvaCompresa" & sAliquota))
+  ImpostaAliquota = Centesimi(prn.Nums("LordoIvaCompresa" & sAliquota)) - cIvaCompresa + Centesimi(CCur((cImponibile - cIvaCompresa) * CDbl(sAliquota) / 100))
 End Function
 
 ' Le spese del documento (IVA esclusa) vanno nel riepilogo all'aliquota del

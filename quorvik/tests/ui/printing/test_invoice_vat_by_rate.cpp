@@ -18,8 +18,9 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include <QFileInfo>
-#include <QProcess>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QProcess>
 
 #include <functional>
 
@@ -69,6 +70,17 @@ protected:
         }
         note.confirm();
     }
+    /// A document of that type to ALFA of the rows given, paid in cash;
+    /// `header` first sets what else it holds.
+    com::Variant sold(const char *documentType, std::initializer_list<qvtest::SaleRow> rows,
+                      const std::function<void(qvtest::SaleSequence &)> &header = {})
+    {
+        auto s = sale("ALFA", documentType);
+        if (header) header(*s);
+        for (const qvtest::SaleRow &r : rows) s->add(r);
+        s->pay(u"CONTANTI"_s);
+        return s->confirm();
+    }
     /// The March invoice of ALFA's delivery notes.
     com::Variant invoiceOfNotes()
     {
@@ -98,6 +110,10 @@ protected:
         EXPECT_TRUE(prompts->msgBoxes().empty()) << qvtest::promptTexts(*prompts).join(u" / "_s).toStdString();
         return qvtest::pdfText(path);
     }
+    static double number(const clsDataSource &ds, const char *column)
+    {
+        return ds.ColValueNum(QString::fromUtf8(column)).toDouble();
+    }
     static QString cents(const clsDataSource &ds, const char *column)
     {
         return quorvik::modXMLSDIUtility::FormatSDINumber(ds.ColValueNum(QString::fromUtf8(column)).toDouble());
@@ -125,6 +141,25 @@ protected:
 // D: the document's own VAT code at 10 % over rows whose codes say 22 % and
 // 10 %: 3 x 12,34 = 37,02 and 7 x 0,125 = 0,875, all at 10 %: 37,895 ->
 // 37,90, 10 % of it 3,79; the invoice 41,69, printed at 10 % too.
+// Each row says whether it was priced with VAT; its digits do not:
+// E: 7 x 1,125 at 4 %, a price without VAT: 7,875 and VAT 0,315 make a gross
+// of 8,19 in whole cents, yet the VAT is the rate on the taxable amount:
+// 4 % of 7,88 = 0,3152 -> 0,32, the invoice 8,20 (not 7,88 + 0,31).
+// F: 10 x 4,90 with VAT at 22 % and the document's discount of 12,5 % on the
+// row: gross 49,00 - 6,125 = 42,875, net 42,875 / 1,22 = 35,1434, VAT 7,7316.
+// The gross is kept to the cent, 42,88: taxable 35,14, VAT 42,88 - 35,14 =
+// 7,74 (the rate on 35,14 would say 7,7308 -> 7,73, and 42,87 to pay).
+// G: F's row and 3 x 3,333 without VAT, both at 22 %: the row with VAT keeps
+// its 42,88 (35,14 + 7,74), the other 9,999 of the taxable 45,1424 -> 45,14
+// is 45,14 - 35,14 = 10,00 at 22 %, 2,20; VAT 9,94, the invoice 55,08 (the
+// rate on the whole would say 9,93, 55,07).
+// H: 1000 x 12,34 without VAT and 1000 x 4,90 with VAT at 22 %, 1000 x 5,00
+// at 10 %, 1000 x 5,00 at a code of 0 % whose nature is N2.2: 22 % 12340,00
+// + 4016,3934 = 16356,3934 -> 16356,39, VAT 4900,00 - 4016,39 = 883,61 plus
+// 22 % of 12340,00 = 2714,80: 3598,41; 10 % 5000,00 + 500,00; 0 % 5000,00;
+// the invoice 26356,39 + 4098,41 = 30454,80.
+// I: the credit note of F's row (-10 at 12,5 %): -35,14 and -7,74 in the
+// archive, -42,88 paid back; the file says 35,14 and 7,74 (TD04).
 TEST_P(InvoiceVatByRate, EachRateIsOneFigureInTheArchiveThePrintAndTheFile)
 {
     const com::Variant cacc = articleAt("CACC02", "IVADEF", 4.90, true);
@@ -132,12 +167,17 @@ TEST_P(InvoiceVatByRate, EachRateIsOneFigureInTheArchiveThePrintAndTheFile)
     const com::Variant libro = articleAt("LIBRO", "IVA04", 2.49, true);
     const com::Variant vite = articleAt("VITE", "IVA10", 1, false);
     const com::Variant dado = articleAt("DADO", "IVADEF", 1, false);
+    const com::Variant quaderno = articleAt("QUADERNO", "IVA04", 1, false);
+    const com::Variant esente = articleAt("ESENTE", "00", 5, false);
+    cn->ExecuteQueryDirect(u"UPDATE CodiciIva SET NaturaSDI = 'N2.2' WHERE Codice = '00'"_s);
 
     struct Case {
         const char *name, *picture;
         std::function<com::Variant()> make;
         QStringList summary, printedRates;
         QString taxable, vat, total;
+        /// A credit note: the archive holds the file's figures turned.
+        bool credit = false;
     };
     const Case cases[] = {
         {"A, from two delivery notes", "InvoiceVatByRateNotes",
@@ -151,55 +191,72 @@ TEST_P(InvoiceVatByRate, EachRateIsOneFigureInTheArchiveThePrintAndTheFile)
          u"27.10"_s, u"04.02"_s, u"31.12"_s},
         {"B, with transport", "InvoiceVatByRateCharges",
          [&] {
-             auto s = sale("ALFA", "FATTURA");
-             s->add({cacc, 3});
-             s->add({colla, 7});
-             s->add({libro, 1});
-             s->document().setColValue(u"ImportoSpeseTrasporto"_s, 10.0);
-             s->pay(u"CONTANTI"_s);
-             return s->confirm();
+             return sold("FATTURA", {{cacc, 3}, {colla, 7}, {libro, 1}}, [](qvtest::SaleSequence &s) {
+                 s.document().setColValue(u"ImportoSpeseTrasporto"_s, 10.0);
+             });
          },
          {u"22.00/22.05/04.85"_s, u"10.00/12.66/01.27"_s, u"04.00/02.39/00.10"_s},
          {u"22 % 22,05 4,85"_s, u"10 % 12,66 1,27"_s, u"4 % 2,39 0,10"_s},
          u"37.10"_s, u"06.22"_s, u"43.32"_s},
         {"C, prices of three decimals", "InvoiceVatByRateDecimals",
-         [&] {
-             auto s = sale("ALFA", "FATTURA");
-             s->add({vite, 7, 0.125});
-             s->add({dado, 3, 3.333});
-             s->pay(u"CONTANTI"_s);
-             return s->confirm();
-         },
+         [&] { return sold("FATTURA", {{vite, 7, 0.125}, {dado, 3, 3.333}}); },
          {u"10.00/00.88/00.09"_s, u"22.00/10.00/02.20"_s},
          {u"10 % 0,88 0,09"_s, u"22 % 10,00 2,20"_s},
          u"10.88"_s, u"02.29"_s, u"13.17"_s},
         {"D, at the document's own code", "InvoiceVatByRateDocumentCode",
          [&] {
-             auto s = sale("ALFA", "FATTURA");
-             s->document().SetReference(u"IVAPredefinita"_s, u"IVA10"_s);
-             s->add({dado, 3, 12.34});
-             s->add({vite, 7, 0.125});
-             s->pay(u"CONTANTI"_s);
-             return s->confirm();
+             return sold("FATTURA", {{dado, 3, 12.34}, {vite, 7, 0.125}}, [](qvtest::SaleSequence &s) {
+                 s.document().SetReference(u"IVAPredefinita"_s, u"IVA10"_s);
+             });
          },
          {u"10.00/37.90/03.79"_s},
          {u"DADO DADO 3 12,34 37,02 10"_s, u"10 % 37,90 3,79"_s},
          u"37.90"_s, u"03.79"_s, u"41.69"_s},
+        {"E, a price without VAT whose gross is whole cents", "InvoiceVatByRateNetWholeGross",
+         [&] { return sold("FATTURA", {{quaderno, 7, 1.125}}); },
+         {u"04.00/07.88/00.32"_s}, {u"4 % 7,88 0,32"_s}, u"07.88"_s, u"00.32"_s, u"08.20"_s},
+        {"F, prices with VAT and the document's discount", "InvoiceVatByRateDiscount",
+         [&] { return sold("FATTURA", {{cacc, 10, -1, 12.5}}); },
+         {u"22.00/35.14/07.74"_s}, {u"22 % 35,14 7,74"_s}, u"35.14"_s, u"07.74"_s, u"42.88"_s},
+        {"G, both kinds of rows at one rate", "InvoiceVatByRateMixed",
+         [&] { return sold("FATTURA", {{cacc, 10, -1, 12.5}, {dado, 3, 3.333}}); },
+         {u"22.00/45.14/09.94"_s}, {u"22 % 45,14 9,94"_s}, u"45.14"_s, u"09.94"_s, u"55.08"_s},
+        {"H, a thousand at each price, and a row at 0 %", "InvoiceVatByRateThousands",
+         [&] { return sold("FATTURA", {{dado, 1000, 12.34}, {cacc, 1000}, {vite, 1000, 5}, {esente, 1000}}); },
+         {u"22.00/16356.39/3598.41"_s, u"10.00/5000.00/500.00"_s, u"00.00/N2.2/5000.00/00.00"_s},
+         {u"22 % 16.356,39 3.598,41"_s, u"10 % 5.000,00 500,00"_s, u"0 % 5.000,00 0,00"_s},
+         u"26356.39"_s, u"4098.41"_s, u"30454.80"_s},
+        {"I, a credit note", "InvoiceVatByRateCreditNote",
+         [&] {
+             return sold("NOTA DI CREDITO", {{cacc, -10, -1, 12.5}}, [&](qvtest::SaleSequence &s) {
+                 s.document().SetReference(u"Causale"_s, u"NOTA DI CREDITO"_s);
+                 answers->answers = {true, true, true};
+             });
+         },
+         {u"22.00/35.14/07.74"_s}, {u"22 % -35,14 -7,74"_s}, u"35.14"_s, u"07.74"_s, u"42.88"_s, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        const double soldBefore = number(*row(u"Clienti"_s, u"Codice"_s, u"ALFA"_s), "TotaleVenduto");
         const com::Variant oid = c.make();
 
+        const auto archived = [&](const QString &figure) { return c.credit ? u"-"_s + figure : figure; };
         auto booked = invoice(oid);
-        EXPECT_EQ(cents(*booked, "ImportoTotale"), c.taxable);
-        EXPECT_EQ(cents(*booked, "ImportoTotaleIVA"), c.vat);
+        EXPECT_EQ(cents(*booked, "ImportoTotale"), archived(c.taxable));
+        EXPECT_EQ(cents(*booked, "ImportoTotaleIVA"), archived(c.vat));
         if (!booked->ReferenceEmpty(u"Pagamento"_s)) {
-            EXPECT_EQ(cents(*booked->GetReference(u"Pagamento"_s), "Importo"), c.total);
+            EXPECT_EQ(cents(*booked->GetReference(u"Pagamento"_s), "Importo"), archived(c.total));
+            const double sold = number(*row(u"Clienti"_s, u"Codice"_s, u"ALFA"_s), "TotaleVenduto") - soldBefore;
+            EXPECT_EQ(quorvik::modXMLSDIUtility::FormatSDINumber(sold), archived(c.total)) << "the customer's balance";
         }
 
         const Written w = write(oid);
         ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
-        EXPECT_EQ(qvtest::schemaProblems(*w.doc).toStdString(), "");
+        // Both schemas; a nature that only the 1.2.2 schema knows, that one.
+        QStringList problems = qvtest::schemaProblems(*w.doc).split(u'\n', Qt::SkipEmptyParts);
+        if (c.summary.join(u' ').contains(u"/N2."_s))
+            problems = problems.filter(QRegularExpression(u"^1\\.2\\.2:"_s));
+        EXPECT_EQ(problems.join(u'\n').toStdString(), "");
         EXPECT_EQ(each(*w.doc, "DatiRiepilogo"), c.summary);
         EXPECT_EQ(first(*w.doc, "ImportoTotaleDocumento"), c.total);
         double summed = 0;
@@ -208,15 +265,52 @@ TEST_P(InvoiceVatByRate, EachRateIsOneFigureInTheArchiveThePrintAndTheFile)
         EXPECT_EQ(quorvik::modXMLSDIUtility::FormatSDINumber(summed), c.total) << "the summary adds up to the total";
 
         const QString text = printed(oid, QString::fromLatin1(c.picture));
+        // As the print writes amounts: 1.234,50.
+        const auto euro = [&](const QString &figure) {
+            return QLocale(QLocale::Italian).toString(archived(figure).toDouble(), 'f', 2);
+        };
         QStringList shown = c.printedRates;
-        shown << u"Imponibile "_s + QString(c.taxable).replace(u'.', u',').remove(QRegularExpression(u"^0(?=\\d)"_s))
-              << u"IVA "_s + QString(c.vat).replace(u'.', u',').remove(QRegularExpression(u"^0(?=\\d)"_s))
-              << u"TOTALE EURO "_s + QString(c.total).replace(u'.', u',');
+        shown << u"Imponibile "_s + euro(c.taxable) << u"IVA "_s + euro(c.vat) << u"TOTALE EURO "_s + euro(c.total);
         // The columns of the summary as pdftotext lays them out, blanks aside.
         const QString packed = QString(text).remove(u' ');
         for (const QString &s : shown)
             EXPECT_TRUE(packed.contains(QString(s).remove(u' '))) << s.toStdString() << " in " << text.toStdString();
     }
+}
+
+// Which rows were sold with VAT is read back from the archive: invoice G
+// (10 x 4,90 with VAT less 12,5 % and 3 x 3,333 without, at 22 %), the
+// archive closed and opened again, then 10,00 of transport added at 22 %:
+// the rows with VAT keep 42,88 (35,14 + 7,74); the rest of the taxable
+// 55,1424 -> 55,14 is 55,14 - 35,14 = 20,00 at 22 %, 4,40; VAT 12,14, the
+// invoice 67,28 (rows taken as net would give 22 % of 55,14 = 12,13).
+TEST_P(InvoiceVatByRate, AnInvoiceEditedAfterARestartKeepsTheGrossOfItsRowsSoldWithVat)
+{
+    const com::Variant cacc = articleAt("CACC02", "IVADEF", 4.90, true);
+    const com::Variant dado = articleAt("DADO", "IVADEF", 1, false);
+    const com::Variant oid = sold("FATTURA", {{cacc, 10, -1, 12.5}, {dado, 3, 3.333}});
+    cn->Disconnect(true);
+    cn.reset();
+
+    open();
+
+    cn->BeginTrans(false);
+    auto edited = table(u"Vendite"_s)->GetDataSource(cn, oqoComplete, false, u"OID="_s + oid.toString());
+    ASSERT_TRUE(edited->FindRowOID(oid));
+    edited->setColValue(u"ImportoSpeseTrasporto"_s, 10.0);
+    edited->UpdateRow();
+    cn->CommitTrans();
+
+    auto booked = invoice(oid);
+    EXPECT_EQ(cents(*booked, "ImportoTotale") + u'/' + cents(*booked, "ImportoTotaleIVA"), u"55.14/12.14"_s);
+    const Written w = write(oid);
+    ASSERT_TRUE(w.doc.has_value()) << corrections->asked.join(u'\n').toStdString();
+    EXPECT_EQ(qvtest::schemaProblems(*w.doc).toStdString(), "");
+    EXPECT_EQ(each(*w.doc, "DatiRiepilogo"), QStringList{u"22.00/55.14/12.14"_s});
+    EXPECT_EQ(first(*w.doc, "ImportoTotaleDocumento"), u"67.28"_s);
+    const QString packed = printed(oid, u"InvoiceVatByRateAfterARestart"_s).remove(u' ');
+    for (const char *shown : {"22%55,1412,14", "TOTALEEURO67,28"})
+        EXPECT_TRUE(packed.contains(QString::fromUtf8(shown))) << shown << " in " << packed.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InvoiceVatByRate, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

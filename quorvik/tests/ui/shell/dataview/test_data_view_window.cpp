@@ -349,12 +349,14 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// Four invoices of 91,90, 22,30, 22,30 and 12,50, VAT at 22 %:
-// taxable 75,3279, 18,2787, 18,2787 and 10,2459, VAT 16,5721, 4,0213,
-// 4,0213 and 2,2541 as stored. The rows show 75,33 + 18,28 + 18,28 + 10,25
-// = 122,14 and 16,57 + 4,02 + 4,02 + 2,25 = 26,86; summed as stored they
-// would read 122,13 and 26,87. Every money column's total is the sum of the
-// amounts its rows show.
+// Four invoices of one row each at a net price of four decimals, 75,3279,
+// 18,2787, 18,2787 and 10,2459 at 22 %, the rows' VAT 16,5721, 4,0213,
+// 4,0213 and 2,2541 as stored (the rows' sums 122,1312 and 26,8688). Each
+// invoice books its taxable amount to the cent and 22 % of it, to the cent:
+// 75,33 and 16,5726 -> 16,57, 18,28 and 4,0216 -> 4,02 (twice), 10,25 and
+// 2,255 -> 2,26. The rows show 75,33 + 18,28 + 18,28 + 10,25 = 122,14 and
+// 16,57 + 4,02 + 4,02 + 2,26 = 26,87: every money column's total is the sum
+// of the amounts its rows show.
 constexpr double kCentCase[] = {75.3279, 18.2787, 18.2787, 10.2459};
 
 /// The totals strip of the list shown, filled as its countdown ends.
@@ -391,9 +393,9 @@ TEST_P(DataViewWindow, TheTotalsOfMoneyColumnsAreTheSumsOfTheAmountsTheRowsShow)
     ASSERT_NO_FATAL_FAILURE(fillTotals(view()));
 
     EXPECT_EQ(cells(view(), u"ImportoTotale"_s), (QStringList{u"75,33"_s, u"18,28"_s, u"18,28"_s, u"10,25"_s}));
-    EXPECT_EQ(cells(view(), u"ImportoTotaleIVA"_s), (QStringList{u"16,57"_s, u"4,02"_s, u"4,02"_s, u"2,25"_s}));
+    EXPECT_EQ(cells(view(), u"ImportoTotaleIVA"_s), (QStringList{u"16,57"_s, u"4,02"_s, u"4,02"_s, u"2,26"_s}));
     EXPECT_EQ(total(view(), u"Totale (€)"_s), u"122,14"_s);
-    EXPECT_EQ(total(view(), u"IVA (€)"_s), u"26,86"_s);
+    EXPECT_EQ(total(view(), u"IVA (€)"_s), u"26,87"_s);
 }
 
 // The totals of the invoices as an archive of earlier versions kept them:
