@@ -346,7 +346,7 @@ std::shared_ptr<clsDataSource> CustomerDocumentForm::printAndCommit()
     return kept;
 }
 
-void CustomerDocumentForm::confirmationFailed(const com::ComError &e, const documentform::ConfirmationStart *start)
+void CustomerDocumentForm::confirmationFailed(const com::ComError &e, const documentform::ConfirmationStart &start)
 {
     // The document stays in the form, its transaction open: nothing is lost
     // and a second "Conferma" tries again.
@@ -357,22 +357,10 @@ void CustomerDocumentForm::confirmationFailed(const com::ComError &e, const docu
     cmdCancel->setEnabled(true);
     lblPrinterMsg->hide();
     kforms::frmMessage::Default().Unload();
-    if (!start || !m_objDocumento) return;
-    switch (start->settle(*program().connection, *m_objDocumento)) {
-    case documentform::ConfirmationStart::Settled::Kept:
-        return;
-    case documentform::ConfirmationStart::Settled::ReadAgain:
-        try {
-            Refresh_Form();
-        } catch (const com::ComError &) {
-            // The form shows what it could read; a cancel removes the document.
-        }
-        return;
-    case documentform::ConfirmationStart::Settled::Gone:
+    if (settleFailedConfirmation(start)) {
         // Nothing of it is left to confirm or cancel.
         releaseDocument();
         Unload();
-        return;
     }
 }
 

@@ -43,10 +43,6 @@ class PictureBox;
 
 namespace quorvik {
 
-namespace documentform {
-class ConfirmationStart;
-}
-
 class CustomerDocumentForm : public DocumentFormBase {
     Q_OBJECT
 public:
@@ -103,7 +99,7 @@ protected:
     /// the document as the archive holds it (`start` as the confirmation
     /// began: read again where the engine undid its transaction), or let go
     /// and the form unloaded where the archive no longer holds it.
-    void confirmationFailed(const com::ComError &e, const documentform::ConfirmationStart *start);
+    void confirmationFailed(const com::ComError &e, const documentform::ConfirmationStart &start);
     /// "OPERAZIONE CONFERMATA." with the offer of another document: true on Yes.
     static bool anotherAfterConfirmation();
 

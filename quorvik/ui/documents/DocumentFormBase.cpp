@@ -1,5 +1,7 @@
 #include "quorvik/ui/documents/DocumentFormBase.h"
 
+#include "quorvik/ui/documents/ConfirmationWrites.h"
+
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/documents/DocumentFormFrame.h"
 #include "quorvik/ui/documents/DocumentGrids.h"
@@ -419,6 +421,20 @@ void DocumentFormBase::releaseHeaderPanel()
     // document let go must not be written by a later commit of the bound
     // controls.
     DataPanel->ReleaseAllData();
+}
+
+bool DocumentFormBase::settleFailedConfirmation(const documentform::ConfirmationStart &start)
+{
+    if (!m_objDocumento) return false;
+    const auto settled = start.settle(*program().connection, *m_objDocumento);
+    if (settled == documentform::ConfirmationStart::Settled::ReadAgain) {
+        try {
+            Refresh_Form();
+        } catch (const com::ComError &) {
+            // The form shows what it could read; a cancel removes the document.
+        }
+    }
+    return settled == documentform::ConfirmationStart::Settled::Gone;
 }
 
 DocumentFormBase::HeaderShownMeanwhile::HeaderShownMeanwhile(DocumentFormBase &form) : m_form(form)

@@ -73,6 +73,7 @@ class ctlVyDataPnlManager;
 namespace quorvik {
 
 namespace documentform {
+class ConfirmationStart;
 struct ArticleRowEntry;
 struct ArticleRowOutcome;
 struct FreeArticleControls;
@@ -288,6 +289,11 @@ protected:
     /// The header panel lets its document go: at once, or while a
     /// HeaderShownMeanwhile lives, when that ends.
     void releaseHeaderPanel();
+    /// After a failed confirmation, the document as the archive holds it
+    /// (ConfirmationStart::settle), read again where the engine undid its
+    /// transaction. True when the archive no longer holds it: the form
+    /// then lets it go.
+    bool settleFailedConfirmation(const documentform::ConfirmationStart &start);
     /// While it lives, the header panel goes on showing the document the
     /// form let go (the one just confirmed, behind the question of another
     /// one); it lets it go when it ends.

@@ -341,7 +341,8 @@ std::shared_ptr<clsDataSource> PurchaseDocumentForm::commitAndRelease()
     return releaseDocument();
 }
 
-void PurchaseDocumentForm::confirmationFailed(const com::ComError &e, QLabel *busyLabel)
+void PurchaseDocumentForm::confirmationFailed(const com::ComError &e, QLabel *busyLabel,
+                                              const documentform::ConfirmationStart &start)
 {
     com::Err().set(e);
     ui::Screen::setMousePointer(ui::vbDefault);
@@ -350,6 +351,11 @@ void PurchaseDocumentForm::confirmationFailed(const com::ComError &e, QLabel *bu
     cmdCancel->setEnabled(true);
     if (busyLabel) busyLabel->hide();
     kforms::frmMessage::Default().Unload();
+    if (settleFailedConfirmation(start)) {
+        // Nothing of it is left to confirm or cancel.
+        releaseDocument();
+        Unload();
+    }
 }
 
 void PurchaseDocumentForm::editWholeHeader()

@@ -146,9 +146,11 @@ protected:
     std::shared_ptr<clsDataSource> commitAndRelease();
     /// The form lets the document go; returns its data source.
     std::shared_ptr<clsDataSource> releaseDocument();
-    /// A confirmation failed: the error shown, the document still open in
-    /// its transaction, the buttons usable again.
-    void confirmationFailed(const com::ComError &e, QLabel *busyLabel = nullptr);
+    /// A confirmation failed: the error shown, the buttons usable again,
+    /// the document as the archive holds it (`start` as the confirmation
+    /// began: read again where the engine undid its transaction), or let go
+    /// and the form unloaded where the archive no longer holds it.
+    void confirmationFailed(const com::ComError &e, QLabel *busyLabel, const documentform::ConfirmationStart &start);
     /// "-  GESTIONE DATI  -": the header's whole row in the data form.
     void editWholeHeader();
     /// "OPERAZIONE CONFERMATA." and the offer of another document.

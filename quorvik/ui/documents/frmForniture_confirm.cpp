@@ -51,6 +51,7 @@ void frmForniture::cmdConfirm_Click()
     kforms::frmMessage &message = kforms::frmMessage::Default();
     const ConfigurationValues &options = program().options;
     std::optional<HeaderShownMeanwhile> shown;
+    const documentform::ConfirmationStart start(*program().connection, *m_objForniture);
     try {
         modZentoFormUtility::CommitBoundControls(this);
         if ((!m_objDettagli || m_objDettagli->RowCount(false) == 0)
@@ -123,7 +124,7 @@ void frmForniture::cmdConfirm_Click()
     } catch (const com::ComError &e) {
         // The supply stays in the form as it was, its transaction open: a
         // second "Conferma" tries again.
-        confirmationFailed(e);
+        confirmationFailed(e, nullptr, start);
     }
 }
 

@@ -75,7 +75,7 @@ void frmOrdiniClienti::cmdConfirm_Click()
         kept = printAndCommit();
         ui::Screen::setMousePointer(ui::vbDefault);
     } catch (const com::ComError &e) {
-        confirmationFailed(e, &start);
+        confirmationFailed(e, start);
         return;
     }
 

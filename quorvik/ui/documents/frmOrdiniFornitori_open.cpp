@@ -6,6 +6,8 @@
 
 #include "quorvik/ui/documents/frmOrdiniFornitori.h"
 
+#include "quorvik/ui/documents/ConfirmationWrites.h"
+
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/documents/salesForm_p.h"
@@ -101,6 +103,7 @@ void frmOrdiniFornitori::cmdConfirm_Click()
     bool firstConfirmation = false;
     std::shared_ptr<clsDataSource> kept;
     std::optional<HeaderShownMeanwhile> shown;
+    const documentform::ConfirmationStart start(*program().connection, *m_objOrdini);
     try {
         if ((!m_objDettagli || m_objDettagli->RowCount(false) == 0)
             && (!m_objDettagli1 || m_objDettagli1->RowCount(false) == 0)) {
@@ -125,7 +128,7 @@ void frmOrdiniFornitori::cmdConfirm_Click()
     } catch (const com::ComError &e) {
         // The order stays in the form, its transaction open: a second
         // "Conferma" tries again, "Annulla" ends it.
-        confirmationFailed(e, lblPrinterMsg);
+        confirmationFailed(e, lblPrinterMsg, start);
         return;
     }
     if (!firstConfirmation) {

@@ -133,7 +133,7 @@ void frmTrasportiClienti::cmdConfirm_Click()
         shown.emplace(*this);
         kept = printAndCommit();
     } catch (const com::ComError &e) {
-        confirmationFailed(e, &start);
+        confirmationFailed(e, start);
         return;
     }
 

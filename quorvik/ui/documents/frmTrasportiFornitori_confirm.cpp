@@ -51,6 +51,7 @@ void frmTrasportiFornitori::cmdConfirm_Click()
     bool firstConfirmation = false;
     std::shared_ptr<clsDataSource> kept;
     std::optional<HeaderShownMeanwhile> shown;
+    const documentform::ConfirmationStart start(*program().connection, *m_objTrasporti);
     try {
         const bool empty = (!m_objDettagli || m_objDettagli->RowCount(false) == 0)
                            && (!m_objDettagli1 || m_objDettagli1->RowCount(false) == 0);
@@ -152,7 +153,7 @@ void frmTrasportiFornitori::cmdConfirm_Click()
     } catch (const com::ComError &e) {
         // The note stays in the form as it was, its transaction open: a
         // second "Conferma" tries again.
-        confirmationFailed(e, lblPrinterMsg);
+        confirmationFailed(e, lblPrinterMsg, start);
         return;
     }
     if (!firstConfirmation) {

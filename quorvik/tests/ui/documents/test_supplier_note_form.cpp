@@ -198,6 +198,53 @@ TEST_P(SupplierNoteForm, AnOrdersOpenRowsComeIntoTheNoteAndItsConfirmationFulfil
     EXPECT_TRUE(stored("OrdiniFornitori", order)->ColValueBool(u"Evaso"_s));
 }
 
+// An order of 10 A1 at 5.00 taken into a new note (stock 100 -> 110); the
+// archive refuses the order rows' fulfilment as the confirmation links the
+// order (a rule of the archive standing in for a row changed elsewhere or
+// a full disk), with the program's transactions off and on: the note shows
+// as stored, unconfirmed, and "Annulla" leaves nothing of it.
+TEST_P(SupplierNoteForm, ANoteRefusedAtItsLinkShowsAsStoredAndAnnullaLeavesNothing)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "transactions on" : "transactions off");
+        cn->setUseTransaction(on);
+        const com::Variant order = storedDocument("OrdiniFornitori", "QuantitàOrdine", {{0, 10, 5}});
+        const int stock = columnOf("Articoli", articles[0], "Quantità").toInt();
+        com::Variant note;
+        {
+            // Made and dropped where no transaction is open: the server
+            // commits one on a change of the structure.
+            const qvtest::RefusedWrite refused(*cn, u"UPDATE ON DettagliOrdiniFornitori"_s);
+            ASSERT_TRUE(newNote(1));
+            answerLists({{u"OID"_s, order.toString()}}, shown);
+            answerRows();
+            choose(noteForm(), "mnuLoadFrom_Ordine");
+            note = noteForm().header()->RowOID();
+            EXPECT_EQ(columnOf("Articoli", articles[0], "Quantità").toInt(), stock + 10);
+
+            prompts->clear();
+            prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+            prompts->answerMsgBox(ui::vbNo);   // the error's details
+            pressIn(noteForm(), "cmdConfirm");
+            ASSERT_TRUE(noteForm().isVisible()) << asked().join(u'|').toStdString();
+            ASSERT_FALSE(asked().isEmpty());
+            EXPECT_TRUE(asked().last().startsWith(u"Errore in conferma dati: "_s)) << asked().last().toStdString();
+            EXPECT_FALSE(noteForm().header()->ColValueBool(u"Archiviato"_s)) << "the form shows the note as stored";
+
+            prompts->clear();
+            prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento dell'operazione ?
+            prompts->answerMsgBox(ui::vbNo);   // Vuoi effettuarne un'altra ?
+            pressIn(noteForm(), "cmdCancel");
+            EXPECT_FALSE(noteForm().isLoaded()) << asked().join(u'|').toStdString();
+        }
+        EXPECT_TRUE(complete(u"TrasportiFornitori"_s, u"OID="_s + note.toString())->DataEmpty());
+        EXPECT_EQ(columnOf("Articoli", articles[0], "Quantità").toInt(), stock);
+        auto o = stored("OrdiniFornitori", order);
+        EXPECT_FALSE(o->ColValueBool(u"Evaso"_s));
+        EXPECT_TRUE(o->GetReference(u"TrasportiAssociati"_s)->DataEmpty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierNoteForm, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
