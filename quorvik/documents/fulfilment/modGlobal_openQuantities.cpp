@@ -309,10 +309,13 @@ HeldForLink HoldForLink(const std::vector<std::shared_ptr<clsDataSource>> &order
         if (!beyond.isEmpty()) {
             QStringList numbers;
             for (const auto &order : bounding) numbers << order->ColValueStr(QStringLiteral("Numero"));
+            // The advice before the rows: the error box shows only the first
+            // 255 characters of its text, and a few rows of long descriptions
+            // take them all; the rows cut there are whole in the details.
             const QString text = QStringLiteral("Quantità non più da evadere (N. ") + numbers.join(QStringLiteral(", "))
-                                 + QStringLiteral("):") + CR + beyond.join(CR) + CR + CR
-                                 + QStringLiteral("Correggere le quantità del documento o eliminarne i dettagli, poi "
-                                                  "confermare di nuovo.");
+                                 + QStringLiteral("): correggere le quantità del documento o eliminarne i dettagli, "
+                                                  "poi confermare di nuovo.")
+                                 + CR + beyond.join(CR);
             held = HeldForLink();  // the locks taken go before the refusal is told
             bounding.front()->RaiseException(text, true);
         }

@@ -104,4 +104,33 @@ TEST_P(DeliveryNoteFulfilment, AnOrderDeliveredElsewhereMeanwhileRefusesTheConfi
     EXPECT_EQ(fulfilment(orderOID), u"10,10 evaso"_s);
 }
 
+// The error box shows the first 255 characters of its text: with rows of
+// long descriptions the advice comes first, so the person reads what to do;
+// the rows cut there are whole in the details.
+TEST_P(DeliveryNoteFulfilment, TheAdviceOfARefusalIsReadBeforeTheRowsOfLongDescriptions)
+{
+    options().Use_NoMagazzino = false;
+    cn->setUseTransaction(false);
+    cn->ExecuteQueryDirect(u"UPDATE Articoli SET Descrizione='PELLET DI ABETE AUSTRIACO CERTIFICATO IN SACCHI DA 15 KG' "
+                           "WHERE Codice IN ('A1', 'A2')"_s);
+    const com::Variant orderOID = order(2);
+    ASSERT_TRUE(newNote());
+    import("mnuLoadFrom_Ordine", {{u"Numero"_s, u"1"_s}});
+    deliveredElsewhere(orderOID);
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes); // Confermi l'archiviazione ?
+    prompts->answerMsgBox(ui::vbNo);  // the error's details
+    press("cmdConfirm");
+
+    ASSERT_EQ(asked().size(), 2u) << asked().join(u'|').toStdString();
+    const QString shown = asked()[1];
+    EXPECT_TRUE(shown.contains(u"Quantità non più da evadere (N. 1): correggere le quantità del documento o eliminarne "
+                               "i dettagli, poi confermare di nuovo."_s))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"A1 - PELLET DI ABETE AUSTRIACO CERTIFICATO IN SACCHI DA 15 KG: da evadere 0"_s))
+        << shown.toStdString();
+    EXPECT_FALSE(storedNote(noteForm().header()->RowOID())->ColValueBool(u"Archiviato"_s));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DeliveryNoteFulfilment, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -287,6 +287,18 @@ TEST_P(EnvoiceMailbox, WithoutTheActivitysCodesNoInvoiceIsRecognisedAndAMissingL
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
     EXPECT_EQ(prompts->msgBoxes()[0].title, u"FATTURAZIONE ELETTRONICA");
     EXPECT_TRUE(prompts->msgBoxes()[0].prompt.contains(u"Login denied")) << prompts->msgBoxes()[0].prompt.toStdString();
+
+    // Without the exchange system's address the box names the field as the
+    // activity's window labels it, and nothing of the configuration file.
+    setDetails("SYS_PEC_PA_Result_From", QString());
+    EXPECT_FALSE(fm::ReadEnvoiceSendResults(nullptr, nullptr, rejected, delivered, toImport));
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    const QString told = prompts->msgBoxes()[1].prompt;
+    EXPECT_TRUE(told.contains(u"\"Dati Attività e Fatturazione Elettronica...\", scheda \"Fatturazione Elettronica\", "
+                              "campo \"Indirizzo Esiti (PA):\""_s))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(u"EnvoiceResultFrom"_s)) << told.toStdString();
+    EXPECT_EQ(state(invoices[1]), u"1||");
 }
 
 TEST_P(EnvoiceMailbox, ASupplierInvoiceIsImportedOnceWithTheUsersConsent)

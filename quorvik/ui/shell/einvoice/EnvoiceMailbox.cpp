@@ -61,9 +61,10 @@ struct Mailbox {
         // without one the search would take every message of the box.
         if (sender.isEmpty())
             throw com::ComError(int32_t(0x80040000u) + 1, QStringLiteral("FATTURAZIONE ELETTRONICA"),
-                                QStringLiteral("Indirizzo PEC del Sistema di Interscambio non impostato: specificarlo nei "
-                                               "dati dell'attività (PEC esiti SDI) oppure nell'impostazione \"")
-                                    + QString::fromLatin1(kResultSenderSetting) + QStringLiteral("\" della configurazione."));
+                                // Named as the person finds it: the menu, the tab and the field's label.
+                                QStringLiteral("Indirizzo PEC del Sistema di Interscambio non impostato: specificarlo in "
+                                               "\"Dati Attività e Fatturazione Elettronica...\", scheda \"Fatturazione "
+                                               "Elettronica\", campo \"Indirizzo Esiti (PA):\"."));
     }
     Variant search(const QDate &since) const
     {
