@@ -44,6 +44,15 @@ std::optional<Currency> vatInclusivePrice(Currency netUnitPrice, double ratePerc
     return rounding.toCurrency(asCurrency(netUnitPrice.toDouble() * (1 + ratePercent / 100)));
 }
 
+bool givesBackAPriceWithVat(Currency netUnitPrice, double ratePercent, const CurrencyRounding &rounding)
+{
+    if (ratePercent == 0 || rounding.toCurrency(netUnitPrice) == netUnitPrice) return false;
+    const double factor = 1 + ratePercent / 100;
+    const Currency gross = rounding.toCurrency(asCurrency(netUnitPrice.toDouble() * factor));
+    const Currency net = asCurrency(gross.toDouble() / factor);
+    return net == netUnitPrice || rounding.toStep0001(net) == netUnitPrice;
+}
+
 Currency grossAmount(double quantity, Currency grossUnitPrice, double discountPercent)
 {
     return netAmount(listAmount(quantity, grossUnitPrice), discountPercent);

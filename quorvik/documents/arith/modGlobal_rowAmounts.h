@@ -70,6 +70,12 @@ Currency rowVat(double ratePercent, Currency net, const CurrencyRounding &roundi
 /// currency's decimals, which gives the price typed back. Nothing at a rate
 /// of 0, where the net price is the price.
 std::optional<Currency> vatInclusivePrice(Currency netUnitPrice, double ratePercent, const CurrencyRounding &rounding);
+/// Whether a net unit price finer than the currency is exactly what a price
+/// with VAT in the currency's decimals gives back at the rate (to the
+/// currency type's four decimals, or three finer than the currency): how the
+/// rows of an archive that did not yet say how they were priced were told to
+/// be sold at a price with VAT.
+bool givesBackAPriceWithVat(Currency netUnitPrice, double ratePercent, const CurrencyRounding &rounding);
 /// What a row sold at a price with VAT comes to: the quantity at that price
 /// less the discount, so that the gross does not drift with the quantity as
 /// the net price's lost decimals would make it.

@@ -31,4 +31,11 @@ inline const ColumnDesign kPricedWithVat = {
 /// price verified.
 void saleAmountsAfterField(clsDataSource &row, const QString &column, const QString &quantity, bool warehouse);
 
+/// Once, as an archive's selling rows gain kPricedWithVat: the rows of
+/// `rows`' table that the program before it sold at a price with VAT (a net
+/// price that a whole price with VAT at its article's code gives back, on a
+/// row not exempt) are marked, so that they go on selling at that price; the
+/// others stay priced net. `parentTable` is the table of the rows' articles.
+void markRowsPricedWithVat(clsDataSource &rows, const QString &parentTable);
+
 } // namespace quorvik::tables

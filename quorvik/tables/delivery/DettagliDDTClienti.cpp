@@ -2,6 +2,7 @@
 
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/tables/delivery/CustomerNoteRows_p.h"
+#include "quorvik/tables/common/SaleRowAmounts.h"
 
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefIndexes.h"
@@ -61,7 +62,9 @@ void DettagliDDTClienti::OnSetParent(clsDataSource &ds, QString &)
 
 void DettagliDDTClienti::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)
 {
-    if (!created) upgradeCustomerNoteRows(ds, oldVersion, {2.4, 2.5, 2.7});
+    if (created) return;
+    upgradeCustomerNoteRows(ds, oldVersion, {2.4, 2.5, 2.7});
+    if (oldVersion < 3.4) tables::markRowsPricedWithVat(ds, QStringLiteral("Articoli"));
 }
 
 } // namespace quorvik

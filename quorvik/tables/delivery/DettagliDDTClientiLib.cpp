@@ -2,6 +2,7 @@
 
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/tables/delivery/CustomerNoteRows_p.h"
+#include "quorvik/tables/common/SaleRowAmounts.h"
 
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefIndexes.h"
@@ -70,7 +71,9 @@ void DettagliDDTClientiLib::OnSelect(clsDataSource &ds)
 
 void DettagliDDTClientiLib::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)
 {
-    if (!created) upgradeCustomerNoteRows(ds, oldVersion, {1.4, 1.5, 1.7});
+    if (created) return;
+    upgradeCustomerNoteRows(ds, oldVersion, {1.4, 1.5, 1.7});
+    if (oldVersion < 2.3) tables::markRowsPricedWithVat(ds, QStringLiteral("ArticoliLiberi"));
 }
 
 } // namespace quorvik

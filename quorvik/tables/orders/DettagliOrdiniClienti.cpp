@@ -1,6 +1,7 @@
 #include "quorvik/tables/orders/DettagliOrdiniClienti.h"
 
 #include "quorvik/tables/orders/OrderRows_p.h"
+#include "quorvik/tables/common/SaleRowAmounts.h"
 
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefIndexes.h"
@@ -54,7 +55,9 @@ void DettagliOrdiniClienti::OnSetParent(clsDataSource &ds, QString &) { linkOrde
 
 void DettagliOrdiniClienti::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)
 {
-    if (!created) upgradeOrderRows(ds, oldVersion, kUpgrades);
+    if (created) return;
+    upgradeOrderRows(ds, oldVersion, kUpgrades);
+    if (oldVersion < 2.2) tables::markRowsPricedWithVat(ds, QStringLiteral("Articoli"));
 }
 
 } // namespace quorvik

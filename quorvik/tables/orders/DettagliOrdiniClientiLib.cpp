@@ -1,6 +1,7 @@
 #include "quorvik/tables/orders/DettagliOrdiniClientiLib.h"
 
 #include "quorvik/tables/orders/OrderRows_p.h"
+#include "quorvik/tables/common/SaleRowAmounts.h"
 
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefIndexes.h"
@@ -60,7 +61,9 @@ void DettagliOrdiniClientiLib::OnSetParent(clsDataSource &ds, QString &) { linkO
 
 void DettagliOrdiniClientiLib::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)
 {
-    if (!created) upgradeOrderRows(ds, oldVersion, kUpgrades);
+    if (created) return;
+    upgradeOrderRows(ds, oldVersion, kUpgrades);
+    if (oldVersion < 2.8) tables::markRowsPricedWithVat(ds, QStringLiteral("ArticoliLiberi"));
 }
 
 } // namespace quorvik

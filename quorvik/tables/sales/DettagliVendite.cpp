@@ -1,6 +1,7 @@
 #include "quorvik/tables/sales/DettagliVendite.h"
 
 #include "quorvik/tables/sales/SaleRowColumns_p.h"
+#include "quorvik/tables/common/SaleRowAmounts.h"
 
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
@@ -72,6 +73,7 @@ void DettagliVendite::OnUpdatedTableStruct(clsDataSource &ds, double, double old
                                                "QuantitàScarico<>0"));
     if (oldVersion < 2.2)
         cn.ExecuteQueryDirect(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Posizione=0 WHERE Posizione Is Null"));
+    if (oldVersion < 2.8) tables::markRowsPricedWithVat(ds, QStringLiteral("Articoli"));
 }
 
 } // namespace quorvik

@@ -1,6 +1,7 @@
 #include "quorvik/tables/sales/DettagliVenditeLib.h"
 
 #include "quorvik/tables/sales/SaleRowColumns_p.h"
+#include "quorvik/tables/common/SaleRowAmounts.h"
 
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
@@ -78,6 +79,7 @@ void DettagliVenditeLib::OnUpdatedTableStruct(clsDataSource &ds, double, double 
                                                "QuantitàScarico<>0"));
     if (oldVersion < 1.9)
         cn.ExecuteQueryDirect(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Posizione=0 WHERE Posizione Is Null"));
+    if (oldVersion < 2.9) tables::markRowsPricedWithVat(ds, QStringLiteral("ArticoliLiberi"));
 }
 
 } // namespace quorvik

@@ -88,6 +88,21 @@ protected:
         addRowOf(entry->document(), article, "QuantitàTrasporto", quantity);
         return entry->confirm();
     }
+    /// The March invoice of the customer's delivery notes, numbered as
+    /// given, as stored.
+    std::shared_ptr<clsDataSource> invoiceOfTheNotes(const QString &number = u"1"_s)
+    {
+        qvtest::RecordedBatchHost host;
+        host.answers = {true};
+        host.inputs = {number};
+        quorvik::batch::InvoicingParameters p;
+        p.date = com::fromQDateTime(QDateTime(QDate(2026, 3, 31), QTime()));
+        p.documentType = row(u"TipiDocumento"_s, u"Descrizione"_s, u"FATTURA"_s)->RowOID();
+        p.causale = row(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s)->RowOID();
+        const auto done = quorvik::batch::InvoiceFromDeliveryNotes(p, host);
+        EXPECT_EQ(done.generated, 1) << (host.errors + host.told).join(u'|').toStdString();
+        return complete(u"Vendite"_s, u"OID = (SELECT MAX(OID) FROM Vendite)"_s);
+    }
     com::Variant cacc;
 };
 
@@ -154,18 +169,9 @@ TEST_P(VatInclusivePrices, AFinalUnitPriceTypedKeepsItsGrossWhenTheQuantityChang
 TEST_P(VatInclusivePrices, AnInvoiceMadeFromTheNoteKeepsTheNotesGross)
 {
     noteOf(cacc, 1000);
-    qvtest::RecordedBatchHost host;
-    host.answers = {true};
-    host.inputs = {u"1"_s};
-    quorvik::batch::InvoicingParameters p;
-    p.date = com::fromQDateTime(QDateTime(QDate(2026, 3, 31), QTime()));
-    p.documentType = row(u"TipiDocumento"_s, u"Descrizione"_s, u"FATTURA"_s)->RowOID();
-    p.causale = row(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s)->RowOID();
 
-    const auto done = quorvik::batch::InvoiceFromDeliveryNotes(p, host);
+    auto invoice = invoiceOfTheNotes();
 
-    ASSERT_EQ(done.generated, 1) << host.errors.join(u'|').toStdString();
-    auto invoice = complete(u"Vendite"_s, u"OID_TipoDocumento="_s + p.documentType.toString());
     EXPECT_EQ(amounts("Vendite", invoice->RowOID()), "4016.3934/883.6066/4900.0000");
     EXPECT_EQ(fourDecimals(amountOf(*invoice->GetReference(u"Pagamento"_s), "Importo")), "4900.0000");
 }
@@ -221,23 +227,54 @@ TEST_P(VatInclusivePrices, ARowPricedWithVatAndOneOfTheSameDigitsPricedNetAreTol
 }
 
 // An archive whose selling rows did not say how they were priced gains the
-// column on opening and keeps its rows and their amounts; an old row is
-// taken as priced net, as it was stored whole.
+// column on opening and keeps its rows and their amounts. The program before
+// it sold a row at a price with VAT when its net price, finer than the cent,
+// was what a whole price with VAT at its code gives back; those rows are
+// marked once and go on selling at it: CACC02's 4,0164 (4,90) on the invoice
+// and the order, DODICI's 10,2459 (12,50) on a delivery note; NETTO's 12,34
+// beside it stays net. The note invoiced after the upgrade keeps its gross:
+// 22 % taxable 10,2459 + 12,34 = 22,5859 -> 22,59; DODICI's 12,50 less its
+// 10,25 leaves 2,25, the other 22,59 - 10,25 = 12,34 takes 22 %, 2,7148 ->
+// 2,71: VAT 4,96, 27,55 = 12,50 + 15,05 (the rows as net would give 22 % of
+// 22,59 = 4,9698 -> 4,97, 27,56).
 TEST_P(VatInclusivePrices, AnArchiveWhoseRowsDoNotSayHowTheyArePricedGainsTheColumnAndKeepsItsRows)
 {
-    const com::Variant invoice = invoiceOf(cacc, 10);
+    const com::Variant dodici = article("DODICI", {{"PrezzoFinale", 12.50}});
+    const com::Variant netto = article("NETTO", {{"PrezzoVendita", 12.34}});
+    com::Variant invoice;
+    {
+        // Of February: the invoicing of March's notes makes one of its own.
+        auto s = sale("C1", "FATTURA");
+        s->document().setColValue(u"Data"_s, com::fromQDateTime(QDateTime(QDate(2026, 2, 27), QTime())));
+        s->add({cacc, 10});
+        invoice = s->confirm();
+    }
     const com::Variant order = orderOf(cacc, 10);
+    {
+        auto entry = note();
+        addRowOf(entry->document(), dodici, "QuantitàTrasporto", 1);
+        addRowOf(entry->document(), netto, "QuantitàTrasporto", 1);
+        entry->confirm();
+    }
     const std::string before = amounts("Vendite", invoice) + ' ' + amounts("OrdiniClienti", order);
     const QStringList saleRows = texts(u"DettagliVendite"_s, u"OID"_s);
     const QStringList orderRows = texts(u"DettagliOrdiniClienti"_s, u"OID"_s);
-    const std::pair<const char *, double> previous[] = {
-        {"DettagliVendite", 2.7},     {"DettagliVenditeLib", 2.8},    {"DettagliDDTClienti", 3.3},
-        {"DettagliDDTClientiLib", 2.2}, {"DettagliOrdiniClienti", 2.1}, {"DettagliOrdiniClientiLib", 2.7},
+    const struct Previous {
+        const char *name;
+        double version;
+        QStringList marks; ///< of its rows after the upgrade, in OID order
+    } previous[] = {
+        {"DettagliVendite", 2.7, {u"True"_s}},
+        {"DettagliVenditeLib", 2.8, {}},
+        {"DettagliDDTClienti", 3.3, {u"True"_s, u"False"_s}},
+        {"DettagliDDTClientiLib", 2.2, {}},
+        {"DettagliOrdiniClienti", 2.1, {u"True"_s}},
+        {"DettagliOrdiniClientiLib", 2.7, {}},
     };
-    for (const auto &[name, version] : previous) {
-        cn->ExecuteQueryDirect(u"ALTER TABLE %1 DROP COLUMN PrezzoUnitarioIvaCompresa"_s.arg(QString::fromUtf8(name)));
-        cn->ExecuteQueryDirect(u"UPDATE vy_MainProperties SET Version = %1 WHERE Name = '%2'"_s.arg(version).arg(
-            QString::fromUtf8(name)));
+    for (const Previous &p : previous) {
+        cn->ExecuteQueryDirect(u"ALTER TABLE %1 DROP COLUMN PrezzoUnitarioIvaCompresa"_s.arg(QString::fromUtf8(p.name)));
+        cn->ExecuteQueryDirect(u"UPDATE vy_MainProperties SET Version = %1 WHERE Name = '%2'"_s.arg(p.version).arg(
+            QString::fromUtf8(p.name)));
     }
     cn->ExecuteQueryDirect(u"DELETE FROM vy_Parameters WHERE Name = 'DBTablesStructID'"_s);
     cn->Disconnect(true);
@@ -248,13 +285,20 @@ TEST_P(VatInclusivePrices, AnArchiveWhoseRowsDoNotSayHowTheyArePricedGainsTheCol
     EXPECT_EQ(amounts("Vendite", invoice) + ' ' + amounts("OrdiniClienti", order), before);
     EXPECT_EQ(texts(u"DettagliVendite"_s, u"OID"_s), saleRows);
     EXPECT_EQ(texts(u"DettagliOrdiniClienti"_s, u"OID"_s), orderRows);
-    for (const auto &[name, version] : previous) {
-        SCOPED_TRACE(name);
-        auto rows = complete(QString::fromUtf8(name));
-        EXPECT_TRUE(rows->ColExist(u"PrezzoUnitarioIvaCompresa"_s));
+    for (const Previous &p : previous) {
+        SCOPED_TRACE(p.name);
+        auto rows = complete(QString::fromUtf8(p.name));
+        ASSERT_TRUE(rows->ColExist(u"PrezzoUnitarioIvaCompresa"_s));
+        QStringList marks;
         for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
-            EXPECT_FALSE(rows->ColValueBool(u"PrezzoUnitarioIvaCompresa"_s));
+            marks << (rows->ColValueBool(u"PrezzoUnitarioIvaCompresa"_s) ? u"True"_s : u"False"_s);
+        EXPECT_EQ(marks, p.marks);
     }
+
+    auto invoiced = invoiceOfTheNotes(u"2"_s);
+    EXPECT_EQ(fourDecimals(amountOf(*invoiced, "ImportoTotale")) + '/' + fourDecimals(amountOf(*invoiced, "ImportoTotaleIVA")),
+              "22.5900/4.9600");
+    EXPECT_EQ(fourDecimals(amountOf(*invoiced->GetReference(u"Pagamento"_s), "Importo")), "27.5500");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, VatInclusivePrices, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
