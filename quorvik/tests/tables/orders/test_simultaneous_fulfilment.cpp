@@ -2,9 +2,11 @@
 // its own and in each transaction mode: documents made from the order (a
 // customer's delivery note, a sale, a supplier's delivery note, a supply)
 // as the forms make them, their rows imported while it was open and linked
-// at their confirmation. Whatever the order of the steps, the order counts
-// the first document only: the other is refused, told which goods are no
-// longer open, and given up leaves the stock as before. What a document took
+// at their confirmation. Whatever the order of the steps (every order the
+// engine lets two workstations of one thread run), the order counts the
+// first document only: the other is refused, told which goods are no
+// longer open, and given up leaves the stock as before; or, reading the
+// order once the first was confirmed, it takes nothing. What a document took
 // from the order is what it had open in the reading its rows came from,
 // however much later the import ends; its own rows beyond that, and the
 // orders it took the same goods from together, are no refusal.
@@ -19,6 +21,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +89,8 @@ protected:
         quorvik::modGlobal::OpenQuantitiesTaken taken;  ///< what the rows read had open
         com::Variant edited;  ///< a confirmed document opened again, else Empty
         bool open = false;
+        bool tookNothing = false;  ///< the order had nothing open as it was read
+        com::Variant oid;          ///< the document's, once begun
         QString refusal;
     };
     /// Its transaction begun and, new, its header written as the form writes it.
@@ -96,12 +102,14 @@ protected:
             e.document = table(QString::fromUtf8(e.kind->table))
                              ->GetDataSource(e.cn, oqoComplete, false, u"OID="_s + e.edited.toString());
             e.document->RowFirst();
+            e.oid = e.edited;
             return;
         }
         e.document = table(QString::fromUtf8(e.kind->table))->GetDataSource(e.cn, oqoComplete, false, u"1=0"_s);
         e.document->NewRow();
         header(*e.document, *e.kind);
         e.document->UpdateRow();
+        e.oid = e.document->RowOID();
     }
     /// The order's rows still open read as the import walks them, each
     /// taken with what it had open in that reading, and the order kept.
@@ -119,6 +127,7 @@ protected:
             e.toTake.emplace_back(rows->ParentRowOID(), open);
             e.taken.take(*rows);
         }
+        e.tookNothing = e.toTake.empty();
         e.order = order->CloneCurrent();
     }
     /// The rows read written (as late as a row's write waits for the other
@@ -196,113 +205,229 @@ protected:
                + QString::number(documents);
     }
 
+    /// A confirmed document of the kind's party, of 1 A3.
+    com::Variant confirmedDocument(const Kind &kind)
+    {
+        Entry e{&kind, cn};
+        begin(e);
+        e.toTake = {{articles[2], 1}};
+        addRows(e);
+        e.document->setColValue(u"Archiviato"_s, true);
+        e.document->UpdateRow();
+        cn->CommitTrans();
+        return e.document->RowOID();
+    }
+    /// The quantity of the article `i` in the stored document's rows; none once it is deleted.
+    double storedQuantity(const Kind &kind, const com::Variant &document, int i)
+    {
+        if (document.isEmpty()) return 0;
+        auto d = complete(QString::fromUtf8(kind.table), u"OID="_s + document.toString());
+        if (d->DataEmpty() || !d->RowFirst()) return 0;
+        double quantity = 0;
+        auto rows = d->GetReference(u"Dettagli"_s);
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+            if (rows->ParentRowOID().toDouble() == articles[size_t(i)].toDouble())
+                quantity += numberOf(*rows, kind.quantity);
+        return quantity;
+    }
+
+    void everyInterleaving(const Kind &kind, bool transactions, std::optional<bool> firstEdits = {});
+
     int documents = 0;
 };
 
 /// The steps of two workstations, A and B, in their order: R reads the
-/// order (beginning the document first), T writes the rows taken, C confirms.
-struct Interleaving {
-    const char *what;
-    const char *steps;
-    bool firstEdits;  ///< A opens a confirmed document again instead of a new one
-    char refused;
-};
+/// order (beginning the document first), T writes the rows taken, C
+/// confirms. Every merge of "RaTaCa" and "RbTbCb": 20.
+std::vector<std::string> interleavings()
+{
+    std::vector<std::string> out;
+    const std::function<void(const std::string &, int, int)> merge = [&](const std::string &steps, int a, int b) {
+        static const char *const kSteps[] = {"R", "T", "C"};
+        if (a == 3 && b == 3) out.push_back(steps);
+        if (a < 3) merge(steps + kSteps[a] + 'a', a + 1, b);
+        if (b < 3) merge(steps + kSteps[b] + 'b', a, b + 1);
+    };
+    merge({}, 0, 0);
+    return out;
+}
 
-constexpr Interleaving kInterleavings[] = {
-    {"both take the rows, A confirms first", "RaTaRbTbCaCb", false, 'b'},
-    {"B reads the order before A confirms, takes the rows after", "RaTaRbCaTbCb", false, 'b'},
-    {"B confirms first while A still has the rows it read", "RaRbTbCbTaCa", false, 'a'},
-    {"A edits a confirmed document, B reads before A confirms", "RaTaRbCaTbCb", true, 'b'},
-    {"A edits a confirmed document, B confirms first", "RaRbTbCbTaCa", true, 'a'},
+/// Where a step stands in the steps.
+size_t at(const std::string &steps, const char *step) { return steps.find(step); }
+
+/// What each workstation comes to: one that reads the order after the
+/// other confirmed it finds nothing open and takes nothing; otherwise the
+/// second to confirm is refused.
+struct Outcome {
+    char winner;
+    bool lateReader;  ///< the other read the order once it was fulfilled
 };
+Outcome outcomeOf(const std::string &steps)
+{
+    const char winner = at(steps, "Ca") < at(steps, "Cb") ? 'a' : 'b';
+    const std::string late = std::string("R") + (winner == 'a' ? 'b' : 'a');
+    return {winner, at(steps, late.c_str()) > at(steps, winner == 'a' ? "Ca" : "Cb")};
+}
 
 /// Whether the engine lets the steps run in that order: a transaction on a
 /// local file holds the whole file from its start, and a transaction on a
-/// server holds the articles whose stock its rows moved, until it ends.
-bool forcible(const char *steps, Kestrel_DatabaseType kind, bool transactions)
+/// server holds the articles whose stock its rows moved, until it ends; a
+/// late reader writes no rows.
+bool forcible(const std::string &steps, Kestrel_DatabaseType kind, bool transactions)
 {
     if (!transactions) return true;
+    const Outcome outcome = outcomeOf(steps);
     bool begun[2] = {false, false}, took[2] = {false, false}, done[2] = {false, false};
-    for (const char *s = steps; *s; s += 2) {
-        const int me = s[1] == 'a' ? 0 : 1, other = 1 - me;
+    for (size_t i = 0; i < steps.size(); i += 2) {
+        const int me = steps[i + 1] == 'a' ? 0 : 1, other = 1 - me;
+        const bool late = outcome.lateReader && steps[i + 1] != outcome.winner;
         const bool otherOpen = begun[other] && !done[other];
-        if (s[0] == 'R' && !begun[me]) {
+        if (steps[i] == 'R' && !begun[me]) {
             if (kind == krxtSQLite && otherOpen) return false;
             begun[me] = true;
         }
-        if (s[0] == 'T') {
+        if (steps[i] == 'T' && !late) {
             if (took[other] && !done[other]) return false;
             took[me] = true;
         }
-        if (s[0] == 'C') done[me] = true;
+        if (steps[i] == 'C') done[me] = true;
     }
     return true;
 }
 
 } // namespace
 
-TEST_P(SimultaneousFulfilment, TwoDocumentsOfOneOrderFulfilItOnceInEveryInterleaving)
+/// Two workstations make a document of the kind from one order of 10 A1 and
+/// 4 A2, in every order of their steps the engine lets run one after the
+/// other, with the program's transactions on or off, A's document new or a
+/// confirmed one opened again (`firstEdits`: only that, if given; else
+/// both). The workstations stay logged in from round to round. Every round: the order is fulfilled once, 10 and 4, linked to
+/// the document confirmed first; the other workstation is refused with the
+/// goods no longer open, or, having read the order once it was fulfilled,
+/// took nothing; and once the refused document is given up the stock of A1
+/// and A2 has moved by what the documents store, 10 and 4.
+void SimultaneousFulfilment::everyInterleaving(const Kind &kind, bool transactions, std::optional<bool> onlyEdits)
 {
-    // With transactions on first: a note deleted with them off leaves its
-    // number's index entry to the server's purge for a while, and a note
-    // taking that number again in an open transaction holds the gap after it
-    // (the duplicate check's lock) until its end.
-    for (const bool transactions : {true, false}) {
-        for (const Kind &kind : kKinds) {
-            for (const Interleaving &order : kInterleavings) {
-                if (!forcible(order.steps, GetParam().kind, transactions)) continue;
-                SCOPED_TRACE(std::string(kind.what) + ", " + order.what
-                             + (transactions ? ", transactions on" : ", transactions off"));
-                const com::Variant earlier =
-                    order.firstEdits ? [&] {
-                        // A confirmed document of the same party, of 1 A3.
-                        Entry e{&kind, cn};
+    const auto orders = interleavings();
+    const auto first = workstation("CASSA1", "anna", transactions);
+    const auto second = workstation("CASSA2", "bruno", transactions);
+    for (const bool firstEdits : {false, true}) {
+        if (onlyEdits && *onlyEdits != firstEdits) continue;
+        for (const std::string &steps : orders) {
+            if (!forcible(steps, GetParam().kind, transactions)) continue;
+            SCOPED_TRACE(steps + (firstEdits ? ", A edits a confirmed document" : ", A makes a new one"));
+            const com::Variant earlier = firstEdits ? confirmedDocument(kind) : com::Variant();
+            const com::Variant orderOID = this->order(kind);
+            const double stockBefore[2] = {stockOf(0).toDouble(), stockOf(1).toDouble()};
+            Entry entries[2] = {{&kind, first}, {&kind, second}};
+            entries[0].edited = earlier;
+            for (size_t i = 0; i < steps.size(); i += 2) {
+                Entry &e = entries[steps[i + 1] == 'a' ? 0 : 1];
+                const QString step = qvtest::refusalOf([&] {
+                    if (steps[i] == 'R') {
                         begin(e);
-                        e.toTake = {{articles[2], 1}};
-                        addRows(e);
-                        e.document->setColValue(u"Archiviato"_s, true);
-                        e.document->UpdateRow();
-                        cn->CommitTrans();
-                        return e.document->RowOID();
-                    }()
-                                     : com::Variant();
-                const com::Variant orderOID = this->order(kind);
-                const QString stockBefore[2] = {stockOf(0), stockOf(1)};
-                const auto first = workstation("CASSA1", "anna", transactions);
-                const auto second = workstation("CASSA2", "bruno", transactions);
-                Entry entries[2] = {{&kind, first}, {&kind, second}};
-                entries[0].edited = earlier;
-                for (const char *s = order.steps; *s; s += 2) {
-                    Entry &e = entries[s[1] == 'a' ? 0 : 1];
-                    const QString step = qvtest::refusalOf([&] {
-                        if (s[0] == 'R') {
-                            begin(e);
-                            read(e, orderOID);
-                        }
-                        if (s[0] == 'T') addRows(e);
-                        if (s[0] == 'C') confirm(e);
-                    });
-                    ASSERT_TRUE(step.isEmpty()) << s[0] << s[1] << ": " << step.toStdString();
-                }
+                        read(e, orderOID);
+                    }
+                    if (steps[i] == 'T') addRows(e);
+                    // What took nothing from the order is given up, as a
+                    // person leaves a document the order brought nothing to.
+                    if (steps[i] == 'C') e.tookNothing ? giveUp(e) : confirm(e);
+                });
+                ASSERT_TRUE(step.isEmpty()) << steps.substr(i, 2) << ": " << step.toStdString();
+            }
 
-                Entry &refused = entries[order.refused == 'a' ? 0 : 1];
-                Entry &taken = entries[order.refused == 'a' ? 1 : 0];
-                EXPECT_TRUE(taken.refusal.isEmpty()) << taken.refusal.toStdString();
+            const Outcome outcome = outcomeOf(steps);
+            Entry &taken = entries[outcome.winner == 'a' ? 0 : 1];
+            Entry &other = entries[outcome.winner == 'a' ? 1 : 0];
+            EXPECT_TRUE(taken.refusal.isEmpty()) << taken.refusal.toStdString();
+            EXPECT_EQ(other.tookNothing, outcome.lateReader);
+            if (outcome.lateReader) {
+                EXPECT_TRUE(other.refusal.isEmpty()) << other.refusal.toStdString();
+            } else {
                 for (const char *goods : {"Quantità non più da evadere (N. ", "A1 - A1: da evadere 0, nel documento 10",
                                           "A2 - A2: da evadere 0, nel documento 4"})
-                    EXPECT_TRUE(refused.refusal.contains(QString::fromUtf8(goods))) << refused.refusal.toStdString();
-                giveUp(refused);
-                EXPECT_EQ(fulfilment(kind, orderOID).toStdString(), "10,4 evaso 1");
-                EXPECT_TRUE(stored(kind.order, orderOID)
-                                ->GetReference(QString::fromUtf8(kind.association))
-                                ->FindRowOID(taken.document->RowOID()));
-                // 10 of A1 and 4 of A2 moved once, out to the customer or in from the supplier.
-                EXPECT_EQ(stockOf(0).toDouble(), stockBefore[0].toDouble() + kind.stockSign * 10);
-                EXPECT_EQ(stockOf(1).toDouble(), stockBefore[1].toDouble() + kind.stockSign * 4);
-                disconnectWorkstations();
+                    EXPECT_TRUE(other.refusal.contains(QString::fromUtf8(goods))) << other.refusal.toStdString();
             }
+            giveUp(other);
+            for (const Entry &e : entries) EXPECT_FALSE(e.cn->TransStarted());
+            EXPECT_EQ(fulfilment(kind, orderOID).toStdString(), "10,4 evaso 1");
+            EXPECT_TRUE(stored(kind.order, orderOID)
+                            ->GetReference(QString::fromUtf8(kind.association))
+                            ->FindRowOID(taken.document->RowOID()));
+            // 10 of A1 and 4 of A2 moved once, out to the customer or in from the supplier, as stored.
+            for (int i : {0, 1}) {
+                double inDocuments = 0;
+                for (const Entry &e : entries) inDocuments += storedQuantity(kind, e.oid, i);
+                EXPECT_EQ(inDocuments, i == 0 ? 10 : 4);
+                EXPECT_EQ(stockOf(i).toDouble(), stockBefore[i] + kind.stockSign * inDocuments);
+            }
+            if (firstEdits) EXPECT_EQ(storedQuantity(kind, earlier, 2), 1) << "its own row of A3";
+            if (HasFatalFailure()) return;
         }
     }
+}
+
+// Each kind of document by itself, the rounds with the program's
+// transactions off (each write its own) by A's document, new or opened
+// again, so that no case runs long.
+TEST_P(SimultaneousFulfilment, TwoCustomerNotesOfOneOrderFulfilItOnceInEveryInterleavingWithTransactionsOn)
+{
+    everyInterleaving(kKinds[0], true);
+}
+
+TEST_P(SimultaneousFulfilment, TwoCustomerNotesOfOneOrderFulfilItOnceInEveryInterleavingWithTransactionsOffTheFirstNew)
+{
+    everyInterleaving(kKinds[0], false, false);
+}
+
+TEST_P(SimultaneousFulfilment, TwoCustomerNotesOfOneOrderFulfilItOnceInEveryInterleavingWithTransactionsOffTheFirstOpenedAgain)
+{
+    everyInterleaving(kKinds[0], false, true);
+}
+
+TEST_P(SimultaneousFulfilment, TwoSalesOfOneOrderFulfilItOnceInEveryInterleavingWithTransactionsOn)
+{
+    everyInterleaving(kKinds[1], true);
+}
+
+TEST_P(SimultaneousFulfilment, TwoSalesOfOneOrderFulfilItOnceInEveryInterleavingWithTransactionsOffTheFirstNew)
+{
+    everyInterleaving(kKinds[1], false, false);
+}
+
+TEST_P(SimultaneousFulfilment, TwoSalesOfOneOrderFulfilItOnceInEveryInterleavingWithTransactionsOffTheFirstOpenedAgain)
+{
+    everyInterleaving(kKinds[1], false, true);
+}
+
+TEST_P(SimultaneousFulfilment, TwoSupplierNotesOfOneOrderFulfilItOnceInEveryInterleavingWithTransactionsOn)
+{
+    everyInterleaving(kKinds[2], true);
+}
+
+TEST_P(SimultaneousFulfilment, TwoSupplierNotesOfOneOrderFulfilItOnceInEveryInterleavingWithTransactionsOffTheFirstNew)
+{
+    everyInterleaving(kKinds[2], false, false);
+}
+
+TEST_P(SimultaneousFulfilment, TwoSupplierNotesOfOneOrderFulfilItOnceInEveryInterleavingWithTransactionsOffTheFirstOpenedAgain)
+{
+    everyInterleaving(kKinds[2], false, true);
+}
+
+TEST_P(SimultaneousFulfilment, TwoSuppliesOfOneOrderFulfilItOnceInEveryInterleavingWithTransactionsOn)
+{
+    everyInterleaving(kKinds[3], true);
+}
+
+TEST_P(SimultaneousFulfilment, TwoSuppliesOfOneOrderFulfilItOnceInEveryInterleavingWithTransactionsOffTheFirstNew)
+{
+    everyInterleaving(kKinds[3], false, false);
+}
+
+TEST_P(SimultaneousFulfilment, TwoSuppliesOfOneOrderFulfilItOnceInEveryInterleavingWithTransactionsOffTheFirstOpenedAgain)
+{
+    everyInterleaving(kKinds[3], false, true);
 }
 
 // A note takes 10 A1 from one order and 5 from another, and 2 more of its
