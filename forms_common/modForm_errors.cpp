@@ -3,6 +3,8 @@
 #include "database/clsKestrel.h"
 #include "util/modGlobal_errors.h"
 
+#include "ado/engine/Reach.h"
+
 #include <cstdlib>
 
 namespace modForm {
@@ -38,8 +40,15 @@ ErrorTexts DescribeError(int32_t number, const QString &description, const QStri
     // row that others refer to) says that rule first, the codes only in the
     // details.
     const modGlobal::CancellationText cancellation = modGlobal::ReadCancellation(description);
+    // An archive out of reach is told once for the whole outage, in words
+    // of the shop: what fails meanwhile for that reason (a window's timers,
+    // a command) keeps quiet; the driver's text stays in the details.
+    const QString unreachable = modGlobal::UnreachableArchiveText(customMessage + description);
     if ((code == kDialogCancelCode && !freeMessage) || cancellation.byUser) {
         texts.quiet = true;
+    } else if (!unreachable.isEmpty()) {
+        texts.quiet = ado::engine::databaseUnreachable() && !ado::engine::claimUnreachableNotice();
+        texts.boxText = unreachable + kAskDetails;
     } else if (!cancellation.reason.isEmpty()) {
         texts.boxText = cancellation.reason.left(kShownLength) + QStringLiteral(" ...") + kAskDetails;
     } else if (cancellation.cancellation || code == kCancelledCode) {

@@ -4,6 +4,7 @@
 #include "util/lib/messageTable.h"
 #include "util/modLibTools.h"
 
+#include "ado/engine/Reach.h"
 #include "com/ComError.h"
 
 #include <QStringList>
@@ -169,6 +170,19 @@ QString ExtractPlainMessage(const QString &message)
         text = text.left(open) + rest.mid(blanks);
     }
     return text;
+}
+
+QString UnreachableArchiveText(const QString &description)
+{
+    if (!ado::engine::isUnreachableFailure(description)) return {};
+    return QStringLiteral("Impossibile raggiungere l'archivio: la connessione con il database si è interrotta.\r\r"
+                          "Il collegamento riprende da solo appena l'archivio torna raggiungibile; "
+                          "i dati non ancora confermati restano nelle finestre aperte.");
+}
+
+QString ReachedArchiveText()
+{
+    return QStringLiteral("L'archivio è di nuovo raggiungibile: il collegamento è stato ripristinato.");
 }
 
 CancellationText ReadCancellation(const QString &description)

@@ -100,6 +100,14 @@ struct CancellationText {
 };
 CancellationText ReadCancellation(const QString &description);
 
+/// What a person reads of a failure that means the archive could not be
+/// reached (a server stopped or cut off, a file out of reach), in Italian,
+/// however the layers above the data access wrapped it; empty for any other
+/// failure. The driver's own text belongs to the details.
+QString UnreachableArchiveText(const QString &description);
+/// What a person reads once the archive answers again.
+QString ReachedArchiveText();
+
 /// The data paths whose conversion into query fields failed, newest first,
 /// each as "[path] in [table], "; shown with the error of the query that
 /// needed them.

@@ -164,6 +164,7 @@ frmMain *Main()
     password->Unload();
     main->Show();
     watchFrontRequests(*main);
+    WatchArchiveReach(main);
     return main;
 }
 

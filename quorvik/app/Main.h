@@ -11,6 +11,8 @@
 //     if (!quorvik::Main()) return 0;     // ended: second instance or refused password
 //     return app.exec();
 
+class QObject;
+
 namespace quorvik {
 
 class frmMain;
@@ -29,6 +31,12 @@ bool RequestRunningWindowToFront();
 /// The main window loaded and shown; nullptr when the start ended
 /// (EndProgram was called: a test's handler makes it return).
 frmMain *Main();
+
+/// From now on the archive's outages are watched while `owner` lives: the
+/// person told once that the archive cannot be reached, the archive asked
+/// every few seconds meanwhile (its connections open again as soon as it
+/// answers), and the person told that it is back.
+void WatchArchiveReach(QObject *owner);
 
 /// From now on the system's request to end (SIGTERM, as a shutdown sends
 /// it) closes `window` as its close command does, so that the archive's

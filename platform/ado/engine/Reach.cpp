@@ -9,6 +9,7 @@ namespace {
 struct ReachState {
     std::mutex lock;
     bool unreachable = false;
+    uint64_t mark = 0;
     bool told = false;
     QString failure;
     std::function<void(bool)> listener;
@@ -52,12 +53,19 @@ void noteReachable()
     std::function<void(bool)> listener;
     {
         std::lock_guard hold(state().lock);
+        ++state().mark;
         if (!state().unreachable) return;
         state().unreachable = false;
         state().failure.clear();
         listener = state().listener;
     }
     tell(std::move(listener), true);
+}
+
+uint64_t reachMark()
+{
+    std::lock_guard hold(state().lock);
+    return state().mark;
 }
 
 bool databaseUnreachable()

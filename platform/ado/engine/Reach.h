@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 namespace ado::engine {
@@ -26,8 +27,12 @@ bool isUnreachableFailure(const QString &description);
 /// A connection lost its database; `failure` is the error as the engine
 /// reported it (the driver's text, with the statement).
 void noteUnreachable(const QString &failure);
-/// A connection that had lost its database works again.
+/// A connection that had lost its database works again, or a new one was
+/// made: the database answers.
 void noteReachable();
+/// Moves at every noteReachable: a connection that gave up on its database
+/// a moment ago tries again at once when it moved since.
+uint64_t reachMark();
 
 /// True from the first noteUnreachable until the next noteReachable.
 bool databaseUnreachable();

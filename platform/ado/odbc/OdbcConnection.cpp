@@ -4,6 +4,7 @@
 
 #include "odbc_p.h"
 
+#include "ado/engine/Reach.h"
 #include "com/ComError.h"
 
 #include <QHash>
@@ -341,15 +342,18 @@ private:
         if (!m_s->lost && !m_inTransaction && now - m_s->lastUsed > kIdleCheck) m_s->dead();
         if (m_s->lost) {
             if (m_inTransaction) throw odbc::lostTransactionError(*m_s, {});
-            // A server that kept the attempt waiting (frozen, or a host
-            // gone) is not asked again at once: a window's timers and its
-            // person would wait on it in turn. One that refuses at once is.
-            if (m_failedRenewal && now < m_nextRenewal) throw *m_failedRenewal;
+            // A server that did not answer is not asked again for a moment
+            // (longer when it kept the attempt waiting: frozen, or a host
+            // gone): the statements of a window's work meanwhile fail at
+            // once instead of each waiting on it. Another connection that
+            // reached the database since ends the pause.
+            if (m_failedRenewal && now < m_nextRenewal && reachMark() == m_failedMark) throw *m_failedRenewal;
             try {
                 m_s = m_s->renewed();
             } catch (const com::ComError &e) {
                 m_failedRenewal = e;
-                m_nextRenewal = std::chrono::steady_clock::now() - now > kSlowRenewal ? now + kRenewalPause : now;
+                m_failedMark = reachMark();
+                m_nextRenewal = now + (std::chrono::steady_clock::now() - now > kSlowRenewal ? kSlowPause : kPause);
                 throw;
             }
             m_failedRenewal.reset();
@@ -378,11 +382,13 @@ private:
 
     static constexpr std::chrono::seconds kIdleCheck{1};
     static constexpr std::chrono::milliseconds kSlowRenewal{500};
-    static constexpr std::chrono::seconds kRenewalPause{3};
+    static constexpr std::chrono::seconds kPause{1};
+    static constexpr std::chrono::seconds kSlowPause{3};
 
     std::shared_ptr<Session> m_s;
     std::optional<com::ComError> m_failedRenewal;
     std::chrono::steady_clock::time_point m_nextRenewal;
+    uint64_t m_failedMark = 0;
     QString m_dbms, m_user, m_quote;
     bool m_transactionDdl = false;
     bool m_inTransaction = false;

@@ -142,12 +142,12 @@ TEST_F(ServerFaults, AConnectionOpensItsSessionAgainOnceItsServerIsBack)
     EXPECT_EQ(heard.changes, std::vector<bool>{false});
 
     server->start();
+    auto other = engine::openOdbc(server->openParams());
     insert(3);
     EXPECT_FALSE(engine::databaseUnreachable());
     EXPECT_EQ(heard.changes, (std::vector<bool>{false, true}));
     EXPECT_EQ(count(*cn, QStringLiteral("SELECT SUM(a) FROM t")), 4) << "the rows of 1 and 3";
     EXPECT_EQ(count(*cn, QStringLiteral("SELECT CASE WHEN 'a' || 'b' = 'ab' THEN 1 ELSE 0 END")), 1);
-    auto other = engine::openOdbc(server->openParams());
     cn->beginTransaction();
     EXPECT_EQ(count(*cn, QStringLiteral("SELECT COUNT(*) FROM t")), 2);
     other->execute(QStringLiteral("INSERT INTO t VALUES (5)"));

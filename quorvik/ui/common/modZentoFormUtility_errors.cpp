@@ -8,6 +8,8 @@
 #include "database/clsKestrel.h"
 #include "util/modGlobal_errors.h"
 
+#include "ado/engine/Reach.h"
+
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
 
@@ -75,8 +77,16 @@ void ShowError(const QString &message, const QString &title)
         // another rule made says that rule first, the codes only in the details.
         const modGlobal::CancellationText cancellation = modGlobal::ReadCancellation(description);
         if (cancellation.byUser) return;
+        // An archive out of reach is told once for the whole outage: what
+        // fails meanwhile for that reason (the window's timers, the
+        // background cycles, a command) keeps quiet until it is back.
+        const QString unreachable = modGlobal::UnreachableArchiveText(message + description);
+        if (!unreachable.isEmpty() && ado::engine::databaseUnreachable() && !ado::engine::claimUnreachableNotice())
+            return;
         QString text;
-        if (!cancellation.reason.isEmpty()) {
+        if (!unreachable.isEmpty()) {
+            text = unreachable;
+        } else if (!cancellation.reason.isEmpty()) {
             text = cancellation.reason.left(kShortTextLength) + QStringLiteral(" ...");
         } else if (cancellation.cancellation || code == kCancelCode || code == kMessageCode) {
             text = clsKestrel::GetErrorDescription(krxrInternalCancelException, ollDefault);
@@ -97,6 +107,8 @@ void ShowError(const QString &message, const QString &title)
         // The error box is where failures end: it never raises one of its own.
     }
 }
+
+bool ArchiveOutOfReach(const com::ComError &e) { return ado::engine::isUnreachableFailure(e.description()); }
 
 void ShowCaughtError(const QString &message, const QString &title)
 {

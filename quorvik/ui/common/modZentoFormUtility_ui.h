@@ -30,6 +30,10 @@ class QLineEdit;
 class QWidget;
 class clsDataSource;
 
+namespace com {
+class ComError;
+}
+
 namespace ui {
 class CommandButton;
 class Form;
@@ -50,6 +54,10 @@ void ShowError(const QString &message, const QString &title);
 /// memory as error 7 and any other failure as error 51 with its own text.
 /// Never raises.
 void ShowCaughtError(const QString &message, const QString &title);
+/// Whether the failure says that the archive could not be reached. A
+/// document's window keeps its document then, to be confirmed or given up
+/// once the archive is back, rather than close on the failure.
+bool ArchiveOutOfReach(const com::ComError &e);
 
 // ---- keys and typing
 

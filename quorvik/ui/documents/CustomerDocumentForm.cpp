@@ -312,7 +312,8 @@ void CustomerDocumentForm::headerMoved(clsDataSource &ds)
         com::Err().set(e);
         kforms::frmMessage::Default().Unload();
         modZentoFormUtility::ShowError({}, {});
-        Unload();
+        // An archive out of reach keeps the document here, for when it is back.
+        if (!modZentoFormUtility::ArchiveOutOfReach(e)) Unload();
     }
 }
 

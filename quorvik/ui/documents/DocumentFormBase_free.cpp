@@ -121,7 +121,8 @@ void DocumentFormBase::cboClassType_Click()
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modZentoFormUtility::ShowError({}, {});
-        Unload();
+        // An archive out of reach keeps the document here, for when it is back.
+        if (!modZentoFormUtility::ArchiveOutOfReach(e)) Unload();
     }
 }
 

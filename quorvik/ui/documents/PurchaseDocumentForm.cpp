@@ -147,7 +147,8 @@ void PurchaseDocumentForm::headerMoved(clsDataSource &ds)
         com::Err().set(e);
         kforms::frmMessage::Default().Unload();
         modZentoFormUtility::ShowError({}, {});
-        Unload();
+        // An archive out of reach keeps the document here, for when it is back.
+        if (!modZentoFormUtility::ArchiveOutOfReach(e)) Unload();
     }
 }
 
@@ -434,7 +435,8 @@ void PurchaseDocumentForm::cancelCommand(const QString &question, const std::fun
         com::Err().set(e);
         ui::Screen::setMousePointer(ui::vbDefault);
         modZentoFormUtility::ShowError(QStringLiteral("Errore in annullamento dati: ") + CR + CR + e.description(), {});
-        Unload();
+        // An archive out of reach keeps the document here, to be given up once it is back.
+        if (!modZentoFormUtility::ArchiveOutOfReach(e)) Unload();
     }
 }
 

@@ -125,7 +125,8 @@ void frmOrdiniClienti::cmdCancel_Click()
         com::Err().set(e);
         ui::Screen::setMousePointer(ui::vbDefault);
         modZentoFormUtility::ShowError(QStringLiteral("Errore in annullamento dati: ") + CR + CR + e.description(), {});
-        Unload();
+        // An archive out of reach keeps the document here, to be given up once it is back.
+        if (!modZentoFormUtility::ArchiveOutOfReach(e)) Unload();
     }
 }
 

@@ -89,7 +89,8 @@ void frmVendite::m_objEvents_Vendite_OnMove(clsDataSource &ds)
         com::Err().set(e);
         kforms::frmMessage::Default().Unload();
         modZentoFormUtility::ShowError({}, {});
-        Unload();
+        // An archive out of reach keeps the document here, for when it is back.
+        if (!modZentoFormUtility::ArchiveOutOfReach(e)) Unload();
     }
 }
 

@@ -106,7 +106,8 @@ void frmVendite::Refresh_Form()
     } catch (const com::ComError &e) {
         com::Err().set(e);
         modZentoFormUtility::ShowError({}, {});
-        Unload();
+        // An archive out of reach keeps the document here, for when it is back.
+        if (!modZentoFormUtility::ArchiveOutOfReach(e)) Unload();
     }
 }
 

@@ -256,7 +256,8 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
     bool locked = false;
     kforms::frmMessage &message = kforms::frmMessage::Default();
     const auto abandon = [&] {
-        if (locked) m_objVendite->LockTable(false, true, false, 5);
+        // A choice given up may have unloaded the form with its header.
+        if (locked && m_objVendite) m_objVendite->LockTable(false, true, false, 5);
         cn->RollbackTrans(false);
         Unload();
         return false;

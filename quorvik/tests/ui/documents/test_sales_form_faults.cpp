@@ -74,9 +74,9 @@ protected:
     std::unique_ptr<quorvik::testing::PrivateMariaDbServer> privateServer;
 };
 
-// The server stops between the rows typed and the confirmation: the error
-// message, the document still in the form, nothing archived; once the
-// server is back the sale stands as it was, unconfirmed.
+// The server stops between the rows typed and the confirmation: the archive
+// told out of reach, the document still in the form, nothing archived; once
+// the server is back the sale stands as it was, unconfirmed.
 TEST_P(SalesFormFaults, AServerStoppedDuringTheConfirmationLeavesTheSaleUnconfirmedInTheForm)
 {
     ASSERT_NO_FATAL_FAILURE(moveToPrivateServer());
@@ -94,7 +94,9 @@ TEST_P(SalesFormFaults, AServerStoppedDuringTheConfirmationLeavesTheSaleUnconfir
 
     const QStringList said = asked();
     ASSERT_FALSE(said.isEmpty());
-    EXPECT_TRUE(said.last().startsWith(u"Errore in conferma dati: \r\r"_s)) << said.join(u'|').toStdString();
+    // The archive out of reach is told in the shop's words, the driver's text left to the details.
+    EXPECT_TRUE(said.last().startsWith(u"Impossibile raggiungere l'archivio"_s)) << said.join(u'|').toStdString();
+    EXPECT_FALSE(said.last().contains(u"QUERY ERROR"_s)) << said.join(u'|').toStdString();
     EXPECT_TRUE(form().isVisible());
     ASSERT_TRUE(form().header()) << "the document stays in the form";
     EXPECT_TRUE(control<vy::ctlVyCommand>("cmdConfirm")->isEnabled());
