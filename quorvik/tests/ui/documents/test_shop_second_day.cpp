@@ -71,16 +71,21 @@ protected:
         prompts->answerMsgBox(ui::vbNo);
         pressIn(form, "cmdConfirm");
     }
+    /// A click on the row dialog's OK once it is on screen; the dialog goes.
+    static void personTakesTheRows(quorvik::frmSelect_Righe &dialog)
+    {
+        QWidget *ok = dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s);
+        qvtest::waitUntilClickable(ok);
+        ui::testing::personClicks(ok, ok->rect().center());
+        if (!QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, 5000)) ADD_FAILURE() << "OK did not close the rows";
+    }
     /// The next row dialog: all rows, whatever the dialog remembers of the
     /// last choice, and a click on OK.
     static void takeAllRows()
     {
         kftest::whenShown<quorvik::frmSelect_Righe>([](quorvik::frmSelect_Righe &dialog) {
-            if (!QTest::qWaitForWindowActive(&dialog)) ADD_FAILURE() << "the rows' dialog is not active";
             dialog.findChild<ui::OptionButton *>(u"optAll"_s)->setValue(true);
-            QWidget *ok = dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s);
-            qvtest::waitUntilClickable(ok);
-            ui::testing::personClicks(ok, ok->rect().center());
+            personTakesTheRows(dialog);
         });
     }
     /// A supply of F1 from the document `source` through the import `item`,
@@ -272,8 +277,7 @@ TEST_P(ShopSecondDay, OrdersBecomeNotesInvoicesAndSuppliesAReceiptPrintsAndAnInv
         auto *grid = dialog.findChild<ui::DataGrid *>(u"dgArticoli"_s);
         dialog.findChild<ui::OptionButton *>(u"optSelect"_s)->setValue(true);
         grid->selBookmarks().Add(grid->RowBookmark(0));
-        QWidget *ok = dialog.findChild<vy::ctlVyCommand *>(u"cmdOk"_s);
-        ui::testing::personClicks(ok, ok->rect().center());
+        personTakesTheRows(dialog);
     });
     ASSERT_NO_FATAL_FAILURE(personImports(noteForm(), "mnuLoadFrom_Ordine"));
     EXPECT_EQ(lines(noteForm().activeRows(), "QuantitàTrasporto", false), QStringList{u"A3 4"_s});

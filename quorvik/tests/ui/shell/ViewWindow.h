@@ -175,13 +175,19 @@ inline void whenExtendedFormShown(std::function<void(kforms::frmDataFormEx &)> d
 
 /// Waits, as a person does, until `w` shows where it lies and takes a
 /// click: a panel lays out its editors a moment after it is resized, and
-/// until then what lies under them is the panel's ground.
+/// until then what lies under them is the panel's ground. On the X server
+/// the window must be on the screen too: under a window manager a dialog
+/// is mapped a moment after the program shows it (and a dialog over an
+/// active window counts as active before that), and a click sent sooner
+/// lands on whatever lay there.
 inline void waitUntilClickable(QWidget *w)
 {
     QWidget *window = w->window();
+    const auto owns = [w](const QWidget *hit) { return hit && (hit == w || w->isAncestorOf(hit)); };
     const auto under = [&] {
-        QWidget *hit = window->childAt(w->mapTo(window, QPoint(4, w->height() / 2)));
-        return hit && (hit == w || w->isAncestorOf(hit));
+        const QPoint at(4, w->height() / 2);
+        return owns(window->childAt(w->mapTo(window, at)))
+               && (!ui::testing::personIsOnX() || owns(QApplication::widgetAt(w->mapToGlobal(at))));
     };
     QDeadlineTimer limit(5000);
     while (!under() && !limit.hasExpired()) QTest::qWait(10);
