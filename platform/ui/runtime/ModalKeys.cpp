@@ -8,6 +8,7 @@
 #include <qguiapplication_platform.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <dlfcn.h>
@@ -194,30 +195,95 @@ private:
 
 namespace {
 
+// The X library's calls the keyboard's bookkeeping below makes, taken
+// from the library the platform has loaded.
+struct XcbCalls {
+    using Ask = xcb_get_input_focus_cookie_t (*)(xcb_connection_t *);
+    using Answer = xcb_get_input_focus_reply_t *(*)(xcb_connection_t *, xcb_get_input_focus_cookie_t,
+                                                    xcb_generic_error_t **);
+    using Send = xcb_void_cookie_t (*)(xcb_connection_t *, uint8_t, xcb_window_t, uint32_t, const char *);
+    using Flush = int (*)(xcb_connection_t *);
+    using Intern = xcb_intern_atom_cookie_t (*)(xcb_connection_t *, uint8_t, uint16_t, const char *);
+    using Interned = xcb_intern_atom_reply_t *(*)(xcb_connection_t *, xcb_intern_atom_cookie_t,
+                                                  xcb_generic_error_t **);
+    xcb_connection_t *c = nullptr;
+    Ask askFocus = nullptr;
+    Answer focusAnswer = nullptr;
+    Send send = nullptr;
+    Flush flush = nullptr;
+    Intern intern = nullptr;
+    Interned interned = nullptr;
+
+    bool load()
+    {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        c = x11 ? x11->connection() : nullptr;
+        void *lib = c ? dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD) : nullptr;
+        if (!lib) return false;
+        askFocus = reinterpret_cast<Ask>(dlsym(lib, "xcb_get_input_focus"));
+        focusAnswer = reinterpret_cast<Answer>(dlsym(lib, "xcb_get_input_focus_reply"));
+        send = reinterpret_cast<Send>(dlsym(lib, "xcb_send_event"));
+        flush = reinterpret_cast<Flush>(dlsym(lib, "xcb_flush"));
+        intern = reinterpret_cast<Intern>(dlsym(lib, "xcb_intern_atom"));
+        interned = reinterpret_cast<Interned>(dlsym(lib, "xcb_intern_atom_reply"));
+        dlclose(lib);
+        return askFocus && focusAnswer && send && flush && intern && interned;
+    }
+
+    xcb_atom_t atom(const char *name) const
+    {
+        xcb_intern_atom_reply_t *reply = interned(c, intern(c, 1, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+        free(reply);
+        return a;
+    }
+};
+
 // A window the program showed and hid again at once (a lookup's list that
 // the next key typed closed) may still be handed the keyboard the window
 // manager granted it on showing: its focus event comes once the window is
 // gone, or comes while it shows and is applied only after it is hidden.
-// Qt then takes the keys the person types next for that hidden window,
-// while the window system sends them to the window on screen. A focus
-// event of a hidden window is not taken; and once Qt has the keyboard on
-// a hidden window all the same, it is told where the window system has it.
+// Qt also takes the keyboard for a window the moment its own request to
+// activate it comes back from the server, whether the window manager grants
+// it or not, and even when the window was hidden meanwhile (the request of a
+// list is made once the server maps it). Qt then takes the keys the person
+// types next for that hidden window, while the window system sends them to
+// the window on screen, which stays deaf to the keyboard until the keyboard
+// moves elsewhere. Neither a focus event nor that request of a hidden window
+// is taken; and once Qt has the keyboard on a hidden window all the same, or
+// hides the window it has the keyboard on while the window system kept the
+// keyboard elsewhere (no focus event follows then: the keyboard would stay
+// on the hidden window), it is told where the window system has it.
 class LateFocusFilter final : public QAbstractNativeEventFilter {
 public:
     LateFocusFilter()
     {
+        m_loaded = m_x.load();
+        if (m_loaded) m_activeWindow = m_x.atom("_NET_ACTIVE_WINDOW");
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [this](QWindow *w) {
             if (w && !w->isVisible()) resync();
         });
+        m_hides.filter = this;
+        qApp->installEventFilter(&m_hides);
     }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
         if (eventType != "xcb_generic_event_t") return false;
         auto *event = static_cast<xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) != XCB_FOCUS_IN) return false;
-        const QWindow *w = windowOf(reinterpret_cast<xcb_focus_in_event_t *>(event)->event);
-        return w && !w->isVisible();
+        switch (event->response_type & 0x7f) {
+        case XCB_FOCUS_IN: {
+            const QWindow *w = windowOf(reinterpret_cast<xcb_focus_in_event_t *>(event)->event);
+            return w && !w->isVisible();
+        }
+        case XCB_CLIENT_MESSAGE: {
+            auto *request = reinterpret_cast<xcb_client_message_event_t *>(event);
+            if (m_activeWindow == XCB_ATOM_NONE || request->type != m_activeWindow) return false;
+            const QWindow *w = windowOf(request->window);
+            return w && !w->isVisible();
+        }
+        default: return false;
+        }
     }
 
 private:
@@ -233,22 +299,8 @@ private:
     // as the server tells a window that gets the keyboard.
     void resync()
     {
-        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-        void *lib = c ? dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD) : nullptr;
-        if (!lib) return;
-        using Ask = xcb_get_input_focus_cookie_t (*)(xcb_connection_t *);
-        using Answer = xcb_get_input_focus_reply_t *(*)(xcb_connection_t *, xcb_get_input_focus_cookie_t,
-                                                        xcb_generic_error_t **);
-        using Send = xcb_void_cookie_t (*)(xcb_connection_t *, uint8_t, xcb_window_t, uint32_t, const char *);
-        using Flush = int (*)(xcb_connection_t *);
-        const auto ask = reinterpret_cast<Ask>(dlsym(lib, "xcb_get_input_focus"));
-        const auto answer = reinterpret_cast<Answer>(dlsym(lib, "xcb_get_input_focus_reply"));
-        const auto send = reinterpret_cast<Send>(dlsym(lib, "xcb_send_event"));
-        const auto flush = reinterpret_cast<Flush>(dlsym(lib, "xcb_flush"));
-        dlclose(lib);
-        if (!ask || !answer || !send || !flush) return;
-        xcb_get_input_focus_reply_t *reply = answer(c, ask(c), nullptr);
+        if (!m_loaded) return;
+        xcb_get_input_focus_reply_t *reply = m_x.focusAnswer(m_x.c, m_x.askFocus(m_x.c), nullptr);
         if (!reply) return;
         const xcb_window_t focused = reply->focus;
         free(reply);
@@ -259,9 +311,31 @@ private:
         in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
         in.event = focused;
         in.mode = XCB_NOTIFY_MODE_NORMAL;
-        send(c, 0, focused, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char *>(&in));
-        flush(c);
+        m_x.send(m_x.c, 0, focused, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char *>(&in));
+        m_x.flush(m_x.c);
     }
+
+    // The hiding of the window Qt has the keyboard on, as the program
+    // hides it: the server is asked at once, so that the keys typed from
+    // then on reach the window on screen.
+    class Hides final : public QObject {
+    public:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::Hide) return false;
+            const QWindow *w = qobject_cast<QWindow *>(watched);
+            if (!w && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+                w = static_cast<QWidget *>(watched)->windowHandle();
+            if (w && w == QGuiApplication::focusWindow()) filter->resync();
+            return false;
+        }
+        LateFocusFilter *filter = nullptr;
+    };
+
+    XcbCalls m_x;
+    Hides m_hides;
+    bool m_loaded = false;
+    xcb_atom_t m_activeWindow = XCB_ATOM_NONE;
 };
 
 } // namespace

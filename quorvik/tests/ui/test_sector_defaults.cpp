@@ -35,7 +35,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTest>
 
 namespace {
 
@@ -117,6 +116,11 @@ protected:
         ui::testing::settle();
         W *window = W::existing();
         EXPECT_TRUE(window && window->isVisible());
+        // A person works in the window once it has the keyboard: under a
+        // window manager that comes a moment after it shows, and a control
+        // given the focus before then is never told it has it. (QTest's wait
+        // answers already while the owner still has the keyboard.)
+        EXPECT_TRUE(ui::testing::waitUntilActive(window));
         return *window;
     }
     template <class T>
@@ -324,8 +328,6 @@ TEST_P(SectorDefaults, ADepartmentTypedAtAPersonsPaceComesInWholeAndInOrder)
 {
     if (!ui::testing::personIsOnX()) GTEST_SKIP() << "a person's pace is only kept through an X server";
     auto &window = edit<quorvik::frmListini>();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto *department = control<vy::ctlVyDataSelection>(window, "cbsSelReparto");
     auto *box = department->findChild<QLineEdit *>(u"txtSelContent"_s);
     ASSERT_NE(box, nullptr);
