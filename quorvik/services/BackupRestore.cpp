@@ -533,6 +533,12 @@ void BackupRestoreData(const BackupRestoreChoices &c, BackupHost &host)
     const auto ended = qScopeGuard([nested] { program().BackupRestoreRunning = nested; });
     QString folder = state.options.BackupDir;
     if (c.AllData) {
+        // The chooser stands on the backup folder only where it exists: one
+        // not made yet (no backup ran since it was set) would open it on
+        // the nearest folder there is, the working one, which the run then
+        // refuses. The run makes it anyway.
+        if (!folder.trimmed().isEmpty() && !QFileInfo::exists(folder) && !BackupRunFolderIsWorkingFolder(folder))
+            QDir().mkpath(folder);
         folder = host.chooseFolder(folder);
         if (folder.isEmpty()) return;
     }

@@ -8,8 +8,11 @@
 #include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -211,6 +214,19 @@ QString WidgetPrompts::inputBox(const QString &prompt, const QString &title, con
     return dlg.textValue();
 }
 
+namespace {
+
+/// The folder the last print to a file went to in this run: the next print
+/// window proposes its file there, where the dialog would propose the
+/// user's home folder every time.
+QString &lastPrintFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
 PrinterDialogResult WidgetPrompts::printerDialog(const PrinterDialogRequest &request)
 {
     QPrinter printer;
@@ -220,8 +236,13 @@ PrinterDialogResult WidgetPrompts::printerDialog(const PrinterDialogRequest &req
     // Without a title of the caller's the dialog keeps its own ("Stampa"):
     // an empty one would show the program's file name instead.
     if (!request.title.isEmpty()) dlg.setWindowTitle(request.title);
+    // Only the file's box is told: set on the printer, the file would make
+    // the dialog propose the file over the printer the caller proposes.
+    if (auto *file = dlg.findChild<QLineEdit *>(QStringLiteral("filename")); file && !lastPrintFolder().isEmpty())
+        file->setText(QDir(lastPrintFolder()).filePath(QStringLiteral("print.pdf")));
     if (dlg.exec() != QDialog::Accepted) return PrinterDialogResult{false, request.printer, request.copies};
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    if (toFile) lastPrintFolder() = QFileInfo(printer.outputFileName()).absolutePath();
     return PrinterDialogResult{true, printer.printerName(), int16_t(printer.copyCount()),
                                toFile ? printer.outputFileName() : QString()};
 }

@@ -7,6 +7,7 @@
 #include "kestrel_forms/common/frmSelectDir.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
+#include "ui/controls/FileLists.h"
 #include "ui/design/FormDesign.h"
 #include "ui/testing/UiTestSupport.h"
 
@@ -17,12 +18,14 @@ namespace qvtest {
 
 /// The whole archive in the backup window: "Tutto l'archivio" clicked, the
 /// folder it then asks for taken as proposed (the backup folder) with "OK",
-/// "Avvia" clicked. Whether the window closed on its work.
-inline bool personRunsWholeArchive(quorvik::frmBackupRestore &window)
+/// "Avvia" clicked; the folder the chooser stood on when it showed goes to
+/// `chooserStoodOn` when given. Whether the window closed on its work.
+inline bool personRunsWholeArchive(quorvik::frmBackupRestore &window, QString *chooserStoodOn = nullptr)
 {
     QWidget *all = ui::control<QWidget>(&window, "optAllData");
     ui::testing::personClicks(all, QPoint(6, all->height() / 2));
-    kftest::whenShown<kforms::frmSelectDir>([](kforms::frmSelectDir &folder) {
+    kftest::whenShown<kforms::frmSelectDir>([chooserStoodOn](kforms::frmSelectDir &folder) {
+        if (chooserStoodOn) *chooserStoodOn = ui::control<ui::DirListBox>(&folder, "dirSelect")->Path();
         // A window manager places the dialog a moment after it shows: it is
         // clicked once at the front, and again while a click missed it.
         QPointer<kforms::frmSelectDir> open(&folder);

@@ -38,6 +38,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -207,6 +208,42 @@ TEST_P(BackupCommands, AfterAWholeRestoreTheOpenListShowsItsRowsAndColumnsAtOnce
     EXPECT_EQ(shown("Numero").size(), 3) << prompted().join(u" | "_s).toStdString();
     EXPECT_EQ(grid()->columns().Count(), columns);
     EXPECT_EQ(grid()->ApproxCount(), 3);
+}
+
+// The whole archive saved and restored while the backup folder the options
+// name is not made yet (no backup ran since it was set), beside the
+// working archive's folder: the folder chooser of each run stands on the
+// backup folder, not on the working one it would fall back to, and its OK
+// takes it: the save writes its backup there, the restore reads it back.
+TEST_P(BackupCommands, TheWholeArchivesFolderChooserStandsOnABackupFolderNotMadeYet)
+{
+    program().options.BackupFuncRestoreEnabled = true;
+    // An archive with its activity named: the reopening asks for nothing.
+    database->DB_SetParam(*cn, u"SYS_Name"_s, QString(), com::Variant(u"Negozio Rossi"_s));
+    backupFolder = folder.filePath(u"Backup"_s);
+    program().options.BackupDir = backupFolder;
+    ASSERT_FALSE(QFileInfo::exists(backupFolder));
+    bool forced = true;
+    window->StartSession(forced);  // the menus follow the options
+    show(u"Vendite"_s);
+    for (const QString command : {u"mnuBackup"_s, u"mnuRestore"_s}) {
+        SCOPED_TRACE(command.toStdString());
+        bool started = false;
+        QString stoodOn;
+        kftest::whenShown<quorvik::frmBackupRestore>(
+            [&](quorvik::frmBackupRestore &d) { started = qvtest::personRunsWholeArchive(d, &stoodOn); });
+        for (int i = 0; i < 6; ++i) prompts->answerMsgBox(ui::vbYes);
+        window->menuItem(command)->trigger();
+        ui::testing::settle();
+        EXPECT_TRUE(started);
+        EXPECT_EQ(stoodOn, backupFolder);
+        for (const QString &told : prompted())
+            EXPECT_FALSE(told.contains(u"non puo' corrispondere"_s)) << told.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(backupFile())) << prompted().join(u" | "_s).toStdString();
+        prompts->clear();
+        closeBackupArchive();
+    }
+    EXPECT_EQ(shown("Numero").size(), 3) << "the restored sales";
 }
 
 TEST_P(BackupCommands, TheSelectedSalesAreMovedOneByOneUntilNoneIsSelected)

@@ -30,6 +30,8 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -241,6 +243,51 @@ TEST_P(FixedLayouts, TheListPrintedToAFileFromThePrintWindowIsWrittenThere)
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_TRUE(qvtest::pdfText(file).contains(u"Codice Descrizione Giacenza Vendita Acquisto Acq. Medio"_s));
     EXPECT_EQ(unanswered, 0) << "no save-as window of a printer";
+    EXPECT_EQ(boxes(), QStringList());
+}
+
+// F8 printed to a file of a folder of the shop's own, then F8 again: the
+// second print window proposes its file in that folder, not in the user's
+// home folder, and "Print" as it stands writes the list there.
+TEST_P(FixedLayouts, TheListPrintedToAFileLeavesTheNextPrintWindowInItsFolder)
+{
+    show(u"Articoli"_s);
+    const QString folder = dir.filePath(u"listini"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ui::setPrompts(std::make_shared<ui::WidgetPrompts>());
+    const auto back = qScopeGuard([this] { ui::setPrompts(prompts); });
+    // The print window as a person works it: "Print to File (PDF)", the file
+    // typed unless `typed` is empty, "Print"; what its file box proposed.
+    const auto prints = [&](const QString &typed) {
+        QString proposed;
+        kftest::whenShown<QPrintDialog>([&](QPrintDialog &dialog) {
+            auto *printers = dialog.findChild<QComboBox *>(u"printers"_s);
+            auto *name = dialog.findChild<QLineEdit *>(u"filename"_s);
+            auto *buttons = dialog.findChild<QDialogButtonBox *>();
+            ASSERT_TRUE(printers && name && buttons);
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            proposed = name->text();
+            printers->setFocus(Qt::OtherFocusReason);
+            ui::testing::personPresses(Qt::Key_End);
+            if (!typed.isEmpty()) {
+                ui::testing::personClicks(name, QPoint(4, name->height() / 2));
+                ui::testing::personPresses(Qt::Key_A, Qt::ControlModifier);
+                ui::testing::personTypes(typed);
+            }
+            QPushButton *print = buttons->button(QDialogButtonBox::Ok);
+            ui::testing::personClicks(print, print->rect().center());
+        });
+        EXPECT_TRUE(window->frame().runCommand(u"mnuPrint"_s));
+        ui::testing::settle();
+        return proposed;
+    };
+    prints(QDir(folder).filePath(u"primo.pdf"_s));
+    ASSERT_TRUE(QFile::exists(QDir(folder).filePath(u"primo.pdf"_s)));
+    const QString second = QDir(folder).filePath(u"print.pdf"_s);
+    EXPECT_EQ(prints({}), second);
+    ASSERT_TRUE(QFile::exists(second)) << boxes().join(u" | "_s).toStdString();
+    EXPECT_TRUE(qvtest::pdfText(second).contains(u"Codice Descrizione Giacenza Vendita Acquisto Acq. Medio"_s));
     EXPECT_EQ(boxes(), QStringList());
 }
 
