@@ -306,9 +306,15 @@ void BandedReport::render(double pageWidthMm, double pageHeightMm, const std::fu
                 if (italic != int(c.italic)) s.setFontItalic(italic = c.italic);
                 if (underline != int(c.underline)) s.setFontUnderline(underline = c.underline);
                 if (color != int64_t(c.foreColor)) s.setColor(uint32_t(color = c.foreColor));
-                // A text wider than its box is cut at the box's edge.
+                // A text wider than its box is drawn smaller, down to three
+                // quarters of its size, before it is cut at the box's edge: a
+                // list's column keeps its words whole, still readable.
                 QString shown = text;
                 double w = s.textWidth(shown);
+                for (const double least = c.fontSize * 0.75; w > c.width && size > least;) {
+                    s.setFontSize(size = std::max(least, std::min(size - 0.25, std::floor(size * c.width / w * 4) / 4)));
+                    w = s.textWidth(shown);
+                }
                 if (w > c.width) {
                     int lo = 0, hi = int(shown.size());
                     while (lo < hi) {

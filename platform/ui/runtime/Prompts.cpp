@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -120,6 +122,20 @@ QMessageBox::Icon messageIcon(int32_t icon)
     }
 }
 
+/// The width a box needs for the window manager to draw its whole title:
+/// the title in a bold face a size above the program's, a quarter more for
+/// the frame's own face (its theme's, unknown here), the frame's icon and
+/// its three buttons. A narrower window has its title elided ("Vendit...
+/// atture" over a short prompt).
+int titleWidth(const QString &title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() + 1);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) * 5 / 4 + 6 * metrics.height() + 24;
+}
+
 } // namespace
 
 Prompts &prompts()
@@ -186,6 +202,11 @@ VbMsgBoxResult WidgetPrompts::msgBox(const QString &prompt, int32_t style, const
     const VbMsgBoxResult onClose = msgBoxCloseAnswer(style);
     box.setEscapeButton(box.button(standardButton(onClose)));
     if (s.systemModal) box.setWindowModality(Qt::ApplicationModal);
+    // The message box sizes itself to its text: a row of the title's width
+    // under it keeps the title whole.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
     for (VbMsgBoxResult b : buttons) {
@@ -203,6 +224,11 @@ QString WidgetPrompts::inputBox(const QString &prompt, const QString &title, con
     dlg.setTextValue(defaultText);
     dlg.setOkButtonText(msgBoxCaption(vbOK));
     dlg.setCancelButtonText(msgBoxCaption(vbCancel));
+    // The dialog takes its width from its layout: the text box is widened.
+    if (auto *edit = dlg.findChild<QLineEdit *>()) {
+        const QMargins around = dlg.layout() ? dlg.layout()->contentsMargins() : QMargins();
+        edit->setMinimumWidth(titleWidth(dlg.windowTitle()) - around.left() - around.right());
+    }
     if (x >= 0 || y >= 0) {
         dlg.adjustSize();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -1,5 +1,6 @@
 #include "ui/runtime/FileFilters.h"
 #include "ui/runtime/Prompts.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -169,6 +170,42 @@ TEST(WidgetPrompts, BoxesWithoutATitleOfTheirOwnShowTheProgramsTitle)
     EXPECT_EQ(QCoreApplication::applicationName(), name);
     EXPECT_TRUE(QGuiApplication::applicationDisplayName().isEmpty() || QGuiApplication::applicationDisplayName() == name);
     setAppTitle(QString());
+}
+
+// A box of a short prompt under a longer title is as wide as the title in
+// the frame's bold face with the frame's icon and three buttons beside it,
+// so the window manager draws the title whole: no "Vendit...atture".
+TEST(WidgetPrompts, AShortPromptsBoxIsAsWideAsItsTitleInItsFrame)
+{
+    setPrompts(nullptr);
+    const struct {
+        bool input;
+        const char *prompt, *title;
+    } cases[] = {
+        {true, "IL PROGRESSIVO INIZIALE E':\r\r", "Vendite / Fatture"},
+        {true, "Sconto:", "Percentuale di Sconto da applicare al Documento"},
+        {false, "OK ?", "FATTURAZIONE ELETTRONICA - Invio automatico"},
+    };
+    for (const auto &c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        int width = 0, needed = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box) return;
+            QTest::qWaitForWindowActive(box);
+            QFont bold = box->font();
+            bold.setBold(true);
+            // The title and at least the frame's three buttons of a line's height each.
+            needed = QFontMetrics(bold).horizontalAdvance(title) + 3 * QFontMetrics(bold).height();
+            width = box->width();
+            ui::testing::saveWindowArtifact(box, QStringLiteral("PromptTitle-%1.png").arg(int(&c - cases)));
+            box->close();
+        });
+        if (c.input) InputBox(QString::fromUtf8(c.prompt), title);
+        else MsgBox(QString::fromUtf8(c.prompt), vbOKOnly, title);
+        ASSERT_GT(needed, 0) << c.title;
+        EXPECT_GE(width, needed) << c.title;
+    }
 }
 
 TEST(FileFilters, OldFiltersBecomeQtNameFilters)

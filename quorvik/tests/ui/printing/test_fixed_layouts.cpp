@@ -149,6 +149,15 @@ protected:
         poll->start();
     }
     QStringList boxes() const { return qvtest::promptTexts(*prompts); }
+    /// F8 on the section shown, into `file` through the PDF printer.
+    void printOnPdf(const QString &file)
+    {
+        prompts->answerPrinterDialog({true, u"PDFCreator"_s, 1});
+        answerSaveAs(file);
+        ASSERT_TRUE(window->frame().runCommand(u"mnuPrint"_s));
+        EXPECT_EQ(boxes(), QStringList()) << "no failure shown";
+        ASSERT_TRUE(QFile::exists(file)) << unanswered << " save-as windows left unanswered";
+    }
     /// A text file of the list exported in `mode` 2 from the view's data source.
     QString exported(std::shared_ptr<clsDataSource> ds, const QString &key)
     {
@@ -180,13 +189,7 @@ TEST_P(FixedLayouts, TheArticlesListPrintsOnThePdfPrinterWithItsPagesAndTotalsAs
                                    .arg(i * 1.2345, 0, 'f', 4));
     show(u"Articoli"_s);
     const QString file = dir.filePath(u"articoli.pdf"_s);
-    prompts->answerPrinterDialog({true, u"PDFCreator"_s, 1});
-    answerSaveAs(file);
-
-    ASSERT_TRUE(window->frame().runCommand(u"mnuPrint"_s));
-
-    EXPECT_EQ(boxes(), QStringList()) << "no failure shown";
-    ASSERT_TRUE(QFile::exists(file)) << unanswered << " save-as windows left unanswered";
+    ASSERT_NO_FATAL_FAILURE(printOnPdf(file));
     // A4: 16838 twips less 567 above and below and the 360 of the footer,
     // the 720 of the header: 54 rows of 270 a page; 1003 rows take 19.
     const int pages = qvtest::pdfPages(file);
@@ -204,6 +207,26 @@ TEST_P(FixedLayouts, TheArticlesListPrintsOnThePdfPrinterWithItsPagesAndTotalsAs
     EXPECT_EQ(sum->Fields()->Item(1)->Value().toDouble(), 3803.0);
     EXPECT_EQ(text.count(u"Numero degli articoli: 1003"_s), 1);
     EXPECT_EQ(text.count(QRegularExpression(u"(^| )3\\.803( |$)"_s)), 1) << "the stock's sum, once";
+}
+
+// The sales list on the PDF printer: the types' longest names whole in
+// their column (the PDF's words read back), a long customer's name too.
+TEST_P(FixedLayouts, TheSalesListPrintsEveryTypeAndCustomerNameWhole)
+{
+    add("Clienti", {{"RagioneSociale", "FERRAMENTA COLORIFICIO ROSSI MARIO"}, {"Codice", "C2"}});
+    for (const char *type : {"SCONTRINO FISCALE", "SCONTRINO NON FISCALE", "RICEVUTA NON FISCALE"}) {
+        auto s = sale("C2", type);
+        s->add({articles[0], 1});
+        s->confirm();
+    }
+    show(u"Vendite"_s);
+    const QString file = dir.filePath(u"vendite.pdf"_s);
+    ASSERT_NO_FATAL_FAILURE(printOnPdf(file));
+    const QString text = qvtest::pdfText(file);
+    for (const char *type : {"SCONTRINO FISCALE 1", "SCONTRINO NON FISCALE 1", "RICEVUTA NON FISCALE 1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(type))) << type << "\n" << text.toStdString();
+    EXPECT_EQ(text.count(u"FERRAMENTA COLORIFICIO ROSSI MARIO"_s), 3) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Numero delle vendite conteggiate: 3"_s)) << text.toStdString();
 }
 
 // F8 with the system's print window, where a person picks its last printer,

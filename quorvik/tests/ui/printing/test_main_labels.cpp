@@ -133,6 +133,38 @@ TEST_P(MainLabels, WithNoSelectionTheCurrentRowIsPrintedAndItsCountConfirmed)
     EXPECT_EQ(labels(), QStringList{u"B3"_s});
 }
 
+// A profile that asks where the sheet starts: the print asks how many
+// labels of the sheet are used before it prints; Annulla prints nothing.
+TEST_P(MainLabels, AProfileAskingTheStartingPositionAsksItBeforePrinting)
+{
+    auto profile = table(u"TabStampaEtichette"_s)->GetDataSource(cn, u"NomeProspetto='Scaffale'"_s);
+    ASSERT_TRUE(profile->RowFirst());
+    profile->setColValue(u"AbilitaPosizionamento"_s, true);
+    profile->UpdateRow();
+    grid()->setBookmark(bookmarkOf("B3"));
+    const struct {
+        const char16_t *skip;
+        QStringList printed;
+    } cases[] = {{u"4", {u"B3"_s}}, {u"", {}}};
+    for (const auto &c : cases) {
+        prompts->clear();
+        const auto jobs = printers->jobs().size();
+        prompts->answerInputBox(QString::fromUtf16(c.skip));
+        prompts->answerInputBox(u"1"_s); // Imposta il numero di etichette:
+
+        ASSERT_TRUE(window->frame().runCommand(u"mnuLabelPrint"_s));
+
+        ASSERT_FALSE(prompts->inputBoxes().empty());
+        EXPECT_EQ(prompts->inputBoxes()[0].title, u"Conferma Stampa Etichette"_s);
+        EXPECT_TRUE(prompts->inputBoxes()[0].prompt.startsWith(u"POSIZIONARE LA CARTA PER LA STAMPA...\r\r"_s))
+            << prompts->inputBoxes()[0].prompt.toStdString();
+        EXPECT_EQ(prompts->inputBoxes()[0].defaultText, u"0"_s);
+        EXPECT_EQ(prompts->inputBoxes().size(), c.printed.isEmpty() ? 1u : 2u) << "Annulla asks no number of labels";
+        EXPECT_EQ(printers->jobs().size() > jobs ? labels() : QStringList(), c.printed)
+            << QString::fromUtf16(c.skip).toStdString();
+    }
+}
+
 /// The entries of a designer's list of tables.
 QStringList tableChoices(ui::Form &designer)
 {

@@ -19,7 +19,9 @@ const p::SectionRow kSections[] = {
     {u"ReportFooter", p::BandKind::ReportFooter, 680, false},
 };
 
-// section, kind, name, left, top, width, height, caption or column, style
+// section, kind, name, left, top, width, height, caption or column, style;
+// the document's type is given the room of its longest names ("SCONTRINO
+// NON FISCALE"), the sale's number needs little.
 const p::ControlRow kControls[] = {
     {u"Title", K::Label, u"lblTitolo", 0, 0, 7700, 360, u"%i", p::dsBold | p::dsLarge},
     {u"Title", K::Label, u"lblPagina", 7900, 0, 3000, 240, u"Pag. %p / %P", p::dsRight},
@@ -28,11 +30,11 @@ const p::ControlRow kControls[] = {
     {u"Detail", K::Field, u"txtData", 0, 10, 1100, 240, u"Data", p::dsDate},
     {u"Title", K::Label, u"lblImportoTotale", 1160, 720, 1300, 240, u"Imp. Vendita", p::dsRight | p::dsBold},
     {u"Detail", K::Field, u"txtImportoTotale", 1160, 10, 1300, 240, u"ImportoTotale", p::dsRight | p::dsMoney},
-    {u"Title", K::Label, u"lblCliente", 2520, 720, 3000, 240, u"Cliente", p::dsBold},
-    {u"Detail", K::Field, u"txtCliente", 2520, 10, 3000, 240, u"Cliente", 0},
-    {u"Title", K::Label, u"lblTipoDocumento", 5580, 720, 1500, 240, u"Documento", p::dsBold},
-    {u"Detail", K::Field, u"txtTipoDocumento", 5580, 10, 1500, 240, u"TipoDocumento", 0},
-    {u"Detail", K::Field, u"txtNumero", 7140, 10, 1000, 240, u"Numero", 0},
+    {u"Title", K::Label, u"lblCliente", 2520, 720, 2700, 240, u"Cliente", p::dsBold},
+    {u"Detail", K::Field, u"txtCliente", 2520, 10, 2700, 240, u"Cliente", 0},
+    {u"Title", K::Label, u"lblTipoDocumento", 5280, 720, 1900, 240, u"Documento", p::dsBold},
+    {u"Detail", K::Field, u"txtTipoDocumento", 5280, 10, 1900, 240, u"TipoDocumento", 0},
+    {u"Detail", K::Field, u"txtNumero", 7240, 10, 900, 240, u"Numero", 0},
     {u"Title", K::Label, u"lblNote", 8200, 720, 2700, 240, u"Note", p::dsBold},
     {u"Detail", K::Field, u"txtNote", 8200, 10, 2700, 240, u"Note", 0},
     {u"Title", K::Line, u"linIntestazioni", 0, 990, 10900, 0, nullptr, 0},

@@ -119,7 +119,8 @@ void MainViewCommands::mnuLabelPrint_Click()
         const QString quantity = articles && ds->ColExist(u"Quantità"_s) ? u"Quantità"_s : QString();
         const QString description = articles ? u"Descrizione"_s : QString();
         QString printer;
-        modLabelPrint::PrintLabels(m_window, ds, &rows, true, {}, 0, true, nullptr, 1, quantity, confirmEach,
+        // -1: the labels of the sheet already used are asked, where the profile says so.
+        modLabelPrint::PrintLabels(m_window, ds, &rows, true, {}, -1, true, nullptr, 1, quantity, confirmEach,
                                    description, printer, nullptr, {});
     } catch (const com::ComError &e) {
         viewcommands::showPendingError(e);
