@@ -53,7 +53,9 @@ TEST(DataViewServer, AStoppedServerIsToldAsAFailedViewAndTheWindowStaysUsable)
     window->RefreshDetailView();
 
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
-    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(QStringLiteral("Visualizzazione dati fallita: \r\r")))
+    // A server gone is told as the archive out of reach, the failed view's
+    // own words left to the details.
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(QStringLiteral("Impossibile raggiungere l'archivio")))
         << prompts->msgBoxes()[0].prompt.toStdString();
     EXPECT_FALSE(window->dataView().Busy());
     EXPECT_EQ(ui::Screen::MousePointer(), ui::vbDefault);
