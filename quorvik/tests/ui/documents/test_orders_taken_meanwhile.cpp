@@ -10,7 +10,8 @@
 // document cancelled leaves the stock moved once. The same for a document
 // opened again for editing, which keeps the rows it had before the edit,
 // and for every form that makes a document from an order: a customer's
-// delivery note, a supplier's delivery note, a supply and a sale. On a local file a transaction of the form holds the whole
+// delivery note, a supplier's delivery note, a supply, a receipt and an
+// invoice. On a local file a transaction of the form holds the whole
 // file: there the other till delivers meanwhile with transactions off only.
 
 #include "DeliveryNoteFormFixture.h"
@@ -475,10 +476,12 @@ protected:
     bool customerSide() const override { return true; }
     const char *documentTable() const override { return "Vendite"; }
     const char *elsewhereTable() const override { return "TrasportiClienti"; }
+    /// The type of the sale opened again.
+    virtual const char *saleType() const { return "SCONTRINO FISCALE"; }
     com::Variant confirmedDocument() override
     {
         qvtest::SaleSequence sale(single, table(u"Vendite"_s));
-        sale.header(u"C1"_s, u"SCONTRINO FISCALE"_s);
+        sale.header(u"C1"_s, QString::fromUtf8(saleType()));
         sale.add({articles[2], 1, 10});
         sale.pay(u"CONTANTI"_s);
         return sale.confirm();
@@ -530,5 +533,43 @@ TEST_P(SaleTakenMeanwhile, TheOrderDeliveredElsewhereDuringTheImportRefusesTheRe
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleTakenMeanwhile, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+/// The sales form, an invoice the shop's default document: a new one of any kind.
+class InvoiceTakenMeanwhile : public SaleTakenMeanwhile {
+protected:
+    void SetUp() override
+    {
+        SaleTakenMeanwhile::SetUp();
+        if (HasFatalFailure()) return;
+        defaults("C1", "FATTURA", "VENDITA");
+    }
+    const char *saleType() const override { return "FATTURA"; }
+    bool open(const com::Variant &edited) override
+    {
+        if (!edited.isEmpty()) return SaleTakenMeanwhile::open(edited);
+        if (!newSale(0)) return false;
+        EXPECT_EQ(form().header()->ColValueStr(u"TipoDocumento"_s), u"FATTURA"_s);
+        return true;
+    }
+    /// The invoice's payment taken as proposed, before its sources are held.
+    QStringList confirm(bool edited) override
+    {
+        bool asked = false;
+        qvtest::whenDataFormShown([&asked](kforms::frmDataForm &payment) {
+            asked = true;
+            payment.impl().cmdOK_Click();
+        });
+        const QStringList boxes = SaleTakenMeanwhile::confirm(edited);
+        EXPECT_TRUE(asked) << "the invoice's payment";
+        return boxes;
+    }
+};
+
+TEST_P(InvoiceTakenMeanwhile, TheOrderDeliveredElsewhereDuringTheImportRefusesTheInvoice)
+{
+    everyCase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, InvoiceTakenMeanwhile, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 } // namespace
