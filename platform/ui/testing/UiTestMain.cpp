@@ -1,5 +1,6 @@
 #include "testing/PrivateWorkingFolder.h"
 
+#include "ui/controls/Printing.h"
 #include "ui/runtime/Appearance.h"
 #include "ui/runtime/Prompts.h"
 
@@ -7,8 +8,11 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -16,9 +20,30 @@ namespace {
 
 // No test may wait for a person: before each test the dialogs are a fresh
 // recording double, which a test replaces when it wants to answer or look.
-class RecordingPromptsPerTest final : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &) override { ui::setPrompts(std::make_shared<ui::RecordingPrompts>()); }
-    void OnTestEnd(const ::testing::TestInfo &) override { ui::setPrompts(std::make_shared<ui::RecordingPrompts>()); }
+// Each test starts on the system's printers with no current printer chosen
+// and no print to a file pending, and keeps the program's default printer
+// in a settings file of its own: a print dialog makes its choice the
+// default (and leaves it so when there was none), which in the program's
+// settings would reach every later test of the same run.
+class StatePerTest final : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        ui::setPrompts(std::make_shared<ui::RecordingPrompts>());
+        freshPrinters();
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        ui::setPrompts(std::make_shared<ui::RecordingPrompts>());
+        freshPrinters();
+    }
+    void freshPrinters()
+    {
+        ui::setPrinterCatalog(nullptr);
+        ui::setPrintToFile({});
+        m_printerStore = std::make_unique<QTemporaryDir>();
+        ui::setDefaultPrinterStore(m_printerStore->filePath(QStringLiteral("printers.ini")));
+    }
+    std::unique_ptr<QTemporaryDir> m_printerStore;
 };
 
 // The offscreen platform cannot raise windows, pass size limits on or grab
@@ -65,6 +90,6 @@ int main(int argc, char **argv)
     ui::startUp();
 
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new RecordingPromptsPerTest);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StatePerTest);
     return RUN_ALL_TESTS();
 }
