@@ -30,6 +30,13 @@
 //                                          and left unconfirmed, on a connection that keeps
 //                                          its transactions off as the program's does, the
 //                                          documents noted as the program notes them
+//     deliver <kind> <order OID>       ->  "ok <document OID>", "none <document OID>",
+//                                          "refused <document OID> <the refusal>" or "error
+//                                          <document OID> <description>": a document of the
+//                                          kind (qvtest::kOrderDocumentKinds) made from the
+//                                          order as the forms make it (OrderDocument.h) and
+//                                          confirmed; one the order had nothing open for,
+//                                          refused or failed, given up
 //
 // "transactions" keeps the connection's transactions on (a shared SQLite
 // archive keeps them off by default), so that each sale is one transaction.
@@ -45,6 +52,7 @@
 // helper); the questions keep their proposed answers. A receipt opened
 // stays in edit, as the sales form holds it, until it is closed.
 
+#include "OrderDocument.h"
 #include "SaleSequence.h"
 
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
@@ -82,8 +90,13 @@ namespace {
 
 class Unattended final : public itfNotifyEvent {
 public:
-    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &, bool &) override {}
+    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &, bool &answer) override
+    {
+        if (yes) answer = true;
+    }
     void OnInternalMessage(const KestrelObject &, const QString &) override {}
+    /// Every question answered yes (a document given up, as the user cancelling it), else as proposed.
+    bool yes = false;
 };
 
 com::Variant scalar(clsConnection &cn, const QString &sql)
@@ -164,7 +177,8 @@ int main(int argc, char **argv)
                       transactions ? vybTrue : vybDefault,
                       oloLockEditRow, mlmInfrastructure, {}, vybFalse);
         auto database = clsKestrel::DefineDatabase(std::make_shared<quorvik::db>(), QStringLiteral("Quorvik"));
-        database->setEventNotificationObject(std::make_shared<Unattended>());
+        const auto unattended = std::make_shared<Unattended>();
+        database->setEventNotificationObject(unattended);
         database->DB_CheckUpdate(*cn);
         cn->UserLogin(QString::fromUtf8(argv[3]), database);
         quorvik::program().database = database;
@@ -184,6 +198,7 @@ int main(int argc, char **argv)
         std::shared_ptr<clsDataSource> opened;
         std::unique_ptr<qvtest::SaleSequence> held;
         std::shared_ptr<clsDataSource> coded;
+        int delivered = 0;
         // A new article of the code given (or none yet), described by its
         // code, priced 10.00, not written.
         const auto newArticle = [&](const com::Variant &code) {
@@ -325,6 +340,44 @@ int main(int argc, char **argv)
                     QStringList left;
                     for (const LeftDocument &d : documents) left << leave(cn, *database, d, article);
                     say(QStringLiteral("left ") + left.join(u' '));
+                    continue;
+                }
+                if (words.size() == 3 && words[0] == u"deliver") {
+                    const auto &kind = qvtest::kOrderDocumentKinds[words[1].toInt()];
+                    const QString order = QString::fromUtf8(kind.order);
+                    const com::Variant supplier =
+                        order == u"OrdiniFornitori"
+                            ? scalar(*cn, QStringLiteral("SELECT OID_Fornitore FROM OrdiniFornitori WHERE OID=") + words[2])
+                            : com::Variant();
+                    qvtest::OrderDocument document(
+                        kind, cn, [&](const QString &name) { return database->Tables()->Item(com::Variant(name)); },
+                        supplier, QString::fromUtf8(argv[2]) + u'-' + QString::number(++delivered));
+                    const auto giveUp = [&] {
+                        unattended->yes = true;
+                        document.giveUp();
+                        unattended->yes = false;
+                    };
+                    try {
+                        document.begin();
+                        document.read(com::Variant(words[2]));
+                        if (document.tookNothing()) {
+                            giveUp();
+                            say(QStringLiteral("none ") + document.oid().toString());
+                            continue;
+                        }
+                        document.addRows();
+                        document.confirm();
+                    } catch (const com::ComError &e) {
+                        giveUp();
+                        say(QStringLiteral("error ") + document.oid().toString() + u' ' + e.description().simplified());
+                        continue;
+                    }
+                    if (document.refusal().isEmpty()) {
+                        say(QStringLiteral("ok ") + document.oid().toString());
+                        continue;
+                    }
+                    giveUp();
+                    say(QStringLiteral("refused ") + document.oid().toString() + u' ' + document.refusal().simplified());
                     continue;
                 }
                 if (words.size() == 4 && words[0] == u"free") {

@@ -13,6 +13,9 @@
 
 #include "../delivery/ShopWorkstations.h"
 
+#include "../../support/OrderDocument.h"
+#include "../../support/Till.h"
+
 #include "quorvik/documents/fulfilment/modGlobal_openQuantities.h"
 
 #include "connection/clsConnection.h"
@@ -20,6 +23,8 @@
 #include "com/ComError.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,44 +33,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-/// A kind of document that fulfils an order.
-struct Kind {
-    const char *what;
-    const char *order;        ///< the order's table
-    const char *table;        ///< the document's table
-    const char *association;  ///< the order's reference that lists it
-    const char *quantity;     ///< the quantity column of its rows
-    double stockSign;         ///< the document's rows move stock by it
-};
-
-constexpr Kind kKinds[] = {
-    {"a customer's delivery note", "OrdiniClienti", "TrasportiClienti", "TrasportiAssociati", "QuantitàTrasporto", -1},
-    {"a sale", "OrdiniClienti", "Vendite", "VenditeAssociate", "QuantitàScarico", -1},
-    {"a supplier's delivery note", "OrdiniFornitori", "TrasportiFornitori", "TrasportiAssociati", "QuantitàTrasporto",
-     1},
-    {"a supply", "OrdiniFornitori", "Forniture", "FornitureAssociate", "QuantitàCarico", 1},
-};
+using Kind = qvtest::OrderDocumentKind;
+using Entry = qvtest::OrderDocument;
+constexpr const auto &kKinds = qvtest::kOrderDocumentKinds;
 
 class SimultaneousFulfilment : public qvtest::ShopWorkstations {
 protected:
-    void header(clsDataSource &document, const Kind &kind)
-    {
-        const QString table = QString::fromUtf8(kind.table);
-        const bool customer = QString::fromUtf8(kind.order) == u"OrdiniClienti";
-        if (customer) document.SetReference(u"Cliente"_s, u"C1"_s);
-        else document.SetReference(u"Fornitore"_s, u"OID:"_s + supplier.toString());
-        if (table == u"Vendite") {
-            document.SetReference(u"TipoDocumento"_s, u"FATTURA"_s);
-        } else if (table == u"Forniture") {
-            document.SetReference(u"TipoDocumento"_s, u"FATTURA"_s);
-            document.SetReference(u"Causale"_s, u"ACQUISTO"_s);
-        } else {
-            document.SetReference(u"TipoTrasporto"_s, customer ? u"D.d.T."_s : u"Carico"_s);
-            document.SetReference(u"Causale"_s, customer ? u"VENDITA"_s : u"ACQUISTO"_s);
-        }
-        // Each of the supplier's documents is one of its own.
-        if (!customer) document.setColValue(u"Documento"_s, u"D-"_s + QString::number(++documents));
-    }
     /// An order of 10 A1 and 4 A2 at 10.00, confirmed.
     com::Variant order(const Kind &kind, std::vector<std::pair<int, double>> rows = {{0, 10}, {1, 4}})
     {
@@ -80,112 +53,20 @@ protected:
         return entry.confirm();
     }
 
-    /// A document a workstation makes from the order, step by step.
-    struct Entry {
-        const Kind *kind = nullptr;
-        std::shared_ptr<clsConnection> cn;
-        std::shared_ptr<clsDataSource> document, order;
-        std::vector<std::pair<com::Variant, double>> toTake;
-        quorvik::modGlobal::OpenQuantitiesTaken taken;  ///< what the rows read had open
-        com::Variant edited;  ///< a confirmed document opened again, else Empty
-        bool open = false;
-        bool tookNothing = false;  ///< the order had nothing open as it was read
-        com::Variant oid;          ///< the document's, once begun
-        QString refusal;
-    };
-    /// Its transaction begun and, new, its header written as the form writes it.
-    void begin(Entry &e)
+    /// A document the workstation makes from an order of the kind's party.
+    Entry entry(const Kind &kind, const std::shared_ptr<clsConnection> &ws)
     {
-        e.cn->BeginTrans(false);
-        e.open = true;
-        if (!e.edited.isEmpty()) {
-            e.document = table(QString::fromUtf8(e.kind->table))
-                             ->GetDataSource(e.cn, oqoComplete, false, u"OID="_s + e.edited.toString());
-            e.document->RowFirst();
-            e.oid = e.edited;
-            return;
-        }
-        e.document = table(QString::fromUtf8(e.kind->table))->GetDataSource(e.cn, oqoComplete, false, u"1=0"_s);
-        e.document->NewRow();
-        header(*e.document, *e.kind);
-        e.document->UpdateRow();
-        e.oid = e.document->RowOID();
+        // Each of the supplier's documents is one of its own.
+        return Entry(kind, ws, [this](const QString &name) { return table(name); }, supplier,
+                     u"D-"_s + QString::number(++documents));
     }
-    /// The order's rows still open read as the import walks them, each
-    /// taken with what it had open in that reading, and the order kept.
-    void read(Entry &e, const com::Variant &orderOID)
-    {
-        auto order = table(QString::fromUtf8(e.kind->order))
-                         ->GetDataSource(e.cn, oqoComplete, false, u"OID="_s + orderOID.toString());
-        order->RowFirst();
-        const QString fulfilled = QString::fromUtf8(e.kind->order) == u"OrdiniClienti" ? u"QuantitàScaricata"_s
-                                                                                        : u"QuantitàCaricata"_s;
-        auto rows = order->GetReference(u"Dettagli"_s);
-        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
-            const double open = numberOf(*rows, "QuantitàOrdine") - rows->ColValueNum(fulfilled).toDouble();
-            if (open <= 0) continue;
-            e.toTake.emplace_back(rows->ParentRowOID(), open);
-            e.taken.take(*rows);
-        }
-        e.tookNothing = e.toTake.empty();
-        e.order = order->CloneCurrent();
-    }
-    /// The rows read written (as late as a row's write waits for the other
-    /// workstation's stock, or a question of the import for its person),
-    /// then the import ends: the order kept with what the document took.
-    void addRows(Entry &e)
-    {
-        auto rows = e.document->GetReference(u"Dettagli"_s);
-        for (const auto &[article, quantity] : e.toTake) {
-            rows->NewRow({{u"OID_vyParent_Articoli"_s, article}});
-            rows->setColValue(QString::fromUtf8(e.kind->quantity), quantity);
-            rows->setColValue(u"PrezzoUnitario"_s, 10.0);
-            rows->UpdateRow();
-        }
-        if (e.order) e.taken.rememberOn(*e.order);
-        e.toTake.clear();
-        e.taken = {};
-    }
-    /// As the forms confirm: the order held, the document archived, the
-    /// order linked, committed. A refusal is kept in the entry.
-    void confirm(Entry &e)
-    {
-        try {
-            const auto held = quorvik::modGlobal::HoldForLink({e.order}, QString::fromUtf8(e.kind->association),
-                                                              *e.document, false);
-            e.document->setColValue(u"Archiviato"_s, true);
-            e.document->UpdateRow();
-            e.order->setConfirmAllHierarchyModify(true);
-            e.order->SetReference(QString::fromUtf8(e.kind->association), e.document->RowOID());
-            e.order->UpdateRow();
-            e.cn->CommitTrans();
-            e.open = false;
-        } catch (const com::ComError &e2) {
-            e.refusal = e2.description();
-        }
-    }
-    /// A refused document given up as the forms cancel it: rolled back,
-    /// or, where each write stood alone, a new one deleted and the rows an
-    /// edit added taken away.
+    /// A refused document given up as the forms cancel it; a sale deleted
+    /// before a later one asks whether to go on: yes, as the user cancelling it.
     void giveUp(Entry &e)
     {
-        if (!e.open) return;
-        if (e.cn->TransStarted()) {
-            e.cn->RollbackTrans();
-        } else if (e.edited.isEmpty()) {
-            // A sale deleted before a later one asks whether to go on: yes, as the user cancelling it.
-            answers->answers = {true, true};
-            e.document->CancelRowIfNeeded();
-            e.document->DeleteRow();
-            answers->answers.clear();
-        } else {
-            auto rows = e.document->GetReference(u"Dettagli"_s);
-            std::vector<com::Variant> added;
-            for (bool more = rows->RowFirst(); more; more = rows->RowNext())
-                if (rows->ParentRowOID().toDouble() != articles[2].toDouble()) added.push_back(rows->RowOID());
-            for (const com::Variant &row : added) rows->DeleteRow(row);
-        }
-        e.open = false;
+        answers->answers = {true, true};
+        e.giveUp();
+        answers->answers.clear();
     }
 
     /// The fulfilled quantity of each of the order's rows, the state and the documents it lists.
@@ -208,14 +89,12 @@ protected:
     /// A confirmed document of the kind's party, of 1 A3.
     com::Variant confirmedDocument(const Kind &kind)
     {
-        Entry e{&kind, cn};
-        begin(e);
-        e.toTake = {{articles[2], 1}};
-        addRows(e);
-        e.document->setColValue(u"Archiviato"_s, true);
-        e.document->UpdateRow();
-        cn->CommitTrans();
-        return e.document->RowOID();
+        Entry e = entry(kind, cn);
+        e.begin();
+        e.take(articles[2], 1);
+        e.addRows();
+        e.archive();
+        return e.oid();
     }
     /// The quantity of the article `i` in the stored document's rows; none once it is deleted.
     double storedQuantity(const Kind &kind, const com::Variant &document, int i)
@@ -232,6 +111,7 @@ protected:
     }
 
     void everyInterleaving(const Kind &kind, bool transactions, std::optional<bool> firstEdits = {});
+    void tillsAtOnce(bool transactions);
 
     int documents = 0;
 };
@@ -319,19 +199,18 @@ void SimultaneousFulfilment::everyInterleaving(const Kind &kind, bool transactio
             const com::Variant earlier = firstEdits ? confirmedDocument(kind) : com::Variant();
             const com::Variant orderOID = this->order(kind);
             const double stockBefore[2] = {stockOf(0).toDouble(), stockOf(1).toDouble()};
-            Entry entries[2] = {{&kind, first}, {&kind, second}};
-            entries[0].edited = earlier;
+            Entry entries[2] = {entry(kind, first), entry(kind, second)};
             for (size_t i = 0; i < steps.size(); i += 2) {
                 Entry &e = entries[steps[i + 1] == 'a' ? 0 : 1];
                 const QString step = qvtest::refusalOf([&] {
                     if (steps[i] == 'R') {
-                        begin(e);
-                        read(e, orderOID);
+                        e.begin(&e == &entries[0] ? earlier : com::Variant());
+                        e.read(orderOID);
                     }
-                    if (steps[i] == 'T') addRows(e);
+                    if (steps[i] == 'T') e.addRows();
                     // What took nothing from the order is given up, as a
                     // person leaves a document the order brought nothing to.
-                    if (steps[i] == 'C') e.tookNothing ? giveUp(e) : confirm(e);
+                    if (steps[i] == 'C') e.tookNothing() ? giveUp(e) : e.confirm();
                 });
                 ASSERT_TRUE(step.isEmpty()) << steps.substr(i, 2) << ": " << step.toStdString();
             }
@@ -339,25 +218,25 @@ void SimultaneousFulfilment::everyInterleaving(const Kind &kind, bool transactio
             const Outcome outcome = outcomeOf(steps);
             Entry &taken = entries[outcome.winner == 'a' ? 0 : 1];
             Entry &other = entries[outcome.winner == 'a' ? 1 : 0];
-            EXPECT_TRUE(taken.refusal.isEmpty()) << taken.refusal.toStdString();
-            EXPECT_EQ(other.tookNothing, outcome.lateReader);
+            EXPECT_TRUE(taken.refusal().isEmpty()) << taken.refusal().toStdString();
+            EXPECT_EQ(other.tookNothing(), outcome.lateReader);
             if (outcome.lateReader) {
-                EXPECT_TRUE(other.refusal.isEmpty()) << other.refusal.toStdString();
+                EXPECT_TRUE(other.refusal().isEmpty()) << other.refusal().toStdString();
             } else {
                 for (const char *goods : {"Quantità non più da evadere (N. ", "A1 - A1: da evadere 0, nel documento 10",
                                           "A2 - A2: da evadere 0, nel documento 4"})
-                    EXPECT_TRUE(other.refusal.contains(QString::fromUtf8(goods))) << other.refusal.toStdString();
+                    EXPECT_TRUE(other.refusal().contains(QString::fromUtf8(goods))) << other.refusal().toStdString();
             }
             giveUp(other);
-            for (const Entry &e : entries) EXPECT_FALSE(e.cn->TransStarted());
+            for (const Entry &e : entries) EXPECT_FALSE(e.connection().TransStarted());
             EXPECT_EQ(fulfilment(kind, orderOID).toStdString(), "10,4 evaso 1");
             EXPECT_TRUE(stored(kind.order, orderOID)
                             ->GetReference(QString::fromUtf8(kind.association))
-                            ->FindRowOID(taken.document->RowOID()));
+                            ->FindRowOID(taken.oid()));
             // 10 of A1 and 4 of A2 moved once, out to the customer or in from the supplier, as stored.
             for (int i : {0, 1}) {
                 double inDocuments = 0;
-                for (const Entry &e : entries) inDocuments += storedQuantity(kind, e.oid, i);
+                for (const Entry &e : entries) inDocuments += storedQuantity(kind, e.oid(), i);
                 EXPECT_EQ(inDocuments, i == 0 ? 10 : 4);
                 EXPECT_EQ(stockOf(i).toDouble(), stockBefore[i] + kind.stockSign * inDocuments);
             }
@@ -430,6 +309,94 @@ TEST_P(SimultaneousFulfilment, TwoSuppliesOfOneOrderFulfilItOnceInEveryInterleav
     everyInterleaving(kKinds[3], false, true);
 }
 
+/// Two tills, each in a process of its own, given at once, round after
+/// round, a document to make from one new order of 10 A1 and 4 A2 (on the
+/// customer's side a delivery note and an invoice, on the supplier's a
+/// supplier's note and a supply), as the forms make it. However their steps
+/// fall, every round the order is fulfilled once at most, by the one
+/// document accepted and fully; the other till is refused with the goods
+/// no longer open, or found nothing open; and the stock of A1 and A2 has
+/// moved by what the documents store. On the supplier's side the till that
+/// writes its rows after the other's changed the articles' purchase data
+/// may meet the article's own check instead, and gives its document up
+/// (both may: then the order stays open).
+void SimultaneousFulfilment::tillsAtOnce(bool transactions)
+{
+    constexpr int kRounds = 8;
+    std::unique_ptr<qvtest::Till> tills[2];
+    tills[0] = std::make_unique<qvtest::Till>(connectionString, u"CASSA1"_s, u"anna"_s, GetParam().kind, transactions);
+    tills[1] = std::make_unique<qvtest::Till>(connectionString, u"CASSA2"_s, u"bruno"_s, GetParam().kind, transactions);
+    for (const auto &till : tills) ASSERT_EQ(till->answer().toStdString(), "ready");
+    std::map<std::string, int> outcomes;
+    for (const int side : {0, 2}) {
+        const Kind *kinds[2] = {&kKinds[side], &kKinds[side + 1]};
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(std::string(kinds[0]->what) + " and " + kinds[1]->what + ", round " + std::to_string(round));
+            const com::Variant orderOID = order(*kinds[0]);
+            const double stockBefore[2] = {stockOf(0).toDouble(), stockOf(1).toDouble()};
+            for (int t : {0, 1})
+                tills[t]->post(u"deliver "_s + QString::number(side + t) + u' ' + orderOID.toString());
+            QString said[2], oid[2];
+            int accepted = -1, acceptances = 0, failed = 0;
+            for (int t : {0, 1}) {
+                const QString answer = tills[t]->answer();
+                const QStringList words = answer.split(u' ');
+                ASSERT_GE(words.size(), 2) << answer.toStdString();
+                said[t] = words[0];
+                oid[t] = words[1];
+                const bool purchaseData =
+                    side == 2 && said[t] == u"error"
+                    && answer.contains(u"[Articoli] - I dati sono stati modificati dopo l'ultima lettura"_s);
+                ASSERT_TRUE(said[t] == u"ok" || said[t] == u"none" || said[t] == u"refused" || purchaseData)
+                    << answer.toStdString();
+                failed += purchaseData;
+                if (said[t] == u"ok") {
+                    accepted = t;
+                    ++acceptances;
+                }
+                if (said[t] == u"refused")
+                    for (const char *goods : {"Quantità non più da evadere (N. ", "A1 - A1: da evadere 0, nel documento 10",
+                                              "A2 - A2: da evadere 0, nel documento 4"})
+                        EXPECT_TRUE(answer.contains(QString::fromUtf8(goods))) << answer.toStdString();
+                ++outcomes[said[t].toStdString()];
+            }
+            // Refused, or having found nothing open, a till says the other delivered the order.
+            ASSERT_EQ(acceptances, failed == 2 ? 0 : 1) << said[0].toStdString() << ", " << said[1].toStdString();
+
+            auto o = stored(kinds[0]->order, orderOID);
+            QStringList linked;
+            for (int t : {0, 1}) {
+                auto documents = o->GetReference(QString::fromUtf8(kinds[t]->association));
+                for (bool more = !documents->DataEmpty() && documents->RowFirst(); more; more = documents->RowNext())
+                    linked << documents->RowOID().toString();
+            }
+            EXPECT_EQ(linked, acceptances ? QStringList{oid[accepted]} : QStringList());
+            EXPECT_TRUE(fulfilment(*kinds[0], orderOID).startsWith(acceptances ? u"10,4 evaso "_s : u"0,0 aperto "_s))
+                << fulfilment(*kinds[0], orderOID).toStdString();
+            // 10 of A1 and 4 of A2 moved once, out to the customer or in from the supplier, as stored.
+            for (int i : {0, 1}) {
+                double inDocuments = 0;
+                for (int t : {0, 1}) inDocuments += storedQuantity(*kinds[t], com::Variant(oid[t]), i);
+                EXPECT_EQ(inDocuments, acceptances * (i == 0 ? 10 : 4));
+                EXPECT_EQ(stockOf(i).toDouble(), stockBefore[i] + kinds[0]->stockSign * inDocuments);
+            }
+            if (HasFatalFailure()) return;
+        }
+    }
+    // How the rounds fell, for whoever reads the run.
+    for (const auto &[outcome, count] : outcomes) RecordProperty(outcome, count);
+}
+
+TEST_P(SimultaneousFulfilment, TwoTillsDeliveringOneOrderAtOnceFulfilItOnceWithTransactionsOn)
+{
+    tillsAtOnce(true);
+}
+
+TEST_P(SimultaneousFulfilment, TwoTillsDeliveringOneOrderAtOnceFulfilItOnceWithTransactionsOff)
+{
+    tillsAtOnce(false);
+}
+
 // A note takes 10 A1 from one order and 5 from another, and 2 more of its
 // own: linked to both, held together, it is accepted (each order's row takes
 // all 17, as ever). A note that took the 10 open of a third order is refused
@@ -440,19 +407,19 @@ TEST_P(SimultaneousFulfilment, WhatADocumentTookIsBoundedByWhatItsOrdersStillHav
 {
     const Kind &note = kKinds[0];
     const com::Variant o1 = order(note, {{0, 10}}), o2 = order(note, {{0, 5}});
-    Entry both{&note, cn};
-    begin(both);
-    read(both, o1);
-    addRows(both);
-    const auto fromFirst = both.order;
-    read(both, o2);
-    both.toTake.emplace_back(articles[0], 2);
-    addRows(both);
+    Entry both = entry(note, cn);
+    both.begin();
+    both.read(o1);
+    both.addRows();
+    const auto fromFirst = both.order();
+    both.read(o2);
+    both.take(articles[0], 2);
+    both.addRows();
     {
-        const auto held = quorvik::modGlobal::HoldForLink({fromFirst, both.order}, u"TrasportiAssociati"_s,
-                                                          *both.document);
-        for (const auto &o : {fromFirst, both.order}) {
-            o->SetReference(u"TrasportiAssociati"_s, both.document->RowOID());
+        const auto held = quorvik::modGlobal::HoldForLink({fromFirst, both.order()}, u"TrasportiAssociati"_s,
+                                                          *both.document());
+        for (const auto &o : {fromFirst, both.order()}) {
+            o->SetReference(u"TrasportiAssociati"_s, both.oid());
             o->UpdateRow();
         }
     }
@@ -461,10 +428,10 @@ TEST_P(SimultaneousFulfilment, WhatADocumentTookIsBoundedByWhatItsOrdersStillHav
     EXPECT_EQ(fulfilment(note, o2).toStdString(), "17 evaso 1");
 
     const com::Variant o3 = order(note, {{0, 10}});
-    Entry late{&note, cn};
-    begin(late);
-    read(late, o3);
-    addRows(late);
+    Entry late = entry(note, cn);
+    late.begin();
+    late.read(o3);
+    late.addRows();
     cn->CommitTrans();
     const auto byHand = [&](double quantity) {
         const com::Variant other = deliver(0, quantity);
@@ -481,7 +448,7 @@ TEST_P(SimultaneousFulfilment, WhatADocumentTookIsBoundedByWhatItsOrdersStillHav
     ASSERT_EQ(fulfilment(note, o3).toStdString(), "6 aperto 1");
 
     const QString refusal = qvtest::refusalOf([&] {
-        const auto held = quorvik::modGlobal::HoldForLink({late.order}, u"TrasportiAssociati"_s, *late.document);
+        const auto held = quorvik::modGlobal::HoldForLink({late.order()}, u"TrasportiAssociati"_s, *late.document());
     });
     EXPECT_TRUE(refusal.contains(u"A1 - A1: da evadere 4, nel documento 10"_s)) << refusal.toStdString();
 
