@@ -179,10 +179,10 @@ protected:
     /// given. What the sale's own window showed as its total.
     QString sell(QTime at, Qt::Key key, Qt::KeyboardModifiers modifiers, const char *type, QStringList codes,
                  std::vector<ui::VbMsgBoxResult> answers, bool paymentShown = false, const char *customer = "C1",
-                 const std::function<void()> &beforeConfirm = {})
+                 const std::function<void()> &beforeConfirm = {}, const char *reason = "VENDITA")
     {
         quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), at));
-        defaults(customer, type, "VENDITA");
+        defaults(customer, type, reason);
         if (!personOpens<quorvik::frmVendite>(key, modifiers, QString::fromUtf8(type))) return {};
         for (const QString &code : codes) {
             ui::testing::personTypes(code);

@@ -59,6 +59,7 @@
 #include <QScopeGuard>
 
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -806,6 +807,113 @@ TEST_P(ShopDay, AShopkeepersDayOnANewArchiveEndsWithTheFiguresWorkedOutByHand)
         // A step that could not finish leaves the next nothing to start from.
         if (HasFatalFailure()) return;
     }
+}
+
+// At the counter, receipts one after another, then a credit note printed,
+// on the morning's archive (A1, A2, A3 at 10,00 with 100 in stock). F9 and
+// Enter on the list's fiscal receipt: A1, 10,00 + 22 % = 10,00 + 2,20 =
+// 12,20; the next sale, begun at once, offers every type standing on
+// SCONTRINO FISCALE, and Enter makes the second receipt: A2 twice, 20,00 +
+// 4,40 = 24,40. ALFA then gives A3 back: an invoice under the causale
+// NOTA DI CREDITO, chosen from the causali's list, printed as it is
+// confirmed and titled as the note, the archive's first invoice number;
+// the returned row counts -1: -10,00 + 22 % = -10,00 - 2,20 = -12,20, its
+// payment -12,20, and A3 is loaded again. Stock: A1 100 - 1 = 99, A2 100 -
+// 2 = 98, A3 100 + 1 = 101.
+TEST_P(ShopDay, ReceiptsOneAfterAnotherAndACreditNotePrinted)
+{
+    quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+    show(u"Vendite"_s);
+    ui::testing::settle();
+    defaults("C1", nullptr, "VENDITA");
+    const auto typeOf = [this] { return form().header()->GetReference(u"TipoDocumento"_s)->ColValueStr(u"Descrizione"_s); };
+    // The row a type list stands on.
+    const auto standing = [](const QStringList &rows) { return rows.filter(u"> "_s); };
+    const auto clickIn = [this](const char *button) {
+        for (auto *b : form().findChildren<vy::ctlVyCommand *>(QString::fromUtf8(button)))
+            if (b->isVisible()) ui::testing::personClicks(b, b->rect().center());
+        ui::testing::settle();
+    };
+    const auto ringsUp = [this](const QStringList &codes) {
+        for (const QString &code : codes) {
+            ui::testing::personTypes(code);
+            ui::testing::personPresses(Qt::Key_Return);
+        }
+        return text("lblTotale");
+    };
+
+    std::vector<ListSeen> seen;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    personAnswersLists(u"Descrizione"_s, {pressing({Qt::Key_Return})}, seen);
+    ui::testing::personPresses(Qt::Key_F9);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return quorvik::frmVendite::existing() && form().header(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(standing(seen[0].rows), QStringList{u"> SCONTRINO FISCALE"_s});
+    EXPECT_EQ(typeOf(), u"SCONTRINO FISCALE"_s);
+    const com::Variant first = form().header()->RowOID();
+    EXPECT_EQ(ringsUp({u"A1"_s}), u"12,20"_s);
+    prompts->clear();
+    // ... senza stampare lo scontrino ? Confermi la vendita con scontrino ? Sì, Sì: the next sale begins.
+    for (ui::VbMsgBoxResult a : {ui::vbYes, ui::vbYes}) prompts->answerMsgBox(a);
+    personAnswersLists(u"Descrizione"_s, {pressing({Qt::Key_Return})}, seen);
+    clickIn("cmdConfirm");
+    ASSERT_TRUE(QTest::qWaitFor([&seen] { return seen.size() == 2; }, 5000)) << asked().join(u'|').toStdString();
+    EXPECT_EQ(standing(seen[1].rows), QStringList{u"> SCONTRINO FISCALE"_s});
+    EXPECT_EQ(seen[1].rows.size(), 6) << "every type of a sale";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form().header() && form().header()->RowOID() != first; }, 5000));
+    EXPECT_EQ(typeOf(), u"SCONTRINO FISCALE"_s);
+    const com::Variant second = form().header()->RowOID();
+    EXPECT_EQ(ringsUp({u"A2"_s, u"A2"_s}), u"24,40"_s);
+    prompts->clear();
+    for (ui::VbMsgBoxResult a : {ui::vbYes, ui::vbYes}) prompts->answerMsgBox(a);
+    // The third sale's list, left with Esc: the window closes.
+    personAnswersLists(u"Descrizione"_s, {pressing({Qt::Key_Escape})}, seen);
+    clickIn("cmdConfirm");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form().isVisible(); }, 5000)) << asked().join(u'|').toStdString();
+    for (const auto &[sold, number, taxable, vat] :
+         {std::tuple{first, "1", 10.00, 2.20}, std::tuple{second, "2", 20.00, 4.40}}) {
+        const auto stored = this->stored("Vendite", sold);
+        EXPECT_EQ(stored->GetReference(u"TipoDocumento"_s)->ColValueStr(u"Descrizione"_s), u"SCONTRINO FISCALE"_s);
+        EXPECT_EQ(stored->ColValueStr(u"Numero"_s), QString::fromUtf8(number));
+        EXPECT_TRUE(stored->ColValueBool(u"Archiviato"_s));
+        EXPECT_EQ(amountOf(*stored, "ImportoTotale"), qvtest::money(taxable));
+        EXPECT_EQ(amountOf(*stored, "ImportoTotaleIVA"), qvtest::money(vat));
+    }
+
+    com::Variant note;
+    // No causale proposed: the causali's list, where the note's is chosen.
+    std::vector<ListSeen> causali, after;
+    personAnswersLists(u"Descrizione"_s, {choosing(u"Descrizione"_s, u"NOTA DI CREDITO"_s)}, causali);
+    const QString total = sell(QTime(11, 0), Qt::Key_I, Qt::ControlModifier, "FATTURA", {u"A3"_s},
+                               {ui::vbYes, ui::vbYes, ui::vbNo}, true, "ALFA", [&] {
+                                   note = form().header()->RowOID();
+                                   auto *print = control<ui::CheckBox>("chkPrint_Ricevute");
+                                   if (!print->isChecked()) ui::testing::personPresses(Qt::Key_F4);
+                                   prompts->answerPrinterDialog({true, u"Ufficio"_s, 1});
+                                   // The next sale's list, left with Esc.
+                                   personAnswersLists(u"Descrizione"_s, {pressing({Qt::Key_Escape})}, after);
+                               }, nullptr);
+    const QStringList noteAsked = asked();
+    EXPECT_EQ(total, u"-12,20"_s);
+    ASSERT_EQ(causali.size(), 1u) << noteAsked.join(u'|').toStdString();
+    EXPECT_EQ(causali[0].caption, u"SELEZIONE - CAUSALI "_s);
+    ASSERT_FALSE(note.isNullish());
+    const auto stored = this->stored("Vendite", note);
+    EXPECT_EQ(stored->GetReference(u"Causale"_s)->ColValueStr(u"Descrizione"_s), u"NOTA DI CREDITO"_s);
+    EXPECT_EQ(stored->ColValueStr(u"Numero"_s), u"1"_s);
+    ASSERT_EQ(printers->jobs().size(), 1) << asked().join(u'|').toStdString();
+    const QString page = qvtest::pdfText(printers->jobs()[0]);
+    for (const QString &shown : {u"NOTA DI CREDITO N. 1 del 14/03/2026"_s, u"ALFA S.P.A."_s, u"Causale: NOTA DI CREDITO"_s,
+                                 u"A3 A3 -1 10,00 -10,00 22"_s, u"22 % -10,00 -2,20"_s, u"TOTALE EURO -12,20"_s})
+        EXPECT_TRUE(page.contains(shown)) << shown.toStdString() << " in " << page.toStdString();
+    EXPECT_FALSE(page.contains(u"FATTURA N."_s)) << page.toStdString();
+    EXPECT_EQ(stockOf("A1"), u"99"_s);
+    EXPECT_EQ(stockOf("A2"), u"98"_s);
+    EXPECT_EQ(stockOf("A3"), u"101"_s);
+    EXPECT_EQ(payments(), (QStringList{u"FATTURA 1 -12,20"_s, u"SCONTRINO FISCALE 1 12,20"_s,
+                                       u"SCONTRINO FISCALE 2 24,40"_s}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShopDay, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
