@@ -9,6 +9,7 @@
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
+#include "quorvik/tables/common/OpenDocuments.h"
 
 #include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
@@ -142,6 +143,7 @@ bool Run::questions()
     const bool byType = !m_p.noteType.isNullish() && !m_p.noteType.toString().isEmpty();
     const QString typeCondition = byType ? QStringLiteral(" AND OID_TipoTrasporto=") + m_p.noteType.toString() : QString();
     const QString evasionCondition = m_p.ignoreExisting ? QString() : QStringLiteral(" AND NOT Evaso");
+    const QString confirmed = QStringLiteral(" AND ") + tables::confirmedDocuments();
 
     const std::shared_ptr<clsConnection> cn = program().connection;
     auto causali = modZentoFormUtility::GetTable(QStringLiteral("Causali"));
@@ -153,7 +155,7 @@ bool Run::questions()
     auto notesTable = modZentoFormUtility::GetTable(QStringLiteral("TrasportiClienti"));
     m_notes = notesTable->GetDataSource(cn, oqoSimple, false,
                                         monthCondition(*notesTable, m_p.date) + typeCondition + customerCondition + evasionCondition
-                                            + QStringLiteral(" AND ") + kindCondition(*notesTable, loading),
+                                            + confirmed + QStringLiteral(" AND ") + kindCondition(*notesTable, loading),
                                         QStringLiteral("Cliente,Numero"));
     if (m_notes->DataEmpty()) {
         const com::Variant d(m_p.date);
@@ -167,7 +169,7 @@ bool Run::questions()
 
     auto salesTable = modZentoFormUtility::GetTable(QStringLiteral("Vendite"));
     m_sales = salesTable->GetDataSource(cn, oqoComplete, false,
-                                        monthCondition(*salesTable, m_p.date) + customerCondition + QStringLiteral(" AND ")
+                                        monthCondition(*salesTable, m_p.date) + customerCondition + confirmed + QStringLiteral(" AND ")
                                             + salesTable->ReferenceOIDColumnName(QStringLiteral("TipoDocumento"), true)
                                             + QLatin1Char('=') + m_p.documentType.toString() + QStringLiteral(" AND ")
                                             + kindCondition(*salesTable, loading),

@@ -5,6 +5,7 @@
 #include "quorvik/ui/documents/SalesFormLayout.h"
 
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/common/OpenDocuments.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 
@@ -200,7 +201,7 @@ std::shared_ptr<clsDataSource> DocumentForPrint(clsDataSource &header)
 
 QString OpenForAssociation(clsDataSource &open, clsDataSource &document, const QString &party)
 {
-    return QStringLiteral("Not Evaso AND ")
+    return tables::openDocuments() + QStringLiteral(" AND ")
            + open.ColQueryString(QStringLiteral("Data"), true, document.ColValue(QStringLiteral("Data")),
                                  omcMatchLessOrEqual, com::Variant::missing(), QStringLiteral("%"), false)
            + QStringLiteral(" AND ")

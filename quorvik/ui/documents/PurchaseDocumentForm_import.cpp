@@ -12,6 +12,7 @@
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/common/OpenDocuments.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 #include "vy_data_panel/ctlVyDataPanel.h"
@@ -36,7 +37,7 @@ const QString kTaken = QStringLiteral("QuantitàCaricata");
 
 QString PurchaseDocumentForm::supplierCondition() const
 {
-    return QStringLiteral("Not Evaso AND Fornitori.Codice=")
+    return tables::openDocuments() + QStringLiteral(" AND Fornitori.Codice=")
            + m_objDocumento->GetReference(QStringLiteral("Fornitore"))->ColValueForQuery(QStringLiteral("Codice"));
 }
 

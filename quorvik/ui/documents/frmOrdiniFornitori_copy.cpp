@@ -10,6 +10,7 @@
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
+#include "quorvik/tables/common/OpenDocuments.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/entry/clsDataForm.h"
@@ -113,7 +114,7 @@ void frmOrdiniFornitori::LoadFrom_Cliente()
     try {
         ui::Screen::setMousePointer(ui::vbHourglass);
         auto orders = modZentoFormUtility::GetTable(QStringLiteral("OrdiniClienti"))
-                          ->GetDataSource(program().connection, oqoComplete, false, QStringLiteral("Not Evaso"),
+                          ->GetDataSource(program().connection, oqoComplete, false, tables::openDocuments(),
                                           QStringLiteral("Data DESC"));
         if (orders->DataEmpty()) {
             ui::MsgBox(QStringLiteral("Non sono presenti Ordini dei Clienti da evadere..."), ui::vbInformation);

@@ -21,6 +21,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modGlobal_webShop.h"
 #include "quorvik/services/modZentoFormUtility.h"
+#include "quorvik/tables/common/OpenDocuments.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/entry/clsDataForm.h"
@@ -81,7 +82,7 @@ void frmTrasportiClienti::LoadFrom_Ordine()
     try {
         auto orders = modZentoFormUtility::GetTable(QStringLiteral("OrdiniClienti"))
                           ->GetDataSource(program().connection, oqoComplete, false,
-                                          QStringLiteral("Not Evaso AND ") + customerCriterion(*m_objTrasporti),
+                                          tables::openDocuments() + QStringLiteral(" AND ") + customerCriterion(*m_objTrasporti),
                                           QStringLiteral("Data DESC"));
         if (orders->DataEmpty()) {
             ui::MsgBox(QStringLiteral("Non sono presenti Ordini / Preventivi da selezionare per questo cliente..."),
@@ -248,7 +249,7 @@ void frmTrasportiClienti::LoadFrom_Trasporto(bool restitution)
                                                         + QStringLiteral(" OR Causale.TipoOperazione=")
                                                         + QString::number(3) + u')'
                                                   : QStringLiteral("Causale.TipoOperazione=") + QString::number(2);
-        if (!notes->FindRow(QStringLiteral("Not Evaso AND ") + customerCriterion(*m_objTrasporti)
+        if (!notes->FindRow(tables::openDocuments() + QStringLiteral(" AND ") + customerCriterion(*m_objTrasporti)
                                 + QStringLiteral(" AND ") + kindCriterion,
                             true, false)) {
             ui::MsgBox(QStringLiteral("Non sono presenti documenti di Trasporto / Bolle da selezionare per questo "

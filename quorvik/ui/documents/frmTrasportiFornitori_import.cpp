@@ -12,6 +12,7 @@
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
+#include "quorvik/tables/common/OpenDocuments.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/entry/clsDataForm.h"
@@ -111,12 +112,12 @@ void frmTrasportiFornitori::LoadFrom_Ordine()
         auto sources =
             returning ? modZentoFormUtility::GetTable(QStringLiteral("TrasportiFornitori"))
                             ->GetDataSource(program().connection, oqoComplete, false,
-                                            QStringLiteral("Causali.TipoOperazione=") + QString::number(1)
-                                                + QStringLiteral(" AND Fornitori.Codice=") + code,
+                                            tables::confirmedDocuments() + QStringLiteral(" AND Causali.TipoOperazione=")
+                                                + QString::number(1) + QStringLiteral(" AND Fornitori.Codice=") + code,
                                             QStringLiteral("Data DESC"))
                       : modZentoFormUtility::GetTable(QStringLiteral("OrdiniFornitori"))
                             ->GetDataSource(program().connection, oqoComplete, false,
-                                            QStringLiteral("Not Evaso AND Fornitori.Codice=") + code,
+                                            tables::openDocuments() + QStringLiteral(" AND Fornitori.Codice=") + code,
                                             QStringLiteral("Data DESC"));
         if (sources->DataEmpty()) {
             ui::MsgBox(returning ? QStringLiteral("Non sono presenti Trasporti per questo fornitore...")
@@ -184,7 +185,7 @@ void frmTrasportiFornitori::LoadFrom_Trasporto(bool reentry)
                                              + QStringLiteral(" OR Causale.TipoOperazione=") + QString::number(3)
                                              + QStringLiteral(")")
                                        : QStringLiteral("Causale.TipoOperazione=") + QString::number(1);
-        if (!notes->FindRow(QStringLiteral("Not Evaso AND Fornitori.Codice=") + supplierCode(*m_objTrasporti)
+        if (!notes->FindRow(tables::openDocuments() + QStringLiteral(" AND Fornitori.Codice=") + supplierCode(*m_objTrasporti)
                                 + QStringLiteral(" AND ") + reason,
                             true)) {
             ui::MsgBox(QStringLiteral("Non sono presenti documenti di Trasporto / Bolle da selezionare per questo "

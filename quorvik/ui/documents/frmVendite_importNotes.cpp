@@ -12,6 +12,7 @@
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
+#include "quorvik/tables/common/OpenDocuments.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/entry/clsDataForm.h"
@@ -50,7 +51,7 @@ void frmVendite::LoadFrom_Trasporto(bool p_blnAll)
     try {
         auto notes = modZentoFormUtility::GetTable(QStringLiteral("TrasportiClienti"))
                          ->GetDataSource(program().connection, oqoComplete, false);
-        QString where = QStringLiteral("Not Evaso AND Clienti.Codice=")
+        QString where = tables::openDocuments() + QStringLiteral(" AND Clienti.Codice=")
                         + m_objVendite->GetReference(QStringLiteral("Cliente"))->ColValueForQuery(QStringLiteral("Codice"));
         if (p_blnAll)
             where += QStringLiteral(" AND ")

@@ -16,6 +16,7 @@
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
+#include "quorvik/tables/common/OpenDocuments.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/entry/clsDataForm.h"
@@ -179,7 +180,7 @@ bool frmVendite::walkSourceRows(clsDataSource &rows, int32_t answer, const std::
 
 void frmVendite::LoadFrom_Ordine()
 {
-    importDocument({QStringLiteral("OrdiniClienti"), QStringLiteral("Not Evaso And Clienti.Codice="),
+    importDocument({QStringLiteral("OrdiniClienti"), tables::openDocuments() + QStringLiteral(" And Clienti.Codice="),
                     QStringLiteral("Non sono presenti Ordini / Preventivi da selezionare per questo cliente..."),
                     QStringLiteral("Impossibile importare da Ordine / Preventivo"), false});
 }

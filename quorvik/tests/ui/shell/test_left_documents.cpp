@@ -8,10 +8,13 @@
 #include "../../support/SessionFixture.h"
 #include "../../support/Engines.h"
 #include "../../support/ProgramProcess.h"
+#include "../../support/RecordedBatchHost.h"
 #include "../../support/Till.h"
 #include "ViewWindow.h"
 
 #include "quorvik/services/ArchiveProfiles.h"
+#include "quorvik/services/InvoiceFromNotes.h"
+#include "quorvik/services/SettingsValues.h"
 #include "quorvik/ui/documents/frmVendite.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
@@ -19,6 +22,7 @@
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 
 #include "ui/data/FlexGrid.h"
+#include "ui/controls/Timer.h"
 #include "ui/controls/TreeView.h"
 
 #include "vy_command/ctlVyCommand.h"
@@ -27,12 +31,16 @@
 #include "database/itfNotifyEvent.h"
 
 #include "ado/Recordset.h"
+#include "com/TextValues.h"
 #include "testing/MariaDbTestServer.h"
 #include "ui/design/FormDesign.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -97,6 +105,23 @@ protected:
         const QString left = till.answer();
         ASSERT_TRUE(left.startsWith(u"left "_s)) << left.toStdString();
         till.kill();
+    }
+    /// The start on this workstation after its till was killed: the
+    /// operator says it is a restart after an abnormal end (`restarting`
+    /// hears the question); `answers` follow the activity data's and the
+    /// rate's questions (declined).
+    quorvik::frmMain *restartAfterTheKill(const std::shared_ptr<Restarting> &restarting,
+                                          std::initializer_list<ui::VbMsgBoxResult> answers)
+    {
+        program().eventReceiver = restarting;
+        quorvik::ReleaseInstanceLock();
+        prompts->answerMsgBox(ui::vbNo);
+        prompts->answerMsgBox(ui::vbNo);
+        for (const ui::VbMsgBoxResult a : answers) prompts->answerMsgBox(a);
+        answerLogin(u"Amministratore"_s);
+        quorvik::frmMain *main = quorvik::Main();
+        ui::testing::settle();
+        return main;
     }
     /// The section's list shown, and its totals strip as "heading=value" of
     /// each column once its refresh ran (the strip fills after the rows).
@@ -182,19 +207,13 @@ TEST_P(LeftDocuments, AKilledTillsDocumentsAreOfferedAtItsNextStartCompletedDele
     // The next start on that computer: the operator says it is a restart
     // after an abnormal end, and each document is asked about in the order
     // it was entered. The receipt is completed in its form: it is not
-    // printed on the register (none is on), paid on the spot; the
-    // fulfilment offers of the note and the order left open are declined.
+    // printed on the register (none is on), paid on the spot; the note and
+    // the order left unconfirmed are no documents its confirmation offers
+    // to fulfil.
     auto restarting = std::make_shared<Restarting>();
-    program().eventReceiver = restarting;
-    quorvik::ReleaseInstanceLock();
     const size_t before = prompts->msgBoxes().size();
-    for (const ui::VbMsgBoxResult a : {ui::vbNo, ui::vbNo,        // activity data, default rate
-                                       ui::vbYes, ui::vbOK})      // the receipt completed, taken over
-        prompts->answerMsgBox(a);
-    answerLogin(u"Amministratore"_s);
-    main = quorvik::Main();
+    main = restartAfterTheKill(restarting, {ui::vbYes, ui::vbOK});   // the receipt completed, taken over
     ASSERT_NE(main, nullptr);
-    ui::testing::settle();
     ASSERT_EQ(restarting->asked.size(), 1);
     EXPECT_TRUE(restarting->asked[0].startsWith(u"< UTENTE GIA' CONNESSO >"_s)) << restarting->asked[0].toStdString();
     // As the till left them: 100 - 2 (receipt) - 3 (invoice) + 4 (supply)
@@ -210,8 +229,6 @@ TEST_P(LeftDocuments, AKilledTillsDocumentsAreOfferedAtItsNextStartCompletedDele
     EXPECT_EQ(leftQuestions(before).size(), 1) << "the next question waits for the form";
     for (const ui::VbMsgBoxResult a : {ui::vbYes,   // confirmed without the register's receipt
                                        ui::vbYes,   // paid on the spot
-                                       ui::vbNo,    // no delivery note to tie
-                                       ui::vbNo,    // no order to tie
                                        ui::vbNo,    // no other sale
                                        ui::vbNo, ui::vbOK,      // the invoice deleted
                                        ui::vbCancel,            // the supply kept for later
@@ -222,6 +239,9 @@ TEST_P(LeftDocuments, AKilledTillsDocumentsAreOfferedAtItsNextStartCompletedDele
     ui::testing::settle();
     EXPECT_FALSE(sale.isLoaded());
     EXPECT_EQ(prompts->unusedAnswers(), 0u);
+    for (size_t i = before; i < prompts->msgBoxes().size(); ++i)
+        EXPECT_FALSE(prompts->msgBoxes()[i].prompt.contains(u"non completamente evasi"_s))
+            << prompts->msgBoxes()[i].prompt.toStdString();
 
     const QStringList asked = leftQuestions(before);
     ASSERT_EQ(asked.size(), 5) << asked.join(u"\n"_s).toStdString();
@@ -309,6 +329,114 @@ TEST_P(LeftDocuments, AnotherWorkstationsDocumentsAreNotOffered)
     EXPECT_EQ(leftQuestions(before), QStringList());
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM Vendite WHERE Archiviato = 0"_s), u"2"_s);
     EXPECT_EQ(stock(), u"98"_s);
+    close(main);
+}
+
+// What a killed till left unconfirmed (among its five documents, C1's
+// delivery note of 1 and order of 5, and an invoice of 3 to C1) is no
+// document to take from, to invoice or to replace while it waits at its
+// workstation's start: a new receipt of C1 finds no note nor order to
+// import; the month's invoicing of C1's notes takes the note confirmed
+// here alone, and the till's invoice is no invoice of the month to
+// replace: it stays as the till left it.
+TEST_P(LeftDocuments, AKilledTillsDocumentsAreNoSourceForTheDocumentsOfOthers)
+{
+    quorvik::frmMain *main = firstStart();
+    ASSERT_NE(main, nullptr);
+    shop();
+    const auto oidOf = [&](const QString &table, const QString &column, const QString &v) {
+        return com::Variant(int32_t(value(u"SELECT OID FROM "_s + table + u" WHERE "_s + column + u"='"_s + v + u"'"_s)
+                                        .toInt()));
+    };
+    // A new sale starts as a receipt of C1 under VENDITA.
+    const quorvik::SettingsSection sales(quorvik::kProductName, u"Vendite"_s);
+    sales.write(u"ClienteDefault"_s, oidOf(u"Clienti"_s, u"Codice"_s, u"C1"_s).toString());
+    sales.write(u"TipoDocDefault"_s, oidOf(u"TipiDocumento"_s, u"Descrizione"_s, u"SCONTRINO FISCALE"_s).toString());
+    sales.write(u"CausaleDefault"_s, oidOf(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s).toString());
+    program().options.Use_Ordini = true;
+    const QString archive = program().connection->ConnectionString();
+    close(main);
+    tillKilledInEntry(archive, u"PC1"_s);
+    if (HasFatalFailure()) return;
+
+    // The restart keeps each of the five for later.
+    const size_t before = prompts->msgBoxes().size();
+    main = restartAfterTheKill(std::make_shared<Restarting>(),
+                               {ui::vbCancel, ui::vbCancel, ui::vbCancel, ui::vbCancel, ui::vbCancel});
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(leftQuestions(before).size(), 5);
+    program().options.Use_Ordini = true;
+
+    // A new receipt of C1: each import says there is nothing to take.
+    std::shared_ptr<clsDataSource> none;
+    ASSERT_TRUE(quorvik::frmVendite::Add_Vendita(none, main, 2));
+    ui::testing::settle();
+    auto &sale = quorvik::frmVendite::instance();
+    ASSERT_TRUE(sale.isLoaded());
+    struct Case {
+        const char *item, *said;
+    } const cases[] = {
+        {"mnuLoadFrom_Ordine", "Non sono presenti Ordini / Preventivi da selezionare per questo cliente..."},
+        {"mnuLoadFrom_Trasporto", "Non sono presenti documenti di Trasporto / Bolle da selezionare per questo cliente..."},
+        {"mnuLoadFromAll_Trasporto", "Non sono presenti documenti di Trasporto / Bolle da selezionare per questo cliente..."},
+    };
+    auto *runner = sale.findChild<ui::TimerControl *>(u"tmFunc"_s);
+    ASSERT_NE(runner, nullptr);
+    // A list of documents offered is noted and closed unchosen.
+    QStringList offered;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&offered] {
+        if (QWidget *list = QApplication::activeModalWidget()) {
+            offered << list->windowTitle();
+            list->close();
+        }
+    });
+    closer.start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        const size_t from = prompts->msgBoxes().size();
+        // The menu's imports run deferred, after what the form queued.
+        for (int i = 0; i < 100 && runner->Enabled(); ++i) QTest::qWait(2);
+        sale.findChild<QAction *>(QString::fromLatin1(c.item))->trigger();
+        for (int i = 0; i < 100 && runner->Enabled(); ++i) QTest::qWait(2);
+        ui::testing::settle();
+        QStringList said;
+        for (size_t i = from; i < prompts->msgBoxes().size(); ++i) said << prompts->msgBoxes()[i].prompt;
+        EXPECT_EQ(said, QStringList{QString::fromUtf8(c.said)});
+    }
+    closer.stop();
+    EXPECT_EQ(offered, QStringList());
+    EXPECT_EQ(sale.header()->GetReference(u"Dettagli"_s)->RowCount(false), 0);
+    ui::control<vy::ctlVyCommand>(&sale, "cmdCancel")->Click();
+    ui::testing::settle();
+    ASSERT_FALSE(sale.isLoaded());
+
+    // A delivery note of 2 confirmed here, then the month's invoicing of
+    // C1's notes as an invoice: the one note, 2 x 10,00 = 20,00 and 4,40 of
+    // VAT, becomes invoice 5 (the number typed); the till's note stays open,
+    // its invoice unconfirmed as it was.
+    const com::Variant note = add("TrasportiClienti", {{u"Cliente"_s, u"C1"_s}, {u"TipoTrasporto"_s, u"D.d.T."_s},
+                                                       {u"Causale"_s, u"VENDITA"_s}});
+    program().database->Tables()->Item(com::Variant(u"TrasportiClienti"_s))
+        ->GetDataSource(program().connection, oqoComplete, false, u"OID="_s + note.toString())
+        ->AddReferenceRow(u"Dettagli"_s, {{u"OID_vyParent_Articoli"_s, oidOf(u"Articoli"_s, u"Codice"_s, u"MART500"_s)},
+                                         {u"QuantitàTrasporto"_s, com::Variant(2.0)}});
+    program().connection->ExecuteQueryDirect(u"UPDATE TrasportiBase SET Archiviato=1 WHERE OID="_s + note.toString());
+    qvtest::RecordedBatchHost host;
+    host.inputs = {u"5"_s};
+    quorvik::batch::InvoicingParameters p;
+    p.date = com::fromQDateTime(QDateTime(QDate::currentDate(), QTime()));
+    p.documentType = oidOf(u"TipiDocumento"_s, u"Descrizione"_s, u"FATTURA"_s);
+    p.causale = oidOf(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s);
+    p.customer = oidOf(u"Clienti"_s, u"Codice"_s, u"C1"_s);
+    const auto done = quorvik::batch::InvoiceFromDeliveryNotes(p, host);
+    EXPECT_TRUE(done.completed) << host.errors.join(u'|').toStdString();
+    EXPECT_EQ(host.asked, QStringList{u"IL PROGRESSIVO INIZIALE E':\r\r"_s}) << "no invoice of the month to replace";
+    EXPECT_EQ(rows(u"SELECT Numero, Archiviato, ImportoTotale, ImportoTotaleIVA FROM Vendite WHERE OID_TipoDocumento="_s
+                   + p.documentType.toString() + u" ORDER BY Numero"_s),
+              u"1|False|30|6,6;5|True|20|4,4"_s);
+    EXPECT_EQ(rows(u"SELECT Archiviato, Evaso FROM TrasportiBase ORDER BY OID"_s), u"False|False;True|True"_s);
     close(main);
 }
 

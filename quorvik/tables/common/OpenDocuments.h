@@ -1,0 +1,21 @@
+#pragma once
+
+// The documents that the roads taking other documents of a customer or a
+// supplier take (the fulfilment offered at a confirmation, the rows
+// imported from orders and delivery notes, the invoicing of delivery notes
+// and the month's invoice it replaces): only those confirmed at least once.
+// A document not confirmed is being entered on a till, or was left so by an
+// interruption (its workstation's next start offers it to complete or to
+// delete): until it is confirmed it is nobody's to fulfil, import from,
+// invoice or replace.
+
+#include <QString>
+
+namespace quorvik::tables {
+
+/// The documents confirmed at least once.
+inline QString confirmedDocuments() { return QStringLiteral("Archiviato"); }
+/// The confirmed documents not fulfilled yet.
+inline QString openDocuments() { return QStringLiteral("Not Evaso AND Archiviato"); }
+
+} // namespace quorvik::tables
