@@ -28,6 +28,9 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+constexpr int kPaces[] = {25, 80, 150};
+constexpr int kTimes = 3;
+
 class ReferenceTyping : public qvtest::DataViewWindow {
 protected:
     void SetUp() override
@@ -36,17 +39,11 @@ protected:
         if (HasFatalFailure()) return;
         add("Comuni", {{"Descrizione", "Milano"}, {"CAP", "20121"}, {"Provincia", "MI"}});
     }
-};
 
-constexpr int kPaces[] = {25, 80, 150};
-constexpr int kTimes = 3;
-
-TEST_P(ReferenceTyping, EveryReferenceFieldOfTheRowFormsTakesATextTypedAtAPersonsPaceWholeAndInOrder)
-{
-    if (!ui::testing::personIsOnX()) GTEST_SKIP() << "a person's pace is only kept through an X server";
-    QStringList lost;
-    int typed = 0;
-    for (const char *section : {"Articoli", "Clienti"}) {
+    /// Every reference field of `section`'s row form typed into at each
+    /// pace, several times: what did not come in whole is added to `lost`.
+    void typeEveryReference(const char *section, QStringList &lost, int &typed)
+    {
         show(QString::fromUtf8(section));
         QTemporaryDir base;
         view().m_objCurDataSource->setRelativeBaseFilePath(base.path());
@@ -117,7 +114,25 @@ TEST_P(ReferenceTyping, EveryReferenceFieldOfTheRowFormsTakesATextTypedAtAPerson
         ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 600000)) << section;
         ui::testing::settle();
     }
+};
 
+// One case per row form, so that the two go side by side under the window
+// manager.
+TEST_P(ReferenceTyping, EveryReferenceFieldOfTheArticlesRowFormTakesATextTypedAtAPersonsPaceWholeAndInOrder)
+{
+    if (!ui::testing::personIsOnX()) GTEST_SKIP() << "a person's pace is only kept through an X server";
+    QStringList lost;
+    int typed = 0;
+    typeEveryReference("Articoli", lost, typed);
+    EXPECT_EQ(lost, QStringList()) << "of " << typed << " typings";
+}
+
+TEST_P(ReferenceTyping, EveryReferenceFieldOfTheCustomersRowFormTakesATextTypedAtAPersonsPaceWholeAndInOrder)
+{
+    if (!ui::testing::personIsOnX()) GTEST_SKIP() << "a person's pace is only kept through an X server";
+    QStringList lost;
+    int typed = 0;
+    typeEveryReference("Clienti", lost, typed);
     EXPECT_EQ(lost, QStringList()) << "of " << typed << " typings";
 }
 
