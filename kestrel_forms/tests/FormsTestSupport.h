@@ -7,6 +7,7 @@
 #include "database/clsKestrel.h"
 
 #include "ui/runtime/Prompts.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include "testing/ScopedEnvironment.h"
 
@@ -70,7 +71,7 @@ void whenAnotherShown(const T &over, std::function<void(T &)> act, QDeadlineTime
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *window = qobject_cast<T *>(w);
             if (!window || window == &over || !window->isVisible()) continue;
-            if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the second window did not become active";
+            if (!ui::testing::waitUntilActive(window)) ADD_FAILURE() << "the second window did not become active";
             act(*window);
             return;
         }

@@ -75,7 +75,7 @@ TEST_F(HtmlEditorWindow, TheEntryObjectOpensThePageWithItsMenusAndAClickRunsItsC
     QString url = page;
     bool done = false;
     kftest::whenShown<frmHTMLEditor>([&](frmHTMLEditor &w) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(ui::testing::waitUntilActive(&w));
         ui::testing::settle();
         EXPECT_EQ(w.windowTitle(), u"HTML Editor - Pagina dei prodotti"_s);
         vy::ctlHTMLEditor *editor = w.HTMLEditor();
@@ -96,9 +96,9 @@ TEST_F(HtmlEditorWindow, TheEntryObjectOpensThePageWithItsMenusAndAClickRunsItsC
         QWidget other;
         other.show();
         other.activateWindow();
-        QTest::qWaitForWindowActive(&other);
+        ui::testing::waitUntilActive(&other);
         w.activateWindow();
-        QTest::qWaitForWindowActive(&w);
+        ui::testing::waitUntilActive(&w);
         ui::testing::settle();
         EXPECT_EQ(w.itemArray(0)->Count(), fileCount);
 
@@ -128,7 +128,7 @@ TEST_F(HtmlEditorWindow, AReadOnlyPageIsShownWithoutAnyWayToChangeIt)
 {
     QString url = page;
     kftest::whenShown<frmHTMLEditor>([&](frmHTMLEditor &w) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(ui::testing::waitUntilActive(&w));
         ui::testing::settle();
         vy::ctlHTMLEditor *editor = w.HTMLEditor();
         EXPECT_FALSE(editor->toolBar()->isVisible());
@@ -147,7 +147,7 @@ TEST_F(HtmlEditorWindow, APageWrittenFromScratchIsLaidOutWellAndKeptAsAPicture)
 {
     QString url = folder.filePath(u"Nuova.htm"_s);
     kftest::whenShown<frmHTMLEditor>([&](frmHTMLEditor &w) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(ui::testing::waitUntilActive(&w));
         ui::testing::settle();
         vy::ctlHTMLEditor *editor = w.HTMLEditor();
         vy::clsHTMLEditor &engine = *editor->engine();
@@ -196,7 +196,7 @@ TEST_F(HtmlEditorWindow, ThePlaceholdersComeAliveAtAClickOnTheirButtonAndAreLaid
             "</body></html>");
     f.close();
     kftest::whenShown<frmHTMLEditor>([&](frmHTMLEditor &w) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(ui::testing::waitUntilActive(&w));
         ui::testing::settle();
         vy::ctlHTMLEditor *editor = w.HTMLEditor();
         vy::clsHTMLEditor &engine = *editor->engine();

@@ -67,7 +67,7 @@ protected:
     static void backTo(kforms::frmDataForm &form)
     {
         form.activateWindow();
-        (void)QTest::qWaitForWindowActive(&form);
+        (void)ui::testing::waitUntilActive(&form);
         ui::testing::settle();
     }
     /// AddRow on the articles, `drive` run once the form is up.

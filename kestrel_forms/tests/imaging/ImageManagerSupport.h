@@ -53,7 +53,7 @@ protected:
     bool open(QString &path, std::function<void(kforms::frmImaging &)> act, bool readOnly = false)
     {
         kftest::whenShown<kforms::frmImaging>([act = std::move(act)](kforms::frmImaging &w) {
-            QTest::qWaitForWindowActive(&w);
+            ui::testing::waitUntilActive(&w);
             act(w);
             if (w.isVisible()) kftest::press(w, Qt::Key_Escape);
         });

@@ -392,7 +392,7 @@ TEST_F(ImageManager, AModelessCallReturnsOnceTheWindowClosesAndAnotherWindowClos
     other.setObjectName(QStringLiteral("altraFinestra"));
     bool shownModeless = false;
     kftest::whenShown<kforms::frmImaging>([&](kforms::frmImaging &w) {
-        QTest::qWaitForWindowActive(&w);
+        ui::testing::waitUntilActive(&w);
         shownModeless = !w.isModal() && !w.isShownModal();
         other.Show();
         other.activateWindow();

@@ -31,7 +31,7 @@ inline bool personRunsWholeArchive(quorvik::frmBackupRestore &window, QString *c
         QPointer<kforms::frmSelectDir> open(&folder);
         const auto closed = [&open] { return !open || !open->isVisible(); };
         for (int i = 0; i < 5 && !closed(); ++i) {
-            if (!QTest::qWaitForWindowActive(open.data())) continue;
+            if (!ui::testing::waitUntilActive(open.data())) continue;
             QWidget *ok = ui::control<QWidget>(open.data(), "cmdOk");
             ui::testing::personClicks(ok, ok->rect().center());
             QTest::qWaitFor(closed, 2000);

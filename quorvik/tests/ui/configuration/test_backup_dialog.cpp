@@ -170,7 +170,7 @@ TEST_F(BackupDialog, ItsLongTipsReadInLinesNoWiderThanTheDialog)
     QStringList tooWide;
     int hovered = 0;
     query(dialog, false, [&](frmBackupRestore &d) {
-        if (!QTest::qWaitForWindowActive(&d)) ADD_FAILURE() << "the dialog never became active";
+        if (!ui::testing::waitUntilActive(&d)) ADD_FAILURE() << "the dialog never became active";
         const QFontMetrics metrics(QToolTip::font());
         for (const char *name : {"optAllData", "chkConflictAutoResolution", "chkCopyRelate", "lblExecPrg"}) {
             QWidget *control = ui::controlNamed(&d, name);

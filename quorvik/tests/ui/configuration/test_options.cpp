@@ -179,7 +179,7 @@ TEST_F(Options, AProfileConfirmedInTheProfilesDialogIsShownAndReleasesTheArchive
     quorvik::frmOptions options;
     options.Show();
     kftest::whenShown<quorvik::frmArchiveConfig>([](quorvik::frmArchiveConfig &dialog) {
-        QTest::qWaitForWindowActive(&dialog);
+        ui::testing::waitUntilActive(&dialog);
         auto *profiles = ui::control<ui::ComboBox>(&dialog, "cboArchiveSelection");
         profiles->setListIndex(profiles->findText(u"Negozio 2"_s));
         ui::control<vy::ctlVyCommand>(&dialog, "cmdConfirm")->Click();
@@ -413,14 +413,14 @@ TEST_F(Options, WhatIsTypedBeforeTheAdvancedOptionsAreConfirmedIsKeptAndStored)
     program().options.EnablePDF = false;
     quorvik::frmOptions options;
     options.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
+    ASSERT_TRUE(ui::testing::waitUntilActive(&options));
     QLineEdit *amount = text(&options, "txtImportoMax");
     ui::testing::personClicks(amount, amount->rect().center());
     ui::testing::personPresses(Qt::Key_End);
     ui::testing::personPresses(Qt::Key_Home, Qt::ShiftModifier);
     ui::testing::personTypes(u"0"_s);
     kftest::whenShown<quorvik::frmOptionsAdvanced>([](quorvik::frmOptionsAdvanced &advanced) {
-        if (!QTest::qWaitForWindowActive(&advanced)) ADD_FAILURE() << "the advanced options never became active";
+        if (!ui::testing::waitUntilActive(&advanced)) ADD_FAILURE() << "the advanced options never became active";
         ui::CheckBox *pdf = box(&advanced, "chkPDF");
         ui::testing::personClicks(pdf, QPoint(6, pdf->height() / 2));
         auto *ok = field<vy::ctlVyCommand>(&advanced, "cmdOK");
@@ -450,10 +450,10 @@ TEST_F(Options, TheBackupFoldersChooserOpensWhereTheFolderNotMadeYetWouldBe)
     program().options.BackupDir = archive + u"/Backup"_s;
     quorvik::frmOptions options;
     options.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
+    ASSERT_TRUE(ui::testing::waitUntilActive(&options));
     QString opened;
     kftest::whenShown<kforms::frmSelectDir>([&opened](kforms::frmSelectDir &chooser) {
-        if (!QTest::qWaitForWindowActive(&chooser)) ADD_FAILURE() << "the chooser never became active";
+        if (!ui::testing::waitUntilActive(&chooser)) ADD_FAILURE() << "the chooser never became active";
         opened = ui::control<ui::DirListBox>(&chooser, "dirSelect")->Path();
         ui::testing::saveWindowArtifact(&chooser, u"frmSelectDir-Backup.png"_s);
         auto *cancel = field<vy::ctlVyCommand>(&chooser, "cmdEsci");

@@ -156,7 +156,7 @@ protected:
     Form *personOpens(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &what)
     {
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the main window is not active";
+        if (!ui::testing::waitUntilActive(window)) ADD_FAILURE() << "the main window is not active";
         ui::testing::personPresses(key, modifiers);
         // The window of the document before stays loaded until the next opens.
         const auto opened = [] {
@@ -168,7 +168,7 @@ protected:
             return nullptr;
         }
         Form &form = Form::instance();
-        if (!QTest::qWaitForWindowActive(&form)) ADD_FAILURE() << "the window of " << what.toStdString() << " is not active";
+        if (!ui::testing::waitUntilActive(&form)) ADD_FAILURE() << "the window of " << what.toStdString() << " is not active";
         return &form;
     }
     /// A sale started with the key given at the time of the day given, the codes

@@ -190,7 +190,7 @@ protected:
             }
         });
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the main window is not active";
+        if (!ui::testing::waitUntilActive(window)) ADD_FAILURE() << "the main window is not active";
         ui::testing::personPresses(Qt::Key_I, Qt::ControlModifier);
         ui::testing::settle();
         if (!closed) ADD_FAILURE() << section.toStdString() << " still open: " << asked().join(u'|').toStdString();

@@ -173,7 +173,7 @@ void CancelledDocuments::cancelInEveryWindow(bool transactions)
         ui::testing::settle();
         ASSERT_TRUE(form) << asked().join(u'|').toStdString();
         form->activateWindow();
-        QTest::qWaitForWindowActive(form);
+        ui::testing::waitUntilActive(form);
         for (const QString &code : {first, first, second}) {
             ui::testing::personTypes(code);
             ui::testing::personPresses(Qt::Key_Return);

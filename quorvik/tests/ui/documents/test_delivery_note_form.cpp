@@ -489,7 +489,7 @@ TEST_P(DeliveryNote, TheReasonsListOfANewNoteStandsOnTheSale)
     show(u"TrasportiClienti"_s);
     ui::testing::settle();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(ui::testing::waitUntilActive(window));
     std::vector<ListSeen> seen;
     // The customer and the type, as the other tests of the form take them.
     const auto choose = [](const QString &column, const QString &value) {

@@ -110,7 +110,7 @@ TEST_P(DocumentHeaders, TheHeaderShowsTheDocumentConfirmedBehindTheQuestionOfAno
         QWidget *form = w.open();
         ASSERT_TRUE(form) << asked().join(u'|').toStdString();
         form->activateWindow();
-        QTest::qWaitForWindowActive(form);
+        ui::testing::waitUntilActive(form);
         ui::testing::personTypes(u"A1"_s);
         ui::testing::personPresses(Qt::Key_Return);
         auto *panel = ui::control<vy::ctlVyDataPanel>(form, "DataPanel");

@@ -99,7 +99,7 @@ TEST_P(ListTotals, TheStripAddsUpTheDocumentsAddedOneAfterAnother)
     auto *opened = opensFromSection<quorvik::frmOrdiniClienti>(u"OrdiniClienti"_s, {choosing(u"Codice"_s, u"C1"_s)}, seen, {});
     ASSERT_TRUE(opened);
     for (int order = 1; order <= 2; ++order) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(opened));
+        ASSERT_TRUE(ui::testing::waitUntilActive(opened));
         for (const QString &code : {u"A1"_s, u"A1"_s, u"A2"_s}) {
             ui::testing::personTypes(code);
             ui::testing::personPresses(Qt::Key_Return);

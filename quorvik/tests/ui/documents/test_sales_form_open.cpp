@@ -323,7 +323,7 @@ TEST_P(SalesFormOpen, EnterOnTheReasonsListTakesTheSalesOwnReasonAndTheArticleCo
         SCOPED_TRACE(c.what);
         defaults("C1", c.type, nullptr);
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(ui::testing::waitUntilActive(window));
         std::vector<ListSeen> seen;
         personAnswersLists(u"Descrizione"_s, {c.take}, seen,
                            u"SalesReasons-"_s + QString::fromUtf8(c.type).replace(u' ', u'_') + u".png"_s);
@@ -338,7 +338,7 @@ TEST_P(SalesFormOpen, EnterOnTheReasonsListTakesTheSalesOwnReasonAndTheArticleCo
         ASSERT_TRUE(quorvik::frmVendite::existing() && form().header());
         EXPECT_EQ(described("TipoDocumento"), QString::fromUtf8(c.type));
         EXPECT_EQ(described("Causale"), u"VENDITA"_s);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+        ASSERT_TRUE(ui::testing::waitUntilActive(&form()));
         ui::testing::personTypes(u"A1"_s);
         ui::testing::personPresses(Qt::Key_Return);
         EXPECT_EQ(text("lblTotale"), u"12,20"_s);
@@ -369,7 +369,7 @@ TEST_P(SalesFormOpen, EachRoadsTypeListStandsOnWhatAShopTakesMostAndTheNextSaleO
     const auto opens = [this](Qt::Key key, Qt::KeyboardModifiers modifiers, std::vector<ListAct> acts) {
         std::vector<ListSeen> seen;
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the main window is not active";
+        if (!ui::testing::waitUntilActive(window)) ADD_FAILURE() << "the main window is not active";
         personAnswersLists(u"Descrizione"_s, std::move(acts), seen);
         ui::testing::personPresses(key, modifiers);
         // The key's command runs at the window's next tick, its list in it.
@@ -382,7 +382,7 @@ TEST_P(SalesFormOpen, EachRoadsTypeListStandsOnWhatAShopTakesMostAndTheNextSaleO
         ui::testing::settle();
     };
     const auto typeA1 = [this] {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+        ASSERT_TRUE(ui::testing::waitUntilActive(&form()));
         ui::testing::personTypes(u"A1"_s);
         ui::testing::personPresses(Qt::Key_Return);
     };
@@ -446,7 +446,7 @@ TEST_P(SalesFormOpen, AClickOnAnnullaAsksForASaleWithRowsAndClosesAnEmptyOne)
     defaults("C1", "FATTURA", "VENDITA");
     const int before = complete(u"Vendite"_s)->RowCount(false);
     ASSERT_TRUE(newSale(0));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    ASSERT_TRUE(ui::testing::waitUntilActive(&form()));
     ui::testing::personTypes(u"A1"_s);
     ui::testing::personPresses(Qt::Key_Return);
     ASSERT_EQ(form().activeRows()->RowCount(false), 1);
@@ -470,7 +470,7 @@ TEST_P(SalesFormOpen, AClickOnAnnullaAsksForASaleWithRowsAndClosesAnEmptyOne)
     EXPECT_EQ(complete(u"Vendite"_s)->RowCount(false), before);
 
     ASSERT_TRUE(newSale(0));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    ASSERT_TRUE(ui::testing::waitUntilActive(&form()));
     prompts->clear();
     button = annulla();
     ui::testing::personClicks(button, button->rect().center());

@@ -313,7 +313,7 @@ void ShopDay::shelfLabels()
     prompts->answerPrinterDialog({true, {}, 1, file});
     prompts->answerInputBox(u"2"_s);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(ui::testing::waitUntilActive(window));
     ui::testing::personPresses(Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 10000)) << asked().join(u'|').toStdString();
     ui::testing::settle();
@@ -464,7 +464,7 @@ void ShopDay::afternoon()
     EXPECT_EQ(stockOf("A2"), u"97"_s);
 
     kftest::whenShown<quorvik::frmParam_Fatturazione>([](quorvik::frmParam_Fatturazione &dialog) {
-        if (!QTest::qWaitForWindowActive(&dialog)) ADD_FAILURE() << "the invoicing's dialog is not active";
+        if (!ui::testing::waitUntilActive(&dialog)) ADD_FAILURE() << "the invoicing's dialog is not active";
         personTypesInto(ui::control<ui::DataCombo>(&dialog, "cmbTipiRicevuta"), u"FATTURA"_s);
         personTypesInto(ui::control<ui::DataCombo>(&dialog, "cmbCausale"), u"VENDITA"_s);
         ui::testing::saveWindowArtifact(&dialog, u"ShopDay-invoicing.png"_s);
@@ -647,7 +647,7 @@ void ShopDay::notesInvoicedAndSent()
 
     QString proposed;
     kftest::whenShown<quorvik::frmParam_Fatturazione>([&proposed](quorvik::frmParam_Fatturazione &dialog) {
-        if (!QTest::qWaitForWindowActive(&dialog)) ADD_FAILURE() << "the invoicing's dialog is not active";
+        if (!ui::testing::waitUntilActive(&dialog)) ADD_FAILURE() << "the invoicing's dialog is not active";
         proposed = ui::control<QLineEdit>(&dialog, "txtData")->text();
         personTypesInto(ui::control<ui::DataCombo>(&dialog, "cmbTipiRicevuta"), u"FATTURA"_s);
         personTypesInto(ui::control<ui::DataCombo>(&dialog, "cmbCausale"), u"VENDITA"_s);
@@ -754,7 +754,7 @@ void ShopDay::deliveryReceiptRead()
     ASSERT_TRUE(button && alert->Visible()) << "no alert after the send";
     EXPECT_EQ(alert->ToolTipText(), u"\r[1] attesa\r["_s + left + u"] inviare"_s);
     window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the main window is not active";
+    if (!ui::testing::waitUntilActive(window)) ADD_FAILURE() << "the main window is not active";
     // At the window's width the alert is past the toolbar's end, where its
     // "»" opens nothing: the window is made as wide as the screen, as a
     // person does to reach it, and given its size back afterwards.

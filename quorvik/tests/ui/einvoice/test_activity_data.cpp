@@ -484,7 +484,7 @@ TEST_P(ActivityData, TheWindowOpensOnTheNameAndWhatIsTypedAtOnceLandsThere)
     forgetActivity();
     QString focusedAtOpening, name, exemption;
     kftest::whenShown<frmDataIdentity>([&](frmDataIdentity &f) {
-        if (!QTest::qWaitForWindowActive(&f)) ADD_FAILURE() << "the window never became active";
+        if (!ui::testing::waitUntilActive(&f)) ADD_FAILURE() << "the window never became active";
         QWidget *focus = QApplication::focusWidget();
         focusedAtOpening = focus ? focus->objectName() : QString();
         ui::testing::personTypes(QStringLiteral("Bottega"));

@@ -248,7 +248,7 @@ TEST_P(FixedLayouts, TheListPrintedToAFileFromThePrintWindowIsWrittenThere)
         auto *buttons = dialog.findChild<QDialogButtonBox *>();
         ASSERT_TRUE(printers && name && buttons);
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(ui::testing::waitUntilActive(&dialog));
         printers->setFocus(Qt::OtherFocusReason);
         ui::testing::personPresses(Qt::Key_End);
         printerChosen = printers->currentText();
@@ -415,7 +415,7 @@ TEST_P(FixedLayouts, TheRowsExportedFromTheMenuGoIntoTheChosenFileAndAHiddenGrid
         noticeShown = kforms::frmMessage::Default().isVisible();
         prompts->answerFileDialog({true, {file}, 3});
         prompts->answerMsgBox(ui::vbNo);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(ui::testing::waitUntilActive(&d));
         kftest::press(d, Qt::Key_Space); // "SALVA su FILE" has the focus
     });
 

@@ -295,7 +295,7 @@ TEST_F(MainRows, ANewArticlesSectorIsMadeThroughItsListsNuovoWhenOnlyTheBlankOne
     bool addEnabled = false;
     qvtest::whenDataFormShown([&](kforms::frmDataForm &article) {
         kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &list) {
-            QTest::qWaitForWindowActive(&list);
+            ui::testing::waitUntilActive(&list);
             for (int i = 0; i < 200 && (!list.DataSource() || list.DataSource()->DataClosed()); ++i)
                 ui::testing::settle();
             QTest::qWait(50);
@@ -320,7 +320,7 @@ TEST_F(MainRows, ANewArticlesSectorIsMadeThroughItsListsNuovoWhenOnlyTheBlankOne
                     auto *sector = qobject_cast<kforms::frmDataForm *>(w);
                     if (!sector || sector == &article || !sector->isVisible()) continue;
                     poll->stop();
-                    QTest::qWaitForWindowActive(sector);
+                    ui::testing::waitUntilActive(sector);
                     QWidget *description = sector->impl().editorOf(u"Descrizione"_s);
                     QTest::mouseClick(description, Qt::LeftButton, {}, description->rect().center());
                     QTest::keyClicks(description, u"Ferramenta"_s);
