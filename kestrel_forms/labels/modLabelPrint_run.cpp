@@ -192,10 +192,10 @@ int16_t PrintLabels(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> &p_
         auto col = [&](const char *c) { return profiles->ColValue(com::Variant(QString::fromLatin1(c))); };
 
         // 4. The printer.
+        bool toFile = false;
         if (p_strUsePrinterName.isEmpty()) {
             p_strUsePrinterName = col("NomeStampante").toString();
             if (!p_objPreviewForm && (p_strUsePrinterName.isEmpty() || col("RichiediSelezioneStampante").toBool())) {
-                bool toFile = false;
                 if (!choosePrinter(p_strUsePrinterName, toFile)) return 0;
                 // A file names no printer, yet it is the dialog's choice:
                 // only a dialog that chose nothing at all is told.
@@ -225,9 +225,6 @@ int16_t PrintLabels(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> &p_
             PreviewLabel(qobject_cast<QWidget *>(p_objPreviewForm), p_objDS, shown, line, text);
             return finish(0);
         }
-        prn->SetParameter(com::Variant(p_strUsePrinterName), profile.height, profile.width, profile.topMargin,
-                          profile.leftMargin, profile.columns, p_blnEndDocument, profile.landscape,
-                          profile.moduleHeight, {});
         if (profile.columns <= 1) p_intSkipPaperLabels = 0;
 
         // 7. The message window, over the caller's window only.
@@ -243,8 +240,18 @@ int16_t PrintLabels(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> &p_
 
         // 8. The labels of the sheet already used.
         const QString skipText = labelsToSkip(p_intSkipPaperLabels, *profiles);
-        if (skipText.isEmpty()) return endRun(0);
+        if (skipText.isEmpty()) {
+            // The file chosen in the dialog waits for this print's job: it
+            // must not catch the next print's.
+            if (toFile) ui::setPrintToFile({});
+            return endRun(0);
+        }
         int16_t skip = int16_t(std::nearbyint(vb::Val(com::Variant(skipText))));
+        // The sheet is given its printer only once the person has placed the
+        // paper: a print given up at the question leaves no job behind.
+        prn->SetParameter(com::Variant(p_strUsePrinterName), profile.height, profile.width, profile.topMargin,
+                          profile.leftMargin, profile.columns, p_blnEndDocument, profile.landscape,
+                          profile.moduleHeight, {});
 
         // 9. The script, compiled once for the run.
         auto engine = CreateLabelScript(profile.script);

@@ -134,7 +134,8 @@ TEST_P(MainLabels, WithNoSelectionTheCurrentRowIsPrintedAndItsCountConfirmed)
 }
 
 // A profile that asks where the sheet starts: the print asks how many
-// labels of the sheet are used before it prints; Annulla prints nothing.
+// labels of the sheet are used before it prints; Annulla prints nothing
+// and gives the printer no job.
 TEST_P(MainLabels, AProfileAskingTheStartingPositionAsksItBeforePrinting)
 {
     auto profile = table(u"TabStampaEtichette"_s)->GetDataSource(cn, u"NomeProspetto='Scaffale'"_s);
@@ -160,8 +161,49 @@ TEST_P(MainLabels, AProfileAskingTheStartingPositionAsksItBeforePrinting)
             << prompts->inputBoxes()[0].prompt.toStdString();
         EXPECT_EQ(prompts->inputBoxes()[0].defaultText, u"0"_s);
         EXPECT_EQ(prompts->inputBoxes().size(), c.printed.isEmpty() ? 1u : 2u) << "Annulla asks no number of labels";
-        EXPECT_EQ(printers->jobs().size() > jobs ? labels() : QStringList(), c.printed)
+        // Annulla leaves the printer without a job, not even an empty one.
+        ASSERT_EQ(printers->jobs().size(), jobs + (c.printed.isEmpty() ? 0 : 1))
             << QString::fromUtf16(c.skip).toStdString();
+        EXPECT_EQ(c.printed.isEmpty() ? QStringList() : labels(), c.printed);
+    }
+}
+
+// The starting position asked of a print the person sends to a file:
+// Annulla ends the print there, with no file written and nothing more
+// said; a position answered prints the label into the file.
+TEST_P(MainLabels, AnnullaToTheStartingPositionOfAPrintToAFileLeavesNoFile)
+{
+    auto profile = table(u"TabStampaEtichette"_s)->GetDataSource(cn, u"NomeProspetto='Scaffale'"_s);
+    ASSERT_TRUE(profile->RowFirst());
+    profile->setColValue(u"AbilitaPosizionamento"_s, true);
+    profile->setColValue(u"RichiediSelezioneStampante"_s, true);
+    profile->UpdateRow();
+    grid()->setBookmark(bookmarkOf("B3"));
+    const struct {
+        const char16_t *skip, *file;
+        bool written;
+    } cases[] = {{u"", u"paper/annullata.pdf", false}, {u"0", u"paper/etichette.pdf", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.file).toStdString());
+        prompts->clear();
+        const QString file = folder.filePath(QString::fromUtf16(c.file));
+        const auto jobs = printers->jobs();
+        prompts->answerPrinterDialog({true, {}, 1, file});
+        prompts->answerInputBox(QString::fromUtf16(c.skip));
+        prompts->answerInputBox(u"1"_s); // Imposta il numero di etichette:
+
+        ASSERT_TRUE(window->frame().runCommand(u"mnuLabelPrint"_s));
+        ui::testing::settle();
+
+        ASSERT_FALSE(prompts->inputBoxes().empty());
+        EXPECT_TRUE(prompts->inputBoxes()[0].prompt.startsWith(u"POSIZIONARE LA CARTA PER LA STAMPA...\r\r"_s));
+        EXPECT_EQ(prompts->inputBoxes().size(), c.written ? 2u : 1u) << "Annulla asks no number of labels";
+        EXPECT_TRUE(prompts->msgBoxes().empty()) << qvtest::promptTexts(*prompts).join(u'|').toStdString();
+        EXPECT_EQ(QFileInfo::exists(file), c.written);
+        if (c.written) EXPECT_TRUE(qvtest::pdfText(file).contains(u"ETICHETTA B3"_s));
+        EXPECT_EQ(printers->jobs(), jobs) << "no job on a printer";
+        EXPECT_FALSE(ui::printingToFile()) << "no file left waiting for the next print";
+        EXPECT_EQ(QDir(folder.filePath(u"paper"_s)).entryList(QDir::Files).size(), c.written ? 1 : 0);
     }
 }
 
