@@ -1,6 +1,7 @@
 // The backup archive's commands of the main window's data menu, on the
 // window of a selling shop on each engine: the copy and the move of the
-// sales selected in the view, the automatic copy of an edited copied sale
+// sales selected in the view (every road a person takes to them asking
+// first), the automatic copy of an edited copied sale
 // (its copy under the old number replaced; a sale saved through the data
 // form copied again), the list shown again after a whole restore, and the
 // work on the backup archive itself.
@@ -17,6 +18,7 @@
 #include "quorvik/ui/rules/modGlobal_dataConflicts.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/MainMenus.h"
+#include "../../support/PurchaseSequence.h"
 
 #include "ado/engine/Engine.h"
 #include "ui/controls/TreeView.h"
@@ -37,6 +39,8 @@
 #include "ui/data/DataGridColumns.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -483,6 +487,132 @@ TEST_F(BackupArchiveMode, TheDataMenuOpensTheBackupArchiveAsksBeforeNewDocuments
     EXPECT_EQ(back->ColValueStr(u"Riferimento"_s), u"dal backup"_s);
     EXPECT_TRUE(back->ColValueBool(u"CopiatoBackup"_s));
     EXPECT_FALSE(back->ColValueBool(u"SpostatoBackup"_s));
+}
+
+// Every road a person takes to "Sposta Elemento/i Selezionato/i in Backup"
+// and to its copy asks before a row leaves the working archive: in the
+// sales, in a section of customer orders whose data menu lacks "Selezioni
+// periodo" (one item less: its items stand a row higher) and in the
+// articles, the menu item clicked where it shows, a click at the height
+// where "Sposta..." stands in the sales' menu (there "Copia..."), F7 on one
+// row and on two selected rows, and Shift+F7. Each road runs what its
+// caption says and asks first; answered No, every document stays. F7
+// answered Sì does move the sale.
+TEST_P(BackupCommands, EveryRoadToTheMoveAsksBeforeADocumentLeavesTheArchive)
+{
+    for (int n : {1, 2}) {
+        qvtest::PurchaseSequence order(cn, table(u"OrdiniClienti"_s));
+        order.document().SetReference(u"Cliente"_s, u"C1"_s);
+        auto reasons = rows(u"Causali"_s);
+        ASSERT_TRUE(reasons->RowFirst());
+        order.document().SetReference(u"Causale"_s, u"OID:"_s + reasons->RowOID().toString());
+        order.document().setColValue(u"Numero"_s, com::Variant(int32_t(n)));
+        order.confirm();
+    }
+    const auto documents = [&] {
+        return QString::number(count(*cn, u"Vendite"_s)) + u" sales, "_s + QString::number(count(*cn, u"OrdiniClienti"_s))
+               + u" orders"_s;
+    };
+    const QString before = documents();
+    ASSERT_EQ(before, u"3 sales, 2 orders"_s);
+    QAction *move = window->menuItem(u"mnuMoveRow"_s);
+    QAction *copy = window->menuItem(u"mnuCopyRow"_s);
+    QStringList ran;
+    QObject::connect(move, &QAction::triggered, window, [&] { ran << u"move"_s; });
+    QObject::connect(copy, &QAction::triggered, window, [&] { ran << u"copy"_s; });
+    QMenu *dati = window->frame().menus().menu(u"mnuFile"_s);
+    QMenuBar *bar = window->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    const auto openDati = [&] {
+        window->activateWindow();
+        ui::testing::waitUntilActive(window);
+        ui::testing::personClicks(bar, bar->actionGeometry(dati->menuAction()).center());
+        return QTest::qWaitFor([&] { return dati->isVisible(); }, 3000);
+    };
+    const auto pressOnTheGrid = [&](Qt::KeyboardModifiers modifiers) {
+        window->activateWindow();
+        ui::testing::waitUntilActive(window);
+        grid()->setFocus();
+        ui::testing::personPresses(Qt::Key_F7, modifiers);
+    };
+    show(u"Vendite"_s);
+    ASSERT_TRUE(openDati());
+    const int salesMoveHeight = dati->actionGeometry(move).center().y();
+    dati->hide();
+
+    const QString moveOne = u"L'elemento selezionato verrà spostato nell'archivio di backup:"_s;
+    const QString copyOne = u"L'elemento selezionato verrà copiato nell'archivio di backup:"_s;
+    const QString moveTwo = u"Gli elementi selezionati (2) verranno spostati nell'archivio:"_s;
+    struct Section {
+        const char *key, *text;
+        bool periodShown;
+        const char *atSalesHeight; // what stands where the sales' menu has "Sposta..."
+        QString one, copied;       // what one row's move and copy ask or answer
+    };
+    const QString articles = u"L'elemento <Articoli> non può essere spostato."_s;
+    const Section sections[] = {
+        {"Vendite", "Clienti", true, "move", moveOne, copyOne},
+        {"Ordini non Evasi", "Non evasi", false, "copy", moveOne, copyOne},
+        {"Articoli", "Articoli", false, "copy", articles, articles},
+    };
+    for (const Section &section : sections) {
+        SCOPED_TRACE(section.key);
+        show(QString::fromUtf8(section.key), QString::fromUtf8(section.text));
+        ASSERT_GE(grid()->ApproxCount(), 2);
+        EXPECT_EQ(window->menuItem(u"mnuSelection"_s)->isVisible(), section.periodShown);
+        EXPECT_TRUE(window->menuItem(u"mnuBackupRestore"_s)->isVisible());
+        struct Road {
+            const char *name;
+            std::function<void()> take;
+            QString ran, asked;
+        };
+        const Road roads[] = {
+            {"the menu item where it shows",
+             [&] {
+                 if (openDati()) ui::testing::personClicks(dati, dati->actionGeometry(move).center());
+             },
+             u"move"_s, section.one},
+            {"the menu at the sales' height of Sposta",
+             [&] {
+                 if (openDati()) ui::testing::personClicks(dati, QPoint(dati->width() / 2, salesMoveHeight));
+             },
+             QString::fromUtf8(section.atSalesHeight),
+             QString::fromUtf8(section.atSalesHeight) == u"move"_s ? section.one : section.copied},
+            {"F7 on one row", [&] { pressOnTheGrid(Qt::NoModifier); }, u"move"_s, section.one},
+            {"F7 on two selected rows",
+             [&] {
+                 select({0, 1});
+                 pressOnTheGrid(Qt::NoModifier);
+             },
+             u"move"_s, moveTwo},
+            {"Shift+F7", [&] { pressOnTheGrid(Qt::ShiftModifier); }, u"copy"_s, section.copied},
+        };
+        for (const Road &road : roads) {
+            SCOPED_TRACE(road.name);
+            prompts->clear();
+            ran.clear();
+            road.take();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !ran.isEmpty(); }, 3000));
+            ui::testing::settle();
+            if (dati->isVisible()) dati->hide();
+            grid()->selBookmarks().clear();
+            EXPECT_EQ(ran, QStringList{road.ran});
+            ASSERT_FALSE(prompted().isEmpty());
+            EXPECT_TRUE(prompted().front().contains(road.asked)) << prompted().front().toStdString();
+            EXPECT_EQ(documents(), before) << "answered No";
+        }
+    }
+
+    // The question is what holds the sale: answered Sì, F7 moves it.
+    show(u"Vendite"_s);
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);
+    ran.clear();
+    pressOnTheGrid(Qt::NoModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ran.isEmpty(); }, 3000));
+    ui::testing::settle();
+    EXPECT_EQ(documents(), u"2 sales, 2 orders"_s) << prompted().join(u" | "_s).toStdString();
+    EXPECT_EQ(count(backupArchive(), u"Vendite"_s, u"SpostatoBackup"_s), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BackupCommands, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
