@@ -132,10 +132,14 @@ TEST(Desktop, AFileOfATypeTheDesktopHasNoProgramForIsRefusedAndOneItNamesIsHande
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty() || opener.isEmpty())
         GTEST_SKIP() << "the desktop's table of programs cannot be asked here";
     // A desktop of its own: the user's entries in a temporary folder, no
-    // system entries, and the generic desktop, whatever the machine runs.
+    // system entries but the machine's table of file types, and the generic
+    // desktop, whatever the machine runs.
+    const QString types =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime"), QStandardPaths::LocateDirectory);
     ostest::ScopedUserFolders user;
     const QString system = user.path() + QStringLiteral("/system");
     QDir().mkpath(system);
+    if (!types.isEmpty()) ASSERT_TRUE(QFile::link(types, system + QStringLiteral("/mime")));
     ostest::ScopedEnv dataDirs("XDG_DATA_DIRS", system.toLocal8Bit());
     ostest::ScopedEnv configDirs("XDG_CONFIG_DIRS", system.toLocal8Bit());
     ostest::ScopedEnv desktop("XDG_CURRENT_DESKTOP", QByteArray());
