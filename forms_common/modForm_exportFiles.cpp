@@ -31,4 +31,19 @@ void OpenExportedFile(const QString &file)
                ui::vbInformation);
 }
 
+bool OpenDocument(const QString &file, const QString &verb)
+{
+    if (::modOSWinUtil::ShellExecuteFile(file, verb)) return true;
+    ui::MsgBox(QStringLiteral("Apertura documento fallita...\r") + QDir::toNativeSeparators(file), ui::vbExclamation);
+    return false;
+}
+
+bool OpenFolder(const QString &folder)
+{
+    if (::modOSWinUtil::ShellExecuteFile(folder)) return true;
+    ui::MsgBox(QStringLiteral("Impossibile aprire la cartella [") + QDir::toNativeSeparators(folder) + QLatin1Char(']'),
+               ui::vbOKOnly);
+    return false;
+}
+
 } // namespace modForm

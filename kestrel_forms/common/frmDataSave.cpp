@@ -4,6 +4,7 @@
 #include "kestrel_forms/common/frmConflictManager.h"
 #include "kestrel_forms/common/frmDataConnectionConfig.h"
 #include "forms_common/frmFieldSelection.h"
+#include "forms_common/modForm_exportFiles.h"
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/common/modGlobal_connect.h"
 
@@ -211,7 +212,7 @@ void frmDataSave::ExportToFile()
                               + kCR + QStringLiteral("Aprire la cartella ?"),
                           ui::vbYesNo | ui::vbInformation, QStringLiteral("Esportazione dati"))
                    == ui::vbYes)
-            ::modOSWinUtil::ShellExecuteFile(::modOSWinUtil::ExtractFilePath(path), QStringLiteral("open"));
+            ::modForm::OpenFolder(::modOSWinUtil::ExtractFilePath(path));
     } catch (const com::ComError &e) {
         if (!datadialogs::isChooserCancel(e)) {
             modForm::ShowError(e, QStringLiteral("Impossibile Salvare / Esportare i dati <") + tableName

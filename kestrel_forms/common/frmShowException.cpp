@@ -1,6 +1,7 @@
 #include "kestrel_forms/common/frmShowException.h"
 
 #include "kestrel_forms/common/modForm.h"
+#include "forms_common/modForm_exportFiles.h"
 
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"
@@ -228,7 +229,7 @@ void frmShowException::cmdBrowser_Click()
     try {
         const QString page = BrowserPageFile();
         writeLine(page, MessageText());
-        modOSWinUtil::ShellExecuteFile(page, QStringLiteral("open"));
+        modForm::OpenExportedFile(page);
     } catch (const com::ComError &e) {
         reportFailure(e);
     }

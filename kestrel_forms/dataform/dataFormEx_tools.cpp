@@ -13,6 +13,7 @@
 #include "kestrel_forms/dataform/dataForm_support.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
+#include "forms_common/modForm_exportFiles.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 
@@ -302,7 +303,7 @@ void frmDataFormEx::Impl::viewTrace()
     try {
         const QString file = clsKestrel::LibraryTraceFile();
         if (file.isEmpty()) ui::MsgBox(kTraceOff, ui::vbOKOnly);
-        else ::modOSWinUtil::ShellExecuteFile(file, QStringLiteral("open"));
+        else ::modForm::OpenDocument(file);
     } catch (const com::ComError &e) {
         modForm::ShowError(e);
         clsKestrel::setLibraryTraceFile({});

@@ -9,6 +9,7 @@
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/dataform/dataForm_support.h"
 #include "kestrel_forms/devices/frmImaging.h"
+#include "forms_common/modForm_exportFiles.h"
 
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
@@ -57,7 +58,7 @@ bool isKeptFile(Kestrel_DataType type) { return type == krxdTextFileEmbedded || 
 // Asks the desktop to edit a file, and to open it when editing is refused.
 void editOrOpen(const QString &file)
 {
-    if (!::modOSWinUtil::ShellExecuteFile(file, QStringLiteral("edit"))) ::modOSWinUtil::ShellExecuteFile(file, QStringLiteral("open"));
+    if (!::modOSWinUtil::ShellExecuteFile(file, QStringLiteral("edit"))) ::modForm::OpenDocument(file);
 }
 
 } // namespace
@@ -88,10 +89,14 @@ void frmDataForm::Impl::OpenFileOrLink(QWidget *editor, const QString &text)
         }
         if (!path.contains(QLatin1Char('?')) && !path.contains(QLatin1Char('*'))) {
             pointer.hourglass();
-            // A name refused as no file is tried as a mail or web address.
+            // A file or folder that is there is no address: when no program
+            // takes it, the person is told which it is. A name that is no
+            // file is tried as a mail or web address.
+            const bool there = QFileInfo::exists(path);
             const bool link = text.contains(QLatin1Char(':'));
-            const bool opened = ::modOSWinUtil::ShellExecuteFile(path, QStringLiteral("open"));
-            if (!opened && !link) {
+            const bool opened =
+                there ? ::modForm::OpenDocument(path) : ::modOSWinUtil::ShellExecuteFile(path, QStringLiteral("open"));
+            if (!opened && !link && !there) {
                 QString prefix;
                 if (text.contains(QLatin1Char('@'))) prefix = QStringLiteral("mailto:");
                 else if (text.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) prefix = QStringLiteral("http://");
@@ -120,7 +125,7 @@ void frmDataForm::Impl::flbFileSelection_Open()
         if (flbFileSelection->ListIndex() < 0) return;
         pointer.hourglass();
         const QString file = QDir(flbFileSelection->Path()).filePath(flbFileSelection->FileName());
-        if (m_blnReadOnly) ::modOSWinUtil::ShellExecuteFile(file, QStringLiteral("open"));
+        if (m_blnReadOnly) ::modForm::OpenDocument(file);
         else editOrOpen(file);
     } catch (const com::ComError &e) {
         pointer.restore();
@@ -226,7 +231,7 @@ void frmDataForm::Impl::mnuFileFolder_Click()
         const QString path =
             DataSource->GetAbsoluteFieldFilePath(com::Variant(GetControlFieldName(editor)), textOf(editor));
         if (modForm::EnsureFileFolder(path))
-            ::modOSWinUtil::ShellExecuteFile(::modOSWinUtil::ExtractFilePath(path), QStringLiteral("open"));
+            ::modForm::OpenFolder(::modOSWinUtil::ExtractFilePath(path));
     } catch (const com::ComError &e) {
         modForm::ShowError(e, QStringLiteral("Apertura cartella fallita...") + CR + CR + kBaseFolderHint);
     }

@@ -7,6 +7,7 @@
 
 #include "kestrel_forms/common/frmPrintForm.h"
 #include "kestrel_forms/common/modForm.h"
+#include "forms_common/modForm_exportFiles.h"
 
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefReference.h"
@@ -33,7 +34,7 @@ void exportRowToFile(clsDataSource &ds, const QString &stem, int16_t format)
                                  .filePath(stem + (format == 0 ? QStringLiteral("Row.txt") : QStringLiteral("Row.htm")));
         if (QFile::exists(file)) QFile::remove(file);
         ds.ExportRow(Kestrel_ExportRowFormat(format), file, false);
-        ::modOSWinUtil::ShellExecuteFile(file, QStringLiteral("open"));
+        ::modForm::OpenExportedFile(file);
     } catch (const com::ComError &e) {
         if ((e.number() & 0xFFFF) == 32755) return;
         modForm::ShowError(e, QStringLiteral("Impossibile Salvare / Esportare i dati <") + stem + QLatin1Char('>') + CR + CR

@@ -1,7 +1,11 @@
 #pragma once
 
 // What the desktop is asked to open while a test runs: files, mail and web
-// addresses are taken here instead of reaching the desktop's programs.
+// addresses are taken here instead of reaching the desktop's programs. The
+// desktop has a program for every type of file unless a test names a type it
+// has none for.
+
+#include "os/modOSWinUtil_ui.h"
 
 #include <QDesktopServices>
 #include <QList>
@@ -17,12 +21,18 @@ public:
     DesktopOpens()
     {
         for (const char *scheme : kSchemes) QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+        modOSWinUtil::SetDesktopProgramLookup(
+            [this](const QString &mimeType) { return !typesWithoutProgram.contains(mimeType); });
     }
     ~DesktopOpens() override
     {
         for (const char *scheme : kSchemes) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        modOSWinUtil::SetDesktopProgramLookup({});
     }
 
+    /// MIME types no program of the desktop takes ("application/pdf" on a
+    /// machine without a PDF viewer).
+    QStringList typesWithoutProgram;
     /// Each address as asked for.
     QList<QUrl> urls;
     /// Each as a local file's path, or as its text when it is no file.

@@ -21,7 +21,6 @@
 
 #include "testing/ScopedEnvironment.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QTest>
 #include <QTimer>
@@ -154,7 +153,8 @@ TEST_P(BrowserExports, ThePageForTheWebBrowserReplacesTheOldOne)
 TEST_P(BrowserExports, AnExportNoProgramOpensSaysWhereItWasWrittenAndThePageNamesItsCharset)
 {
     // A desktop with no program for either kind of file.
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    desktop.typesWithoutProgram = {QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+                                   QStringLiteral("text/html")};
     cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET Descrizione = 'Caffè' WHERE Codice = 'ART000001'"));
     const struct {
         const char *item;
@@ -176,6 +176,7 @@ TEST_P(BrowserExports, AnExportNoProgramOpensSaysWhereItWasWrittenAndThePageName
                                    + QDir::toNativeSeparators(file));
         EXPECT_EQ(told.style & 0x70, ui::vbInformation);
     }
+    EXPECT_TRUE(desktop.opened.isEmpty()) << "nothing handed to the desktop";
     QFile page(QDir(temp.path()).filePath(QStringLiteral("ArticoliTmp.htm")));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QByteArray html = page.readAll();

@@ -8,9 +8,13 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
+
+#include <utility>
 
 namespace modOSWinUtil {
 
@@ -79,7 +83,39 @@ bool isProgramFile(const QString &file)
     return head == QByteArray("\x7F" "ELF", 4) || head.startsWith("#!");
 }
 
+std::function<bool(const QString &)> &programLookup()
+{
+    static std::function<bool(const QString &)> lookup;
+    return lookup;
+}
+
+/// Whether the desktop has a program for files of the type. The desktop's
+/// opener answers "accepted" as soon as it starts and only later finds that no
+/// program takes the file, so the desktop's own table is asked first; it is a
+/// short query that never starts a viewer. A desktop that cannot be asked is
+/// left to the opener's own answer.
+bool desktopHasProgram(const QString &mimeType)
+{
+    if (programLookup()) return programLookup()(mimeType);
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty()) return true;
+    QProcess process;
+    process.start(query, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return true;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return true;
+    return !process.readAllStandardOutput().trimmed().isEmpty();
+}
+
 } // namespace
+
+void SetDesktopProgramLookup(std::function<bool(const QString &mimeType)> lookup)
+{
+    programLookup() = std::move(lookup);
+}
 
 bool ShellExecuteFile(const QString &file, const QVariant &, const QString &parameters, const QString &folder, bool)
 {
@@ -97,6 +133,10 @@ bool ShellExecuteFile(const QString &file, const QVariant &, const QString &para
     // link and no file or folder on disk is refused here, as the shell
     // refuses it, so that callers can try it as an address instead.
     if (!link && !QFileInfo::exists(file)) return false;
+    const QString local = link ? (asUrl.isLocalFile() ? asUrl.toLocalFile() : QString()) : file;
+    // A file of a type no program takes is refused here, so that the caller
+    // can say where the file is instead of nothing happening.
+    if (!local.isEmpty() && !desktopHasProgram(QMimeDatabase().mimeTypeForFile(local).name())) return false;
     return QDesktopServices::openUrl(link ? asUrl : QUrl::fromLocalFile(file));
 }
 

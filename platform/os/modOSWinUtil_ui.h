@@ -10,7 +10,9 @@
 //
 // The keyboard state comes from ui::keyboardState() (tests set it); the
 // printers from ui::printerCatalog(); the desktop opens files and links
-// through QDesktopServices, whose handlers tests may replace.
+// through QDesktopServices, whose handlers tests may replace, and its table
+// of default programs says which types of file it can open
+// (SetDesktopProgramLookup replaces it).
 
 #include "os/modOSWinUtil.h"
 
@@ -20,6 +22,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -46,10 +49,15 @@ bool KeyCodeToSendKeys(int keyCode, QString &text);
 /// its working folder. The verb and the minimised flag have no counterpart on
 /// the desktop's interface and change nothing. True when the desktop accepted
 /// it, or the program started; False for a name that is no link and no file
-/// or folder on disk.
+/// or folder on disk, and for a file or folder of a type the desktop has no
+/// program for (as the desktop's table of default programs says).
 bool ShellExecuteFile(const QString &file, const QVariant &verb = QStringLiteral("open"),
                       const QString &parameters = QString(), const QString &folder = QString(),
                       bool minimised = false);
+/// Replaces the desktop's table of default programs that ShellExecuteFile
+/// asks: the function answers whether a program takes files of a MIME type
+/// ("application/pdf"). An empty function asks the desktop again.
+void SetDesktopProgramLookup(std::function<bool(const QString &mimeType)> lookup);
 
 /// The program's default printer (the system's cannot be changed here):
 /// its name, with its driver and port when they were recorded.

@@ -9,6 +9,7 @@
 #include "vy_data_panel_manager/ctlVyDataPnlManager.h"
 
 #include "forms_common/modForm_folders.h"
+#include "forms_common/modForm_exportFiles.h"
 
 #include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -175,7 +177,11 @@ void ctlVyDataPanel::Impl::ViewStartFile(QWidget *editor, const QString &text)
         }
         if ((!path.contains(QLatin1Char('*')) && !path.contains(QLatin1Char('?'))) || folderFailed) {
             const Hourglass busyPointer(q);
-            if (!shellOpen(path, QStringLiteral("open")) && !text.contains(QLatin1Char(':'))) {
+            // A file or folder that is there is no address: when no program
+            // takes it, the person is told which it is.
+            const bool there = QFileInfo::exists(path);
+            const bool opened = there ? ::modForm::OpenDocument(path) : shellOpen(path, QStringLiteral("open"));
+            if (!opened && !there && !text.contains(QLatin1Char(':'))) {
                 if (text.contains(QLatin1Char('@'))) shellOpen(QStringLiteral("mailto:") + text, QStringLiteral("open"));
                 else if (text.startsWith(QLatin1String("www."))) shellOpen(QStringLiteral("http://") + text, QStringLiteral("open"));
                 else if (text.startsWith(QLatin1String("ftp."))) shellOpen(QStringLiteral("ftp://") + text, QStringLiteral("open"));
@@ -188,7 +194,7 @@ void ctlVyDataPanel::Impl::ViewStartFile(QWidget *editor, const QString &text)
         if (list->ListCount() == 0) {
             if (ui::MsgBox(QStringLiteral("Non sono presenti files, vuoi aprire la cartella?"), ui::vbYesNo | ui::vbQuestion)
                 == ui::vbYes) {
-                shellOpen(list->Path(), QStringLiteral("open"));
+                ::modForm::OpenFolder(list->Path());
                 return;
             }
         } else {
@@ -302,7 +308,7 @@ void ctlVyDataPanel::Impl::OpenFieldFolder(QWidget *editor)
         const QString path = GetControlDataSource(editor)->GetAbsoluteFieldFilePath(com::Variant(field), textOf(editor));
         if (modForm::EnsureFileFolder(path)) {
             const Hourglass busyPointer(q);
-            shellOpen(::modOSWinUtil::ExtractFilePath(path), QStringLiteral("open"));
+            ::modForm::OpenFolder(::modOSWinUtil::ExtractFilePath(path));
         }
     } catch (const com::ComError &e) {
         showMessage(e.description(), QStringLiteral("Apertura cartella fallita...") + CR + CR
@@ -340,7 +346,7 @@ void ctlVyDataPanel::Impl::CreateNewFieldFile(QString path, const QString &exten
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly)) ::modOSWinUtil::RaiseFileError(file);
         }
-        if (!shellOpen(path, QStringLiteral("edit"))) shellOpen(path, QStringLiteral("open"));
+        if (!shellOpen(path, QStringLiteral("edit"))) ::modForm::OpenDocument(path);
     } catch (const com::ComError &e) {
         showMessage(e.description());
     }

@@ -217,6 +217,33 @@ TEST_P(PanelFileFields, ViewAndStartOpensWhatTheValueNames)
     }
 }
 
+TEST_P(PanelFileFields, AFileOrFolderNoProgramTakesIsNamedToThePerson)
+{
+    // A name with an @ would be tried as a mail address were it no file.
+    file(u"docs/mario@negozio.txt"_s);
+    desktop.typesWithoutProgram = {u"text/plain"_s, u"inode/directory"_s};
+    const QString document = base.filePath(u"docs/mario@negozio.txt"_s);
+    const struct {
+        const char *item;
+        QString told;
+    } cases[] = {
+        {"mnuFileEditView", u"Apertura documento fallita...\r"_s + document},
+        {"mnuFileFolder", u"Impossibile aprire la cartella ["_s + base.filePath(u"docs"_s) + u"]"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        prompts->clear();
+        ASSERT_NO_FATAL_FAILURE(store(u"Documento"_s, u"docs/mario@negozio.txt"_s));
+
+        runItem(u"Documento"_s, QString::fromLatin1(c.item));
+
+        ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+        EXPECT_EQ(prompts->msgBoxes()[0].prompt, c.told);
+        EXPECT_TRUE(desktop.opened.isEmpty());
+        EXPECT_FALSE(linkList()->isVisible()) << "a file that is there is not tried as an address";
+    }
+}
+
 TEST_P(PanelFileFields, SeveralAddressesAreOfferedOneByOneOrAllInOneMessage)
 {
     ASSERT_NO_FATAL_FAILURE(store(u"Contatti"_s, u"mario@esempio.it; MAILTO:anna@esempio.it"_s));

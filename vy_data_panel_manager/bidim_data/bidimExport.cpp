@@ -96,7 +96,7 @@ void ctlVyBidimData::Impl::ExportHtml()
         });
         put(QStringLiteral("</TABLE><BR>") + crlf + QStringLiteral("</BODY></HTML>") + crlf);
         file.close();
-        ::modOSWinUtil::ShellExecuteFile(path);
+        ::modForm::OpenExportedFile(path);
     } catch (const com::ComError &e) {
         if (file.isOpen()) file.close();
         SetBusyUI(true, 0);

@@ -85,6 +85,20 @@ TEST_P(BidimExports, TheWebPageHoldsEveryCellAsShownAndOpensInTheBrowser)
     EXPECT_EQ(desktop.opened.size(), 1) << "Cancel exports nothing";
 }
 
+TEST_P(BidimExports, WithNoProgramForWebPagesThePageIsWrittenAndThePersonToldWhere)
+{
+    desktop.typesWithoutProgram = {u"text/html"_s};
+    prompts->answerMsgBox(ui::vbNo);
+
+    grid->ExportGrid();
+
+    EXPECT_EQ(pageText(), kPageHead + kRow0 + kRow1 + kRow2 + kPageEnd);
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    EXPECT_EQ(prompts->msgBoxes()[1].prompt,
+              u"Nessun programma del sistema ha potuto aprire il file esportato, che si trova in:\r\r"_s + page());
+    EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
 TEST_P(BidimExports, EscapeStopsThePageAfterTheRowsWrittenAndTheRestOfItIsWritten)
 {
     keyboard->press(ui::vbKeyEscape);

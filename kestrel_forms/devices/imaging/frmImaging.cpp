@@ -10,6 +10,7 @@
 #include "kestrel_forms/common/FileSearch.h"
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/common/modOSWinUtil.h"
+#include "forms_common/modForm_exportFiles.h"
 
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/VyCommandLooks.h"
@@ -568,7 +569,7 @@ void frmImaging::Impl::cmdDelete_Click()
 void frmImaging::Impl::cmdOpenFolder_Click()
 {
     try {
-        ::modOSWinUtil::ShellExecuteFile(::modOSWinUtil::ExtractFilePath(m_strFilePath), QStringLiteral("open"));
+        ::modForm::OpenFolder(::modOSWinUtil::ExtractFilePath(m_strFilePath));
     } catch (const com::ComError &e) {
         ui::MsgBox(QStringLiteral("Apertura cartella fallita...\r") + e.description(), ui::vbExclamation);
     }

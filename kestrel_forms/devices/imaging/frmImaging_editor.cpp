@@ -5,6 +5,7 @@
 #include "kestrel_forms/devices/imaging/frmImaging_p.h"
 
 #include "kestrel_forms/devices/imaging/modImagingFiles.h"
+#include "forms_common/modForm_exportFiles.h"
 
 #include "os/UserSettings.h"
 #include "os/modOSWinUtil_ui.h"
@@ -47,9 +48,8 @@ void frmImaging::Impl::cmdOpenImage_Click()
                            ui::vbInformation);
         }
         if (!started) {
-            if (m_blnReadOnly) ::modOSWinUtil::ShellExecuteFile(path, QStringLiteral("open"));
-            else if (!::modOSWinUtil::ShellExecuteFile(path, QStringLiteral("edit")))
-                ::modOSWinUtil::ShellExecuteFile(path, QStringLiteral("open"));
+            if (m_blnReadOnly || !::modOSWinUtil::ShellExecuteFile(path, QStringLiteral("edit")))
+                ::modForm::OpenDocument(path);
         }
     } catch (const com::ComError &e) {
         ui::MsgBox(QStringLiteral("Apertura immagine fallita...\r") + e.description(), ui::vbExclamation);

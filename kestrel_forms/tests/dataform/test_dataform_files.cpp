@@ -65,6 +65,24 @@ TEST_P(DataFormFiles, FilesChosenAreCollectedInTheTextAndOpenedWithTheDesktop)
     EXPECT_EQ(desktop.opened, QStringList{first});
 }
 
+TEST_P(DataFormFiles, AFileNoProgramTakesIsNamedToThePersonAndNotTriedAsAnAddress)
+{
+    const QString picture = chosenFile("foto@negozio.png");
+    desktop.typesWithoutProgram = {QStringLiteral("image/png")};
+    editArticle([&](kforms::frmDataForm &form) {
+        clickLabel(form, "Note");
+        type(picture);
+        fileFunction(form, "mnuFileEditView");
+        prompts->answerMsgBox(ui::vbYes);
+        type(QStringLiteral("{ESC}"));
+    });
+
+    QStringList shownMessages = messages(*prompts);
+    shownMessages.removeAll(QStringLiteral("Annullare le modifiche ?"));
+    EXPECT_EQ(shownMessages, QStringList{QStringLiteral("Apertura documento fallita...\r") + picture});
+    EXPECT_TRUE(desktop.opened.isEmpty()) << "its name with an @ is not handed over as a mail address";
+}
+
 TEST_P(DataFormFiles, ANewTextDocumentIsMadeForTheNameTypedAndAnIncompatibleNameIsRefused)
 {
     const QString made = QDir(files.path()).filePath(QStringLiteral("nota"));

@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 #include <QWidget>
@@ -30,18 +33,22 @@ protected:
     std::shared_ptr<ui::FakeKeyboardState> keys;
 };
 
-/// Receives what the desktop would open.
+/// Receives what the desktop would open; unless told to ask the desktop's
+/// own table, the desktop has a program for every type of file.
 class OpenedUrls : public QObject {
     Q_OBJECT
 public:
-    OpenedUrls()
+    enum Programs { ForEveryType, AsTheDesktopSays };
+    explicit OpenedUrls(Programs programs = ForEveryType)
     {
         for (const char *scheme : {"file", "mailto", "http"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+        if (programs == ForEveryType) modOSWinUtil::SetDesktopProgramLookup([](const QString &) { return true; });
     }
     ~OpenedUrls() override
     {
         for (const char *scheme : {"file", "mailto", "http"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        modOSWinUtil::SetDesktopProgramLookup({});
     }
     QList<QUrl> urls;
 public slots:
@@ -117,6 +124,57 @@ TEST(Desktop, FilesAndLinksGoToTheDesktopsPrograms)
     EXPECT_EQ(opened.urls[1].scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(opened.urls[2].scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(opened.urls[2].path(), QStringLiteral("mario@negozio.it; anna@negozio.it"));
+}
+
+TEST(Desktop, AFileOfATypeTheDesktopHasNoProgramForIsRefusedAndOneItNamesIsHandedOver)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty() || opener.isEmpty())
+        GTEST_SKIP() << "the desktop's table of programs cannot be asked here";
+    // A desktop of its own: the user's entries in a temporary folder, no
+    // system entries but the machine's table of file types, and the generic
+    // desktop, whatever the machine runs.
+    const QString types =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime"), QStandardPaths::LocateDirectory);
+    ostest::ScopedUserFolders user;
+    const QString system = user.path() + QStringLiteral("/system");
+    QDir().mkpath(system);
+    if (!types.isEmpty()) ASSERT_TRUE(QFile::link(types, system + QStringLiteral("/mime")));
+    ostest::ScopedEnv dataDirs("XDG_DATA_DIRS", system.toLocal8Bit());
+    ostest::ScopedEnv configDirs("XDG_CONFIG_DIRS", system.toLocal8Bit());
+    ostest::ScopedEnv desktop("XDG_CURRENT_DESKTOP", QByteArray());
+    ostest::ScopedEnv session("DESKTOP_SESSION", QByteArray());
+    ostest::ScopedEnv kde("KDE_FULL_SESSION", QByteArray());
+    ostest::ScopedEnv gnome("GNOME_DESKTOP_SESSION_ID", QByteArray());
+    const QString folder = user.path() + QStringLiteral("/PDF_Docs");
+    QDir().mkpath(folder);
+    const QString pdf = folder + QStringLiteral("/FATTURA N 1.PDF");
+    ostest::writeBytes(pdf, "%PDF-1.4\n%%EOF\n");
+    OpenedUrls opened(OpenedUrls::AsTheDesktopSays);
+
+    EXPECT_FALSE(modOSWinUtil::ShellExecuteFile(pdf)) << "no program for PDF files";
+    EXPECT_FALSE(modOSWinUtil::ShellExecuteFile(folder)) << "no program for folders";
+    EXPECT_TRUE(opened.urls.isEmpty());
+
+    // A viewer the desktop names for PDF files: a script that writes down
+    // what it was given.
+    const QString marker = user.path() + QStringLiteral("/shown.txt");
+    const QString viewer = user.path() + QStringLiteral("/viewer.sh");
+    ostest::writeBytes(viewer, "#!/bin/sh\necho \"$1\" > \"" + marker.toUtf8() + "\"\n");
+    QFile::setPermissions(viewer, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(user.dataFolder() + QStringLiteral("/applications"));
+    ostest::writeBytes(user.dataFolder() + QStringLiteral("/applications/visore-prova.desktop"),
+                       "[Desktop Entry]\nType=Application\nName=Visore di prova\nExec=" + viewer.toUtf8()
+                           + " %f\nMimeType=application/pdf;\n");
+
+    EXPECT_TRUE(modOSWinUtil::ShellExecuteFile(pdf));
+    ASSERT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(pdf)});
+    // The desktop's opener starts that very viewer with the file (the
+    // program's own windowing may have no opener: it is run as the desktop
+    // runs it, which waits for so short a viewer).
+    ostest::ScopedEnv display("DISPLAY", qEnvironmentVariableIsEmpty("DISPLAY") ? QByteArray(":0") : qgetenv("DISPLAY"));
+    EXPECT_EQ(QProcess::execute(opener, {pdf}), 0);
+    EXPECT_EQ(ostest::readBytes(marker), pdf.toUtf8() + '\n');
 }
 
 TEST(Desktop, AProgramFileStartsWithItsParametersInItsFolder)

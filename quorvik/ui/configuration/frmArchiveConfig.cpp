@@ -1,5 +1,7 @@
 #include "quorvik/ui/configuration/frmArchiveConfig.h"
 
+#include "forms_common/modForm_exportFiles.h"
+
 #include "quorvik/services/ArchiveProfiles.h"
 #include "quorvik/ui/common/MainDatabaseRelease.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
@@ -149,14 +151,7 @@ frmArchiveConfig::frmArchiveConfig(QWidget *owner) : ui::Form(owner)
     connect(cmdDeleteArchive, &ui::CommandButton::Click, this, &frmArchiveConfig::cmdDeleteArchive_Click);
     connect(cmdConfirm, &vy::ctlVyCommand::Click, this, &frmArchiveConfig::cmdConfirm_Click);
     connect(cmdCancel, &vy::ctlVyCommand::Click, this, &frmArchiveConfig::cmdCancel_Click);
-    kforms::onDoubleClick(txtWorkDir, [this] {
-        // Opening the folder is a convenience: a folder the desktop cannot
-        // show is simply not shown.
-        try {
-            modOSWinUtil::ShellExecuteFile(txtWorkDir->text(), u"open"_s);
-        } catch (const com::ComError &) {
-        }
-    });
+    kforms::onDoubleClick(txtWorkDir, [this] { modForm::OpenFolder(txtWorkDir->text()); });
     for (QWidget *box : {static_cast<QWidget *>(cboArchiveSelection), static_cast<QWidget *>(txtConnStr),
                          static_cast<QWidget *>(txtWorkDir), static_cast<QWidget *>(txtImgDocDir)})
         box->installEventFilter(this);

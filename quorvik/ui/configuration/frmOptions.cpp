@@ -1,5 +1,7 @@
 #include "quorvik/ui/configuration/frmOptions.h"
 
+#include "forms_common/modForm_exportFiles.h"
+
 #include "quorvik/schema/ApplicationDatabase.h"
 #include "quorvik/services/ArchiveProfiles.h"
 #include "quorvik/services/Configuration.h"
@@ -332,7 +334,7 @@ void frmOptions::SetParamConfiguration()
 bool frmOptions::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtRootDir && event->type() == QEvent::MouseButtonDblClick) {
-        if (!txtRootDir->text().isEmpty()) modOSWinUtil::ShellExecuteFile(txtRootDir->text(), u"open"_s);
+        if (!txtRootDir->text().isEmpty()) modForm::OpenFolder(txtRootDir->text());
         return true;
     }
     return ui::Form::eventFilter(watched, event);

@@ -1,5 +1,7 @@
 #include "quorvik/ui/einvoice/EnvoiceTools.h"
 
+#include "forms_common/modForm_exportFiles.h"
+
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
 #include "quorvik/einvoice/modEEnvoiceTools.h"
@@ -89,7 +91,7 @@ void ShowEnvoiceXMLPreview(std::shared_ptr<clsDataSource> &document, QWidget *)
                        ui::vbExclamation);
             return;
         }
-        modOSWinUtil::ShellExecuteFile(QUrl::fromLocalFile(page).toString());
+        modForm::OpenExportedFile(page);
     } catch (const com::ComError &e) {
         com::Err().set(e);
         showError();
@@ -110,7 +112,7 @@ void ShowEnvoiceXMLFolder(const QString &xmlPath)
 {
     try {
         if (missingXml(xmlPath)) return;
-        if (!showItem(xmlPath)) modOSWinUtil::ShellExecuteFile(QFileInfo(xmlPath).absolutePath());
+        if (!showItem(xmlPath)) modForm::OpenFolder(QFileInfo(xmlPath).absolutePath());
     } catch (const com::ComError &e) {
         com::Err().set(e);
         showError();

@@ -4,6 +4,8 @@
 // system's destination address and the QR code of the activity's data.
 
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
+
+#include "forms_common/modForm_exportFiles.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
 #include "quorvik/einvoice/modEEnvoiceTools.h"
@@ -223,7 +225,7 @@ void frmDataIdentity::cmdGenerateQRCode_Click()
         const QString path = QRCodeImagePath();
         modEEnvoiceTools::SaveDataToQRCode(data, path, 300, 300, 1);
         // The desktop shows the folder that holds the picture.
-        modOSWinUtil::ShellExecuteFile(QFileInfo(path).absolutePath());
+        modForm::OpenFolder(QFileInfo(path).absolutePath());
     } catch (const com::ComError &e) {
         showError(e, QString());
     }

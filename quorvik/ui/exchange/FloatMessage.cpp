@@ -1,5 +1,7 @@
 #include "quorvik/ui/exchange/FloatMessage.h"
 
+#include "forms_common/modForm_exportFiles.h"
+
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/reminders/frmViewInfo.h"
 
@@ -199,7 +201,7 @@ private:
             return;
         }
         file.close();
-        modOSWinUtil::ShellExecuteFile(page);
+        modForm::OpenExportedFile(page);
     }
 
     QLabel *imgMsg = nullptr, *lblAppName = nullptr, *lblCount = nullptr;

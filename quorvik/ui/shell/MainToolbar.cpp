@@ -1,5 +1,7 @@
 #include "quorvik/ui/shell/MainToolbar.h"
 
+#include "forms_common/modForm_exportFiles.h"
+
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/SettingsValues.h"
 #include "quorvik/ui/common/HelpFile.h"
@@ -99,7 +101,7 @@ void ShowHelpContents(const QString &title, const QString &folder)
         ui::MsgBox(u"Help non disponibile."_s, ui::vbInformation, title);
         return;
     }
-    modOSWinUtil::ShellExecuteFile(file, u"open"_s);
+    modForm::OpenDocument(file);
 }
 
 QString SupportMailText(const QString &address, const QString &appTitle)

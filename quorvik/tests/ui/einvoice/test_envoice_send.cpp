@@ -6,6 +6,7 @@
 
 #include "../../einvoice/MailShop.h"
 #include "../../support/AnsweredBoxes.h"
+#include "kestrel_forms/tests/DesktopOpens.h"
 #include "../../support/FatturaPA.h"
 
 #include "quorvik/ui/einvoice/EnvoiceTools.h"
@@ -213,6 +214,7 @@ TEST_P(EnvoiceSend, TheInvoiceSentIsShownAsAPageOfItsStyleSheetAndAMissingSheetI
     QFile::remove(page);
     setDetails("SYS_DefaultEnvoiceXLS", QStringLiteral(QV_ENVOICE_STYLE));
     auto ds = invoice(oid);
+    kftest::DesktopOpens desktop;
 
     quorvik::ShowEnvoiceXMLPreview(ds);
 
@@ -224,6 +226,7 @@ TEST_P(EnvoiceSend, TheInvoiceSentIsShownAsAPageOfItsStyleSheetAndAMissingSheetI
     EXPECT_TRUE(text.contains(u"ALFA S.P.A."));
     EXPECT_TRUE(text.contains(u"24.40")) << "the document's total, 2 x 10.00 plus 22 % VAT";
     EXPECT_TRUE(prompts->msgBoxes().empty());
+    EXPECT_EQ(desktop.opened, QStringList{page}) << "the page goes to the browser";
 
     setDetails("SYS_DefaultEnvoiceXLS", QStringLiteral("/manca/stile.xsl"));
     quorvik::ShowEnvoiceXMLPreview(ds);

@@ -2,7 +2,8 @@
 // engine: "Stampa / Anteprima..." writes the current sale under its title
 // in the tables' folder, or the selected sales into one file named after
 // the table once the count is confirmed; "Invia e-mail..." hands the file
-// to the desktop's mail program for the customer's first address.
+// to the desktop's mail program for the customer's first address. A machine
+// with no program for PDF files is told where the file is.
 
 #include "MainWindowPdf.h"
 
@@ -10,41 +11,26 @@
 #include "printing/frmCustomReportPreview.h"
 #include "quorvik/ui/shell/MainFrame.h"
 
+#include "kestrel_forms/tests/DesktopOpens.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 
 #include "ui/data/DataGrid.h"
 #include "ui/data/DataGridColumns.h"
 
-#include <QDesktopServices>
-#include <QUrl>
+#include <QFileInfo>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 namespace global = quorvik::modGlobal;
 
-/// The desktop's viewer: the files it was asked to open.
-class Viewer : public QObject {
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void open(const QUrl &url) { opened << url.toLocalFile(); }
-};
-
 class MainPdf : public qvtest::MainWindowPdf {
 protected:
     void SetUp() override
     {
         MainWindowPdf::SetUp();
-        QDesktopServices::setUrlHandler(u"file"_s, &viewer, "open");
         useType(1);
         qvtest::addSaleProfile(*table(u"TabProspettiStampa"_s), cn);
-    }
-    void TearDown() override
-    {
-        QDesktopServices::unsetUrlHandler(u"file"_s);
-        MainWindowPdf::TearDown();
     }
     QString invoice()
     {
@@ -55,7 +41,7 @@ protected:
         return stored("Vendite", oid)->ColValueStr(u"Numero"_s);
     }
     ui::DataGrid *grid() { return view().dgView->grid(); }
-    Viewer viewer;
+    kftest::DesktopOpens viewer;
 };
 
 TEST_P(MainPdf, TheCurrentSaleGoesUnderItsTitleAndTheSelectedOnesIntoOneFileOfTheTable)
@@ -88,6 +74,23 @@ TEST_P(MainPdf, TheCurrentSaleGoesUnderItsTitleAndTheSelectedOnesIntoOneFileOfTh
     const QString text = qvtest::pdfText(out(u"Vendite.PDF"_s));
     for (const QString &n : numbers) EXPECT_TRUE(text.contains(u"VENDITA "_s + n)) << text.toStdString();
     EXPECT_EQ(viewer.opened.size(), 2);
+}
+
+TEST_P(MainPdf, WithNoProgramForPdfTheSaleIsWrittenAndThePersonToldWhereAndShownItsFolder)
+{
+    const QString number = invoice();
+    show(u"Vendite"_s);
+    ASSERT_TRUE(view().m_objCurDataSource->RowFirst());
+    grid()->setBookmark(view().m_objCurDataSource->Bookmark());
+    viewer.typesWithoutProgram = {u"application/pdf"_s};
+
+    ASSERT_TRUE(window->frame().runCommand(u"mnuPDFPrint"_s));
+
+    const QString file = out(u"Vendite/FATTURA N "_s + number + u" DEL 14-03-2026 (Rossi Mario).PDF"_s);
+    EXPECT_EQ(qvtest::pdfText(file), u"VENDITA "_s + number);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Apertura file PDF non riuscita:\r"_s + file);
+    EXPECT_EQ(viewer.opened, QStringList{QFileInfo(file).absolutePath()}) << "its folder instead of the file";
 }
 
 TEST_P(MainPdf, TheMailGoesWithItsSubjectAndFileToTheCustomersFirstAddress)

@@ -11,6 +11,7 @@
 #include "../../support/AnsweredBoxes.h"
 
 #include "quorvik/ui/shell/einvoice/EnvoiceCommands.h"
+#include "kestrel_forms/tests/DesktopOpens.h"
 
 #include "quorvik/services/modZentoFormUtility.h"
 #include "../../support/FatturaPA.h"
@@ -211,6 +212,7 @@ TEST_P(EnvoiceCycle, TheExportCommandWritesTheCurrentInvoicesFileWithoutSendingI
     ASSERT_TRUE(current->FindRowOID(oid));
     qvtest::AnsweredBoxes writing;
     writing.answers = {int(modLibTools::vbNo)}; // no PDF copy attached
+    kftest::DesktopOpens desktop;               // the file's folder, shown once written
 
     ev::mnuSave_FatturaElettronica_Click(host);
 
@@ -224,6 +226,9 @@ TEST_P(EnvoiceCycle, TheExportCommandWritesTheCurrentInvoicesFileWithoutSendingI
     ASSERT_EQ(writing.prompts.size(), 1);
     EXPECT_TRUE(writing.prompts[0].startsWith(u"<ALLEGATO PDF>"_s)) << writing.prompts[0].toStdString();
     EXPECT_EQ(boxes(), QStringList{u"La fattura elettronica è stata generata.\r\rFILE XML:\r"_s + file});
+    // A file manager of the session may show the file itself instead.
+    EXPECT_TRUE(desktop.opened.isEmpty() || desktop.opened == QStringList{QFileInfo(file).absolutePath()})
+        << desktop.opened.join(u' ').toStdString();
     EXPECT_FALSE(ev::EventRunning());
 
     auto receipt = sale("ALFA", "SCONTRINO FISCALE");

@@ -3,6 +3,8 @@
 // output support, the view refreshed.
 
 #include "quorvik/ui/shell/MainFrame.h"
+
+#include "forms_common/modForm_exportFiles.h"
 #include "quorvik/ui/shell/tools/MainBatchTools.h"
 
 #include "quorvik/ui/printing/frmParam_AutomaticPrint.h"
@@ -33,7 +35,7 @@ batch::DocumentOutput PrintOutputRoutines()
     };
     out.generatorName = [] { return modPDFPrint::GetPDFGeneratorName(modPDFPrint::GeneratorType()); };
     out.pdfFolder = [] { return modPDFPrint::DocumentFolder(); };
-    out.openFolder = [](const QString &folder) { modOSWinUtil::ShellExecuteFile(folder); };
+    out.openFolder = [](const QString &folder) { modForm::OpenFolder(folder); };
     out.closeGenerator = [] { modPDFPrint::ClosePDFGenerator(); };
     return out;
 }
