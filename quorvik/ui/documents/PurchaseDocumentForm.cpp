@@ -184,7 +184,7 @@ bool PurchaseDocumentForm::openForEditing(QWidget *parent, const std::shared_ptr
     cn->BeginTrans(false);
     try {
         m_objDocumento = ds;
-        m_rowsBefore = documentform::RowsAsBefore::ofConfirmed(*m_objDocumento);
+        m_before = documentform::DocumentAsBefore::ofConfirmed(*m_objDocumento);
         listenToHeader(m_objDocumento);
         m_colDocumentiImportati = std::make_unique<SourceDocuments>();
         if (!Caption().endsWith(salesform::kEditMark)) setCaption(Caption() + salesform::kEditMark);
@@ -374,7 +374,7 @@ void PurchaseDocumentForm::editWholeHeader()
 std::shared_ptr<clsDataSource> PurchaseDocumentForm::releaseDocument()
 {
     std::shared_ptr<clsDataSource> kept = m_objDocumento;
-    m_rowsBefore = {};
+    m_before = {};
     m_colDocumentiImportati = std::make_unique<SourceDocuments>();
     m_objDocumento.reset();
     m_objDettagli.reset();
@@ -454,11 +454,11 @@ bool PurchaseDocumentForm::cancelOpenDocument(bool undoConfirmedHeader)
                 m_objDocumento->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
             } else {
                 if (undoConfirmedHeader) m_objDocumento->CancelRow();
-                m_rowsBefore.putBack(*m_objDocumento);
+                m_before.putBack(*m_objDocumento);
             }
             message.Unload();
         }
-        m_rowsBefore = {};
+        m_before = {};
         m_colDocumentiImportati.reset();
         m_objDocumento.reset();
         m_objDettagli.reset();

@@ -18,7 +18,7 @@
 
 #include "quorvik/ui/documents/DocumentFormBase.h"
 #include "quorvik/ui/documents/PurchaseFormDesign.h"
-#include "quorvik/ui/documents/RowsAsBefore.h"
+#include "quorvik/ui/documents/DocumentAsBefore.h"
 
 #include <QString>
 
@@ -163,12 +163,12 @@ protected:
                        const std::function<bool()> &another);
     /// Ends the open document: a never-confirmed one is deleted with its
     /// rows, a confirmed one loses its pending header changes when
-    /// `undoConfirmedHeader` and gets back the rows it was opened with;
-    /// then the transaction commits.
+    /// `undoConfirmedHeader` and gets back the rows, payment and header it
+    /// was opened with; then the transaction commits.
     bool cancelOpenDocument(bool undoConfirmedHeader);
     /// The confirmation's writes are the archive's: the document is what
     /// it was confirmed as, and a later cancel keeps it.
-    void confirmationWritten() { m_rowsBefore = {}; }
+    void confirmationWritten() { m_before = {}; }
     /// A new document is ready: the message window closed, Esc back on
     /// "Annulla", the focus on the article entry; whether one is open.
     bool creationDone();
@@ -227,8 +227,8 @@ private:
     void spinStep(bool up);
 
     const PurchaseFormTraits &m_rows;
-    /// A confirmed document's rows as it was opened, to put back when the edit is given up.
-    documentform::RowsAsBefore m_rowsBefore;
+    /// A confirmed document's rows, payment and header as it was opened, to put back when the edit is given up.
+    documentform::DocumentAsBefore m_before;
     std::shared_ptr<int> m_headerListener;
     std::shared_ptr<int> m_rowsListener;
 };

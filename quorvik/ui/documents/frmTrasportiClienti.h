@@ -26,7 +26,7 @@
 
 #include "quorvik/ui/documents/CustomerDocumentForm.h"
 #include "quorvik/ui/documents/NewDocumentTransaction.h"
-#include "quorvik/ui/documents/RowsAsBefore.h"
+#include "quorvik/ui/documents/DocumentAsBefore.h"
 
 #include "com/Variant.h"
 
@@ -145,9 +145,9 @@ private:
     com::Variant m_vntData;
     /// The transaction a new note is taken in.
     documentform::NewDocumentTransaction m_transaction;
-    /// A confirmed note's rows as it was opened, to put back when the edit
-    /// is given up.
-    documentform::RowsAsBefore m_rowsBefore;
+    /// A confirmed note's rows and header as it was opened, to put back
+    /// when the edit is given up.
+    documentform::DocumentAsBefore m_before;
     /// Source documents imported: key the table's name and the row's OID.
     std::unique_ptr<SourceDocuments> m_colDettagliOrdini;
     std::unique_ptr<SourceDocuments> m_colDettagliResi;

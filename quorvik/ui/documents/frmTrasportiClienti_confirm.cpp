@@ -109,7 +109,7 @@ void frmTrasportiClienti::cmdConfirm_Click()
             writes.commit();
         }
         // What the archive took is the note now: a later cancel keeps it.
-        m_rowsBefore = {};
+        m_before = {};
 
         if (firstConfirmation) {
             const SettingsSection defaults(kProductName, kSection);

@@ -110,7 +110,7 @@ bool frmTrasportiClienti::addTrasporto(std::shared_ptr<clsDataSource> p_objTrasp
         return false;
     };
     try {
-        m_rowsBefore = {};
+        m_before = {};
         m_transaction.begin(*cn);
         cmdCancel->setCancel(false);
         m_colDettagliOrdini.reset();
@@ -218,7 +218,7 @@ void frmTrasportiClienti::editTrasporto(QWidget *p_frmParent, const std::shared_
         m_colDettagliOrdini.reset();
         m_colDettagliResi.reset();
         m_objTrasporti = p_objTrasporti;
-        m_rowsBefore = documentform::RowsAsBefore::ofConfirmed(*m_objTrasporti);
+        m_before = documentform::DocumentAsBefore::ofConfirmed(*m_objTrasporti);
         listenToHeader(m_objTrasporti);
         if (!Caption().endsWith(kEditMark)) setCaption(Caption() + kEditMark);
         Show(ui::vbModeless, p_frmParent);
@@ -286,7 +286,7 @@ bool frmTrasportiClienti::Cancel_Trasporto()
             message.ShowMsg(QStringLiteral("Annullamento in corso..."), this);
             if (m_objTrasporti->ColValueBool(QStringLiteral("Archiviato"))) {
                 m_objTrasporti->CancelRow();
-                m_rowsBefore.putBack(*m_objTrasporti);
+                m_before.putBack(*m_objTrasporti);
             } else {
                 m_objTrasporti->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
             }
@@ -308,7 +308,7 @@ bool frmTrasportiClienti::Cancel_Trasporto()
 
 void frmTrasportiClienti::releaseDocument()
 {
-    m_rowsBefore = {};
+    m_before = {};
     m_colDettagliOrdini.reset();
     m_colDettagliResi.reset();
     m_objTrasporti.reset();

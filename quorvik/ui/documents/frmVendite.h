@@ -31,7 +31,7 @@
 // (modZentoFormUtility::ShowError); nothing is thrown out of a handler.
 
 #include "quorvik/ui/documents/NewDocumentTransaction.h"
-#include "quorvik/ui/documents/RowsAsBefore.h"
+#include "quorvik/ui/documents/DocumentAsBefore.h"
 
 #include "ui/runtime/Form.h"
 
@@ -383,8 +383,8 @@ private:
     /// Source documents imported: key the table's name and the row's OID.
     using SourceDocuments = std::map<QString, std::shared_ptr<clsDataSource>>;
     std::unique_ptr<SourceDocuments> m_colDocumentiOrigine;
-    /// A confirmed sale's rows as it was opened, to put back when the edit is given up.
-    documentform::RowsAsBefore m_rowsBefore;
+    /// A confirmed sale's rows, payment and header as it was opened, to put back when the edit is given up.
+    documentform::DocumentAsBefore m_before;
     double m_sngDataPanelWidth = 0;
     bool m_blnFirstActivate = false;
     com::Variant m_vntCodeBackColor;

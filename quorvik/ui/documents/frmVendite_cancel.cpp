@@ -83,14 +83,14 @@ bool frmVendite::Cancel_Vendita()
             message.ShowMsg(QStringLiteral("Annullamento in corso..."), this);
             const com::Variant archived = m_objVendite->ColValue(QStringLiteral("Archiviato"));
             // An empty value deletes nothing, and a confirmed document never:
-            // it gets back the rows it was opened with.
+            // it gets back the rows, payment and header it was opened with.
             if (!archived.isNullish() && !archived.toBool())
                 m_objVendite->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
             else
-                m_rowsBefore.putBack(*m_objVendite);
+                m_before.putBack(*m_objVendite);
             message.Unload();
         }
-        m_rowsBefore = {};
+        m_before = {};
         m_colDocumentiOrigine.reset();
         m_objVendite.reset();
         m_objDettagliVendite.reset();

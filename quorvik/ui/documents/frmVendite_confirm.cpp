@@ -108,7 +108,7 @@ void frmVendite::cmdConfirm_Click()
             writes.commit();
         }
         // What the archive took is the sale now: a later cancel keeps it.
-        m_rowsBefore = {};
+        m_before = {};
         if (newlyConfirmed) {
             const com::Variant date = m_objVendite->ColValueDate(QStringLiteral("Data"));
             m_vntDataDocumento = com::toQDateTime(date.toDate()).date() == com::toQDateTime(clock::today()).date()

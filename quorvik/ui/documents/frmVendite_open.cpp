@@ -270,7 +270,7 @@ bool frmVendite::addVendita(std::shared_ptr<clsDataSource> p_objVendite, QWidget
             m_blnAccompagnatoria = p_objVendite->Table()->Name() == kAccompanyingTable;
         }
         m_objVendite = p_objVendite;
-        m_rowsBefore = {};
+        m_before = {};
         listenToHeader(m_objVendite);
         m_objVendite->LockTable(true, false, false, 5);
         locked = true;
@@ -443,7 +443,7 @@ void frmVendite::editVendita(QWidget *p_frmParent, const std::shared_ptr<clsData
                 m_blnAccompagnatoria = true;
             }
         }
-        m_rowsBefore = documentform::RowsAsBefore::ofConfirmed(*m_objVendite);
+        m_before = documentform::DocumentAsBefore::ofConfirmed(*m_objVendite);
         // The events heard are the given data source's, also when the
         // document is its accompanying-invoice child.
         listenToHeader(p_objVendite);

@@ -178,6 +178,49 @@ protected:
         return goods;
     }
 
+    /// Whether the road's documents carry a payment of their own.
+    virtual bool paid() const { return false; }
+    /// The stored document's amounts as a person reads them: its charges and
+    /// totals, and, where it has one, its payment with its instalments and
+    /// its cash-book movement.
+    QString amountsOf(const com::Variant &document)
+    {
+        auto d = this->complete(QString::fromUtf8(documentTable()), u"OID="_s + document.toString());
+        QStringList out;
+        for (const char *column : {"ImportoSpeseTrasporto", "ImportoTotaleOneri", "ImportoTotale", "ImportoTotaleIVA"})
+            out << QString::fromUtf8(column) + u' ' + d->FormattedColValue(QString::fromUtf8(column));
+        if (!paid()) return out.join(u", "_s);
+        auto payment = d->GetReference(u"Pagamento"_s);
+        if (payment->DataEmpty()) {
+            out << u"nessun pagamento"_s;
+        } else {
+            out << u"pagamento "_s + payment->FormattedColValue(u"Importo"_s)
+                       + (payment->ColValueBool(u"Saldato"_s) ? u" saldato"_s : u""_s);
+            auto instalments = payment->GetReference(u"Dettagli"_s);
+            for (bool more = !instalments->DataEmpty() && instalments->RowFirst(); more; more = instalments->RowNext())
+                out << u"rata "_s + instalments->FormattedColValue(u"Importo"_s)
+                           + (instalments->ColValueBool(u"Pagato"_s) ? u" pagata"_s : u""_s);
+            auto movement = payment->GetReference(u"Movimento"_s);
+            if (!movement->DataEmpty()) out << u"prima nota "_s + movement->FormattedColValue(u"ImportoDareAvere"_s);
+        }
+        return out.join(u", "_s);
+    }
+    /// The cash book whole: its movements and their balance.
+    QString cashBook()
+    {
+        auto movements = this->complete(u"PrimaNota"_s);
+        com::Currency balance;
+        int count = 0;
+        for (bool more = !movements->DataEmpty() && movements->RowFirst(); more; more = movements->RowNext()) {
+            ++count;
+            balance = balance + movements->ColValueNum(u"ImportoDareAvere"_s).toCurrency();
+        }
+        return QString::number(count) + u" movimenti, saldo "_s + QString::number(balance.toDouble(), 'f', 2);
+    }
+    /// What the road's document opened again reads before the edit, worked
+    /// out by hand from its one row of 1 A3.
+    virtual QString amountsOpened() const = 0;
+
     /// Every case of the road: with the program's transactions on (first:
     /// a note deleted with them off leaves its number's index entry to the
     /// server's purge for a while) and off, on a new document and on one
@@ -197,6 +240,10 @@ protected:
                 const com::Variant earlier = edited ? confirmedDocument() : com::Variant();
                 const double before[3] = {this->stockOf(0).toDouble(), this->stockOf(1).toDouble(),
                                           this->stockOf(2).toDouble()};
+                if (edited) ASSERT_EQ(amountsOf(earlier), amountsOpened());
+                // The other till's sale books its own payment; its notes and supplies nothing.
+                const bool booksElsewhere = QString::fromUtf8(elsewhereTable()) == u"Vendite";
+                const QString cashBefore = cashBook();
 
                 // With transactions on the other till's document holds the stock
                 // of A1 and A2 when the import writes the rows it read, which wait
@@ -237,6 +284,11 @@ protected:
                 EXPECT_EQ(this->stockOf(1).toDouble(), before[1] + sign * 4);
                 EXPECT_EQ(this->stockOf(2).toDouble(), before[2]);
                 if (edited) EXPECT_EQ(storedRows(earlier), QStringList{u"A3"_s});
+                // Nor do the order's charges the import took, nor the payment the
+                // refused confirmation wrote, stay: the document, its payment and
+                // the cash book are as before it was opened.
+                if (edited) EXPECT_EQ(amountsOf(earlier), amountsOpened());
+                if (edited && !booksElsewhere) EXPECT_EQ(cashBook(), cashBefore);
                 EXPECT_EQ(fulfilment(orderOID), u"10,4 evaso 1"_s);
                 EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
             }
@@ -251,6 +303,11 @@ protected:
 
 class CustomerNoteTakenMeanwhile : public TakenMeanwhile<qvtest::DeliveryNoteImportForm> {
 protected:
+    // 1 A3 at 10,00: 10,00 and its VAT at 22 %, 2,20; no charges.
+    QString amountsOpened() const override
+    {
+        return u"ImportoSpeseTrasporto 0,00, ImportoTotaleOneri 0,00, ImportoTotale 10,00, ImportoTotaleIVA 2,20"_s;
+    }
     void SetUp() override
     {
         TakenMeanwhile::SetUp();
@@ -347,6 +404,11 @@ protected:
 
 class SupplierNoteTakenMeanwhile : public PurchaseTakenMeanwhile {
 protected:
+    // 1 A3 at 2,50: 2,50 and its VAT at 22 %, 0,55; no charges.
+    QString amountsOpened() const override
+    {
+        return u"ImportoSpeseTrasporto 0,00, ImportoTotaleOneri 0,00, ImportoTotale 2,50, ImportoTotaleIVA 0,55"_s;
+    }
     const char *documentTable() const override { return "TrasportiFornitori"; }
     const char *elsewhereTable() const override { return "Forniture"; }
     QWidget &form() override { return noteForm(); }
@@ -384,6 +446,14 @@ INSTANTIATE_TEST_SUITE_P(Engines, SupplierNoteTakenMeanwhile, ::testing::ValuesI
 
 class SupplyTakenMeanwhile : public PurchaseTakenMeanwhile {
 protected:
+    // 1 A3 at 2,50: 2,50 and its VAT at 22 %, 0,55; no charges; stored
+    // without the form, it has no payment yet.
+    QString amountsOpened() const override
+    {
+        return u"ImportoSpeseTrasporto 0,00, ImportoTotaleOneri 0,00, ImportoTotale 2,50, ImportoTotaleIVA 0,55, "
+               u"nessun pagamento"_s;
+    }
+    bool paid() const override { return true; }
     const char *documentTable() const override { return "Forniture"; }
     const char *elsewhereTable() const override { return "TrasportiFornitori"; }
     QWidget &form() override { return supplyForm(); }
@@ -458,6 +528,15 @@ private:
 /// The sales form, a receipt the shop's default document.
 class SaleTakenMeanwhile : public TakenMeanwhile<qvtest::SalesFormWindow> {
 protected:
+    // 1 A3 at 10,00: 10,00 and its VAT at 22 %, 2,20; no charges; paid in
+    // cash, 10,00 + 2,20 = 12,20 in one instalment, the payment's opening
+    // movement in the cash book 12,20 on the customer's side (-12,20).
+    QString amountsOpened() const override
+    {
+        return u"ImportoSpeseTrasporto 0,00, ImportoTotaleOneri 0,00, ImportoTotale 10,00, ImportoTotaleIVA 2,20, "
+               u"pagamento 12,20, rata 12,20, prima nota -12,20"_s;
+    }
+    bool paid() const override { return true; }
     void SetUp() override
     {
         TakenMeanwhile::SetUp();

@@ -1,0 +1,141 @@
+#include "quorvik/ui/documents/DocumentAsBefore.h"
+
+#include "quorvik/documents/flows/modGlobal_automaticProcessing.h"
+
+#include "datasource/clsDataSource.h"
+
+#include "database/clsKestrel.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
+
+#include <map>
+#include <memory>
+
+namespace quorvik::documentform {
+
+namespace {
+
+const QString kPagamento = QStringLiteral("Pagamento");
+
+/// The values of the row `rows` stands on that a write gives it: its own
+/// table's columns, the key, the library's own columns and those calculated
+/// or read from elsewhere (an article's purchase price, which another
+/// workstation may change meanwhile) aside; so is a row of its own behind a
+/// single reference (a payment's cash-book movement), which its owner's
+/// write keeps in step, unless there was none.
+DocumentAsBefore::Values ownValues(clsDataSource &rows)
+{
+    DocumentAsBefore::Values values;
+    const int16_t key = rows.ColIndexOID();
+    for (int16_t i = 1; i <= rows.ColCount(); ++i) {
+        if (i == key) continue;
+        const QString name = rows.ColNameBase(com::Variant(i));
+        if (name.isEmpty() || name.startsWith(QStringLiteral("vy_"), Qt::CaseInsensitive)) continue;
+        const auto column = rows.ColField(com::Variant(name));
+        if (column && (column->CustomCalculateField() || column->CustomQuerySelectionField())) continue;
+        com::Variant value = rows.ColValue(name);
+        std::shared_ptr<clsDefReference> reference;
+        if (rows.ColReferenceExistEx(com::Variant(name), reference) && reference && reference->ReferencedOwner()
+            && !reference->MultipleElements() && !value.isNullish())
+            continue;
+        values.emplace_back(name, std::move(value));
+    }
+    return values;
+}
+
+/// The row `ds` stands on given `values`: a value a table's rule changes
+/// when another is given (a charge's total carried into the document's
+/// totals) is given again, until every one stands as kept.
+void giveBack(clsDataSource &ds, const DocumentAsBefore::Values &values)
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        bool given = false;
+        for (const auto &[column, value] : values) {
+            if (clsKestrel::IsSameValue(ds.ColValue(column), value)) continue;
+            ds.setColValue(column, value);
+            given = true;
+        }
+        if (!given) return;
+    }
+}
+
+} // namespace
+
+DocumentAsBefore::Rows DocumentAsBefore::keep(clsDataSource &row, const QString &reference, const QStringList &owned)
+{
+    Rows kept{reference, {}};
+    auto rows = row.GetReference(reference);
+    if (!rows) return kept;
+    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
+        Row one{rows->RowOID(), ownValues(*rows), {}};
+        for (const QString &inner : owned) one.owned.push_back(keep(*rows, inner, {}));
+        kept.rows.push_back(std::move(one));
+    }
+    return kept;
+}
+
+DocumentAsBefore::DocumentAsBefore(clsDataSource &document, const QStringList &references)
+{
+    // A payment's instalments are its own rows: one paid meanwhile stays
+    // when the payment's amount is given back.
+    for (const QString &reference : references)
+        m_kept.push_back(keep(document, reference, reference == kPagamento ? QStringList{QStringLiteral("Dettagli")}
+                                                                           : QStringList{}));
+    m_header = ownValues(document);
+}
+
+DocumentAsBefore DocumentAsBefore::ofConfirmed(clsDataSource &document)
+{
+    if (!document.ColValueBool(QStringLiteral("Archiviato"))) return {};
+    QStringList references = {QStringLiteral("Dettagli"), QStringLiteral("DettagliLiberi")};
+    std::shared_ptr<clsDefReference> payment;
+    if (document.ColReferenceExistEx(com::Variant(kPagamento), payment) && payment && !payment->MultipleElements())
+        references << kPagamento;
+    return DocumentAsBefore(document, references);
+}
+
+void DocumentAsBefore::putBack(clsDataSource &row, const Rows &kept)
+{
+    auto rows = row.GetReference(kept.reference);
+    if (!rows) return;
+    std::map<QString, const Row *> wasThere;
+    for (const Row &one : kept.rows) wasThere.emplace(one.oid.toString(), &one);
+    std::vector<com::Variant> added;
+    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+        if (!wasThere.contains(rows->RowOID().toString())) added.push_back(rows->RowOID());
+    // The rows added go first: what they took from stock comes back
+    // before the rows deleted take it again.
+    for (const com::Variant &oid : added) rows->DeleteRow(oid, true, nullptr, true, false, false, false, false);
+    for (const Row &one : kept.rows) {
+        if (!rows->FindRowOID(one.oid)) {
+            rows->AddRow(one.values);
+            continue;
+        }
+        giveBack(*rows, one.values);
+        if (one.owned.empty()) {
+            if (rows->RowChanging()) rows->UpdateRow(false);
+            continue;
+        }
+        // Its own rows as they were, then its values again: what their
+        // writes carried into it (a payment's amount still to pay) is undone.
+        if (rows->RowChanging()) rows->UpdateRow(false);
+        for (const Rows &inner : one.owned) putBack(*rows, inner);
+        giveBack(*rows, one.values);
+        if (rows->RowChanging()) rows->UpdateRow(false);
+    }
+}
+
+void DocumentAsBefore::putBack(clsDataSource &document) const
+{
+    if (m_kept.empty() && m_header.empty()) return;
+    // The person gave the edit up: the rules' questions (a settled payment
+    // changed, whether it is settled) have their answer already.
+    modGlobal::AutomaticProcessing unattended;
+    for (const Rows &kept : m_kept) putBack(document, kept);
+    // Last, once the rows and the payment no longer move them: the header's
+    // charges and totals as they were.
+    giveBack(document, m_header);
+    if (document.RowChanging()) document.UpdateRow(false);
+}
+
+} // namespace quorvik::documentform
