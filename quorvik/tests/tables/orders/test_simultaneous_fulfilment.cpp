@@ -354,10 +354,15 @@ void SimultaneousFulfilment::tillsAtOnce(bool transactions)
                     accepted = t;
                     ++acceptances;
                 }
-                if (said[t] == u"refused")
-                    for (const char *goods : {"Quantità non più da evadere (N. ", "A1 - A1: da evadere 0, nel documento 10",
-                                              "A2 - A2: da evadere 0, nel documento 4"})
-                        EXPECT_TRUE(answer.contains(QString::fromUtf8(goods))) << answer.toStdString();
+                if (said[t] == u"refused") {
+                    EXPECT_TRUE(answer.contains(u"Quantità non più da evadere (N. "_s)) << answer.toStdString();
+                    // The other till stores its rows one by one where transactions
+                    // are off: a till that read the order between them took only the
+                    // row still open, and its refusal names that one alone.
+                    const bool a1 = answer.contains(u"A1 - A1: da evadere 0, nel documento 10"_s);
+                    const bool a2 = answer.contains(u"A2 - A2: da evadere 0, nel documento 4"_s);
+                    EXPECT_TRUE(transactions ? a1 && a2 : a1 || a2) << answer.toStdString();
+                }
                 ++outcomes[said[t].toStdString()];
             }
             // Refused, or having found nothing open, a till says the other delivered the order.

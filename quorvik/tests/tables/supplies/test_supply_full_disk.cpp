@@ -19,6 +19,7 @@
 #include <iterator>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <sys/resource.h>
@@ -258,8 +259,9 @@ protected:
     /// Every write of the supply on a connection of `mode`, its header
     /// written first or last, refused in turn (each byte count of the log up
     /// to what the whole supply writes, a page at a time): the stock always
-    /// equals the rows stored.
-    void sweep(const SweepMode &mode, bool headerFirst)
+    /// equals the rows stored. Each order is swept unheard and heard by a
+    /// form, or only as `heardOnly` says.
+    void sweep(const SweepMode &mode, bool headerFirst, std::optional<bool> heardOnly = std::nullopt)
     {
         cn->Disconnect(true);
         const QString saved = file() + QStringLiteral(".prima");
@@ -272,6 +274,7 @@ protected:
         // A page of the log and the header SQLite writes before it.
         const qint64 frame = 4096 + 24;
         for (const bool heard : {false, true}) {
+            if (heardOnly && *heardOnly != heard) continue;
             SCOPED_TRACE(std::string(mode.name) + (headerFirst ? ", header first" : ", rows first") + (heard ? ", heard" : ""));
             ASSERT_TRUE(fresh());
             const SweepEnd whole = supplyInAProcess(mode, headerFirst, qint64(1) << 40, heard);
@@ -305,7 +308,8 @@ protected:
 } // namespace
 
 // One case per kind of connection and order of the header, each sweeping
-// every write of the supply.
+// every write of the supply; the longest sweep, a shared archive's header
+// first, is a case unheard and one heard by a form.
 TEST_P(SupplyWriteSweep, EachWriteOfASupplyRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredOnItsOwnArchive)
 {
     sweep(kSweepModes[0], true);
@@ -314,7 +318,12 @@ TEST_P(SupplyWriteSweep, EachWriteOfASupplyRefusedForAFullDiskLeavesTheStockEqua
 
 TEST_P(SupplyWriteSweep, EachWriteOfASupplyWithItsHeaderFirstRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredOnASharedArchive)
 {
-    sweep(kSweepModes[1], true);
+    sweep(kSweepModes[1], true, false);
+}
+
+TEST_P(SupplyWriteSweep, EachWriteOfASupplyWithItsHeaderFirstHeardByAFormRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredOnASharedArchive)
+{
+    sweep(kSweepModes[1], true, true);
 }
 
 TEST_P(SupplyWriteSweep, EachWriteOfASupplyWithItsHeaderLastRefusedForAFullDiskLeavesTheStockEqualToTheRowsStoredOnASharedArchive)
