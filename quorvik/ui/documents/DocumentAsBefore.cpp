@@ -2,7 +2,9 @@
 
 #include "quorvik/documents/flows/modGlobal_automaticProcessing.h"
 
+#include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
 
 #include "database/clsKestrel.h"
 #include "definitions/clsDefColumn.h"
@@ -61,10 +63,28 @@ void giveBack(clsDataSource &ds, const DocumentAsBefore::Values &values)
 
 } // namespace
 
+std::shared_ptr<clsDataSource> LinkedRows(clsDataSource &row, const QString &reference)
+{
+    auto rows = row.GetReference(reference);
+    std::shared_ptr<clsDefReference> definition;
+    if (!rows || !row.ColReferenceExistEx(com::Variant(reference), definition) || !definition
+        || definition->MultipleElements())
+        return rows;
+    const com::Variant linked = row.ColReferenceOID(reference);
+    const bool standsOnIt = linked.isNullish() ? rows->DataEmpty()
+                                               : !rows->DataEmpty() && clsKestrel::IsSameOID(rows->RowOID(), linked);
+    if (standsOnIt) return rows;
+    auto read = rows->Table()->GetDataSource(row.Connection(), oqoComplete, false,
+                                             linked.isNullish() ? QStringLiteral("1=0")
+                                                                : QStringLiteral("OID=") + linked.toString());
+    read->RowFirst();
+    return read;
+}
+
 DocumentAsBefore::Rows DocumentAsBefore::keep(clsDataSource &row, const QString &reference, const QStringList &owned)
 {
     Rows kept{reference, {}};
-    auto rows = row.GetReference(reference);
+    auto rows = LinkedRows(row, reference);
     if (!rows) return kept;
     for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
         Row one{rows->RowOID(), ownValues(*rows), {}};
@@ -96,7 +116,7 @@ DocumentAsBefore DocumentAsBefore::ofConfirmed(clsDataSource &document)
 
 void DocumentAsBefore::putBack(clsDataSource &row, const Rows &kept)
 {
-    auto rows = row.GetReference(kept.reference);
+    auto rows = LinkedRows(row, kept.reference);
     if (!rows) return;
     std::map<QString, const Row *> wasThere;
     for (const Row &one : kept.rows) wasThere.emplace(one.oid.toString(), &one);
@@ -109,6 +129,13 @@ void DocumentAsBefore::putBack(clsDataSource &row, const Rows &kept)
     for (const Row &one : kept.rows) {
         if (!rows->FindRowOID(one.oid)) {
             rows->AddRow(one.values);
+            // A single reference's row made anew (a payment the edit made
+            // again, given its old values) is the one the row links.
+            std::shared_ptr<clsDefReference> definition;
+            if (row.ColReferenceExistEx(com::Variant(kept.reference), definition) && definition
+                && !definition->MultipleElements() && !rows->RowInvalid()
+                && !clsKestrel::IsSameOID(row.ColReferenceOID(kept.reference), rows->RowOID()))
+                row.SetReference(kept.reference, rows->RowOID());
             continue;
         }
         giveBack(*rows, one.values);

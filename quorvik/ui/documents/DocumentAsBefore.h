@@ -19,12 +19,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 class clsDataSource;
 
 namespace quorvik::documentform {
+
+/// The rows of `row`'s reference `reference` as the row links them now. A
+/// single reference whose rows still stand on the row it linked before (a
+/// payment made again links the new one, the reference's rows stay on the
+/// one deleted) gives the row it links, read by itself (none when it links
+/// none).
+std::shared_ptr<clsDataSource> LinkedRows(clsDataSource &row, const QString &reference);
 
 class DocumentAsBefore {
 public:

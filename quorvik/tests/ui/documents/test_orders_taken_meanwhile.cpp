@@ -286,9 +286,10 @@ protected:
                 if (edited) EXPECT_EQ(storedRows(earlier), QStringList{u"A3"_s});
                 // Nor do the order's charges the import took, nor the payment the
                 // refused confirmation wrote, stay: the document, its payment and
-                // the cash book are as before it was opened.
+                // the cash book are as before it was opened; a new one leaves
+                // no payment nor movement behind.
                 if (edited) EXPECT_EQ(amountsOf(earlier), amountsOpened());
-                if (edited && !booksElsewhere) EXPECT_EQ(cashBook(), cashBefore);
+                if (!booksElsewhere) EXPECT_EQ(cashBook(), cashBefore);
                 EXPECT_EQ(fulfilment(orderOID), u"10,4 evaso 1"_s);
                 EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
             }
