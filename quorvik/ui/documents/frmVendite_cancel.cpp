@@ -16,6 +16,7 @@
 #include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "connection/clsConnection.h"
+#include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
 
 #include "ui/controls/Timer.h"
@@ -46,6 +47,11 @@ const QString kPagamento = QStringLiteral("Pagamento");
 /// first, with what it owns.
 void deleteLinkedPayment(clsDataSource &sale)
 {
+    const com::Variant linked = sale.ColReferenceOID(kPagamento);
+    if (linked.isNullish()) return;
+    // Where the reference stands on it, the sale's delete takes it.
+    auto own = sale.GetReference(kPagamento);
+    if (!own->DataEmpty() && clsKestrel::IsSameOID(own->RowOID(), linked)) return;
     auto payment = documentform::LinkedRows(sale, kPagamento);
     if (payment && !payment->DataEmpty() && !payment->RowInvalid())
         payment->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
