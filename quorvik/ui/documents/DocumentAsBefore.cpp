@@ -2,12 +2,15 @@
 
 #include "quorvik/documents/flows/modGlobal_automaticProcessing.h"
 
+#include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
 
 #include "database/clsKestrel.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -59,12 +62,31 @@ void giveBack(clsDataSource &ds, const DocumentAsBefore::Values &values)
     }
 }
 
+/// Whether `reference` is a single reference of `row` (a payment), not one of many rows.
+bool singleReference(clsDataSource &row, const QString &reference)
+{
+    std::shared_ptr<clsDefReference> definition;
+    return row.ColReferenceExistEx(com::Variant(reference), definition) && definition
+           && !definition->MultipleElements();
+}
+
 } // namespace
+
+std::shared_ptr<clsDataSource> LinkedRows(clsDataSource &row, const QString &reference)
+{
+    if (!singleReference(row, reference)) return row.GetReference(reference);
+    const com::Variant linked = row.ColReferenceOID(reference);
+    auto read = row.GetReference(reference)->Table()->GetDataSource(
+        row.Connection(), oqoComplete, false,
+        linked.isNullish() ? QStringLiteral("1=0") : QStringLiteral("OID=") + linked.toString());
+    read->RowFirst();
+    return read;
+}
 
 DocumentAsBefore::Rows DocumentAsBefore::keep(clsDataSource &row, const QString &reference, const QStringList &owned)
 {
     Rows kept{reference, {}};
-    auto rows = row.GetReference(reference);
+    auto rows = LinkedRows(row, reference);
     if (!rows) return kept;
     for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
         Row one{rows->RowOID(), ownValues(*rows), {}};
@@ -88,15 +110,13 @@ DocumentAsBefore DocumentAsBefore::ofConfirmed(clsDataSource &document)
 {
     if (!document.ColValueBool(QStringLiteral("Archiviato"))) return {};
     QStringList references = {QStringLiteral("Dettagli"), QStringLiteral("DettagliLiberi")};
-    std::shared_ptr<clsDefReference> payment;
-    if (document.ColReferenceExistEx(com::Variant(kPagamento), payment) && payment && !payment->MultipleElements())
-        references << kPagamento;
+    if (singleReference(document, kPagamento)) references << kPagamento;
     return DocumentAsBefore(document, references);
 }
 
 void DocumentAsBefore::putBack(clsDataSource &row, const Rows &kept)
 {
-    auto rows = row.GetReference(kept.reference);
+    auto rows = LinkedRows(row, kept.reference);
     if (!rows) return;
     std::map<QString, const Row *> wasThere;
     for (const Row &one : kept.rows) wasThere.emplace(one.oid.toString(), &one);
@@ -108,7 +128,22 @@ void DocumentAsBefore::putBack(clsDataSource &row, const Rows &kept)
     for (const com::Variant &oid : added) rows->DeleteRow(oid, true, nullptr, true, false, false, false, false);
     for (const Row &one : kept.rows) {
         if (!rows->FindRowOID(one.oid)) {
-            rows->AddRow(one.values);
+            // A single reference's row the edit replaced (a payment made
+            // again) may still be stored: it is linked again, given its
+            // values; one no longer stored is made anew with them.
+            const bool single = singleReference(row, kept.reference);
+            auto stored = single ? rows->Table()->GetDataSource(row.Connection(), oqoComplete, false,
+                                                                QStringLiteral("OID=") + one.oid.toString())
+                                 : nullptr;
+            if (stored && stored->RowFirst()) {
+                giveBack(*stored, one.values);
+                if (stored->RowChanging()) stored->UpdateRow(false);
+            } else {
+                rows->AddRow(one.values);
+                stored = rows;
+            }
+            if (single && !stored->RowInvalid() && !clsKestrel::IsSameOID(row.ColReferenceOID(kept.reference), stored->RowOID()))
+                row.SetReference(kept.reference, stored->RowOID());
             continue;
         }
         giveBack(*rows, one.values);
@@ -131,6 +166,21 @@ void DocumentAsBefore::putBack(clsDataSource &document) const
     // The person gave the edit up: the rules' questions (a settled payment
     // changed, whether it is settled) have their answer already.
     modGlobal::AutomaticProcessing unattended;
+    // A payment made again since is linked in the form only, until the
+    // header is written: it goes before that link is given up with the
+    // rest of what the person changed in the header and left unwritten (a
+    // date). The rows' and the payment's writes below are then stored as
+    // they go, not held for the header's write.
+    for (const Rows &kept : m_kept) {
+        if (!singleReference(document, kept.reference)) continue;
+        auto linked = LinkedRows(document, kept.reference);
+        if (!linked || linked->DataEmpty() || linked->RowInvalid()) continue;
+        const bool keptOne = std::any_of(kept.rows.begin(), kept.rows.end(), [&](const Row &one) {
+            return clsKestrel::IsSameOID(one.oid, linked->RowOID());
+        });
+        if (!keptOne) linked->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
+    }
+    if (document.RowChanging()) document.CancelRow();
     for (const Rows &kept : m_kept) putBack(document, kept);
     // Last, once the rows and the payment no longer move them: the header's
     // charges and totals as they were.

@@ -19,12 +19,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 class clsDataSource;
 
 namespace quorvik::documentform {
+
+/// The rows of `row`'s reference `reference` as the row links them now. A
+/// single reference gives the row it links read by itself (none when it
+/// links none): its own rows may still stand on the row it linked before (a
+/// payment made again links the new one), and a delete through them waits
+/// for the owner's write, which a document given up may not make.
+std::shared_ptr<clsDataSource> LinkedRows(clsDataSource &row, const QString &reference);
 
 class DocumentAsBefore {
 public:

@@ -6,6 +6,7 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
+#include "quorvik/ui/documents/DocumentAsBefore.h"
 #include "quorvik/ui/documents/salesForm_p.h"
 
 #include "quorvik/services/ProgramState.h"
@@ -15,6 +16,7 @@
 #include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "connection/clsConnection.h"
+#include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
 
 #include "ui/controls/Timer.h"
@@ -32,6 +34,30 @@
 namespace quorvik {
 
 using namespace salesform;
+
+namespace {
+
+const QString kPagamento = QStringLiteral("Pagamento");
+
+/// The payment a refused confirmation made again for a sale never
+/// confirmed (its key data changed since the sale began) is the one the
+/// header links now, while the header's reference may still stand on the
+/// one it replaced: a delete of the sale through it would leave the new
+/// payment stored, with its instalments and cash-book movements. It goes
+/// first, with what it owns.
+void deleteLinkedPayment(clsDataSource &sale)
+{
+    const com::Variant linked = sale.ColReferenceOID(kPagamento);
+    if (linked.isNullish()) return;
+    // Where the reference stands on it, the sale's delete takes it.
+    auto own = sale.GetReference(kPagamento);
+    if (!own->DataEmpty() && clsKestrel::IsSameOID(own->RowOID(), linked)) return;
+    auto payment = documentform::LinkedRows(sale, kPagamento);
+    if (payment && !payment->DataEmpty() && !payment->RowInvalid())
+        payment->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
+}
+
+} // namespace
 
 void frmVendite::cmdCancel_Click()
 {
@@ -84,10 +110,12 @@ bool frmVendite::Cancel_Vendita()
             const com::Variant archived = m_objVendite->ColValue(QStringLiteral("Archiviato"));
             // An empty value deletes nothing, and a confirmed document never:
             // it gets back the rows, payment and header it was opened with.
-            if (!archived.isNullish() && !archived.toBool())
+            if (!archived.isNullish() && !archived.toBool()) {
+                deleteLinkedPayment(*m_objVendite);
                 m_objVendite->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
-            else
+            } else {
                 m_before.putBack(*m_objVendite);
+            }
             message.Unload();
         }
         m_before = {};

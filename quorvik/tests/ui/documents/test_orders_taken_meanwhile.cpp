@@ -67,6 +67,8 @@ protected:
     virtual void importOrder(const com::Variant &order) = 0;
     /// "Conferma" pressed, its questions answered; the boxes shown.
     virtual QStringList confirm(bool edited) = 0;
+    /// What the person changes in the document opened again before "Conferma".
+    virtual void editHeader() {}
     /// "Annulla" pressed, its questions answered.
     virtual void cancel(bool edited) = 0;
     /// The form, while loaded.
@@ -267,6 +269,7 @@ protected:
                 ASSERT_EQ(fulfilment(orderOID), u"10,4 evaso 1"_s) << "the other till's note fulfils the order";
                 ASSERT_EQ(documentRows()->RowCount(false), edited ? 3 : 2) << "the order's rows read before are taken";
 
+                if (edited) editHeader();
                 const QString box = confirm(edited).join(u'|');
                 for (const QString &part :
                      {u"Quantità non più da evadere (N. "_s + number + u"):"_s, u"A1 - A1: da evadere 0, nel documento 10"_s,
@@ -286,9 +289,10 @@ protected:
                 if (edited) EXPECT_EQ(storedRows(earlier), QStringList{u"A3"_s});
                 // Nor do the order's charges the import took, nor the payment the
                 // refused confirmation wrote, stay: the document, its payment and
-                // the cash book are as before it was opened.
+                // the cash book are as before it was opened; a new one leaves
+                // no payment nor movement behind.
                 if (edited) EXPECT_EQ(amountsOf(earlier), amountsOpened());
-                if (edited && !booksElsewhere) EXPECT_EQ(cashBook(), cashBefore);
+                if (!booksElsewhere) EXPECT_EQ(cashBook(), cashBefore);
                 EXPECT_EQ(fulfilment(orderOID), u"10,4 evaso 1"_s);
                 EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
             }
@@ -612,6 +616,32 @@ TEST_P(SaleTakenMeanwhile, TheOrderDeliveredElsewhereDuringTheImportRefusesTheRe
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleTakenMeanwhile, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+/// The receipt opened again dated a day earlier: its confirmation makes its
+/// payment again (its key data changed) before the refusal; given up, the
+/// receipt links its payment of 12,20 again, as it was.
+class SaleRedatedTakenMeanwhile : public SaleTakenMeanwhile {
+protected:
+    void editHeader() override
+    {
+        form().header()->setColValue(u"Data"_s, com::fromQDateTime(QDateTime(QDate(2026, 3, 13), QTime())));
+    }
+    QStringList confirm(bool edited) override
+    {
+        const QStringList boxes = SaleTakenMeanwhile::confirm(edited);
+        if (edited)
+            EXPECT_TRUE(boxes.join(u'|').contains(u"Alcuni dati importanti sono variati quindi verrà ricreato il pagamento..."_s))
+                << boxes.join(u'|').toStdString();
+        return boxes;
+    }
+};
+
+TEST_P(SaleRedatedTakenMeanwhile, AReceiptWhosePaymentIsMadeAgainGetsItsOwnBackWhenGivenUp)
+{
+    everyCase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SaleRedatedTakenMeanwhile, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
 
 /// The sales form, an invoice the shop's default document: a new one of any kind.
 class InvoiceTakenMeanwhile : public SaleTakenMeanwhile {
