@@ -27,6 +27,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <csignal>
 #include <memory>
 
 namespace quorvik {
@@ -72,6 +74,32 @@ void watchFrontRequests(frmMain &main)
             // A modal window over it keeps the input; the window stays as it is.
         }
     });
+}
+
+const QString kSpoolPrefix = u"quorvik-pdf-"_s;
+
+/// The PDF printer's spool of this process, in the system's temporary
+/// folder: its own, so it goes, with what is in it, when the program ends.
+/// The spools of programs that no longer run (a till killed, a start that
+/// ended at once) go at the next start; a process of another user is
+/// reported alive, so its spool is left alone.
+QString privateSpoolFolder()
+{
+    const QString temp = modOSWinUtil::GetTempFolder();
+    const qint64 own = QCoreApplication::applicationPid();
+    for (const QString &name : QDir(temp).entryList({kSpoolPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = QStringView(name).mid(kSpoolPrefix.size()).toLongLong(&number);
+        if (!number || pid <= 0 || pid == own) continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) QDir(QDir(temp).filePath(name)).removeRecursively();
+    }
+    const QString folder = modOSWinUtil::BuildFilePath(temp, kSpoolPrefix + QString::number(own));
+    // While the application object still stands, however the program
+    // returns from its event loop (a start in a test's process, too).
+    static QString removedAtEnd;
+    if (removedAtEnd.isEmpty()) qAddPostRoutine([] { QDir(removedAtEnd).removeRecursively(); });
+    removedAtEnd = folder;
+    return folder;
 }
 
 } // namespace
@@ -149,8 +177,6 @@ frmMain *Main()
     splash->Show();
     splash->repaint();
     LoadConfiguration();
-    pdfgen::Install(modOSWinUtil::BuildFilePath(modOSWinUtil::GetTempFolder(),
-                                                u"quorvik-pdf-"_s + QString::number(QCoreApplication::applicationPid())));
     const auto password = std::make_unique<frmPassword>();
     bool change = false;
     if (!password->ValidatePassword(splash.get(), change, nullptr, false, false)) {
@@ -158,6 +184,9 @@ frmMain *Main()
         EndProgram();
         return nullptr;
     }
+    // Only once the start goes on: a refused password ends the process at
+    // once, where nothing would remove a spool made before.
+    pdfgen::Install(privateSpoolFolder());
     auto *main = new frmMain;
     main->Load();
     splash->Unload();

@@ -6,7 +6,7 @@
 
 #include "ado/engine/Engine.h"
 #include "ado/engine/Reach.h"
-#include "testing/MariaDbTestServer.h"
+#include "testing/PrivateServerTest.h"
 
 #include <QElapsedTimer>
 
@@ -21,17 +21,8 @@ namespace {
 // socket, a moment for the driver and a machine under load.
 constexpr qint64 kMarginMs = 3000;
 
-class ServerFaults : public ::testing::Test {
+class ServerFaults : public quorvik::testing::PrivateServerTest {
 protected:
-    void SetUp() override
-    {
-        try {
-            server = std::make_unique<quorvik::testing::PrivateMariaDbServer>();
-        } catch (const std::exception &e) {
-            FAIL() << e.what();
-        }
-    }
-
     ConnectionPtr connect(int commandTimeout = 30, int connectionTimeout = 10)
     {
         auto cn = Connection::create();
@@ -44,8 +35,6 @@ protected:
     {
         return cn.Execute(QStringLiteral("SELECT a FROM t"))->Fields()->Item(0)->Value().toLong();
     }
-
-    std::unique_ptr<quorvik::testing::PrivateMariaDbServer> server;
 };
 
 } // namespace

@@ -63,6 +63,8 @@ public:
         return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(waitMilliseconds);
     }
     int exitCode() const { return m_process.exitCode(); }
+    /// Its process id while it runs.
+    qint64 processId() const { return m_process.processId(); }
     /// Whether it ended by itself (not killed by a signal).
     bool exitedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
     /// Sends SIGTERM, as a shutdown or `kill` does.

@@ -86,6 +86,16 @@ protected:
         else document.SetReference(u"Fornitore"_s, u"OID:"_s + supplierOID().toString());
     }
     virtual com::Variant supplierOID() { return {}; }
+    /// The form opened by `edit` on the stored document `edited` of its
+    /// table, as its list opens it: whether it shows.
+    bool openStored(const com::Variant &edited, const std::function<void(std::shared_ptr<clsDataSource> &)> &edit)
+    {
+        auto document = this->stored(documentTable(), edited);
+        edit(document);
+        ui::testing::settle();
+        QWidget *shown = documentForm();
+        return shown && shown->isVisible();
+    }
 
     /// A confirmed order of the party: 10 A1 and 4 A2 at 10.00, 5.00 of transport.
     com::Variant order()
@@ -333,10 +343,7 @@ protected:
     bool open(const com::Variant &edited) override
     {
         if (edited.isEmpty()) return newNote();
-        auto notes = complete(u"TrasportiClienti"_s, u"OID="_s + edited.toString());
-        quorvik::frmTrasportiClienti::Edit_Trasporto(window, notes, false);
-        ui::testing::settle();
-        return noteForm().isVisible();
+        return openStored(edited, [this](auto &notes) { quorvik::frmTrasportiClienti::Edit_Trasporto(window, notes, false); });
     }
     void importOrder(const com::Variant &order) override
     {
@@ -424,10 +431,7 @@ protected:
     bool open(const com::Variant &edited) override
     {
         if (edited.isEmpty()) return newNote(1);
-        auto notes = complete(u"TrasportiFornitori"_s, u"OID="_s + edited.toString());
-        quorvik::frmTrasportiFornitori::Edit_Trasporto(window, notes);
-        ui::testing::settle();
-        return noteForm().isVisible();
+        return openStored(edited, [this](auto &notes) { quorvik::frmTrasportiFornitori::Edit_Trasporto(window, notes); });
     }
     QStringList confirm(bool edited) override
     {
@@ -474,10 +478,8 @@ protected:
     bool open(const com::Variant &edited) override
     {
         if (edited.isEmpty()) return newSupply();
-        auto supplies = complete(u"Forniture"_s, u"OID="_s + edited.toString());
-        quorvik::frmForniture::Edit_Fornitura(window, supplies, false, false);
-        ui::testing::settle();
-        return supplyForm().isVisible();
+        return openStored(edited,
+                          [this](auto &supplies) { quorvik::frmForniture::Edit_Fornitura(window, supplies, false, false); });
     }
     QStringList confirm(bool edited) override
     {
@@ -572,10 +574,7 @@ protected:
     bool open(const com::Variant &edited) override
     {
         if (edited.isEmpty()) return newSale();
-        auto sales = complete(u"Vendite"_s, u"OID="_s + edited.toString());
-        quorvik::frmVendite::Edit_Vendita(window, sales);
-        ui::testing::settle();
-        return form().isVisible();
+        return openStored(edited, [this](auto &sales) { quorvik::frmVendite::Edit_Vendita(window, sales); });
     }
     /// As the load-from menu runs it: deferred, all the rows picked.
     void importOrder(const com::Variant &order) override

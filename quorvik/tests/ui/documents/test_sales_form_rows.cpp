@@ -40,6 +40,33 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
         ui::testing::settle();
     }
+    /// The free article's fields opened with F3 from the code field, its
+    /// price to be typed with VAT or without.
+    void openFreeArticle(bool priceWithVat)
+    {
+        control<QLineEdit>("txtCode_Articolo")->setFocus();
+        key(Qt::Key_F3);
+        ASSERT_TRUE(form().m_blnLiberoNoMagazzino());
+        ASSERT_TRUE(control<QLineEdit>("txtDescrizioneLib")->isVisible());
+        control<ui::CheckBox>("chkPrzLibFinale")->setValue(priceWithVat ? ui::vbChecked : ui::vbUnchecked);
+    }
+    /// A free article typed with its price with VAT and added with its
+    /// button (the quantity as the field has it when none is given): nothing
+    /// is asked, and it is the sale's one row.
+    void addFreeArticleWithVat(const QString &description, const QString &price, const QString &quantity = {})
+    {
+        ASSERT_NO_FATAL_FAILURE(openFreeArticle(true));
+        control<QLineEdit>("txtDescrizioneLib")->setText(description);
+        control<ui::MaskEdBox>("mskPrezzoLib")->setText(price);
+        if (!quantity.isNull()) control<ui::MaskEdBox>("mskQuantitaLib")->setText(quantity);
+        prompts->clear();
+
+        control<vy::ctlVyCommand>("cmdAdd_ArticoloLib")->Click();
+        ui::testing::settle();
+
+        EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
+        ASSERT_EQ(form().activeRows()->RowCount(false), 1);
+    }
 };
 
 // Layout "3": the code in 2-3, the quantity in 4-5; layout "2": the code in
@@ -138,21 +165,9 @@ TEST_P(SalesFormRows, F10DeletesTheSelectedRowAndGivesItsStockBack)
 // price would give 4016,40 + 883,608).
 TEST_P(SalesFormRows, AThousandOfAFreeArticleTypedWithItsFinalPriceComeToThatPrice)
 {
-    control<QLineEdit>("txtCode_Articolo")->setFocus();
-    key(Qt::Key_F3);
-    ASSERT_TRUE(form().m_blnLiberoNoMagazzino());
-    control<ui::CheckBox>("chkPrzLibFinale")->setValue(ui::vbChecked);
-    control<QLineEdit>("txtDescrizioneLib")->setText(u"Cacciavite"_s);
-    control<ui::MaskEdBox>("mskPrezzoLib")->setText(u"4,90"_s);
-    control<ui::MaskEdBox>("mskQuantitaLib")->setText(u"1000"_s);
-    prompts->clear();
+    ASSERT_NO_FATAL_FAILURE(addFreeArticleWithVat(u"Cacciavite"_s, u"4,90"_s, u"1000"_s));
 
-    control<vy::ctlVyCommand>("cmdAdd_ArticoloLib")->Click();
-    ui::testing::settle();
-
-    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
     auto ds = form().activeRows();
-    ASSERT_EQ(ds->RowCount(false), 1);
     EXPECT_EQ(amountOf(*ds, "PrezzoUnitario"), qvtest::money(4.0164));
     EXPECT_TRUE(ds->ColValueBool(u"PrezzoUnitarioIvaCompresa"_s));
     EXPECT_EQ(amountOf(*ds, "ImportoFinale"), qvtest::money(4900));
@@ -162,22 +177,10 @@ TEST_P(SalesFormRows, AThousandOfAFreeArticleTypedWithItsFinalPriceComeToThatPri
 // 12.20 typed VAT-inclusive at 22 % is 10.00 before VAT.
 TEST_P(SalesFormRows, AFreeArticleTypedWithItsFinalPriceIsStoredWithoutVat)
 {
-    control<QLineEdit>("txtCode_Articolo")->setFocus();
-    key(Qt::Key_F3);
-    ASSERT_TRUE(form().m_blnLiberoNoMagazzino());
+    ASSERT_NO_FATAL_FAILURE(addFreeArticleWithVat(u"  Riparazione  "_s, u"12.20"_s));
+
     QLineEdit *description = control<QLineEdit>("txtDescrizioneLib");
-    ASSERT_TRUE(description->isVisible());
-    control<ui::CheckBox>("chkPrzLibFinale")->setValue(ui::vbChecked);
-    description->setText(u"  Riparazione  "_s);
-    control<ui::MaskEdBox>("mskPrezzoLib")->setText(u"12.20"_s);
-    prompts->clear();
-
-    control<vy::ctlVyCommand>("cmdAdd_ArticoloLib")->Click();
-    ui::testing::settle();
-
-    EXPECT_TRUE(asked().isEmpty()) << asked().join(u'|').toStdString();
     auto ds = form().activeRows();
-    ASSERT_EQ(ds->RowCount(false), 1);
     EXPECT_EQ(ds->ColValueStr(u"Descrizione"_s), u"  Riparazione"_s) << "trailing blanks go, leading stay";
     EXPECT_EQ(amountOf(*ds, "PrezzoVendita"), qvtest::money(10.00));
     EXPECT_EQ(text("lblTotale"), u"12,20"_s);
@@ -214,10 +217,7 @@ TEST_P(SalesFormRows, AFreeArticleTypedWithItsFinalPriceIsStoredWithoutVat)
 // The prices are typed without VAT: each row's amount is price x quantity.
 TEST_P(SalesFormRows, AFreeArticlesPriceAndQuantityReadWholeOrAreRefused)
 {
-    control<QLineEdit>("txtCode_Articolo")->setFocus();
-    key(Qt::Key_F3);
-    ASSERT_TRUE(form().m_blnLiberoNoMagazzino());
-    control<ui::CheckBox>("chkPrzLibFinale")->setValue(ui::vbUnchecked);
+    ASSERT_NO_FATAL_FAILURE(openFreeArticle(false));
     struct Case {
         const char *price, *quantity, *said;
         double stored, amount;

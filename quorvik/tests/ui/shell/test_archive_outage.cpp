@@ -11,7 +11,7 @@
 
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
-#include "testing/MariaDbTestServer.h"
+#include "testing/PrivateServerTest.h"
 
 #include <QTemporaryDir>
 
@@ -25,16 +25,8 @@ using qvtest::ProgramProcess;
 const QString kUnreachable = u"msgbox Impossibile raggiungere l'archivio"_s;
 const QString kBack = u"msgbox L'archivio è di nuovo raggiungibile"_s;
 
-class ArchiveOutage : public ::testing::Test {
+class ArchiveOutage : public quorvik::testing::PrivateServerTest {
 protected:
-    void SetUp() override
-    {
-        try {
-            server = std::make_unique<quorvik::testing::PrivateMariaDbServer>();
-        } catch (const std::exception &e) {
-            FAIL() << e.what();
-        }
-    }
     /// A till of its own computer and user folders on the server's archive.
     std::unique_ptr<ProgramProcess> till(const QString &computer)
     {
@@ -71,7 +63,6 @@ protected:
         return scalar(u"SELECT COUNT(*) FROM vy_LoggedUsers WHERE ComputerName='"_s + computer + u"' AND Logged<>0"_s);
     }
 
-    std::unique_ptr<quorvik::testing::PrivateMariaDbServer> server;
     QTemporaryDir folders;
 };
 

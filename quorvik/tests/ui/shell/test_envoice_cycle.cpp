@@ -81,6 +81,25 @@ protected:
             cn->ExecuteQueryDirect(QStringLiteral("UPDATE Vendite SET ") + set + QStringLiteral(" WHERE OID=") + oid.toString());
         return oid;
     }
+    /// An invoice confirmed and sent as 00009 on 14/03/2026, waiting for its outcome.
+    com::Variant invoiceSentAs00009()
+    {
+        return confirmedInvoice(QStringLiteral(
+            "StatoInvio=1, DataInvio='2026-03-14 00:00:00', ProgressivoInvio='00009', FileXML='IT01234567897_00009.xml'"));
+    }
+    /// A receipt of the exchange system in the mailbox, as its certified mail of 14/03/2026 brings it.
+    void deliverReceipt(const char *subject, const QString &file, const QByteArray &content)
+    {
+        mail->deliver(MailTestServer::certifiedMail(qvtest::kSdiAddress, QString::fromLatin1(subject),
+                                                    QStringLiteral("Sat, 14 Mar 2026 12:00:00 +0100"), {{file, content}}));
+    }
+    /// The rejection of 00009: a duplicate (00404).
+    void deliverRejectionOf00009()
+    {
+        deliverReceipt("Scarto", u"IT01234567897_00009_NS_001.xml"_s,
+                       "<RicevutaScarto><NomeFile>IT01234567897_00009.xml</NomeFile><ListaErrori><Errore><Codice>00404"
+                       "</Codice><Descrizione>Fattura duplicata</Descrizione></Errore></ListaErrori></RicevutaScarto>");
+    }
     QString state(const com::Variant &oid) { return invoice(oid)->ColValueStr(QStringLiteral("StatoInvio")); }
     QStringList boxes() const { return qvtest::promptTexts(*prompts); }
     ui::Button &alert() const { return *toolbar->Buttons().Item(com::Variant(QStringLiteral("EnvoiceAlert"))); }
@@ -127,14 +146,9 @@ const QString kNoInvoiceReport =
 TEST_P(EnvoiceCycle, TheCycleByHandReadsTheReceiptsSendsWhatIsLeftAndSumsItUp)
 {
     setDetails("SYS_AutoEnvoice", QStringLiteral("True"));
-    const com::Variant rejected = confirmedInvoice(
-        QStringLiteral("StatoInvio=1, DataInvio='2026-03-14 00:00:00', ProgressivoInvio='00009', FileXML='IT01234567897_00009.xml'"));
+    const com::Variant rejected = invoiceSentAs00009();
     const com::Variant toSend = confirmedInvoice();
-    mail->deliver(MailTestServer::certifiedMail(
-        qvtest::kSdiAddress, QStringLiteral("Scarto"), QStringLiteral("Sat, 14 Mar 2026 12:00:00 +0100"),
-        {{QStringLiteral("IT01234567897_00009_NS_001.xml"),
-          "<RicevutaScarto><NomeFile>IT01234567897_00009.xml</NomeFile><ListaErrori><Errore><Codice>00404</Codice>"
-          "<Descrizione>Fattura duplicata</Descrizione></Errore></ListaErrori></RicevutaScarto>"}}));
+    deliverRejectionOf00009();
     prompts->answerMsgBox(ui::vbYes); // Proseguire con l'invio automatico via PEC ?
     qvtest::AnsweredBoxes sending;
     sending.answers = {kYes, kYes}; // go on without the PDF; send it by PEC
@@ -159,18 +173,11 @@ TEST_P(EnvoiceCycle, TheCycleByHandReadsTheReceiptsSendsWhatIsLeftAndSumsItUp)
 TEST_P(EnvoiceCycle, AReceiptCutShortLetsTheCycleReadTheOthersAndSend)
 {
     setDetails("SYS_AutoEnvoice", QStringLiteral("True"));
-    const com::Variant rejected = confirmedInvoice(
-        QStringLiteral("StatoInvio=1, DataInvio='2026-03-14 00:00:00', ProgressivoInvio='00009', FileXML='IT01234567897_00009.xml'"));
+    const com::Variant rejected = invoiceSentAs00009();
     const com::Variant toSend = confirmedInvoice();
-    const auto deliver = [&](const char *subject, const QString &file, const QByteArray &content) {
-        mail->deliver(MailTestServer::certifiedMail(qvtest::kSdiAddress, QString::fromLatin1(subject),
-                                                    QStringLiteral("Sat, 14 Mar 2026 12:00:00 +0100"), {{file, content}}));
-    };
-    deliver("Consegna", u"IT01234567897_00008_RC_001.xml"_s,
-            "<RicevutaConsegna><NomeFile>IT01234567897_00008.xml</NomeFile><DataOraConsegna>2026-03-14T10:35");
-    deliver("Scarto", u"IT01234567897_00009_NS_001.xml"_s,
-            "<RicevutaScarto><NomeFile>IT01234567897_00009.xml</NomeFile><ListaErrori><Errore><Codice>00404</Codice>"
-            "<Descrizione>Fattura duplicata</Descrizione></Errore></ListaErrori></RicevutaScarto>");
+    deliverReceipt("Consegna", u"IT01234567897_00008_RC_001.xml"_s,
+                   "<RicevutaConsegna><NomeFile>IT01234567897_00008.xml</NomeFile><DataOraConsegna>2026-03-14T10:35");
+    deliverRejectionOf00009();
     prompts->answerMsgBox(ui::vbOK);  // the receipt cut short
     prompts->answerMsgBox(ui::vbYes); // Proseguire con l'invio automatico via PEC ?
     qvtest::AnsweredBoxes sending;

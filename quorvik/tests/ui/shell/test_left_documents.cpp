@@ -42,6 +42,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -93,6 +94,20 @@ protected:
         add("Articoli", {{u"Codice"_s, u"MART500"_s}, {u"Descrizione"_s, u"Martello"_s},
                          {u"Settore"_s, u"OID:"_s + value(u"SELECT MIN(OID) FROM Settori"_s)},
                          {u"PrezzoVendita"_s, 10.0}, {u"Quantità"_s, 100.0}});
+    }
+    /// The program's first start on the engine's archive with the shop in
+    /// it (`more` adds to it while the program runs), closed again: the
+    /// archive's connection string, empty when the start failed.
+    QString shopArchive(const std::function<void()> &more = {})
+    {
+        quorvik::frmMain *main = firstStart();
+        EXPECT_NE(main, nullptr);
+        if (!main) return {};
+        shop();
+        if (more) more();
+        const QString archive = program().connection->ConnectionString();
+        close(main);
+        return archive;
     }
     /// A till of `computer` logged in as the administrator enters its five
     /// documents (sale_workstation's "leave") and is killed before it
@@ -192,12 +207,8 @@ protected:
 
 TEST_P(LeftDocuments, AKilledTillsDocumentsAreOfferedAtItsNextStartCompletedDeletedOrKept)
 {
-    quorvik::frmMain *main = firstStart();
-    ASSERT_NE(main, nullptr);
-    shop();
-    ASSERT_EQ(stock(), u"100"_s);
-    const QString archive = program().connection->ConnectionString();
-    close(main);
+    const QString archive = shopArchive([this] { EXPECT_EQ(stock(), u"100"_s); });
+    ASSERT_FALSE(archive.isEmpty());
 
     // The till of this computer and operator enters its five documents and
     // is killed before it confirms any.
@@ -212,7 +223,7 @@ TEST_P(LeftDocuments, AKilledTillsDocumentsAreOfferedAtItsNextStartCompletedDele
     // to fulfil.
     auto restarting = std::make_shared<Restarting>();
     const size_t before = prompts->msgBoxes().size();
-    main = restartAfterTheKill(restarting, {ui::vbYes, ui::vbOK});   // the receipt completed, taken over
+    quorvik::frmMain *main = restartAfterTheKill(restarting, {ui::vbYes, ui::vbOK});   // the receipt completed, taken over
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(restarting->asked.size(), 1);
     EXPECT_TRUE(restarting->asked[0].startsWith(u"< UTENTE GIA' CONNESSO >"_s)) << restarting->asked[0].toStdString();
@@ -311,11 +322,8 @@ TEST_P(LeftDocuments, AKilledTillsDocumentsAreOfferedAtItsNextStartCompletedDele
 // them, and they stay as they are.
 TEST_P(LeftDocuments, AnotherWorkstationsDocumentsAreNotOffered)
 {
-    quorvik::frmMain *main = firstStart();
-    ASSERT_NE(main, nullptr);
-    shop();
-    const QString archive = program().connection->ConnectionString();
-    close(main);
+    const QString archive = shopArchive();
+    ASSERT_FALSE(archive.isEmpty());
     {
         QTemporaryDir other;
         tillKilledInEntry(archive, u"PC2"_s, qvtest::otherComputersUser(other.path()));
@@ -323,7 +331,7 @@ TEST_P(LeftDocuments, AnotherWorkstationsDocumentsAreNotOffered)
     }
 
     const size_t before = prompts->msgBoxes().size();
-    main = restartOn(u"Amministratore"_s);
+    quorvik::frmMain *main = restartOn(u"Amministratore"_s);
     ASSERT_NE(main, nullptr);
     ui::testing::settle();
     EXPECT_EQ(leftQuestions(before), QStringList());
@@ -341,28 +349,26 @@ TEST_P(LeftDocuments, AnotherWorkstationsDocumentsAreNotOffered)
 // replace: it stays as the till left it.
 TEST_P(LeftDocuments, AKilledTillsDocumentsAreNoSourceForTheDocumentsOfOthers)
 {
-    quorvik::frmMain *main = firstStart();
-    ASSERT_NE(main, nullptr);
-    shop();
     const auto oidOf = [&](const QString &table, const QString &column, const QString &v) {
         return com::Variant(int32_t(value(u"SELECT OID FROM "_s + table + u" WHERE "_s + column + u"='"_s + v + u"'"_s)
                                         .toInt()));
     };
-    // A new sale starts as a receipt of C1 under VENDITA.
-    const quorvik::SettingsSection sales(quorvik::kProductName, u"Vendite"_s);
-    sales.write(u"ClienteDefault"_s, oidOf(u"Clienti"_s, u"Codice"_s, u"C1"_s).toString());
-    sales.write(u"TipoDocDefault"_s, oidOf(u"TipiDocumento"_s, u"Descrizione"_s, u"SCONTRINO FISCALE"_s).toString());
-    sales.write(u"CausaleDefault"_s, oidOf(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s).toString());
-    program().options.Use_Ordini = true;
-    const QString archive = program().connection->ConnectionString();
-    close(main);
+    const QString archive = shopArchive([&] {
+        // A new sale starts as a receipt of C1 under VENDITA.
+        const quorvik::SettingsSection sales(quorvik::kProductName, u"Vendite"_s);
+        sales.write(u"ClienteDefault"_s, oidOf(u"Clienti"_s, u"Codice"_s, u"C1"_s).toString());
+        sales.write(u"TipoDocDefault"_s, oidOf(u"TipiDocumento"_s, u"Descrizione"_s, u"SCONTRINO FISCALE"_s).toString());
+        sales.write(u"CausaleDefault"_s, oidOf(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s).toString());
+        program().options.Use_Ordini = true;
+    });
+    ASSERT_FALSE(archive.isEmpty());
     tillKilledInEntry(archive, u"PC1"_s);
     if (HasFatalFailure()) return;
 
     // The restart keeps each of the five for later.
     const size_t before = prompts->msgBoxes().size();
-    main = restartAfterTheKill(std::make_shared<Restarting>(),
-                               {ui::vbCancel, ui::vbCancel, ui::vbCancel, ui::vbCancel, ui::vbCancel});
+    quorvik::frmMain *main = restartAfterTheKill(std::make_shared<Restarting>(),
+                                                 {ui::vbCancel, ui::vbCancel, ui::vbCancel, ui::vbCancel, ui::vbCancel});
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(leftQuestions(before).size(), 5);
     program().options.Use_Ordini = true;

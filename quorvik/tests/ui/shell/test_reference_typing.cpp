@@ -40,6 +40,16 @@ protected:
         add("Comuni", {{"Descrizione", "Milano"}, {"CAP", "20121"}, {"Provincia", "MI"}});
     }
 
+    /// Every reference field of `section`'s row form takes what is typed
+    /// into it at each pace whole and in order, each time.
+    void expectEveryReferenceTakesItsText(const char *section)
+    {
+        if (!ui::testing::personIsOnX()) GTEST_SKIP() << "a person's pace is only kept through an X server";
+        QStringList lost;
+        int typed = 0;
+        typeEveryReference(section, lost, typed);
+        EXPECT_EQ(lost, QStringList()) << "of " << typed << " typings";
+    }
     /// Every reference field of `section`'s row form typed into at each
     /// pace, several times: what did not come in whole is added to `lost`.
     void typeEveryReference(const char *section, QStringList &lost, int &typed)
@@ -120,20 +130,12 @@ protected:
 // manager.
 TEST_P(ReferenceTyping, EveryReferenceFieldOfTheArticlesRowFormTakesATextTypedAtAPersonsPaceWholeAndInOrder)
 {
-    if (!ui::testing::personIsOnX()) GTEST_SKIP() << "a person's pace is only kept through an X server";
-    QStringList lost;
-    int typed = 0;
-    typeEveryReference("Articoli", lost, typed);
-    EXPECT_EQ(lost, QStringList()) << "of " << typed << " typings";
+    expectEveryReferenceTakesItsText("Articoli");
 }
 
 TEST_P(ReferenceTyping, EveryReferenceFieldOfTheCustomersRowFormTakesATextTypedAtAPersonsPaceWholeAndInOrder)
 {
-    if (!ui::testing::personIsOnX()) GTEST_SKIP() << "a person's pace is only kept through an X server";
-    QStringList lost;
-    int typed = 0;
-    typeEveryReference("Clienti", lost, typed);
-    EXPECT_EQ(lost, QStringList()) << "of " << typed << " typings";
+    expectEveryReferenceTakesItsText("Clienti");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReferenceTyping, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -34,6 +34,10 @@
 
 #include "ado/Recordset.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -247,11 +251,22 @@ TEST_F(Workstations, AProfileConfirmedAtTheFirstStartIsTheArchiveOfTheProgramAnd
     EXPECT_EQ(numbers, (QStringList{u"1"_s, u"2"_s}));
 }
 
+/// The id of a process that has ended (and been reaped): none runs under it.
+qint64 endedProcessId()
+{
+    QProcess shell;
+    shell.start(u"sh"_s, {u"-c"_s, u"echo $$"_s});
+    shell.waitForFinished(10000);
+    return shell.readAllStandardOutput().trimmed().toLongLong();
+}
+
 // A workstation of the program on the shop's archive ends within seconds
 // when its main window is closed with the title bar's close button (this
 // desktop has no notification area to hide it in), and when the system
 // asks it to end (SIGTERM, as a shutdown does): its session is closed
-// cleanly either way, its operator no longer logged in on the archive.
+// cleanly either way, its operator no longer logged in on the archive, and
+// its PDF spool in the temporary folder is gone with what was in it. Its
+// start removed the spool a killed till left, and kept a running one's.
 TEST_F(Workstations, TheProgramEndsWhenItsWindowIsClosedOrTheSystemAsksAndClosesItsSession)
 {
     auto cn = std::make_shared<clsConnection>();
@@ -262,11 +277,29 @@ TEST_F(Workstations, TheProgramEndsWhenItsWindowIsClosedOrTheSystemAsksAndCloses
     };
     for (const bool bySignal : {false, true}) {
         SCOPED_TRACE(bySignal ? "SIGTERM" : "the close button");
-        ProgramProcess till(otherWorkstation(), {u"PC2"_s, u"Amministratore"_s, server.adoConnectionString()});
+        const QDir temp(other.filePath(u"temp"_s));
+        const auto spool = [&temp](qint64 pid) { return temp.filePath(u"quorvik-pdf-"_s + QString::number(pid)); };
+        const QString killedTills = spool(endedProcessId()), runningTills = spool(QCoreApplication::applicationPid());
+        for (const QString &folder : {killedTills, runningTills}) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile job(QDir(folder).filePath(u"job 1.pdf.discarded"_s));
+            ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+        }
+        QProcessEnvironment workstation = otherWorkstation();
+        workstation.insert(u"TEMP"_s, temp.path());
+
+        ProgramProcess till(workstation, {u"PC2"_s, u"Amministratore"_s, server.adoConnectionString()});
         const QStringList started = till.untilReady();
         ASSERT_FALSE(started.isEmpty());
         ASSERT_EQ(started.back(), u"ready Quorvik  (Amministratore su PC2)"_s) << started.join(u'\n').toStdString();
         EXPECT_EQ(logged(), 1);
+        const QString own = spool(till.processId());
+        EXPECT_TRUE(QFileInfo(own).isDir());
+        EXPECT_FALSE(QFileInfo::exists(killedTills));
+        EXPECT_TRUE(QFileInfo::exists(QDir(runningTills).filePath(u"job 1.pdf.discarded"_s)));
+        QFile left(QDir(own).filePath(u"job 2.pdf.discarded"_s));
+        EXPECT_TRUE(left.open(QIODevice::WriteOnly)) << "a job its printing left behind";
+        left.close();
 
         if (bySignal) till.terminate();
         else till.send(u"close"_s);
@@ -275,6 +308,8 @@ TEST_F(Workstations, TheProgramEndsWhenItsWindowIsClosedOrTheSystemAsksAndCloses
         EXPECT_TRUE(till.exitedNormally());
         EXPECT_EQ(till.exitCode(), 0);
         EXPECT_EQ(logged(), 0) << "its session closed";
+        EXPECT_FALSE(QFileInfo::exists(own));
+        EXPECT_TRUE(QFileInfo::exists(runningTills));
     }
 }
 
