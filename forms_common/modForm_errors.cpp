@@ -50,12 +50,14 @@ ErrorTexts DescribeError(int32_t number, const QString &description, const QStri
         texts.quiet = ado::engine::databaseUnreachable() && !ado::engine::claimUnreachableNotice();
         texts.boxText = unreachable + kAskDetails;
     } else if (!cancellation.reason.isEmpty()) {
-        texts.boxText = cancellation.reason.left(kShownLength) + QStringLiteral(" ...") + kAskDetails;
+        texts.boxText = modGlobal::PersonsText(cancellation.reason).left(kShownLength) + QStringLiteral(" ...") + kAskDetails;
     } else if (cancellation.cancellation || code == kCancelledCode) {
         texts.boxText = clsKestrel::GetErrorDescription(krxrInternalCancelException, ollItalian) + kAskDetails;
     } else {
-        const QString shown =
-            modGlobal::ExtractPlainMessage((customMessage.isEmpty() ? plain : customMessage).left(kShownLength));
+        // The library's technical lines (signatures, recovery steps) are
+        // the details' alone: the box says what happened in the shop's words.
+        const QString shown = modGlobal::ExtractPlainMessage(
+            modGlobal::PersonsText(customMessage.isEmpty() ? plain : customMessage).left(kShownLength));
         texts.boxText = shown + QStringLiteral(" ...") + kAskDetails;
         if (plain.isEmpty()) plain = shown;
     }

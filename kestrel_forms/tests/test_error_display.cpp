@@ -75,6 +75,29 @@ TEST(ErrorTexts, EachKindOfErrorIsShownAndCodedAsTheUserExpects)
          "[clsConnection] \rConnessione [Data Source=x] non riuscita, accesso negato", {},
          "[clsConnection] \rConnessione [Data Source=x] non riuscita, accesso negato ..." + kAsk, "32755 (7FF3)",
          "CODICE: -2147188749 (80047FF3)\r[clsConnection] \rConnessione [Data Source=x] non riuscita, accesso negato"},
+        {"a row changed elsewhere leaves its signatures and recovery to the details", kBase + 126,
+         "[Articoli] - I dati sono stati modificati dopo l'ultima lettura\r\rUltima modifica dell'utente [mario], "
+         "Computer: CASSA2, Data/Ora: 02/01/2027, Signature: 2,78 <> 0,78\r\rTENTATIVO DI RIPRISTINO VALORE:\r"
+         "Multiple-step operation generated errors",
+         {},
+         "[Articoli] - I dati sono stati modificati dopo l'ultima lettura\r\rUltima modifica dell'utente [mario], "
+         "Computer: CASSA2, Data/Ora: 02/01/2027 ..." + kAsk,
+         "126 (7E)",
+         "CODICE: -2147221378 (8004007E)\r[Articoli] - I dati sono stati modificati dopo l'ultima lettura\r\rUltima "
+         "modifica dell'utente [mario], Computer: CASSA2, Data/Ora: 02/01/2027, Signature: 2,78 <> 0,78\r\r"
+         "TENTATIVO DI RIPRISTINO VALORE:\rMultiple-step operation generated errors"},
+        {"a row changed elsewhere as the reason of a cancellation, the same", kBase + 124,
+         "{OnExAfterUpdateRow} [Articoli] - Operazione annullata\r\r[Articoli] - I dati sono stati modificati dopo "
+         "l'ultima lettura\r\rUltima modifica dell'utente [mario], Computer: CASSA2, Data/Ora: 02/01/2027, "
+         "Signature: 2,78 <> 0,78\r\rTENTATIVO DI RIPRISTINO REFERENCE:\rOperation is not allowed in this context.",
+         {},
+         "[Articoli] - I dati sono stati modificati dopo l'ultima lettura\r\rUltima modifica dell'utente [mario], "
+         "Computer: CASSA2, Data/Ora: 02/01/2027 ..." + kAsk,
+         "124 (7C)",
+         "CODICE: -2147221380 (8004007C)\r[Articoli] - Operazione annullata\r\r[Articoli] - I dati sono stati "
+         "modificati dopo l'ultima lettura\r\rUltima modifica dell'utente [mario], Computer: CASSA2, Data/Ora: "
+         "02/01/2027, Signature: 2,78 <> 0,78\r\rTENTATIVO DI RIPRISTINO REFERENCE:\rOperation is not allowed in "
+         "this context."},
         {"event tags go in the box and in the details", kBase + 5, "{OnNewRow} {OnMove}  Riga non valida", {},
          "Riga non valida ..." + kAsk, "5 (5)", "CODICE: -2147221499 (80040005)\rRiga non valida"},
         {"a long message is cut to 255 characters", 5, "breve", longText, longText.left(255) + " ..." + kAsk,

@@ -469,6 +469,37 @@ TEST(PlainMessage, EventTagsAreRemoved)
         EXPECT_EQ(kestrel.ExtractPlainMessage(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+// What a person reads of a failure stops before the library's technical
+// lines: the signatures of a row changed elsewhere, the fields a lock
+// compared, a recovery step and the driver's words it met.
+TEST(PlainMessage, ThePersonsTextLeavesTheTechnicalLinesToTheDetails)
+{
+    struct Case {
+        const char *in;
+        const char *out;
+    };
+    const Case cases[] = {
+        {"[Articoli] - I dati sono stati modificati dopo l'ultima lettura\r\rUltima modifica dell'utente [mario], "
+         "Computer: CASSA2, Data/Ora: 02/01/2027 18:52, Signature: 2,786 <> 0,786\r\rTENTATIVO DI RIPRISTINO "
+         "REFERENCE:\rOperation is not allowed in this context.",
+         "[Articoli] - I dati sono stati modificati dopo l'ultima lettura\r\rUltima modifica dell'utente [mario], "
+         "Computer: CASSA2, Data/Ora: 02/01/2027 18:52"},
+        {"[Vendite] - Errore\r\rTENTATIVO DI ANNULLAMENTO RECORD AGGIUNTO:\rCancelBatch", "[Vendite] - Errore"},
+        {"[Sales] - Error\r\rTRY TO RESTORE REFERENCE:\rx", "[Sales] - Error"},
+        {"[Articoli] - I dati sono stati modificati dopo l'ultima lettura\r\rAnnullare e ripetere l'intera "
+         "operazione...\r\rDETTAGLI:\rPrezzoAcquisto: 5 <> 7",
+         "[Articoli] - I dati sono stati modificati dopo l'ultima lettura\r\rAnnullare e ripetere l'intera "
+         "operazione..."},
+        // The program's own details of a failure it words itself stay.
+        {"Verificare che internet sia disponibile...\r\rDETTAGLI:\rServer non raggiungibile",
+         "Verificare che internet sia disponibile...\r\rDETTAGLI:\rServer non raggiungibile"},
+        {"Quantità non più da evadere", "Quantità non più da evadere"},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(modGlobal::PersonsText(QString::fromUtf8(c.in)).toStdString(), std::string(c.out)) << c.in;
+}
+
 TEST(MessageError, GenericMessageErrorShape)
 {
     clsTable table;

@@ -185,6 +185,32 @@ QString ReachedArchiveText()
     return QStringLiteral("L'archivio è di nuovo raggiungibile: il collegamento è stato ripristinato.");
 }
 
+QString PersonsText(const QString &description)
+{
+    // Where each technical part begins, after the words of it a person
+    // still reads (the advice before the fields compared).
+    struct Mark {
+        const char *read;
+        const char *technical;
+    };
+    static const Mark kMarks[] = {
+        {"", ", Signature: "},
+        {"", "\r\rTENTATIVO DI RIPRISTINO"},
+        {"", "\r\rTENTATIVO DI ANNULLAMENTO"},
+        {"", "\r\rTRY TO RESTORE"},
+        {"", "\r\rTRY TO CANCEL"},
+        {"l'intera operazione...", "\r\rDETTAGLI:"},
+        {"entire operation...", "\r\rDETAILS:"},
+    };
+    qsizetype end = description.size();
+    for (const Mark &mark : kMarks) {
+        const QString read = QString::fromUtf8(mark.read);
+        const qsizetype at = description.indexOf(read + QString::fromUtf8(mark.technical));
+        if (at >= 0) end = std::min(end, at + read.size());
+    }
+    return description.left(end);
+}
+
 CancellationText ReadCancellation(const QString &description)
 {
     const QString texts[] = {GetErrorDescription(krxrInternalCancelException, ollItalian),

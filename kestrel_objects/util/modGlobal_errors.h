@@ -107,6 +107,12 @@ CancellationText ReadCancellation(const QString &description);
 QString UnreachableArchiveText(const QString &description);
 /// What a person reads once the archive answers again.
 QString ReachedArchiveText();
+/// The part of an error's description a person reads: it stops before the
+/// library's technical lines, the row signatures of a row changed by
+/// another workstation, the fields compared, and what a recovery step met
+/// ("TENTATIVO DI RIPRISTINO ...", with the driver's own words), which
+/// belong to the details. A description without them comes back whole.
+QString PersonsText(const QString &description);
 
 /// The data paths whose conversion into query fields failed, newest first,
 /// each as "[path] in [table], "; shown with the error of the query that

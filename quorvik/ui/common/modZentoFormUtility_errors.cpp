@@ -87,11 +87,14 @@ void ShowError(const QString &message, const QString &title)
         if (!unreachable.isEmpty()) {
             text = unreachable;
         } else if (!cancellation.reason.isEmpty()) {
-            text = cancellation.reason.left(kShortTextLength) + QStringLiteral(" ...");
+            text = modGlobal::PersonsText(cancellation.reason).left(kShortTextLength) + QStringLiteral(" ...");
         } else if (cancellation.cancellation || code == kCancelCode || code == kMessageCode) {
             text = clsKestrel::GetErrorDescription(krxrInternalCancelException, ollDefault);
         } else {
-            text = clsKestrel::ExtractPlainMessage((message.isEmpty() ? description : message).left(kShortTextLength))
+            // The library's technical lines (signatures, recovery steps) are
+            // the details' alone: the box says what happened in the shop's words.
+            text = clsKestrel::ExtractPlainMessage(
+                       modGlobal::PersonsText(message.isEmpty() ? description : message).left(kShortTextLength))
                  + QStringLiteral(" ...");
         }
         const ui::VbMsgBoxResult answer =

@@ -114,6 +114,12 @@ ConfirmationStart::Settled ConfirmationStart::settle(clsConnection &cn, clsDataS
         read = true;
     });
     if (read && !stored) return Settled::Gone;
+    // Undone, the header's row in memory holds what the transaction wrote
+    // (a payment made again, its totals): the stored one is the document.
+    if (undone && read) {
+        quietly([&] { document.CancelRowIfNeeded(); });
+        quietly([&] { document.ResyncCurrentRow(); });
+    }
     // Inside the program's transaction nothing of the confirmation is the
     // archive's until the commit that failed.
     if (!m_archived && document.ColValueBool(kArchiviato) && (m_inTransaction || !storedArchived))

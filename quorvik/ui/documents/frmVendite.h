@@ -87,6 +87,7 @@ class OpenQuantitiesTaken;
 }
 
 namespace documentform {
+class ConfirmationStart;
 struct ArticleRowOutcome;
 struct FreeArticleControls;
 }
@@ -317,6 +318,12 @@ private:
     bool Update_Pagamento();
     void Update_DocumentiOrigine();
     void Associa_DocumentiInevasi(const QString &tableName);
+    /// A confirmation failed, the error told: the buttons usable again and
+    /// the sale as the archive holds it (`start` as the confirmation began;
+    /// none once the archive took it): read again where the engine undid
+    /// its transaction, or let go and the form unloaded where the archive
+    /// no longer holds it.
+    void confirmationFailed(const com::ComError &e, const documentform::ConfirmationStart *start);
     // cancellation (frmVendite_cancel.cpp)
     bool Cancel_Vendita();
     /// The controls bound to the header (its panel, the note) let it go, so

@@ -42,6 +42,7 @@
 #include <QLabel>
 
 #include <cmath>
+#include <optional>
 
 namespace quorvik {
 
@@ -57,6 +58,8 @@ const QString kSourcesLink = QStringLiteral("VenditeAssociate");
 void frmVendite::cmdConfirm_Click()
 {
     kforms::frmMessage &message = kforms::frmMessage::Default();
+    // Until the archive took it: what a failure settles the sale against.
+    std::optional<documentform::ConfirmationStart> start;
     try {
         const int32_t rows = m_objDettagliVendite ? m_objDettagliVendite->RowCount(false) : 0;
         const int32_t others = m_objDettagliVenditeAltri ? m_objDettagliVenditeAltri->RowCount(false) : 0;
@@ -67,6 +70,7 @@ void frmVendite::cmdConfirm_Click()
             return;
         }
         modZentoFormUtility::CommitBoundControls(this);
+        start.emplace(*program().connection, *m_objVendite);
 
         const ConfigurationValues &options = program().options;
         auto type = m_objVendite->GetReference(QStringLiteral("TipoDocumento"));
@@ -159,6 +163,7 @@ void frmVendite::cmdConfirm_Click()
         cmdCancel->setEnabled(true);
         std::shared_ptr<clsDataSource> kept = m_objVendite;
         program().connection->CommitTrans(false);
+        start.reset();
 
         if (options.BkpCopyRowAuto && kept->RowChanged(false, false))
             modGlobal::CopyMoveRowToBackup(this, kept, true, true, nullptr, true, false);
@@ -218,15 +223,44 @@ void frmVendite::cmdConfirm_Click()
         if (!addNextVendita(kept, kept->RowInvalid() ? com::Variant() : kept->ColReferenceOID(QStringLiteral("TipoDocumento"))))
             Unload();
     } catch (...) {
-        // Whatever failed: the document and its transaction stay open.
-        const com::ComError e = com::caughtError(QStringLiteral("frmVendite"));
-        com::Err().set(e);
-        modZentoFormUtility::ShowError(QStringLiteral("Errore in conferma dati: ") + CR + CR + e.description(), {});
-        ui::Screen::setMousePointer(ui::vbDefault);
-        cmdConfirm->setEnabled(true);
-        cmdCancel->setEnabled(true);
-        lblPrinterMsg->hide();
-        message.Unload();
+        confirmationFailed(com::caughtError(QStringLiteral("frmVendite")), start ? &*start : nullptr);
+    }
+}
+
+void frmVendite::confirmationFailed(const com::ComError &e, const documentform::ConfirmationStart *start)
+{
+    com::Err().set(e);
+    modZentoFormUtility::ShowError(QStringLiteral("Errore in conferma dati: ") + CR + CR + e.description(), {});
+    ui::Screen::setMousePointer(ui::vbDefault);
+    cmdConfirm->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    lblPrinterMsg->hide();
+    kforms::frmMessage::Default().Unload();
+    if (!start || !m_objVendite) return;
+    switch (start->settle(*program().connection, *m_objVendite)) {
+    case documentform::ConfirmationStart::Settled::Kept:
+        // A second "Conferma" tries again, "Annulla" gives the sale up.
+        return;
+    case documentform::ConfirmationStart::Settled::ReadAgain:
+        try {
+            Refresh_Form();
+        } catch (const com::ComError &) {
+            // The form shows what it could read; a cancel removes the sale.
+        }
+        return;
+    case documentform::ConfirmationStart::Settled::Gone:
+        // Nothing of it is left to confirm or cancel.
+        m_rowsBefore = {};
+        m_colDocumentiOrigine = std::make_unique<SourceDocuments>();
+        listenToHeader(nullptr);
+        listenToRows(nullptr);
+        dgDettagli->setDataSource(nullptr);
+        dgDettagli1->setDataSource(nullptr);
+        releaseHeaderControls();
+        m_objVendite.reset();
+        m_objDettagliVendite.reset();
+        Unload();
+        return;
     }
 }
 

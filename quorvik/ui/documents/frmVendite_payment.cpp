@@ -15,6 +15,8 @@
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
+#include "connection/ScopedTransaction.h"
+#include "connection/clsConnection.h"
 #include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
 
@@ -22,6 +24,8 @@
 
 #include "com/TextValues.h"
 #include "os/modOSWinUtil.h"
+
+#include <optional>
 
 namespace quorvik {
 
@@ -34,11 +38,17 @@ QDate dayOf(const com::Variant &date)
     return date.isNullish() ? QDate() : com::toQDateTime(date.toDate()).date();
 }
 
-/// A payment row made again is the header's payment from now on.
+/// A payment row made again is the header's payment from now on, in the
+/// archive as well: a confirmation that fails after it (its writes undone,
+/// the header read again) leaves no payment, and no cash-book movement, of
+/// no sale, and "Annulla" removes the payment with the sale.
 void linkPayment(clsDataSource &header, clsDataSource &payment)
 {
-    if (!payment.RowInvalid() && !clsKestrel::IsSameOID(header.ColReferenceOID(QStringLiteral("Pagamento")), payment.RowOID()))
+    if (payment.RowInvalid()) return;
+    // A payment added through the header's reference is its payment already, in the header's row only.
+    if (!clsKestrel::IsSameOID(header.ColReferenceOID(QStringLiteral("Pagamento")), payment.RowOID()))
         header.SetReference(QStringLiteral("Pagamento"), payment.RowOID());
+    if (header.RowChanging()) header.UpdateRow(false);
 }
 
 } // namespace
@@ -122,10 +132,16 @@ bool frmVendite::Update_Pagamento()
     const int saldo = payment->GetReference(QStringLiteral("TipoPagamento"))->ColValueNum(QStringLiteral("Saldo")).toLong();
     if (ambito == 3 && (saldo == 1 || saldo == 0)
         && ui::MsgBox(QStringLiteral("Confermi la vendita con scontrino ?"), ui::vbQuestion | ui::vbYesNo) == ui::vbYes) {
+        // The payment and the sale that names it are one write, also where
+        // the connection keeps its transactions off.
+        clsConnection &cn = *program().connection;
+        std::optional<ScopedTransaction> bothOrNeither;
+        if (!cn.TransStarted()) bothOrNeither.emplace(cn, true);
         payment->setConfirmAllRequestMessage(true);
         payment->setColValue(QStringLiteral("Saldato"), true);
         payment->UpdateRow(false);
         linkPayment(header, *payment);
+        if (bothOrNeither) bothOrNeither->commit();
         return true;
     }
     const com::Variant confirmed =

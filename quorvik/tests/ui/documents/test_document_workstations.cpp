@@ -5,7 +5,9 @@
 // own; a source document the other workstation holds while the form
 // confirms fails the confirmation with the library's text before anything
 // of it is written, the document stays in the form unconfirmed with its
-// transaction open, and "Conferma" again confirms it once the row is let go.
+// transaction open, and "Conferma" again confirms it once the row is let go;
+// two tills receiving an article from a supplier new to it both store their
+// supply once, a row refused meanwhile told in Italian alone.
 
 #include "DeliveryNoteFormFixture.h"
 #include "SharedArchive.h"
@@ -308,6 +310,124 @@ TEST_P(SupplierDocumentsOnTwoWorkstations, ADocumentTheOtherWorkstationHoldsIsRe
 }
 
 INSTANTIATE_TEST_SUITE_P(MariaDB, SupplierDocumentsOnTwoWorkstations, ::testing::Values(qvtest::kEngines[1]),
+                         qvtest::engineName);
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class NewArticleOfASupplierOnTwoWorkstations : public TwoWorkstations<qvtest::SupplyFormWindow> {
+protected:
+    void unloadForm() override { unloadOpen<quorvik::frmForniture>(); }
+    /// The other workstation's supply of F1: 2 of the article `i` at 7.00, its rows written.
+    std::unique_ptr<qvtest::PurchaseSequence> supplyElsewhere(int i)
+    {
+        auto doc = std::make_unique<qvtest::PurchaseSequence>(other, table(u"Forniture"_s));
+        doc->document().SetReference(u"Fornitore"_s, u"OID:"_s + supplier.toString());
+        doc->document().SetReference(u"TipoDocumento"_s, u"FATTURA"_s);
+        doc->document().SetReference(u"Causale"_s, u"ACQUISTO"_s);
+        doc->document().setColValue(u"Documento"_s, u"B-"_s + QString::number(i));
+        doc->add(articles[size_t(i)], "QuantitàCarico", 2, 7);
+        return doc;
+    }
+    /// The article's rows of supplier data, each as "supplier: loaded quantity / amount".
+    QStringList supplierData(int i)
+    {
+        QStringList out;
+        auto rows = complete(u"Articoli"_s, u"OID="_s + articles[size_t(i)].toString())->GetReference(u"DatiFornitori"_s);
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+            out << rows->GetReference(u"Fornitore"_s)->ColValueStr(u"Codice"_s) + u": "_s
+                       + rows->ColValueStr(u"QuantitàTotaleCarichi"_s) + u" / "_s + rows->ColValueStr(u"ImportoTotale"_s);
+        return out;
+    }
+    /// "Conferma" of the form's supply, numbered `document`, its payment as proposed, no other supply.
+    void confirmSupply(const QString &document)
+    {
+        supplyForm().header()->setColValue(u"Documento"_s, document);
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbNo);  // Vuoi effettuarne un'altra ?
+        qvtest::whenDataFormShown([](kforms::frmDataForm &payment) { payment.impl().cmdOK_Click(); });
+        press("cmdConfirm");
+        EXPECT_FALSE(supplyForm().isLoaded()) << asked().join(u'|').toStdString();
+    }
+};
+
+// Two tills receive an article from F1, a supplier it has no data of yet:
+// the form's supply on CASSA1 begins, CASSA2 confirms its supply of 2 at
+// 7.00 meanwhile, then the form confirms its 1. With the program's
+// transactions off (A1, on a local file) each write stands alone and the
+// form's row, typed first at A1's purchase price (5.00), is simply counted
+// with the other's. With them on (A2, MariaDB) the form's row waits for the other till's hold
+// on A2 and then meets A2 changed by it: the row is refused, told in
+// Italian alone (the row signatures and the library's recovery steps left
+// to the details), and the code typed again takes A2 as it now is, at F1's
+// own price (7.00). Either way both supplies are stored once: 100 + 2 + 1
+// = 103 in stock, one row of F1's data, loaded 3, amount 2 x 7.00 = 14.00
+// plus the form's row.
+TEST_P(NewArticleOfASupplierOnTwoWorkstations, BothSuppliesAreCountedOnceAndARefusedRowIsToldInItalian)
+{
+    connectWorkstations();
+    // On a local file a transaction of the form holds the whole file; on a
+    // server, with transactions off, the form's open row holds its article
+    // and the other till's supply waits for it.
+    for (const bool transactions : {GetParam().kind != krxtSQLite}) {
+        SCOPED_TRACE(transactions ? "transactions on" : "transactions off");
+        const int i = transactions ? 1 : 0;
+        const QString code = transactions ? u"A2"_s : u"A1"_s;
+        mine->setUseTransaction(transactions);
+        ASSERT_EQ(stockOf(i), u"100"_s);
+        ASSERT_EQ(supplierData(i), QStringList());
+        const int64_t supplies = count("Forniture");
+
+        std::unique_ptr<qvtest::PurchaseSequence> theirs;
+        if (transactions) theirs = supplyElsewhere(i);
+        ASSERT_TRUE(newSupply());
+        bool confirmedMeanwhile = false;
+        answers->onQuestion = [&](const QString &question) {
+            if (confirmedMeanwhile || !theirs || !question.contains(u"Riprovare ?"_s)) return;
+            confirmedMeanwhile = true;
+            theirs->confirm();
+        };
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbNo);  // the error's details
+        scanCode(code);
+        answers->onQuestion = nullptr;
+        if (transactions) {
+            ASSERT_TRUE(confirmedMeanwhile);
+            theirs.reset();  // the other till's form lets its supply go
+            ASSERT_EQ(asked().size(), 1) << asked().join(u'|').toStdString();
+            const QString box = asked()[0];
+            EXPECT_TRUE(box.startsWith(u"[Articoli] - I dati sono stati modificati dopo l'ultima lettura\r\r"
+                                       "Ultima modifica dell'utente [mario], Computer: CASSA2, Data/Ora: "_s))
+                << box.toStdString();
+            EXPECT_TRUE(box.endsWith(u" ...\r\rVisualizzare dettagli ?"_s)) << box.toStdString();
+            for (const QString &technical : {u"Signature"_s, u"TENTATIVO"_s, u"Operation"_s, u"{On"_s})
+                EXPECT_FALSE(box.contains(technical)) << box.toStdString();
+            // The code refused stays in its box, to be confirmed again with Enter.
+            QLineEdit *codeBox = supplyControl<QLineEdit>("txtCode_Articolo");
+            EXPECT_EQ(codeBox->text(), code);
+            prompts->clear();
+            codeBox->setFocus();
+            QTest::keyClick(codeBox, Qt::Key_Return);
+            ui::testing::settle();
+            EXPECT_EQ(asked(), QStringList());
+        } else {
+            EXPECT_EQ(asked(), QStringList());
+            supplyElsewhere(i)->confirm();
+        }
+        ASSERT_EQ(supplyForm().activeRows()->RowCount(false), 1);
+        confirmSupply(u"F-"_s + code);
+
+        EXPECT_EQ(count("Forniture"), supplies + 2);
+        EXPECT_EQ(stockOf(i), u"103"_s);
+        // 2 x 7.00 = 14.00, and the form's 1 at 5.00 (typed before) or at 7.00 (typed again after).
+        EXPECT_EQ(supplierData(i), QStringList{transactions ? u"F1: 3 / 21"_s : u"F1: 3 / 19"_s});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NewArticleOfASupplierOnTwoWorkstations, ::testing::ValuesIn(qvtest::kEngines),
                          qvtest::engineName);
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "SalesFormFixture.h"
 
+#include "../../support/FailingPrompts.h"
 #include "../../support/PurchaseSequence.h"
 #include "../../support/WebShopArchive.h"
 #include "../shell/ViewWindow.h"
@@ -19,6 +20,7 @@
 #include "table/clsTable.h"
 #include "util/modLibTools.h"
 
+#include "testing/FileSizeLimit.h"
 #include "ui/controls/Timer.h"
 #include "ui/plain/Buttons.h"
 
@@ -26,6 +28,7 @@
 #include <QTimer>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -381,6 +384,149 @@ TEST_P(SalesFormImports, ACustomerWithNothingOpenIsToldSo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesFormImports, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+// What a sale of an order leaves in the archive, read as the other totals
+// are: the stock of A1, the customer's payments and the cash book's
+// movements, and the sales and the order's link.
+struct SaleTotals {
+    QString stock;
+    int sales = 0, payments = 0, movements = 0, linked = 0;
+    bool orderFulfilled = false;
+    bool operator==(const SaleTotals &) const = default;
+    friend void PrintTo(const SaleTotals &t, std::ostream *os)
+    {
+        *os << "stock " << t.stock.toStdString() << ", sales " << t.sales << ", payments " << t.payments
+            << ", movements " << t.movements << ", linked " << t.linked << (t.orderFulfilled ? ", fulfilled" : "");
+    }
+};
+
+class RefusedSaleConfirmation : public SalesFormImports {
+protected:
+    SaleTotals totals(const com::Variant &ordered)
+    {
+        SaleTotals t;
+        t.stock = complete(u"Articoli"_s, u"OID="_s + articles[0].toString())->ColValueStr(u"Quantità"_s);
+        t.sales = qvtest::countRows(*cn, u"Vendite"_s);
+        t.payments = qvtest::countRows(*cn, u"PagamentiCliente"_s);
+        t.movements = qvtest::countRows(*cn, u"PrimaNota"_s);
+        auto o = stored("OrdiniClienti", ordered);
+        t.orderFulfilled = o->ColValueBool(u"Evaso"_s);
+        t.linked = o->GetReference(u"VenditeAssociate"_s)->RowCount(true);
+        return t;
+    }
+    /// A new receipt taking the order's 10 A1 at 10,00: 100,00.
+    void saleOfOrder(const com::Variant &ordered)
+    {
+        ASSERT_TRUE(newSale());
+        std::vector<ListShown> shown;
+        answerLists({{u"Numero"_s, stored("OrdiniClienti", ordered)->ColValueStr(u"Numero"_s)}}, shown);
+        pickRows();
+        import("mnuLoadFrom_Ordine");
+        ASSERT_EQ(total(), u"100"_s) << "10 x 10,00";
+    }
+    /// "Annulla" answered as a person gives the sale up and opens no other.
+    void cancelSale()
+    {
+        prompts->clear();
+        prompts->answerMsgBox(ui::vbYes);  // Confermi l'annullamento della vendita ?
+        prompts->answerMsgBox(ui::vbNo);   // OPERAZIONE ANNULLATA. Vuoi effettuarne un'altra ?
+        control<vy::ctlVyCommand>("cmdCancel")->Click();
+        ui::testing::settle();
+        EXPECT_FALSE(form().isLoaded()) << asked().join(u'|').toStdString();
+    }
+};
+
+// The link of the order writes its rows' fulfilment, which the archive
+// refuses (a rule of the archive standing in for a row changed by the
+// other workstation, or a full disk, at that write), with the program's
+// transactions off and on: the sale shows as stored, unconfirmed, and
+// "Annulla" removes it with what it brought. Stock of A1: 100 before, 90
+// with the sale's 10, 100 again; no payment nor cash-book movement left
+// of its 100,00; the order open and linked to nothing.
+TEST_P(RefusedSaleConfirmation, ASaleRefusedAtItsLinkShowsAsStoredAndAnnullaLeavesNothing)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "transactions on" : "transactions off");
+        quorvik::program().connection->setUseTransaction(on);
+        const com::Variant ordered = order({{0, 10, 10}});
+        const SaleTotals before = totals(ordered);
+        {
+            // Made and dropped where no transaction is open: the server
+            // commits one on a change of the structure.
+            const qvtest::RefusedWrite refused(*cn, u"UPDATE ON DettagliOrdiniClienti"_s);
+            ASSERT_NO_FATAL_FAILURE(saleOfOrder(ordered));
+            prompts->clear();
+            confirm();
+
+            ASSERT_TRUE(form().isVisible()) << asked().join(u'|').toStdString();
+            ASSERT_FALSE(asked().isEmpty());
+            EXPECT_TRUE(asked().last().startsWith(u"Errore in conferma dati: \r\r"_s)) << asked().last().toStdString();
+            EXPECT_TRUE(asked().last().contains(u"rifiutata"_s)) << asked().last().toStdString();
+            ASSERT_TRUE(form().header());
+            EXPECT_FALSE(form().header()->ColValueBool(u"Archiviato"_s)) << "the form shows the sale as stored";
+            cancelSale();
+        }
+        EXPECT_EQ(totals(ordered), before);
+        EXPECT_EQ(before.stock, u"100"_s);
+    }
+}
+
+// With the program's transactions on, the sale's rows, payment and link
+// become the archive's at the commit, which a full disk refuses (the disk
+// fills once the confirmation has written them, as the form offers the
+// customer's other open order) and the engine undoes whole: the form shows
+// the sale as the archive holds it, its header without rows (stock of A1
+// 100 again, no payment, no movement, the order open), and "Annulla"
+// removes it.
+TEST_P(RefusedSaleConfirmation, ASaleWhoseCommitTheFullDiskRefusesShowsAsStoredAndAnnullaLeavesNothing)
+{
+    if (GetParam().kind != krxtSQLite) GTEST_SKIP() << "the server's disk is not this process's";
+    options().Notify_AssociazioneDocs = true;
+    quorvik::program().connection->setUseTransaction(true);
+    const com::Variant ordered = order({{0, 10, 10}});
+    order({{1, 1, 10}});
+    const SaleTotals before = totals(ordered);
+    ASSERT_NO_FATAL_FAILURE(saleOfOrder(ordered));
+    const com::Variant sale = form().header()->RowOID();
+
+    prompts->clear();
+    prompts->answerMsgBox(ui::vbYes);  // ... senza stampare lo scontrino ?
+    prompts->answerMsgBox(ui::vbYes);  // Confermi la vendita con scontrino ?
+    prompts->answerMsgBox(ui::vbNo);   // Sono presenti ORDINI / PREVENTIVI non completamente evasi ...
+    prompts->answerMsgBox(ui::vbNo);   // the error's details
+    std::optional<quorviktest::FileSizeLimit> full;
+    ui::setPrompts(std::make_shared<qvtest::FailingPrompts>(
+        prompts, u"Sono presenti ORDINI"_s, [&] { full.emplace(0); }, u"Errore in conferma dati"_s,
+        [&] { full.reset(); }));
+    control<vy::ctlVyCommand>("cmdConfirm")->Click();
+    ui::testing::settle();
+    ui::setPrompts(prompts);
+
+    const QStringList said = asked();
+    ASSERT_EQ(said.size(), 4) << said.join(u'|').toStdString();
+    EXPECT_TRUE(said[3].startsWith(u"Errore in conferma dati: \r\r"_s)) << said[3].toStdString();
+    ASSERT_TRUE(form().isVisible());
+    ASSERT_TRUE(form().header());
+    EXPECT_FALSE(form().header()->ColValueBool(u"Archiviato"_s));
+    EXPECT_EQ(form().activeRows()->RowCount(false), 0) << "the rows went with the transaction";
+    EXPECT_FALSE(stored("Vendite", sale)->ColValueBool(u"Archiviato"_s));
+    // The sale as it began: its header and its payment of 0,00 with that payment's movement.
+    SaleTotals header = before;
+    header.sales = header.payments = header.movements = 1;
+    EXPECT_EQ(totals(ordered), header);
+    EXPECT_EQ(stored("Vendite", sale)->GetReference(u"Pagamento"_s)->ColValueStr(u"Importo"_s), u"0"_s);
+
+    prompts->clear();
+    control<vy::ctlVyCommand>("cmdCancel")->Click();
+    ui::testing::settle();
+    EXPECT_EQ(asked(), QStringList()) << "a sale without rows goes without a question";
+    EXPECT_FALSE(form().isLoaded());
+    EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+    EXPECT_EQ(totals(ordered), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RefusedSaleConfirmation, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
 
 // ---- a web shop's order -----------------------------------------------------------------
 
