@@ -250,7 +250,7 @@ void frmVendite::confirmationFailed(const com::ComError &e, const documentform::
         return;
     case documentform::ConfirmationStart::Settled::Gone:
         // Nothing of it is left to confirm or cancel.
-        m_rowsBefore = {};
+        m_before = {};
         m_colDocumentiOrigine = std::make_unique<SourceDocuments>();
         listenToHeader(nullptr);
         listenToRows(nullptr);
