@@ -9,12 +9,13 @@
 
 #include "../../../support/SaleSequence.h"
 
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
 #include "os/modOSWinUtil.h"
 
-#include "ui/controls/Timer.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include <QTest>
@@ -59,16 +60,7 @@ protected:
         sale.confirm();
     }
     /// The window's tick, as it comes every few seconds.
-    void tick()
-    {
-        auto *follow = window->findChild<ui::TimerControl *>(u"tmFollowArchive"_s);
-        ASSERT_NE(follow, nullptr);
-        EXPECT_TRUE(follow->Enabled());
-        EXPECT_GT(follow->Interval(), 0);
-        EXPECT_LE(follow->Interval(), 5000) << "a person waits no longer for the other till's document";
-        emit follow->Timer();
-        ui::testing::settle();
-    }
+    void tick() { kftest::followArchiveTick(*window); }
     /// How many times the section's rows were read again from now on.
     std::shared_ptr<int> countRereads()
     {
