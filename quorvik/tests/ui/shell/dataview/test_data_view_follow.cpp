@@ -80,11 +80,18 @@ TEST_P(DataViewFollow, AReceiptTheOtherTillConfirmsShowsInTheSalesListAtTheNextT
     ASSERT_EQ(shown("Numero").size(), 1);
     otherTill();
     const auto rereads = countRereads();
+    // The person on the till's own receipt.
+    ASSERT_TRUE(view().m_objCurDataSource->RowFirst());
+    const auto ours = view().m_objCurDataSource->RowOID();
+    ASSERT_FALSE(ours.isNullish());
 
     ASSERT_NO_FATAL_FAILURE(tick());
     const int quietRereads = *rereads;
     otherTillSells();
     ASSERT_NO_FATAL_FAILURE(tick());
+
+    EXPECT_EQ(view().m_objCurDataSource->RowOID().toDouble(), ours.toDouble())
+        << "the list stays on the receipt the person stood on";
 
     EXPECT_EQ(quietRereads, 0) << "nothing changed elsewhere: nothing read again";
     EXPECT_EQ(shown("Numero").size(), 2) << shown("Numero").join(u'|').toStdString();
