@@ -2,6 +2,7 @@
 
 #include "kestrel_forms/entry/frmDataGrid.h"
 
+#include "kestrel_forms/common/ArchiveFollow.h"
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "forms_common/clsGridSetting.h"
@@ -210,6 +211,15 @@ frmDataGrid::frmDataGrid(QWidget *owner) : ui::Form(owner)
     tmFunc = timer("tmFunc", 1);
     tmHourglass = timer("tmHourglass", 200);
     tmToMuchSignal = timer("tmToMuchSignal", 150);
+    // The rows follow the other workstations' writes while the window shows
+    // them and runs nothing of its own on them: no function, search or long
+    // operation.
+    m_follow = std::make_unique<ArchiveFollow>(this, [this]() -> std::shared_ptr<clsDataSource> {
+        if (m_blnUnloaded || m_blnFunctionRunning || m_blnTimerBusy || frmWaiting->isVisible() || !dgView->isEnabled()
+            || !dgView->DataSource())
+            return nullptr;
+        return m_objDS;
+    });
 
     buildMenus();
     connectEvents();
@@ -404,6 +414,7 @@ void frmDataGrid::firstActivation(bool &searchValueSet)
     }
     placeSettingsButton();
     followEvents();
+    m_follow->Take(*m_objDS);
 }
 
 // A list with no height of its own opens tall enough to show all its rows

@@ -55,6 +55,7 @@ class ctlVyCommand;
 
 namespace kforms {
 
+class ArchiveFollow;
 class clsGridSetting;
 
 class frmDataGrid final : public ui::Form {
@@ -250,6 +251,8 @@ private:
     float m_blinkStart = 0;
     bool m_keyRanCommand = false;   // the key of the last KeyDown ran a command
     std::shared_ptr<Progress> m_progress;
+    /// The rows follow the other workstations' writes (the timer "tmFollowArchive").
+    std::unique_ptr<ArchiveFollow> m_follow;
 };
 
 } // namespace kforms

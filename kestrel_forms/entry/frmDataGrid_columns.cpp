@@ -8,6 +8,7 @@
 
 #include "vy_short_search/VyShortSearch.h"
 
+#include "kestrel_forms/common/ArchiveFollow.h"
 #include "kestrel_forms/common/modForm.h"
 
 #include "datasource/clsDataSource.h"
@@ -278,6 +279,7 @@ void frmDataGrid::dsEvents_OnRefreshRecordset(std::shared_ptr<clsDataSource> &ds
         auto form = dataForm(ds, this);
         form->BindDataGridEx(dgView, m_objGridSetting);
         ds = form->DataSource();
+        m_follow->Take(*ds);
         RefreshElementCount();
         if (pnlBottom->isHidden() && (ds->DataEmpty() || ctlShortSearch->FoundTooMuchRecords())) ShowCommandPanel();
     } catch (const com::ComError &e) {

@@ -6,6 +6,7 @@
 
 #include "database/clsKestrel.h"
 
+#include "ui/controls/Timer.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/testing/UiTestSupport.h"
 
@@ -109,6 +110,19 @@ inline void press(QWidget &w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoMo
 
 /// Types the text into the control that has the focus.
 inline void typeText(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+
+/// The tick of a window's list following the shared archive (its timer
+/// "tmFollowArchive"), as it comes every few seconds, and what it set off.
+inline void followArchiveTick(QWidget &window)
+{
+    auto *follow = window.findChild<ui::TimerControl *>(QStringLiteral("tmFollowArchive"));
+    ASSERT_NE(follow, nullptr);
+    EXPECT_TRUE(follow->Enabled());
+    EXPECT_GT(follow->Interval(), 0);
+    EXPECT_LE(follow->Interval(), 5000) << "a person waits no longer for the other workstation's rows";
+    emit follow->Timer();
+    ui::testing::settle();
+}
 
 /// The user's folders of one test in a temporary folder, the library's
 /// configuration file among them: the library keeps the file it finds first

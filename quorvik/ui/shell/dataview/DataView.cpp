@@ -18,7 +18,8 @@
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 #include "vy_short_search/VyShortSearch.h"
 
-#include "connection/clsConnection.h"
+#include "kestrel_forms/common/ArchiveFollow.h"
+
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
@@ -30,7 +31,6 @@
 #include "com/TextValues.h"
 #include "ui/controls/Menus.h"
 #include "ui/controls/StatusBar.h"
-#include "ui/controls/Timer.h"
 #include "ui/controls/Tag.h"
 #include "ui/controls/TreeView.h"
 #include "ui/data/DataGrid.h"
@@ -87,9 +87,6 @@ std::shared_ptr<clsTable> sectionTable(const QString &name)
 
 /// Rows a section reads at its opening: more than a grid shows at once.
 constexpr int kSectionFirstRows = 100;
-/// How often a section asks whether another workstation changed its rows:
-/// one row of the archive's data-change table read each time.
-constexpr int kFollowArchiveMs = 3000;
 
 // The commands that need a visible grid, enabled exactly while it is shown.
 const char *const kGridMenus[] = {"mnuOrder",    "mnuFileNew",   "mnuFileProperties", "mnuFileDelete",
@@ -134,11 +131,12 @@ DataView::DataView(ui::Form *window, QWidget *dataArea)
     giveTheRowCountItsPanel();
     selectedNode = [this](SectionNode &node) { return treeSelection(m_window, node); };
     connectSearchBar();
-    auto *follow = new ui::TimerControl(m_window);
-    follow->setObjectName(u"tmFollowArchive"_s);
-    follow->setInterval(kFollowArchiveMs);
-    follow->setEnabled(true);
-    connect(follow, &ui::TimerControl::Timer, this, &DataView::followArchive);
+    // The section's rows follow the other workstations' writes while no
+    // rebuild runs and the grid shows them.
+    m_follow = std::make_unique<kforms::ArchiveFollow>(m_window, [this]() -> std::shared_ptr<clsDataSource> {
+        if (m_busy || m_deferredBusy || dgView->isHidden()) return nullptr;
+        return m_objCurDataSource;
+    });
 }
 
 DataView::~DataView() = default;
@@ -404,7 +402,7 @@ void DataView::tail(Rebuild &r, bool noRefresh)
     }
     m_objCurDSEvents = ds->Events();
     followDataSource();
-    takeArchiveFingerprint(*ds);
+    m_follow->Take(*ds);
 
     if (ds && !ds->DataClosed() && ds->Table()->ObjectName() == r.previousTable && ds->ColExist(u"OID"_s)
         && !r.previousOID.isEmpty() && !r.previousOID.isNull()) {
@@ -501,65 +499,11 @@ void DataView::followDataSource()
     m_dsEventLinks = links;
 }
 
-namespace {
-
-/// What tells the section's rows as the archive holds them apart from any
-/// other state of theirs, asked of the database over the section's
-/// selection as its totals are: the sum of their OIDs (a row added or
-/// deleted) and of their signatures (a row written again). Empty where the
-/// archive is not shared or the figures cannot be had.
-std::vector<com::Variant> archiveFingerprint(clsDataSource &ds)
-{
-    const auto cn = ds.Connection();
-    if (!cn || cn->AccessType() != kratMultiUser || ds.DataClosed()) return {};
-    const auto table = ds.Table();
-    QStringList items{table->OIDColumnName()};
-    if (table->SignatureColumn()) items << table->SignatureColumnName();
-    return ds.CalculateColValues(items, krxcSum);
-}
-
-} // namespace
-
-void DataView::takeArchiveFingerprint(clsDataSource &ds)
-{
-    try {
-        m_archiveFingerprint = archiveFingerprint(ds);
-    } catch (const com::ComError &) {
-        m_archiveFingerprint.clear();
-    }
-}
-
-void DataView::followArchive()
-{
-    const auto ds = m_objCurDataSource;
-    if (!ds || m_busy || m_deferredBusy || dgView->isHidden()) return;
-    // A window or a question over the list: its rows stay as they are until
-    // the person is back on it.
-    if (QApplication::activeModalWidget() || QApplication::activeWindow() != m_window) return;
-    try {
-        const auto cn = ds->Connection();
-        if (!cn || cn->AccessType() != kratMultiUser || cn->Querying()) return;
-        if (ds->DataClosed() || ds->RowAdding() || ds->RowChanging(false, false) || ds->RowTransitionState(false)) return;
-        const auto now = archiveFingerprint(*ds);
-        if (m_archiveFingerprint.empty()) {
-            m_archiveFingerprint = now;
-            return;
-        }
-        if (now == m_archiveFingerprint) return;
-        // Read as a click on the section again reads them; the refresh
-        // takes the figures of what it read.
-        ds->Refresh(false, true, false);
-    } catch (const com::ComError &) {
-        // Asked again at the next tick; an archive out of reach is told
-        // by the roads that need it.
-    }
-}
-
 void DataView::dataSourceRefreshed(clsDataSource &ds)
 {
     // What the section still owed is given here once, by the refresh's own
     // steps; a rebuild under way owes its own.
-    takeArchiveFingerprint(ds);
+    m_follow->Take(ds);
     const bool panelOwed = !m_busy && std::exchange(m_panelOwed, false);
     if (!m_busy) m_countOwed = false;
     if (panelOwed) bindPanel();

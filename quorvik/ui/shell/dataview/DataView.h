@@ -53,6 +53,9 @@ class Form;
 class MenuArray;
 class TimerControl;
 }
+namespace kforms {
+class ArchiveFollow;
+}
 namespace vy {
 class VyShortSearch;
 class ctlVyDataGrid;
@@ -204,13 +207,6 @@ public:
     /// (each on its own, failures ignored), then the view releases them and
     /// their events: nothing of the view acts on them afterwards.
     void ReleaseViewData();
-    /// The tick of the window's timer "tmFollowArchive" (every few seconds):
-    /// on an archive shared by several workstations, while the window is in
-    /// front and no row of the section is being written, the rows are read
-    /// again once the archive holds others under the section's selection
-    /// than those read (added, deleted or written again, by any workstation),
-    /// as a click on the section again would read them.
-    void followArchive();
 
 private slots:
     void periodButtonClicked();
@@ -255,8 +251,6 @@ private:
     TotalsMenu *totalsMenu(bool averages);
     QAction *loadTotalsItem(TotalsMenu &array, const QString &caption, const QString &column, bool averages);
     void dataSourceRefreshed(clsDataSource &ds);
-    /// The section's rows as the archive holds them now, kept for followArchive.
-    void takeArchiveFingerprint(clsDataSource &ds);
     ui::TimerControl *deferredTimer();
     void tmFunc_Timer();
 
@@ -272,9 +266,9 @@ private:
     TotalsMenu m_averageItems;
     std::shared_ptr<int> m_dsEventLinks;
     std::map<QString, std::function<void()>> m_deferred;
-    /// The section's rows as the archive held them when they were read
-    /// (followArchive).
-    std::vector<com::Variant> m_archiveFingerprint;
+    /// The section's rows follow the other workstations' writes (the
+    /// window's timer "tmFollowArchive").
+    std::unique_ptr<kforms::ArchiveFollow> m_follow;
 };
 
 } // namespace quorvik

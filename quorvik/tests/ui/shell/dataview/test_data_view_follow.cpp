@@ -9,12 +9,13 @@
 
 #include "../../../support/SaleSequence.h"
 
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
 #include "os/modOSWinUtil.h"
 
-#include "ui/controls/Timer.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include <QTest>
@@ -59,16 +60,7 @@ protected:
         sale.confirm();
     }
     /// The window's tick, as it comes every few seconds.
-    void tick()
-    {
-        auto *follow = window->findChild<ui::TimerControl *>(u"tmFollowArchive"_s);
-        ASSERT_NE(follow, nullptr);
-        EXPECT_TRUE(follow->Enabled());
-        EXPECT_GT(follow->Interval(), 0);
-        EXPECT_LE(follow->Interval(), 5000) << "a person waits no longer for the other till's document";
-        emit follow->Timer();
-        ui::testing::settle();
-    }
+    void tick() { kftest::followArchiveTick(*window); }
     /// How many times the section's rows were read again from now on.
     std::shared_ptr<int> countRereads()
     {
@@ -88,11 +80,18 @@ TEST_P(DataViewFollow, AReceiptTheOtherTillConfirmsShowsInTheSalesListAtTheNextT
     ASSERT_EQ(shown("Numero").size(), 1);
     otherTill();
     const auto rereads = countRereads();
+    // The person on the till's own receipt.
+    ASSERT_TRUE(view().m_objCurDataSource->RowFirst());
+    const auto ours = view().m_objCurDataSource->RowOID();
+    ASSERT_FALSE(ours.isNullish());
 
     ASSERT_NO_FATAL_FAILURE(tick());
     const int quietRereads = *rereads;
     otherTillSells();
     ASSERT_NO_FATAL_FAILURE(tick());
+
+    EXPECT_EQ(view().m_objCurDataSource->RowOID().toDouble(), ours.toDouble())
+        << "the list stays on the receipt the person stood on";
 
     EXPECT_EQ(quietRereads, 0) << "nothing changed elsewhere: nothing read again";
     EXPECT_EQ(shown("Numero").size(), 2) << shown("Numero").join(u'|').toStdString();
