@@ -257,6 +257,17 @@ private:
     void dataSourceRefreshed(clsDataSource &ds);
     /// The section's rows as the archive holds them now, kept for followArchive.
     void takeArchiveFingerprint(clsDataSource &ds);
+    /// A row of the section deleted through the section's own rows while a
+    /// window the main window owns is shown (a document window opened from
+    /// the list works on them, and deletes the document it gives up): the
+    /// rows are owed as the archive holds them.
+    void sectionRowDeleted();
+    /// What sectionRowDeleted owes, given once none of those windows is
+    /// shown any more, no command or question of the window is at work and
+    /// no row of the section is being added: the rows read again as a click
+    /// on the section reads them, the grid and the panel on a live row (or
+    /// on none).
+    void showRowsAsStored();
     ui::TimerControl *deferredTimer();
     void tmFunc_Timer();
 
@@ -275,6 +286,10 @@ private:
     /// The section's rows as the archive held them when they were read
     /// (followArchive).
     std::vector<com::Variant> m_archiveFingerprint;
+    /// The rows are owed as stored (sectionRowDeleted), once the windows
+    /// over the list at that time are gone.
+    bool m_rowsOwed = false;
+    std::vector<QPointer<ui::Form>> m_windowsOverRows;
 };
 
 } // namespace quorvik
