@@ -180,8 +180,8 @@ QString addArticle(const QString &code, double price)
 void typeInto(QLineEdit *field, const QString &text)
 {
     field->setFocus();
-    // What a failed try left in the field is typed over, as a person does.
-    field->selectAll();
+    // Into what the field holds, as a scanner types: a code the form could
+    // not read stays in the way of the next unless the form let it go.
     const auto key = [field](int code, const QString &character) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, character);
         QCoreApplication::sendEvent(field, &press);

@@ -254,6 +254,9 @@ void PrepareDocumentCopyConflicts() { SetDataConflictContext(!program().BackupMo
 
 void RememberBackupKey(clsDataSource &ds)
 {
+    // Values put back by a cancel change nothing of the copy (the row may
+    // be one deleted meanwhile, whose values cannot be read).
+    if (ds.RowCanceling()) return;
     const auto table = ds.Table();
     if (!table || !IsDocumentTable(table->ObjectName()) || !ds.ColExist(kCopied) || !ds.ColValueBool(com::Variant(kCopied)))
         return;

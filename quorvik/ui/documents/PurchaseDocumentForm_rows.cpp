@@ -51,6 +51,7 @@ void PurchaseDocumentForm::cmdAutoAdd_Click()
     try {
         addArticle();
     } catch (const com::ComError &e) {
+        txtCode_Articolo->clear();
         com::Err().set(e);
         modZentoFormUtility::ShowError(m_rows.addErrorText, {});
         if (m_rows.addErrorText.isEmpty()) Set_FocusArticolo();

@@ -67,6 +67,7 @@ void frmOrdiniClienti::cmdAutoAdd_Click()
     try {
         addArticle();
     } catch (const com::ComError &e) {
+        txtCode_Articolo->clear();
         showError(e);
         Set_FocusArticolo();
     }

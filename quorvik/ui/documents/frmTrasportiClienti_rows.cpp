@@ -74,6 +74,7 @@ void frmTrasportiClienti::cmdAutoAdd_Click()
     try {
         addArticle();
     } catch (const com::ComError &e) {
+        txtCode_Articolo->clear();
         com::Err().set(e);
         showError();
         Set_FocusArticolo();

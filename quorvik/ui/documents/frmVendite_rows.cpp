@@ -72,6 +72,9 @@ void frmVendite::cmdAutoAdd_Click()
     try {
         addArticle();
     } catch (const com::ComError &e) {
+        // A code the archive could not answer for goes as one not found
+        // goes: the next code scanned is read alone, not after it.
+        txtCode_Articolo->clear();
         com::Err().set(e);
         modZentoFormUtility::ShowError({}, {});
         Set_FocusArticolo();

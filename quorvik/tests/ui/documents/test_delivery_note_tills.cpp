@@ -5,7 +5,10 @@
 // disk): the form shows the note as the archive holds it, and "Annulla"
 // leaves nothing of it, its stock put back and its order not linked. A
 // note cancelled, then two new ones at once: both written at once. A
-// confirmed note edited, then given up: as it was before the edit.
+// confirmed note edited, then given up: as it was before the edit. The
+// main window's list of notes and its data panel, once a note of its own
+// was cancelled or the other workstation deleted the note it stood on:
+// on a live note, or empty, never on the note deleted.
 
 #include "DeliveryNoteFormFixture.h"
 #include "SharedArchive.h"
@@ -16,7 +19,15 @@
 
 #include "testing/FileSizeLimit.h"
 
+#include "vy_data_panel/ctlVyDataPanel.h"
+
+#include "ui/controls/Timer.h"
 #include "ui/data/DataGrid.h"
+#include "ui/data/MaskEdBox.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include <QLabel>
+#include <QTableView>
 
 #include <functional>
 #include <optional>
@@ -88,6 +99,64 @@ protected:
         auto o = stored("OrdiniClienti", orderOID);
         EXPECT_FALSE(o->ColValueBool(u"Evaso"_s));
         EXPECT_TRUE(o->GetReference(u"TrasportiAssociati"_s)->DataEmpty());
+    }
+
+    /// A new note opened from the main window's list of notes, on the
+    /// list's own rows as its "Nuovo..." opens it: C1 chosen.
+    bool newNoteFromTheList()
+    {
+        answerLists({{u"Codice"_s, u"C1"_s}}, shown);
+        auto list = view().m_objCurDataSource;
+        const bool opened = quorvik::frmTrasportiClienti::Add_Trasporto(list, window, 2);
+        ui::testing::settle();
+        return opened;
+    }
+    /// The main window's follow timer, as its time comes.
+    void followTick()
+    {
+        auto *follow = window->findChild<ui::TimerControl *>(u"tmFollowArchive"_s);
+        ASSERT_NE(follow, nullptr);
+        emit follow->Timer();
+        ui::testing::settle();
+    }
+    /// What the list and its panel show, as a person sees them (the
+    /// panel's captions and its number field, the grid's lines and its
+    /// current one), then the list's current row: on one of the live notes
+    /// given by number, or, with none, on no row at all.
+    void expectOnALiveNote(const QStringList &live)
+    {
+        vy::ctlVyDataPanel *panel = view().DataPanel;
+        for (const QLabel *label : panel->findChildren<QLabel *>())
+            EXPECT_FALSE(label->text().contains(u"ELIMINATO"_s)) << label->text().toStdString();
+        const auto *box = panel->ExistFieldControl(u"Numero"_s)
+                              ? qobject_cast<const ui::MaskEdBox *>(panel->GetFieldControl(u"Numero"_s))
+                              : nullptr;
+        const QString shownNumber = box ? box->Text().trimmed() : QString();
+        ui::DataGrid &grid = *view().dgView->grid();
+        const QTableView &lines = *grid.findChild<QTableView *>();
+        int numbers = -1;
+        for (int c = 0; c < grid.columns().Count(); ++c)
+            if (grid.columns().Item(c).DataField() == u"Numero"_s) numbers = c;
+        ASSERT_GE(numbers, 0);
+        QStringList listed;
+        for (int r = 0; r < lines.model()->rowCount(); ++r) listed << lines.model()->index(r, numbers).data().toString();
+        QStringList expected = live;
+        listed.sort();
+        expected.sort();
+        EXPECT_EQ(listed, expected);
+        auto list = view().m_objCurDataSource;
+        ASSERT_TRUE(list);
+        if (live.isEmpty()) {
+            EXPECT_TRUE(shownNumber.isEmpty()) << shownNumber.toStdString();
+            return;
+        }
+        EXPECT_TRUE(live.contains(shownNumber)) << "the panel shows \"" << shownNumber.toStdString() << '"';
+        const QModelIndex current = lines.currentIndex();
+        EXPECT_EQ(current.isValid() ? lines.model()->index(current.row(), numbers).data().toString() : QString(),
+                  shownNumber)
+            << "the grid's current line is the panel's";
+        ASSERT_FALSE(list->RowInvalid()) << "the list stands on no live row";
+        EXPECT_EQ(list->ColValueStr(u"Numero"_s), shownNumber) << "the panel shows the list's current row";
     }
 
     std::shared_ptr<clsConnection> single, mine, other;
@@ -285,6 +354,77 @@ TEST_P(DeliveryNoteTills, AnEditGivenUpOrRefusedLeavesTheNoteAsItWasBeforeTheEdi
                 EXPECT_TRUE(o->GetReference(u"TrasportiAssociati"_s)->DataEmpty());
             }
         }
+    }
+}
+
+// A new note opened from the notes' list, given up with "Annulla": the
+// list and its panel show the archive as it is as soon as the form has
+// closed (no wait for the list's next reading of the archive), on a live
+// note where the list holds one, else on nothing. Given up at once, or
+// after its first confirmation was refused at the link of its order.
+TEST_P(DeliveryNoteTills, ANoteCancelledFromTheListLeavesTheListAndItsPanelOnALiveNote)
+{
+    struct Case {
+        const char *name;
+        bool earlierNote;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the only note, given up", false, false},
+        {"beside a stored note, given up", true, false},
+        {"beside a stored note, refused at its link, then given up", true, true},
+    };
+    mine->setUseTransaction(false);
+    QStringList live;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.earlierNote) live << storedNote(delivered({1}))->ColValueStr(u"Numero"_s);
+        show(u"TrasportiClienti"_s);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(newNoteFromTheList());
+        if (c.refused) {
+            const com::Variant orderOID = order(2);
+            import("mnuLoadFrom_Ordine", {{u"Numero"_s, stored("OrdiniClienti", orderOID)->ColValueStr(u"Numero"_s)}});
+            const qvtest::RefusedWrite refused(*other, u"UPDATE ON DettagliOrdiniClienti"_s);
+            prompts->clear();
+            prompts->answerMsgBox(ui::vbYes);  // Confermi l'archiviazione ?
+            prompts->answerMsgBox(ui::vbNo);   // the error's details
+            press("cmdConfirm");
+            ASSERT_TRUE(noteForm().isVisible()) << asked().join(u'|').toStdString();
+            ASSERT_EQ(asked().size(), 2) << asked().join(u'|').toStdString();
+            cancelNoteWithRows();
+        } else {
+            scanCode(u"A1"_s);
+            cancelNoteWithRows();
+        }
+        ui::testing::settle();
+        expectOnALiveNote(live);
+    }
+}
+
+// The other workstation deletes the note the list stands on: once the list
+// reads the archive again, it and its panel stand on the note left, or on
+// nothing when none is left.
+TEST_P(DeliveryNoteTills, ANoteTheOtherWorkstationDeletesLeavesTheListAndItsPanelOnALiveNote)
+{
+    const com::Variant first = delivered({1}), second = delivered({2});
+    const QString firstNumber = storedNote(first)->ColValueStr(u"Numero"_s);
+    show(u"TrasportiClienti"_s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_NO_FATAL_FAILURE(followTick());
+    for (const auto &[gone, left] :
+         {std::pair{second, QStringList{firstNumber}}, std::pair{first, QStringList()}}) {
+        SCOPED_TRACE(left.isEmpty() ? "the last note deleted" : "one of two deleted");
+        auto list = view().m_objCurDataSource;
+        ASSERT_TRUE(list->FindRowOID(gone, false));
+        view().dgView->setBookmark(list->Recordset()->Bookmark());
+        ui::testing::settle();
+
+        auto note = table(u"TrasportiClienti"_s)->GetDataSource(other, oqoComplete, false, u"OID="_s + gone.toString());
+        ASSERT_TRUE(note->RowFirst());
+        note->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
+        ASSERT_NO_FATAL_FAILURE(followTick());
+        expectOnALiveNote(left);
     }
 }
 

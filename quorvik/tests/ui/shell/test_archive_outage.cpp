@@ -82,11 +82,14 @@ TEST_F(ArchiveOutage, BothTillsAreToldOnceWorkAgainOnceTheServerIsBackAndEndLogg
     idle->send(u"tick"_s);
     const QStringList sellingTold = linesUntil(*selling, u"confirm "_s);
     const QStringList idleTold = linesUntil(*idle, u"tick"_s);
-    // Then nothing more, whatever tries again.
+    // Then nothing more, whatever tries again: a code scanned the archive
+    // cannot answer for, the confirmation.
     idle->send(u"tick"_s);
     idle->send(u"tick"_s);
+    selling->send(u"scan MART"_s);
+    const QStringList scannedAway = linesUntil(*selling, u"scan "_s);
     selling->send(u"confirm"_s);
-    const QStringList sellingAfter = linesUntil(*selling, u"confirm "_s);
+    const QStringList sellingAfter = scannedAway + linesUntil(*selling, u"confirm "_s);
     const QStringList idleAfter = linesUntil(*idle, u"tick"_s) + linesUntil(*idle, u"tick"_s);
 
     server->start();
@@ -107,9 +110,13 @@ TEST_F(ArchiveOutage, BothTillsAreToldOnceWorkAgainOnceTheServerIsBackAndEndLogg
     EXPECT_EQ(boxes(idleBack), QStringList{idleBack.last()}) << idleBack.join(u'\n').toStdString();
 
     // The sale open during the outage goes on and is confirmed (one sale of
-    // two pieces); the idle till sells on its own connection.
+    // two pieces): the code scanned next is read alone, the one the archive
+    // could not answer for gone from the code field. The idle till sells on
+    // its own connection.
     selling->send(u"scan MART"_s);
-    EXPECT_EQ(linesUntil(*selling, u"scan "_s).last(), u"scan 1 2"_s) << "the sale as it was, one more piece";
+    const QStringList scannedBack = linesUntil(*selling, u"scan "_s);
+    EXPECT_EQ(scannedBack.last(), u"scan 1 2"_s) << "the sale as it was, one more piece: "
+                                                 << scannedBack.join(u'\n').toStdString();
     selling->send(u"confirm"_s);
     const QStringList confirmed = linesUntil(*selling, u"confirm "_s);
     EXPECT_EQ(confirmed.last(), u"confirm 1"_s) << confirmed.join(u'\n').toStdString();

@@ -43,6 +43,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace quorvik {
 
 using namespace Qt::StringLiterals;
@@ -496,7 +498,56 @@ void DataView::followDataSource()
     // under, so that the next copy replaces that copy.
     m_objCurDSEvents->OnBeforeUpdateField.connect(
         links, [](clsDataSource &ds, QString &) { modGlobal::RememberBackupKey(ds); });
+    // A document window works on the section's own rows: one it gives up
+    // is deleted from them, and the list would go on standing on it.
+    m_objCurDSEvents->OnExAfterDeleteRow.connect(links, [self](clsDataSource &, com::Variant &, bool, bool) {
+        if (self) self->sectionRowDeleted();
+    });
+    m_rowsOwed = false;
+    m_windowsOverRows.clear();
     m_dsEventLinks = links;
+}
+
+void DataView::sectionRowDeleted()
+{
+    // The windows the main window owns (a document's, opened on the
+    // section's rows) go on with them until they close: the rows are read
+    // again after that, not under them. A row deleted by the list's own
+    // commands, with no such window, is theirs to follow (a move to the
+    // backup deletes one selected row after another).
+    for (ui::Form *form : ui::Forms::all()) {
+        const QWidget *owner = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+        if (form == m_window || owner != m_window || !form->isVisible()) continue;
+        m_rowsOwed = true;
+        if (std::find(m_windowsOverRows.begin(), m_windowsOverRows.end(), form) != m_windowsOverRows.end()) continue;
+        m_windowsOverRows.emplace_back(form);
+        connect(form, &ui::Form::unloaded, this, &DataView::showRowsAsStored, Qt::QueuedConnection);
+    }
+}
+
+void DataView::showRowsAsStored()
+{
+    if (!m_rowsOwed) return;
+    for (const QPointer<ui::Form> &form : m_windowsOverRows)
+        if (form && form->isLoaded() && form->isVisible()) return;
+    const auto ds = m_objCurDataSource;
+    // A command of the window or a question still at work on the rows.
+    if (!ds || m_busy || m_deferredBusy || QApplication::activeModalWidget()) return;
+    try {
+        // A row being added, or a step of a row's change under way: the
+        // rows stay as they are (the list follows the archive at its tick).
+        if (!ds->DataClosed() && (ds->RowAdding() || ds->RowTransitionState(false))) return;
+        m_rowsOwed = false;
+        for (const QPointer<ui::Form> &form : m_windowsOverRows)
+            if (form) disconnect(form, &ui::Form::unloaded, this, &DataView::showRowsAsStored);
+        m_windowsOverRows.clear();
+        if (ds->DataClosed()) return;
+        // Read as a click on the section again reads them.
+        ds->Refresh(false, true, false);
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+    }
 }
 
 void DataView::dataSourceRefreshed(clsDataSource &ds)

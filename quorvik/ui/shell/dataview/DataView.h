@@ -251,6 +251,17 @@ private:
     TotalsMenu *totalsMenu(bool averages);
     QAction *loadTotalsItem(TotalsMenu &array, const QString &caption, const QString &column, bool averages);
     void dataSourceRefreshed(clsDataSource &ds);
+    /// A row of the section deleted through the section's own rows while a
+    /// window the main window owns is shown (a document window opened from
+    /// the list works on them, and deletes the document it gives up): the
+    /// rows are owed as the archive holds them.
+    void sectionRowDeleted();
+    /// What sectionRowDeleted owes, given once none of those windows is
+    /// shown any more, no command or question of the window is at work and
+    /// no row of the section is being added: the rows read again as a click
+    /// on the section reads them, the grid and the panel on a live row (or
+    /// on none).
+    void showRowsAsStored();
     ui::TimerControl *deferredTimer();
     void tmFunc_Timer();
 
@@ -269,6 +280,10 @@ private:
     /// The section's rows follow the other workstations' writes (the
     /// window's timer "tmFollowArchive").
     std::unique_ptr<kforms::ArchiveFollow> m_follow;
+    /// The rows are owed as stored (sectionRowDeleted), once the windows
+    /// over the list at that time are gone.
+    bool m_rowsOwed = false;
+    std::vector<QPointer<ui::Form>> m_windowsOverRows;
 };
 
 } // namespace quorvik
