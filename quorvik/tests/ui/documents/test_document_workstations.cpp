@@ -405,13 +405,11 @@ TEST_P(NewArticleOfASupplierOnTwoWorkstations, BothSuppliesAreCountedOnceAndARef
             EXPECT_TRUE(box.endsWith(u" ...\r\rVisualizzare dettagli ?"_s)) << box.toStdString();
             for (const QString &technical : {u"Signature"_s, u"TENTATIVO"_s, u"Operation"_s, u"{On"_s})
                 EXPECT_FALSE(box.contains(technical)) << box.toStdString();
-            // The code refused stays in its box, to be confirmed again with Enter.
-            QLineEdit *codeBox = supplyControl<QLineEdit>("txtCode_Articolo");
-            EXPECT_EQ(codeBox->text(), code);
+            // The code refused leaves its box empty, as a code not found does:
+            // scanned again, it takes the article as it now stands.
+            EXPECT_EQ(supplyControl<QLineEdit>("txtCode_Articolo")->text(), QString());
             prompts->clear();
-            codeBox->setFocus();
-            QTest::keyClick(codeBox, Qt::Key_Return);
-            ui::testing::settle();
+            scanCode(code);
             EXPECT_EQ(asked(), QStringList());
         } else {
             EXPECT_EQ(asked(), QStringList());
