@@ -281,6 +281,12 @@ void paymentFollowsDocument(clsDataSource &ds)
     if (!ds.ColValueBool(kArchiviato) || ds.ReferenceEmpty(QStringLiteral("Pagamento"))) return;
     auto payment = ds.GetReference(QStringLiteral("Pagamento"));
     if (payment->DataEmpty()) return;
+    // A payment made again for the document's new data (its confirmation
+    // does so before the document's write) is linked in the document's row
+    // while its reference may still stand on the one it replaced: that one
+    // goes, and written again here it would carry its cash-book movement
+    // onto the new payment's.
+    if (!clsKestrel::IsSameOID(payment->RowOID(), ds.ColReferenceOID(QStringLiteral("Pagamento")))) return;
     payment->setConfirmAllHierarchyModify(true);
     payment->setConfirmAllInformationMessage(true);
     payment->setConfirmAllRequestMessage(true);

@@ -166,11 +166,13 @@ void DocumentAsBefore::putBack(clsDataSource &document) const
     // The person gave the edit up: the rules' questions (a settled payment
     // changed, whether it is settled) have their answer already.
     modGlobal::AutomaticProcessing unattended;
-    // A payment made again since is linked in the form only, until the
-    // header is written: it goes before that link is given up with the
-    // rest of what the person changed in the header and left unwritten (a
-    // date). The rows' and the payment's writes below are then stored as
-    // they go, not held for the header's write.
+    // A payment made again since goes before the header's link to it is
+    // given up with the rest of what the person changed in the header and
+    // left unwritten (a date). Written with the header, it is the header's
+    // own payment, which only the header's reference deletes (a delete
+    // through a row read by itself leaves it stored); linked in the form
+    // only, the row read by itself deletes it. The rows' and the payment's
+    // writes below are then stored as they go, not held for the header's write.
     for (const Rows &kept : m_kept) {
         if (!singleReference(document, kept.reference)) continue;
         auto linked = LinkedRows(document, kept.reference);
@@ -178,7 +180,10 @@ void DocumentAsBefore::putBack(clsDataSource &document) const
         const bool keptOne = std::any_of(kept.rows.begin(), kept.rows.end(), [&](const Row &one) {
             return clsKestrel::IsSameOID(one.oid, linked->RowOID());
         });
-        if (!keptOne) linked->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
+        if (keptOne) continue;
+        auto own = document.GetReference(kept.reference);
+        const bool held = !own->DataEmpty() && clsKestrel::IsSameOID(own->RowOID(), linked->RowOID());
+        (held ? own : linked)->DeleteRow(com::Variant::missing(), true, nullptr, true, false, false, false, false);
     }
     if (document.RowChanging()) document.CancelRow();
     for (const Rows &kept : m_kept) putBack(document, kept);

@@ -24,6 +24,7 @@
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "connection/clsConnection.h"
+#include "database/clsKestrel.h"
 
 #include <functional>
 #include <memory>
@@ -638,6 +639,41 @@ protected:
 TEST_P(SaleRedatedTakenMeanwhile, AReceiptWhosePaymentIsMadeAgainGetsItsOwnBackWhenGivenUp)
 {
     everyCase();
+}
+
+// No other till at all: the receipt re-dated to 13/03/2026 is confirmed,
+// its payment made again for the same 1 A3 at 10,00 + 22 % = 12,20, settled
+// on the spot: one instalment of 12,20 paid, the opening movement -12,20
+// and the settlement +12,20 in the cash book; the replaced payment goes
+// with its movement -12,20: one movement more, the balance 12,20 higher.
+TEST_P(SaleRedatedTakenMeanwhile, AReceiptReDatedAloneIsConfirmedWithItsPaymentMadeAgain)
+{
+    for (const bool transactions : {false, true}) {
+        SCOPED_TRACE(transactions ? "transactions on" : "transactions off");
+        mine->setUseTransaction(transactions);
+        const com::Variant earlier = confirmedDocument();
+        ASSERT_EQ(amountsOf(earlier), amountsOpened());
+        const com::Variant paidBefore = stored("Vendite", earlier)->ColReferenceOID(u"Pagamento"_s);
+        auto movements = complete(u"PrimaNota"_s);
+        const int countBefore = movements->DataEmpty() ? 0 : int(movements->RowCount(true));
+        com::Currency balance;
+        for (bool more = !movements->DataEmpty() && movements->RowFirst(); more; more = movements->RowNext())
+            balance = balance + movements->ColValueNum(u"ImportoDareAvere"_s).toCurrency();
+        const QString cashAfter = QString::number(countBefore + 1) + u" movimenti, saldo "_s
+                                  + QString::number(balance.toDouble() + 12.20, 'f', 2);
+        ASSERT_TRUE(open(earlier));
+        editHeader();
+        const QStringList boxes = confirm(true);
+        for (const QString &box : boxes) EXPECT_FALSE(box.startsWith(u"Errore"_s)) << boxes.join(u'|').toStdString();
+        EXPECT_FALSE(documentForm() && documentForm()->isVisible()) << boxes.join(u'|').toStdString();
+        auto sale = stored("Vendite", earlier);
+        EXPECT_EQ(com::toQDateTime(sale->ColValueDate(u"Data"_s).toDate()).date(), QDate(2026, 3, 13));
+        EXPECT_FALSE(clsKestrel::IsSameOID(sale->ColReferenceOID(u"Pagamento"_s), paidBefore)) << "made again";
+        EXPECT_EQ(amountsOf(earlier), u"ImportoSpeseTrasporto 0,00, ImportoTotaleOneri 0,00, ImportoTotale 10,00, "
+                                      u"ImportoTotaleIVA 2,20, pagamento 12,20 saldato, rata 12,20 pagata, prima nota -12,20"_s);
+        EXPECT_EQ(cashBook(), cashAfter);
+        EXPECT_EQ(quorvik::program().connection->TransStartedCount(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleRedatedTakenMeanwhile, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
