@@ -8,6 +8,8 @@
 #include "datasource/clsDataSource.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 namespace quorvik::modGlobal {
 
@@ -45,9 +47,35 @@ private:
     std::vector<VatRateGroup> m_groups;
 };
 
+/// The VAT codes the rows name, each read once a count: the rows are read
+/// again at every row written into the document, and a code read for each
+/// of them would cost a long document as many reads at each row as it has
+/// rows.
+class Codes {
+public:
+    struct Code {
+        std::optional<double> rate;
+        std::optional<QString> nature;
+    };
+    /// The row's VAT code, its rate read at the first row naming it.
+    Code &of(clsDataSource &row)
+    {
+        const QString key = row.ColReferenceExist(kIVA) && !row.ReferenceEmpty(kIVA)
+                                ? row.ColReferenceOID(kIVA).toString()
+                                : QString();
+        const auto [code, first] = m_codes.try_emplace(key);
+        if (first) code->second.rate = rows::referencedRate(row, kIVA);
+        return code->second;
+    }
+
+private:
+    std::map<QString, Code> m_codes;
+};
+
 /// What the rows of one reference bring, each at the rate its VAT was
 /// worked at: the document's code over the row's own rate over its code.
-void addRows(clsDataSource &document, const QString &reference, std::optional<double> documentRate, Groups &groups)
+void addRows(clsDataSource &document, const QString &reference, std::optional<double> documentRate, Codes &codes,
+             Groups &groups)
 {
     if (!document.ColReferenceExist(reference)) return;
     // A data source of its own, read only: the rows' own data source may be
@@ -61,17 +89,20 @@ void addRows(clsDataSource &document, const QString &reference, std::optional<do
     const bool documentExempt = document.ColValueBool(kIVAEsente);
     for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
         clsDataSource &row = *rows;
+        Codes::Code &code = codes.of(row);
         VatRateSources sources;
         if (row.ColExist(QStringLiteral("AliquotaIVA"))) sources.rowRate = rows::number(row, QStringLiteral("AliquotaIVA"));
-        sources.codeRate = rows::referencedRate(row, kIVA);
+        sources.codeRate = code.rate;
         sources.documentRate = documentRate;
         sources.exempt = documentExempt || row.ColValueBool(kIVAEsente);
         const double rate = rowVatRate(sources);
         // A row at a code of 0 % of its own goes under that code's nature;
         // the others at 0 % under the document's exemption.
         QString nature;
-        if (rate == 0 && !documentRate && !sources.exempt && sources.codeRate)
-            nature = row.ColValueStr(kIVA + QStringLiteral(".NaturaSDI")).trimmed();
+        if (rate == 0 && !documentRate && !sources.exempt && sources.codeRate) {
+            if (!code.nature) code.nature = row.ColValueStr(kIVA + QStringLiteral(".NaturaSDI")).trimmed();
+            nature = *code.nature;
+        }
         groups.add(rate, nature, amount(row, QStringLiteral("Importo")), amount(row, QStringLiteral("ImportoIVA")),
                    pricedWithVat(row) && sellsAtPriceWithVat(sources));
     }
@@ -82,9 +113,10 @@ void addRows(clsDataSource &document, const QString &reference, std::optional<do
 std::vector<VatRateGroup> VatByRate(clsDataSource &document)
 {
     Groups groups;
+    Codes codes;
     const auto documentRate = rows::referencedRate(document, QStringLiteral("IVAPredefinita"));
-    addRows(document, QStringLiteral("Dettagli"), documentRate, groups);
-    addRows(document, QStringLiteral("DettagliLiberi"), documentRate, groups);
+    addRows(document, QStringLiteral("Dettagli"), documentRate, codes, groups);
+    addRows(document, QStringLiteral("DettagliLiberi"), documentRate, codes, groups);
     const Currency charges = amount(document, QStringLiteral("ImportoTotaleOneri"));
     if (charges != Currency{}) {
         // The charges go at the rate of their VAT: that of a hundred of them.
