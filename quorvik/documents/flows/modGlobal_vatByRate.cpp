@@ -6,6 +6,9 @@
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 
 #include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <map>
@@ -47,29 +50,61 @@ private:
     std::vector<VatRateGroup> m_groups;
 };
 
-/// The VAT codes the rows name, each read once a count: the rows are read
-/// again at every row written into the document, and a code read for each
-/// of them would cost a long document as many reads at each row as it has
-/// rows.
+/// The VAT codes of the rows, read once a count: a selling row's code is
+/// its article's, and the rows are counted again at every row written into
+/// the document; asked row by row, each row would read its article and its
+/// code, a long document as many reads at each row as it has rows. The
+/// rows' articles are read at once, each code once.
 class Codes {
 public:
     struct Code {
         std::optional<double> rate;
         std::optional<QString> nature;
     };
-    /// The row's VAT code, its rate read at the first row naming it.
-    Code &of(clsDataSource &row)
+    /// The codes of the articles `rows` stand on, read together.
+    void readArticlesOf(clsDataSource &rows)
     {
-        const QString key = row.ColReferenceExist(kIVA) && !row.ReferenceEmpty(kIVA)
-                                ? row.ColReferenceOID(kIVA).toString()
-                                : QString();
+        const QString articleTable = rows.Table()->ParentTableName();
+        if (articleTable.isEmpty()) return;
+        QStringList oids;
+        for (bool more = rows.RowFirst(); more; more = rows.RowNext())
+            if (!rows.ParentRowOIDIsNull()) oids << rows.ParentRowOID().toString();
+        oids.removeDuplicates();
+        if (oids.isEmpty()) return;
+        auto articles = rows.GetDataSource(articleTable, oqoSimple);
+        if (!articles || !articles->ColReferenceExist(kIVA)) return;
+        articles->setSelWhere(QStringLiteral("OID IN (") + oids.join(u',') + QLatin1Char(')'));
+        if (articles->DataEmptyEx(true)) return;
+        for (bool more = articles->RowFirst(); more; more = articles->RowNext()) {
+            Code &code = of(*articles);
+            if (code.rate == 0.0 && !code.nature) code.nature = natureOf(*articles);
+            m_ofArticle.emplace(articles->RowOID().toString(), &code);
+        }
+    }
+    /// The row's VAT code: its article's as read, else read at the first
+    /// row naming it.
+    Code &ofRow(clsDataSource &row)
+    {
+        if (!row.ParentRowOIDIsNull()) {
+            const auto known = m_ofArticle.find(row.ParentRowOID().toString());
+            if (known != m_ofArticle.end()) return *known->second;
+        }
+        return of(row);
+    }
+    static QString natureOf(clsDataSource &row) { return row.ColValueStr(kIVA + QStringLiteral(".NaturaSDI")).trimmed(); }
+
+private:
+    Code &of(clsDataSource &ds)
+    {
+        const QString key = ds.ColReferenceExist(kIVA) && !ds.ReferenceEmpty(kIVA) ? ds.ColReferenceOID(kIVA).toString()
+                                                                                   : QString();
         const auto [code, first] = m_codes.try_emplace(key);
-        if (first) code->second.rate = rows::referencedRate(row, kIVA);
+        if (first) code->second.rate = rows::referencedRate(ds, kIVA);
         return code->second;
     }
 
-private:
     std::map<QString, Code> m_codes;
+    std::map<QString, Code *> m_ofArticle;
 };
 
 /// What the rows of one reference bring, each at the rate its VAT was
@@ -86,10 +121,11 @@ void addRows(clsDataSource &document, const QString &reference, std::optional<do
     FilterMovimentaTotali(*rows, true);
     rows->Refresh(false, true);
     if (rows->DataEmpty()) return;
+    codes.readArticlesOf(*rows);
     const bool documentExempt = document.ColValueBool(kIVAEsente);
     for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
         clsDataSource &row = *rows;
-        Codes::Code &code = codes.of(row);
+        Codes::Code &code = codes.ofRow(row);
         VatRateSources sources;
         if (row.ColExist(QStringLiteral("AliquotaIVA"))) sources.rowRate = rows::number(row, QStringLiteral("AliquotaIVA"));
         sources.codeRate = code.rate;
@@ -100,7 +136,7 @@ void addRows(clsDataSource &document, const QString &reference, std::optional<do
         // the others at 0 % under the document's exemption.
         QString nature;
         if (rate == 0 && !documentRate && !sources.exempt && sources.codeRate) {
-            if (!code.nature) code.nature = row.ColValueStr(kIVA + QStringLiteral(".NaturaSDI")).trimmed();
+            if (!code.nature) code.nature = Codes::natureOf(row);
             nature = *code.nature;
         }
         groups.add(rate, nature, amount(row, QStringLiteral("Importo")), amount(row, QStringLiteral("ImportoIVA")),
