@@ -6,8 +6,13 @@
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 
 #include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include <QStringList>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 namespace quorvik::modGlobal {
 
@@ -45,9 +50,67 @@ private:
     std::vector<VatRateGroup> m_groups;
 };
 
+/// The VAT codes of the rows, read once a count: a selling row's code is
+/// its article's, and the rows are counted again at every row written into
+/// the document; asked row by row, each row would read its article and its
+/// code, a long document as many reads at each row as it has rows. The
+/// rows' articles are read at once, each code once.
+class Codes {
+public:
+    struct Code {
+        std::optional<double> rate;
+        std::optional<QString> nature;
+    };
+    /// The codes of the articles `rows` stand on, read together.
+    void readArticlesOf(clsDataSource &rows)
+    {
+        const QString articleTable = rows.Table()->ParentTableName();
+        if (articleTable.isEmpty()) return;
+        QStringList oids;
+        for (bool more = rows.RowFirst(); more; more = rows.RowNext())
+            if (!rows.ParentRowOIDIsNull()) oids << rows.ParentRowOID().toString();
+        oids.removeDuplicates();
+        if (oids.isEmpty()) return;
+        auto articles = rows.GetDataSource(articleTable, oqoSimple);
+        if (!articles || !articles->ColReferenceExist(kIVA)) return;
+        articles->setSelWhere(QStringLiteral("OID IN (") + oids.join(u',') + QLatin1Char(')'));
+        if (articles->DataEmptyEx(true)) return;
+        for (bool more = articles->RowFirst(); more; more = articles->RowNext()) {
+            Code &code = of(*articles);
+            if (code.rate == 0.0 && !code.nature) code.nature = natureOf(*articles);
+            m_ofArticle.emplace(articles->RowOID().toString(), &code);
+        }
+    }
+    /// The row's VAT code: its article's as read, else read at the first
+    /// row naming it.
+    Code &ofRow(clsDataSource &row)
+    {
+        if (!row.ParentRowOIDIsNull()) {
+            const auto known = m_ofArticle.find(row.ParentRowOID().toString());
+            if (known != m_ofArticle.end()) return *known->second;
+        }
+        return of(row);
+    }
+    static QString natureOf(clsDataSource &row) { return row.ColValueStr(kIVA + QStringLiteral(".NaturaSDI")).trimmed(); }
+
+private:
+    Code &of(clsDataSource &ds)
+    {
+        const QString key = ds.ColReferenceExist(kIVA) && !ds.ReferenceEmpty(kIVA) ? ds.ColReferenceOID(kIVA).toString()
+                                                                                   : QString();
+        const auto [code, first] = m_codes.try_emplace(key);
+        if (first) code->second.rate = rows::referencedRate(ds, kIVA);
+        return code->second;
+    }
+
+    std::map<QString, Code> m_codes;
+    std::map<QString, Code *> m_ofArticle;
+};
+
 /// What the rows of one reference bring, each at the rate its VAT was
 /// worked at: the document's code over the row's own rate over its code.
-void addRows(clsDataSource &document, const QString &reference, std::optional<double> documentRate, Groups &groups)
+void addRows(clsDataSource &document, const QString &reference, std::optional<double> documentRate, Codes &codes,
+             Groups &groups)
 {
     if (!document.ColReferenceExist(reference)) return;
     // A data source of its own, read only: the rows' own data source may be
@@ -58,20 +121,24 @@ void addRows(clsDataSource &document, const QString &reference, std::optional<do
     FilterMovimentaTotali(*rows, true);
     rows->Refresh(false, true);
     if (rows->DataEmpty()) return;
+    codes.readArticlesOf(*rows);
     const bool documentExempt = document.ColValueBool(kIVAEsente);
     for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
         clsDataSource &row = *rows;
+        Codes::Code &code = codes.ofRow(row);
         VatRateSources sources;
         if (row.ColExist(QStringLiteral("AliquotaIVA"))) sources.rowRate = rows::number(row, QStringLiteral("AliquotaIVA"));
-        sources.codeRate = rows::referencedRate(row, kIVA);
+        sources.codeRate = code.rate;
         sources.documentRate = documentRate;
         sources.exempt = documentExempt || row.ColValueBool(kIVAEsente);
         const double rate = rowVatRate(sources);
         // A row at a code of 0 % of its own goes under that code's nature;
         // the others at 0 % under the document's exemption.
         QString nature;
-        if (rate == 0 && !documentRate && !sources.exempt && sources.codeRate)
-            nature = row.ColValueStr(kIVA + QStringLiteral(".NaturaSDI")).trimmed();
+        if (rate == 0 && !documentRate && !sources.exempt && sources.codeRate) {
+            if (!code.nature) code.nature = Codes::natureOf(row);
+            nature = *code.nature;
+        }
         groups.add(rate, nature, amount(row, QStringLiteral("Importo")), amount(row, QStringLiteral("ImportoIVA")),
                    pricedWithVat(row) && sellsAtPriceWithVat(sources));
     }
@@ -82,9 +149,10 @@ void addRows(clsDataSource &document, const QString &reference, std::optional<do
 std::vector<VatRateGroup> VatByRate(clsDataSource &document)
 {
     Groups groups;
+    Codes codes;
     const auto documentRate = rows::referencedRate(document, QStringLiteral("IVAPredefinita"));
-    addRows(document, QStringLiteral("Dettagli"), documentRate, groups);
-    addRows(document, QStringLiteral("DettagliLiberi"), documentRate, groups);
+    addRows(document, QStringLiteral("Dettagli"), documentRate, codes, groups);
+    addRows(document, QStringLiteral("DettagliLiberi"), documentRate, codes, groups);
     const Currency charges = amount(document, QStringLiteral("ImportoTotaleOneri"));
     if (charges != Currency{}) {
         // The charges go at the rate of their VAT: that of a hundred of them.

@@ -17,8 +17,6 @@
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
 
-#include "ado/Recordset.h"
-
 #include "com/Runtime.h"
 
 namespace quorvik {
@@ -179,23 +177,17 @@ const UpgradeSql kTotalsFrom5To5_3[] = {
 // they go on being.
 void markPricesTypedWithVat(clsDataSource &ds)
 {
-    clsConnection &cn = *ds.Connection();
     const modGlobal::CurrencyRounding rounding = modGlobal::CurrencyRounding::of(ds);
-    const auto rs = cn.ExecuteQueryDirect(
-        QStringLiteral("SELECT Articoli.OID, Articoli.PrezzoVendita, Articoli.PrezzoFinale, CodiciIva.Percentuale "
-                       "FROM Articoli INNER JOIN CodiciIva ON CodiciIva.OID = Articoli.OID_IVA "
-                       "WHERE Articoli.PrezzoFinale <> 0 AND Articoli.PrezzoVendita <> 0"));
-    QStringList typedWithVat;
-    const auto field = [&](int i) { return rs->Fields()->Item(com::Variant(int32_t(i)))->Value(); };
-    for (; rs && !rs->EOF_(); rs->MoveNext()) {
-        const com::Currency price = field(1).toCurrency();
-        const com::Currency net = modGlobal::netFromGross(field(2).toCurrency(), field(3).toDouble(), rounding);
-        if (net == price && rounding.toCurrency(price) != price) typedWithVat << field(0).toString();
-    }
-    constexpr qsizetype kPerStatement = 500;
-    for (qsizetype at = 0; at < typedWithVat.size(); at += kPerStatement)
-        cn.ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET PrezzoIvaCompresa = 1 WHERE OID IN (")
-                              + typedWithVat.mid(at, kPerStatement).join(u',') + QLatin1Char(')'));
+    markRowsOfQuery(*ds.Connection(), QStringLiteral("Articoli"), QStringLiteral("PrezzoIvaCompresa"),
+                    QStringLiteral("SELECT Articoli.OID, Articoli.PrezzoVendita, Articoli.PrezzoFinale, "
+                                   "CodiciIva.Percentuale FROM Articoli INNER JOIN CodiciIva ON CodiciIva.OID = "
+                                   "Articoli.OID_IVA WHERE Articoli.PrezzoFinale <> 0 AND Articoli.PrezzoVendita <> 0"),
+                    [&](const UpgradeField &field) {
+                        const com::Currency price = field(1).toCurrency();
+                        const com::Currency net =
+                            modGlobal::netFromGross(field(2).toCurrency(), field(3).toDouble(), rounding);
+                        return net == price && rounding.toCurrency(price) != price;
+                    });
 }
 
 void migrateArticles(clsDataSource &ds, double oldVersion)

@@ -4,8 +4,8 @@
 #include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/modGlobal_rounding.h"
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
+#include "quorvik/tables/common/TableRules.h"
 
-#include "ado/Recordset.h"
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
@@ -57,24 +57,16 @@ void saleAmountsAfterField(clsDataSource &row, const QString &column, const QStr
 
 void markRowsPricedWithVat(clsDataSource &rows, const QString &parentTable)
 {
-    clsConnection &cn = *rows.Connection();
     const QString table = rows.Table()->Name();
     const modGlobal::CurrencyRounding rounding = modGlobal::CurrencyRounding::of(rows);
-    const auto rs = cn.ExecuteQueryDirect(
-        QStringLiteral("SELECT r.OID, r.PrezzoUnitario, c.Percentuale FROM %1 r INNER JOIN %2 a ON a.OID = "
-                       "r.OID_vyParent_%2 INNER JOIN CodiciIva c ON c.OID = a.OID_IVA WHERE r.PrezzoUnitario <> 0 "
-                       "AND r.IVAEsente = 0")
-            .arg(table, parentTable));
-    QStringList priced;
-    const auto field = [&](int i) { return rs->Fields()->Item(com::Variant(int32_t(i)))->Value(); };
-    for (; rs && !rs->EOF_(); rs->MoveNext())
-        if (modGlobal::givesBackAPriceWithVat(field(1).toCurrency(), field(2).toDouble(), rounding))
-            priced << field(0).toString();
-    constexpr qsizetype kPerStatement = 500;
-    for (qsizetype at = 0; at < priced.size(); at += kPerStatement)
-        cn.ExecuteQueryDirect(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE OID IN (%3)")
-                                  .arg(table, modGlobal::kPrezzoUnitarioIvaCompresa,
-                                       priced.mid(at, kPerStatement).join(u',')));
+    markRowsOfQuery(*rows.Connection(), table, modGlobal::kPrezzoUnitarioIvaCompresa,
+                    QStringLiteral("SELECT r.OID, r.PrezzoUnitario, c.Percentuale FROM %1 r INNER JOIN %2 a ON a.OID = "
+                                   "r.OID_vyParent_%2 INNER JOIN CodiciIva c ON c.OID = a.OID_IVA WHERE r.PrezzoUnitario "
+                                   "<> 0 AND r.IVAEsente = 0")
+                        .arg(table, parentTable),
+                    [&](const UpgradeField &field) {
+                        return modGlobal::givesBackAPriceWithVat(field(1).toCurrency(), field(2).toDouble(), rounding);
+                    });
 }
 
 } // namespace quorvik::tables

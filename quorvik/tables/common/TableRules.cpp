@@ -6,7 +6,11 @@
 #include "datasource/clsDataSource.h"
 #include "util/modGlobal_types.h"
 
+#include "ado/Recordset.h"
+
 #include "com/ComError.h"
+
+#include <QStringList>
 
 namespace quorvik::tables {
 
@@ -99,6 +103,20 @@ void ignoringErrors(const std::function<void()> &step)
         // The upgrade goes on: a statement may name a column that only some
         // older layouts had.
     }
+}
+
+void markRowsOfQuery(clsConnection &cn, const QString &table, const QString &column, const QString &query,
+                     const std::function<bool(const UpgradeField &field)> &marked)
+{
+    const auto rs = cn.ExecuteQueryDirect(query);
+    const UpgradeField field = [&](int i) { return rs->Fields()->Item(com::Variant(int32_t(i)))->Value(); };
+    QStringList oids;
+    for (; rs && !rs->EOF_(); rs->MoveNext())
+        if (marked(field)) oids << field(0).toString();
+    constexpr qsizetype kPerStatement = 500;
+    for (qsizetype at = 0; at < oids.size(); at += kPerStatement)
+        cn.ExecuteQueryDirect(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE OID IN (%3)")
+                                  .arg(table, column, oids.mid(at, kPerStatement).join(u',')));
 }
 
 void raiseNewDatabaseRequired(clsDataSource &ds)

@@ -86,6 +86,13 @@ void runUpgrade(clsConnection &cn, std::span<const UpgradeSql> statements);
 void runUpgradeIgnoringErrors(clsConnection &cn, std::span<const UpgradeSql> statements);
 /// Runs a step whose failure the upgrade passes over; the failure is dropped.
 void ignoringErrors(const std::function<void()> &step);
+/// The value of a field of a row an upgrade's query read, by position.
+using UpgradeField = std::function<com::Variant(int)>;
+/// An upgrade step that marks rows: `column` is set to 1 on the rows of
+/// `table` whose OID is the first field of a row `query` reads and that
+/// `marked` accepts from that row's fields, a few hundred rows a statement.
+void markRowsOfQuery(clsConnection &cn, const QString &table, const QString &column, const QString &query,
+                     const std::function<bool(const UpgradeField &field)> &marked);
 
 /// The refusal of an upgrade that needs a new archive (an old table that
 /// holds rows).

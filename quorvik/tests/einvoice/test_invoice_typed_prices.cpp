@@ -46,15 +46,10 @@ TEST_P(TypedPricesInvoiced, AThousandSoldAtEachPriceTypedComeToItToTheCent)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        auto article = newArticle();
-        article->SetReference(u"Settore"_s, oidOf("Settori", "Descrizione", ""));
-        type(*article, {{"Codice", c.code}, {"Descrizione", c.code}, {"PercentualeRicarico", 0.0}, {"Quantità", 5000.0}});
-        article->SetReference(u"IVA"_s, QString::fromUtf8(c.vat));
-        for (const auto &[column, value] : c.typed) article->setColValue(QString::fromUtf8(column), value);
-        answers->answers = {true};
-        ASSERT_EQ(qvtest::saveAsAForm(*article).toStdString(), "");
+        const com::Variant article = typedArticle(c.code, c.vat, c.typed);
+        ASSERT_FALSE(HasFailure());
         auto s = sale("ALFA", "FATTURA");
-        s->add({article->RowOID(), 1000});
+        s->add({article, 1000});
         s->pay(u"CONTANTI"_s);
         const com::Variant oid = s->confirm();
 

@@ -14,6 +14,7 @@
 #include <QDateTime>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace qvtest {
@@ -41,6 +42,20 @@ protected:
         article->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
         type(*article, {{"Codice", code}, {"Descrizione", code}, {"PercentualeRicarico", 30.0}, {"PrezzoVendita", 10.0},
                         {"Quantità", 100.0}});
+        EXPECT_EQ(saveAsAForm(*article).toStdString(), "") << code;
+        return article->RowOID();
+    }
+    /// An article of 5000 in stock without markup at the VAT code given,
+    /// its prices then typed as given, saved as its form saves it (yes to
+    /// its question).
+    com::Variant typedArticle(const char *code, const char *vat, const std::vector<std::pair<const char *, double>> &typed)
+    {
+        auto article = newArticle();
+        article->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
+        type(*article, {{"Codice", code}, {"Descrizione", code}, {"PercentualeRicarico", 0.0}, {"Quantità", 5000.0}});
+        article->SetReference(QStringLiteral("IVA"), QString::fromUtf8(vat));
+        for (const auto &[column, value] : typed) article->setColValue(QString::fromUtf8(column), value);
+        answers->answers = {true};
         EXPECT_EQ(saveAsAForm(*article).toStdString(), "") << code;
         return article->RowOID();
     }

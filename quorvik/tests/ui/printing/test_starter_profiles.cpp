@@ -177,14 +177,8 @@ TEST_P(StarterProfiles, AThousandAtEachPriceTypedPrintToTheCent)
         {"F490", "IVA22", {{"PrezzoFinale", 4.90}}},
     };
     for (const auto &a : articles) {
-        auto article = newArticle();
-        article->SetReference(u"Settore"_s, oidOf("Settori", "Descrizione", ""));
-        type(*article, {{"Codice", a.code}, {"Descrizione", a.code}, {"PercentualeRicarico", 0.0}, {"Quantità", 5000.0}});
-        article->SetReference(u"IVA"_s, QString::fromUtf8(a.vat));
-        for (const auto &[column, value] : a.typed) article->setColValue(QString::fromUtf8(column), value);
-        answers->answers = {true};
-        ASSERT_EQ(qvtest::saveAsAForm(*article).toStdString(), "") << a.code;
-        s->add({article->RowOID(), 1000});
+        s->add({typedArticle(a.code, a.vat, a.typed), 1000});
+        ASSERT_FALSE(HasFailure()) << a.code;
     }
     s->pay(u"CONTANTI"_s);
     const com::Variant invoice = s->confirm();

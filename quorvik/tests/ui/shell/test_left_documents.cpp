@@ -15,17 +15,21 @@
 #include "quorvik/services/ArchiveProfiles.h"
 #include "quorvik/services/InvoiceFromNotes.h"
 #include "quorvik/services/SettingsValues.h"
+#include "quorvik/ui/common/frmFromDateToDate.h"
 #include "quorvik/ui/documents/frmVendite.h"
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
 
+#include "ui/data/DataGrid.h"
 #include "ui/data/FlexGrid.h"
 #include "ui/controls/Timer.h"
 #include "ui/controls/TreeView.h"
 
 #include "vy_command/ctlVyCommand.h"
+
+#include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "connection/clsConnection.h"
 #include "database/itfNotifyEvent.h"
@@ -38,6 +42,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -150,6 +155,17 @@ protected:
         QStringList out;
         for (int c = 1; c < strip->Cols(); ++c) out << strip->TextMatrix(0, c) + u'=' + strip->TextMatrix(1, c);
         return out;
+    }
+    /// A new sale starts as a receipt of C1 under VENDITA, asking nothing.
+    void salesAreReceiptsOfC1()
+    {
+        const auto oidOf = [&](const QString &table, const QString &column, const QString &v) {
+            return value(u"SELECT OID FROM "_s + table + u" WHERE "_s + column + u"='"_s + v + u"'"_s);
+        };
+        const quorvik::SettingsSection sales(quorvik::kProductName, u"Vendite"_s);
+        sales.write(u"ClienteDefault"_s, oidOf(u"Clienti"_s, u"Codice"_s, u"C1"_s));
+        sales.write(u"TipoDocDefault"_s, oidOf(u"TipiDocumento"_s, u"Descrizione"_s, u"SCONTRINO FISCALE"_s));
+        sales.write(u"CausaleDefault"_s, oidOf(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s));
     }
     /// The program closed from its menu, as a person ends the day.
     void close(quorvik::frmMain *main)
@@ -354,11 +370,7 @@ TEST_P(LeftDocuments, AKilledTillsDocumentsAreNoSourceForTheDocumentsOfOthers)
                                         .toInt()));
     };
     const QString archive = shopArchive([&] {
-        // A new sale starts as a receipt of C1 under VENDITA.
-        const quorvik::SettingsSection sales(quorvik::kProductName, u"Vendite"_s);
-        sales.write(u"ClienteDefault"_s, oidOf(u"Clienti"_s, u"Codice"_s, u"C1"_s).toString());
-        sales.write(u"TipoDocDefault"_s, oidOf(u"TipiDocumento"_s, u"Descrizione"_s, u"SCONTRINO FISCALE"_s).toString());
-        sales.write(u"CausaleDefault"_s, oidOf(u"Causali"_s, u"Descrizione"_s, u"VENDITA"_s).toString());
+        salesAreReceiptsOfC1();
         program().options.Use_Ordini = true;
     });
     ASSERT_FALSE(archive.isEmpty());
@@ -443,6 +455,112 @@ TEST_P(LeftDocuments, AKilledTillsDocumentsAreNoSourceForTheDocumentsOfOthers)
                    + p.documentType.toString() + u" ORDER BY Numero"_s),
               u"1|False|30|6,6;5|True|20|4,4"_s);
     EXPECT_EQ(rows(u"SELECT Archiviato, Evaso FROM TrasportiBase ORDER BY OID"_s), u"False|False;True|True"_s);
+    close(main);
+}
+
+// A sale or a supply in entry holds a payment of 0,00 and its movement of
+// 0,00 from its header on: the lists of payments and of the cash book show
+// them once the document is confirmed. A receipt begun here, and the five
+// documents a till of another computer keeps in entry meanwhile (a
+// receipt, an invoice and a supply with a payment each); a movement made by
+// hand belongs to no document and is listed all along.
+TEST_P(LeftDocuments, PaymentsAndMovementsOfDocumentsInEntryAreListedOnceConfirmed)
+{
+    quorvik::frmMain *main = firstStart();
+    ASSERT_NE(main, nullptr);
+    ui::testing::settle();   // the start over, as a person finds it
+    shop();
+    salesAreReceiptsOfC1();
+    add("PrimaNota", {{u"Descrizione"_s, u"VERSAMENTO"_s}, {u"Tipo"_s, 1}, {u"ImportoMovimento"_s, 50.0},
+                      {u"DataMovimento"_s, com::Variant(com::fromQDateTime(QDateTime(QDate::currentDate(), QTime())))}});
+
+    QTemporaryDir elsewhere;
+    qvtest::Till till(program().connection->ConnectionString(), u"PC2"_s, u"Amministratore"_s, int(GetParam().kind),
+                      false, qvtest::otherComputersUser(elsewhere.path()));
+    ASSERT_EQ(till.answer(), u"ready"_s);
+    till.post(u"leave MART500 C1 F1"_s);
+    ASSERT_TRUE(till.answer().startsWith(u"left "_s));
+
+    std::shared_ptr<clsDataSource> none;
+    ASSERT_TRUE(quorvik::frmVendite::Add_Vendita(none, main, 2));
+    ui::testing::settle();
+    auto &sale = quorvik::frmVendite::instance();
+    ASSERT_TRUE(sale.isLoaded());
+    QLineEdit *code = ui::control<QLineEdit>(&sale, "txtCode_Articolo");
+    code->setFocus();
+    QTest::keyClicks(code, u"MART500"_s);
+    QTest::keyClick(code, Qt::Key_Return);
+    ui::testing::settle();
+    // The other till's receipt and invoice and this receipt, the other's
+    // supply: a payment of 0,00 each, each with its movement of 0,00.
+    ASSERT_EQ(payments("PagamentiCliente"), u"0|False;0|False;0|False"_s);
+    ASSERT_EQ(payments("AcquistoFornitori"), u"0|False"_s);
+    ASSERT_EQ(cashBook(), u"1|0;1|0;1|0;1|0;2|50"_s);
+
+    // Each list's amounts as its grid shows them; the cash book's ranged
+    // lists with their range dialog given up (the window's period then).
+    const auto listed = [&](const char *section, const char *column) {
+        const QString key = QString::fromUtf8(section);
+        if (key.startsWith(u"Lista "_s))
+            kftest::whenShown<quorvik::frmFromDateToDate>([](quorvik::frmFromDateToDate &dialog) {
+                ui::testing::settle();
+                QTest::keyClick(ui::control<QLineEdit>(&dialog, "txtFromDate"), Qt::Key_Escape);
+            });
+        main->frame().NodeClick(main->frame().tvTreeView()->Nodes().Item(key));
+        ui::testing::settle();
+        ui::DataGrid &grid = *main->dataView().dgView->grid();
+        QStringList out;
+        for (int row = 0; row < grid.ApproxCount(); ++row)
+            out << grid.columns().Item(QString::fromUtf8(column)).CellText(grid.RowBookmark(row));
+        out.sort();
+        return out.join(u' ');
+    };
+    struct List {
+        const char *section, *column, *inEntry, *confirmed;
+    };
+    // The receipt confirmed: 1 x 10,00 + 22 % = 12,20 paid in cash, its
+    // payment settled, its movement and its instalment's of 12,20 each.
+    const List lists[] = {
+        {"PagamentiCliente", "Importo", "", "12,20"},
+        {"Pagamenti Clienti Saldati", "Importo", "", "12,20"},
+        {"Pagamenti Clienti da Saldare", "Importo", "", ""},
+        {"DettagliPagamentiCliente", "Importo", "", "12,20"},
+        {"AcquistoFornitori", "Importo", "", ""},
+        {"Acquisti Fornitori da Saldare", "Importo", "", ""},
+        {"PrimaNota", "ImportoMovimento", "50,00", "12,20 12,20 50,00"},
+        {"Lista Prima Nota", "ImportoMovimento", "50,00", "12,20 12,20 50,00"},
+        {"Lista Pagamenti Prima Nota", "ImportoMovimento", "50,00", "12,20 50,00"},
+    };
+    for (const List &l : lists) {
+        SCOPED_TRACE(l.section);
+        EXPECT_EQ(listed(l.section, l.column), QString::fromUtf8(l.inEntry));
+    }
+
+    prompts->answerMsgBox(ui::vbYes);   // confirmed without the register's receipt
+    prompts->answerMsgBox(ui::vbYes);   // paid on the spot
+    ui::control<vy::ctlVyCommand>(&sale, "cmdConfirm")->Click();
+    ui::testing::settle();
+    EXPECT_EQ(prompts->unusedAnswers(), 0u);
+    // The form goes on with the next receipt, in entry with its own payment
+    // and movement of 0,00, which no list shows either.
+    ASSERT_TRUE(sale.isLoaded());
+    EXPECT_EQ(payments("PagamentiCliente"), u"0|False;0|False;0|False;12,2|True"_s);
+    EXPECT_EQ(cashBook(), u"1|0;1|0;1|0;1|0;1|12,2;2|12,2;2|50"_s);
+    for (const List &l : lists) {
+        SCOPED_TRACE(l.section);
+        EXPECT_EQ(listed(l.section, l.column), QString::fromUtf8(l.confirmed));
+    }
+    // The bank receipts read the same instalments, merged by customer and
+    // due date or one by one: none is by bank receipt here, and both read
+    // without a refusal (only the merge question is asked).
+    for (const ui::VbMsgBoxResult merged : {ui::vbYes, ui::vbNo}) {
+        prompts->answerMsgBox(merged);
+        EXPECT_EQ(listed("Lista Ri.Ba. (Data Scadenza)", "Importo"), QString());
+        ASSERT_FALSE(prompts->msgBoxes().empty());
+        EXPECT_EQ(prompts->msgBoxes().back().prompt, u"Vuoi accorpare eventuali scadenze multiple per lo stesso cliente ?"_s);
+        EXPECT_EQ(main->dataView().m_objCurDataSource->Table()->Name(), u"DettagliPagamentiCliente"_s);
+    }
+    till.kill();
     close(main);
 }
 

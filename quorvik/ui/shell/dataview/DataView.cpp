@@ -4,6 +4,7 @@
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
+#include "quorvik/tables/common/OpenDocuments.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 #include "quorvik/ui/configuration/BackupRows.h"
 #include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
@@ -377,7 +378,11 @@ void DataView::tail(Rebuild &r, bool noRefresh)
         state.connection, oqoComplete, false, q.SelWhere, q.SelOrderBy, q.SelGroupBy, 0, q.SelFields, vybDefault,
         vybDefault, {}, true, state.options.CurrencyConversion, {}, {}, false, q.JoinChildTableSupport, false);
     auto &ds = m_objCurDataSource;
-    if (!q.SelWhereFixed.isEmpty()) ds->setSelWhereFixed(CombinedFixedSelection(ds->SelWhereFixed(), q.SelWhereFixed));
+    // A document in entry holds a payment and a movement of nothing until
+    // its confirmation: no list of payments or of the cash book shows them,
+    // whatever the user filters or searches after.
+    for (const QString &added : {q.SelWhereFixed, tables::rowsOfConfirmedDocuments(ds->Table()->Name())})
+        if (!added.isEmpty()) ds->setSelWhereFixed(CombinedFixedSelection(ds->SelWhereFixed(), added));
     if (!readsWhole) ds->setReadOnDemand(kSectionFirstRows);
 
     const QString objectName = ds->Table()->ObjectName();
