@@ -18,11 +18,13 @@
 
 #include "../support/SeededRandom.h"
 
+#include "quorvik/services/ProgramState.h"
 #include "quorvik/services/RestoreUnderWay.h"
 
 #include "connection/ScopedTransaction.h"
 
 #include "ado/engine/Engine.h"
+#include "os/UserSettings.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -263,6 +265,16 @@ protected:
         _exit(0);
     }
 
+    /// A child killed while it wrote the user settings leaves their lock
+    /// file behind, naming the pid it was forked with, which is this
+    /// process's: the settings would wait half a minute for it to go stale.
+    /// A till killed so is another process, whose lock its next start takes
+    /// at once.
+    static void forgetTheKilledChildsSettingsLock()
+    {
+        QFile::remove(vb::SettingsFilePath(quorvik::kExecutableName) + u".lock"_s);
+    }
+
     /// A run of `choices` in a child process, killed as the progress window
     /// shows a text holding `killAt`, which it must reach (`reached` names it).
     void killedAt(const quorvik::BackupRestoreChoices &choices, const QString &killAt, const char *reached)
@@ -274,6 +286,7 @@ protected:
         EXPECT_EQ(heard(fds[0], 60000), 'c');
         int status = 0;
         waitpid(pid, &status, 0);
+        forgetTheKilledChildsSettingsLock();
         EXPECT_EQ(heard(fds[0], 0), 0) << "the run ended before " << reached;
         close(fds[0]);
         EXPECT_TRUE(WIFSIGNALED(status));
@@ -503,6 +516,7 @@ void KilledRestore::killedAtRandomMoments(const RestoreKind &kind, int quarter)
             std::uniform_int_distribution<long long>(quarter * span, (quarter + 1) * span)(random.engine)));
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
+        forgetTheKilledChildsSettingsLock();
         EXPECT_NE(heard(fds[0], 0), 'e') << "the run failed before it was killed";
         close(fds[0]);
 
